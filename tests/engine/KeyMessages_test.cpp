@@ -1,0 +1,120 @@
+// Key messages: the right-Alt click, the English-letter correction, the
+// hot keys and the punctuation row.
+#include <gtest/gtest.h>
+
+#include "tests/engine/TypingFixture.h"
+
+namespace {
+
+using namespace typingtest;
+using V = std::vector<std::string>;
+
+class KeyMessages : public Typing {
+ protected:
+  void SetUp() override { Begin(lookuptest::PinYinSettings()); }
+  // Letters typed in English input at the given clock times.
+  void EnglishLetters(const char* letters, uint32_t start, uint32_t gap) {
+    cfgInputManager.InputMode = kEnglishInput;
+    for (const char* p = letters; *p; ++p, start += gap) {
+      m_host.nowMs = start;
+      EXPECT_EQ(Press(toupper(*p)), 0);
+    }
+  }
+};
+
+TEST_F(KeyMessages, RightAltClickReplays) {
+  Type("zh");
+  EXPECT_EQ(RightAltClick(), 0);
+  EXPECT_EQ(Keys(), "zh");
+  Type("o");
+  EXPECT_EQ(RightAltClick(), 1);  // Return replayed: phrase building starts
+  EXPECT_NE(dictionary.m_nZuCiMode, 0);
+}
+
+TEST_F(KeyMessages, EnglishLettersBecomePinyinAfterRightAltClick) {
+  EnglishLetters("ni", 10000, 100);
+  m_host.nowMs = 12000;
+  cfgInputManager.InputMode = kChineseInput;
+  dictionary.OnInputMDChange(1);
+  EXPECT_EQ(m_host.Calls("beep").size(), 1u);
+  m_host.calls.clear();
+  const typFwdEventView saved = dictionary.m_fwdEvent;
+  EXPECT_EQ(RightAltClick(), 1);
+  // Two BackSpace presses with the display's keycode and no modifiers.
+  EXPECT_EQ(m_host.Calls("forward"),
+            (V{"forward keycode=59 state=0 type=2", "forward keycode=59 state=0 type=2"}));
+  EXPECT_EQ(Keys(), "ni");
+  EXPECT_EQ(dictionary.m_nInsertPt, 2);
+  // The record of the client's key is left as the client sent it.
+  EXPECT_EQ(memcmp(&saved, &dictionary.m_fwdEvent, sizeof saved), 0);
+}
+
+TEST_F(KeyMessages, NoOfferAfterFiveSeconds) {
+  EnglishLetters("ni", 10000, 100);
+  m_host.nowMs = 10100 + 5000;
+  cfgInputManager.InputMode = kChineseInput;
+  dictionary.OnInputMDChange(1);
+  EXPECT_TRUE(m_host.Calls("beep").empty());
+  EXPECT_EQ(RightAltClick(), 0);
+  EXPECT_TRUE(m_host.Calls("forward").empty());
+}
+
+TEST_F(KeyMessages, LetterRecordRestarts) {
+  struct Case { const char* letters; uint32_t gap; const char* want; } const cases[] = {
+      {"ab", 999, "AB"}, {"ab", 1000, "B"}, {"abcdefghijklmnopq", 10, "Q"},
+      {"abcdefghijklmnop", 10, "ABCDEFGHIJKLMNOP"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.letters);
+    dictionary.ForgetEnglishLetters();
+    EnglishLetters(c.letters, 5000, c.gap);
+    EXPECT_EQ(std::string(dictionary.m_strEngKeys), c.want);
+  }
+}
+
+TEST_F(KeyMessages, AltEqualsTogglesOrTypes) {
+  EXPECT_EQ(Press('=', kRightAlt), 1);
+  EXPECT_EQ(m_host.Calls("command"), V{"command 105"});
+  m_host.calls.clear();
+  EXPECT_EQ(Press('=', kLeftAlt), 1);  // an ordinary key, committed directly
+  EXPECT_TRUE(m_host.Calls("command").empty());
+  EXPECT_EQ(Commits(), V{"commit 3/4 ="});
+}
+
+TEST_F(KeyMessages, LoneCtrlClick) {
+  cfgInputManager.ChnEnglshSwitchKey = 1;
+  Press(keysym::kControlL);
+  EXPECT_EQ(Release(keysym::kControlL), 0);
+  EXPECT_EQ(m_host.Calls("command"), V{"command 105"});
+  m_host.calls.clear();
+  dictionary.m_nZuCiMode = 1;
+  Press(keysym::kControlL);
+  Release(keysym::kControlL);
+  EXPECT_TRUE(m_host.Calls("command").empty());
+  EXPECT_EQ(m_host.Calls("tip").size(), 1u);
+}
+
+TEST_F(KeyMessages, CapsLockReleaseEntersIMode) {
+  Type("zh");
+  EXPECT_EQ(Release(keysym::kCapsLock), 0);
+  EXPECT_EQ(dictionary.m_bIMode, 0);
+  dictionary.ResetChnInput(0, 0, 1);
+  EXPECT_EQ(Release(keysym::kCapsLock, kShift), 0);
+  EXPECT_EQ(Release(keysym::kCapsLock), 1);
+  EXPECT_EQ(dictionary.m_bIMode, 1);
+}
+
+TEST_F(KeyMessages, PunctuationRow) {
+  EXPECT_EQ(CChnChars::GetKeyCode(11), 0);
+  EXPECT_EQ(CChnChars::GetKeyCode(-1), 0);
+  EXPECT_EQ(CChnChars::GetKeyCode(0), '`');
+  EXPECT_EQ(dictionary.Translate2NormalBiHua(5), ';');
+  cfgInputManager.ShuangPin = 1;
+  cfgInputManager.ShuangPinScheme = 0;
+  EXPECT_EQ(dictionary.Translate2NormalBiHua(5), '/');
+  typKeyContext ctx{};
+  EXPECT_EQ(CChnChars::GetKeyContext('\\', 0, &ctx, 0), 1);
+  EXPECT_EQ(ctx.keyPos, 10);
+  EXPECT_EQ(CChnChars::GetKeyContext('a', 0, &ctx, 0), 0);
+}
+
+}  // namespace
