@@ -1,32 +1,20 @@
 // Coding tips: one short line on what is wrong with the keys just typed. The
 // rules form one ordered table over five links (GetTipMsg, then GetTipMsg2
 // to GetTipMsg5); the first rule that matches ends the search. The general
-// and pinyin rules come first; the shape-code rules are data about the
-// shape code's key layout (which key a root lies on, how a character is
-// really coded), held as table rows; the last rule is computed.
+// and pinyin rules come first; the shape-code rules are the rows of
+// WubiTipRules.cpp, data on how Wubi 86 characters are really coded (the
+// last-stroke identification key, the strokes of a root character), each
+// firing on keys that are a known mistake and no code at all; the last
+// rule is computed.
 #include <cstring>
 #include <initializer_list>
 
 #include "engine/CChnChars.h"
+#include "engine/internal/WubiTipRules.h"
 
 namespace {
 
 using FatList = AArray<typCharFatFmt, typCharFatFmt&>;
-
-// How a shape-code rule tests the keys against its codes.
-enum class Test { kEquals, kContains, kStartsWith };
-
-// One shape-code rule: when one of its codes passes the test (and the
-// guard, given the keys and where the code was found), its hint applies;
-// extra, when given, may append a further line.
-constexpr int kMaxCodesPerRule = 4;
-struct TipRule {
-  Test test;
-  const char* codes[kMaxCodesPerRule];  // unused entries null
-  bool (*guard)(const CString& keys, int at);
-  const char* hint;
-  void (*extra)(const CString& keys, CString& hint);
-};
 
 bool IsOneOf(const CString& keys, std::initializer_list<const char*> list) {
   for (const char* s : list)
@@ -34,28 +22,16 @@ bool IsOneOf(const CString& keys, std::initializer_list<const char*> list) {
   return false;
 }
 
-// Where code passes the test in keys, or -1.
-int Match(const TipRule& rule, const CString& keys, const char* code) {
-  switch (rule.test) {
-    case Test::kEquals: return keys == code ? 0 : -1;
-    case Test::kContains: return keys.Find(code);
-    case Test::kStartsWith: return strncmp(keys.GetString(), code, strlen(code)) == 0 ? 0 : -1;
-  }
-  return -1;
-}
-
-// The hint of the first rule of table that matches keys; null when none.
-template <size_t N>
-const char* FirstMatch(const TipRule (&table)[N], const CString& keys, CString& hint) {
-  for (const TipRule& rule : table)
-    for (const char* code : rule.codes) {
-      if (!code) break;
-      const int at = Match(rule, keys, code);
-      if (at < 0 || (rule.guard && !rule.guard(keys, at))) continue;
-      hint = rule.hint;
-      if (rule.extra) rule.extra(keys, hint);
-      return rule.hint;
-    }
+// The hint of the first row of a link whose mistakes the keys equal; null
+// when none.
+const char* FirstMatch(int link, const CString& keys, CString& hint) {
+  const wubitips::TipLink& rows = wubitips::kLinks[link];
+  for (size_t i = 0; i < rows.count; ++i)
+    for (const char* mistake : rows.rows[i].mistakes)
+      if (mistake && keys == mistake) {
+        hint = rows.rows[i].hint;
+        return rows.rows[i].hint;
+      }
   return nullptr;
 }
 
@@ -111,114 +87,6 @@ constexpr int kMaxKeysWithoutCizu = 11;
 // With a wildcard, a pinyin key string needs this many keys.
 constexpr int kMinKeysWithWildcard = 4;
 
-// ---- The shape-code table, link by link.
-
-const TipRule kLink1[] = {
-    {Test::kContains,
-     {"61-"},
-     nullptr,
-     // “帝”输为 6-
-     "\xA1\xB0\xB5\xDB\xA1\xB1\xCA\xE4\xCE\xAA 6- ",
-     nullptr},
-    {Test::kEquals,
-     {"8n"},
-     nullptr,
-     // “内”在 - 键上
-     "\xA1\xB0\xC4\xDA\xA1\xB1\xD4\xDA - \xBC\xFC\xC9\xCF",
-     nullptr},
-    {Test::kEquals,
-     {"h8", "39"},
-     nullptr,
-     // “兴，光”都在 X 键上
-     "\xA1\xB0\xD0\xCB\xA3\xAC\xB9\xE2\xA1\xB1\xB6\xBC\xD4\xDA X \xBC\xFC\xC9\xCF",
-     nullptr},
-    {Test::kContains,
-     {"tgh"},
-     nullptr,
-     // “面”输为 TG
-     "\xA1\xB0\xC3\xE6\xA1\xB1\xCA\xE4\xCE\xAA TG",
-     nullptr},
-};
-
-const TipRule kLink2[] = {
-    {Test::kContains,
-     {"roc", "rnc"},
-     [](const CString& keys, int) { return keys.GetLength() > 2; },
-     // “免”--->  RC “兔”---> RC1
-     "\xA1\xB0\xC3\xE2\xA1\xB1--->  RC   \xA1\xB0\xCD\xC3\xA1\xB1--->  RC1",
-     nullptr},
-    {Test::kContains,
-     {"g@"},
-     [](const CString& keys, int) {
-       return !IsOneOf(keys, {"1ng@", "qg@", "fg@", "ig@"});
-     },
-     // “果”输为 B@
-     "\xA1\xB0\xB9\xFB\xA1\xB1\xCA\xE4\xCE\xAA B@",
-     nullptr},
-    {Test::kContains,
-     {"88n"},
-     [](const CString& keys, int) {
-       return !IsOneOf(keys, {"v88nc", "v88n8"});
-     },
-     // “肉”可输为 -8
-     "\xA1\xB0\xC8\xE2\xA1\xB1\xBF\xC9\xCA\xE4\xCE\xAA -8",
-     nullptr},
-};
-
-const TipRule kLink3[] = {
-    {Test::kStartsWith,
-     {"1t2"},
-     [](const CString& keys, int) {
-       return keys.GetLength() > 3 && keys[3] != 'w' && keys[3] != 'b';
-     },
-     // “疒”输为 1T
-     "\xA1\xB0\xF0\xDA\xA1\xB1\xCA\xE4\xCE\xAA 1T",
-     nullptr},
-    {Test::kContains,
-     {",j"},
-     [](const CString& keys, int at) { return at == 0 || keys[at - 1] != '1'; },
-     // “匆”为 ，键上的成字根
-     "\xA1\xB0\xB4\xD2\xA1\xB1\xCE\xAA "
-     "\xA3\xAC\xBC\xFC\xC9\xCF\xB5\xC4\xB3\xC9\xD7\xD6\xB8\xF9",
-     nullptr},
-    {Test::kContains,
-     {"tn8"},
-     [](const CString& keys, int) { return !(keys.GetLength() == 4 && keys[3] == 'i'); },
-     // “页”可输为  T8            （略去 N）
-     "\xA1\xB0\xD2\xB3\xA1\xB1\xBF\xC9\xCA\xE4\xCE\xAA  T8            "
-     "\xA3\xA8\xC2\xD4\xC8\xA5 N\xA3\xA9",
-     nullptr},
-    {Test::kContains,
-     {"18n"},
-     [](const CString& keys, int) { return keys.Left(4) != "f18n"; },
-     // “丙”输为 TN
-     "\xA1\xB0\xB1\xFB\xA1\xB1\xCA\xE4\xCE\xAA TN",
-     nullptr},
-};
-
-const TipRule kLink4[] = {
-    {Test::kContains,
-     {"xu"},
-     nullptr,
-     // “凶”为 U 键上的字根
-     "\xA1\xB0\xD0\xD7\xA1\xB1\xCE\xAA U \xBC\xFC\xC9\xCF\xB5\xC4\xD7\xD6\xB8\xF9",
-     nullptr},
-    {Test::kContains,
-     {",1"},
-     nullptr,
-     // “乌”输为 J/，“勺”为“勿”键上字根
-     "\xA1\xB0\xCE\xDA\xA1\xB1\xCA\xE4\xCE\xAA "
-     "J/"
-     "\xA3\xAC\xA1\xB0\xC9\xD7\xA1\xB1\xCE\xAA\xA1\xB0\xCE\xF0\xA1\xB1\xBC\xFC\xC9\xCF\xD7\xD6\xB8"
-     "\xF9",
-     [](const CString& keys, CString& hint) {
-       if (keys.Find("v,1") >= 0)
-         hint += "    \xA1\xB0\xBF\xBC\xA1\xB1\xBF\xC9\xCA\xE4\xCE\xAA V5";  // “考”可输为 V5
-       else if (keys.Find("1,1") >= 0 || keys.Find(",11") >= 0)
-         hint += "    \xA1\xB0\xD3\xEB\xA1\xB1\xBF\xC9\xCA\xE4\xCE\xAA 51";  // “与”可输为 51
-     }},
-};
-
 // Keys of the repeated-root rule that are codes of their own.
 const char* const kRepeatsThatAreCodes[] = {"333", "mmm", "sss",   "www", "lll",
                                             "ddd", "zzz", "tgmmm", "xxx"};
@@ -261,7 +129,7 @@ int CChnChars::GetTipMsg(CString keys, CString& tip, int unused) {
   bool pinyinDone = false;
   if (const char* general = GeneralHint(keys, pinyinDone)) {
     hint = general;
-  } else if (!pinyinDone && !FirstMatch(kLink1, keys, hint)) {
+  } else if (!pinyinDone && !FirstMatch(0, keys, hint)) {
     // The link's last rule: these keys end the search here.
     if (keys.Find("n2n2") < 0 && keys.Find("bv4") < 0 && keys.Find("gv4") < 0)
       GetTipMsg2(keys, hint, unused);
@@ -273,23 +141,24 @@ int CChnChars::GetTipMsg(CString keys, CString& tip, int unused) {
 }
 
 int CChnChars::GetTipMsg2(CString keys, CString& hint, int unused) {
-  if (FirstMatch(kLink2, keys, hint)) return 1;
+  if (FirstMatch(1, keys, hint)) return 1;
   if (keys != "hq") return GetTipMsg3(keys, hint, unused);
   return 0;
 }
 
 int CChnChars::GetTipMsg3(CString keys, CString& hint, int unused) {
-  if (FirstMatch(kLink3, keys, hint)) return 1;
+  if (FirstMatch(2, keys, hint)) return 1;
   if (keys != "fi") return GetTipMsg4(keys, hint, unused);
   return 0;
 }
 
 int CChnChars::GetTipMsg4(CString keys, CString& hint, int) {
-  if (FirstMatch(kLink4, keys, hint)) return 1;
+  if (FirstMatch(3, keys, hint)) return 1;
   return GetTipMsg5(keys, hint);
 }
 
 int CChnChars::GetTipMsg5(CString keys, CString& hint) {
+  if (FirstMatch(4, keys, hint)) return 1;
   if (m_bLookAheadHit) return 0;
   for (const char* code : kRepeatsThatAreCodes)
     if (keys == code) return 0;

@@ -46,29 +46,13 @@ TEST(CodingTips, RulesInOrder) {
       {kPinYin, 0, 1, "nuren", "女输为“nv”而非“nu”"},
       // Pinyin input gets no shape-code tip.
       {kPinYin, 0, 1, "xu", ""},
-      // Shape-code rules.
-      {kXingMa, 0, 1, "61-", "“帝”输为 6- "},
-      {kXingMa, 0, 1, "8n", "“内”在 - 键上"},
-      {kXingMa, 0, 1, "8nn", ""},
-      {kXingMa, 0, 1, "39", "“兴，光”都在 X 键上"},
-      {kXingMa, 0, 1, "atgh", "“面”输为 TG"},
-      {kXingMa, 0, 1, "xu", "“凶”为 U 键上的字根"},
-      {kXingMa, 0, 1, "aroc", "“免”--->  RC   “兔”--->  RC1"},
-      {kXingMa, 0, 1, "ag@", "“果”输为 B@"},
-      {kXingMa, 0, 1, "qg@", ""},
-      {kXingMa, 0, 1, "a88n", "“肉”可输为 -8"},
-      {kXingMa, 0, 1, "v88nc", ""},
-      {kXingMa, 0, 1, "1t2a", "“疒”输为 1T"},
-      {kXingMa, 0, 1, "1t2w", ""},
-      {kXingMa, 0, 1, "a,j", "“匆”为 ，键上的成字根"},
-      {kXingMa, 0, 1, "1,j", ""},
-      {kXingMa, 0, 1, "atn8", "“页”可输为  T8            （略去 N）"},
-      {kXingMa, 0, 1, "tn8i", ""},
-      {kXingMa, 0, 1, "a18n", "“丙”输为 TN"},
-      {kXingMa, 0, 1, "f18n", ""},
-      {kXingMa, 0, 1, "a,1", "“乌”输为 J/，“勺”为“勿”键上字根"},
-      {kXingMa, 0, 1, "v,1", "“乌”输为 J/，“勺”为“勿”键上字根    “考”可输为 V5"},
-      {kXingMa, 0, 1, "1,1", "“乌”输为 J/，“勺”为“勿”键上字根    “与”可输为 51"},
+      // Shape-code rows (the Wubi 86 table, checked in full on the shipped
+      // dictionaries by WubiTips_test): a mistake gets its hint, a row
+      // fires on its mistakes only.
+      {kXingMa, 0, 1, "tkd", "“和”输为 TKG（左右结构，识别码 G）"},
+      {kXingMa, 0, 1, "tkdd", ""},
+      {kXingMa, 0, 1, "atkd", ""},
+      {kXingMa, 0, 1, "xu", ""},
       // The computed last rule.
       {kXingMa, 0, 1, "abbbc", "若字根重复3次,且连在一起,则敲该字根一次,然后敲3"},
       {kXingMa, 0, 1, "abbbb", "若字根重复4次,且连在一起,则敲该字根一次,然后敲4"},
