@@ -105,7 +105,10 @@ class XEdtHost : public AEdtVu {
 class EdtVuDraw : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!XEnv::fontsOk) GTEST_SKIP() << "no GBK font set on this server";
+    // The other X suites fail without the Chinese fonts; so does this one
+    // (a skipped binary would count as passed).
+    ASSERT_TRUE(XEnv::fontsOk) << "no GBK font set on this server: is the build's fonts "
+                                  "directory on the X font path?";
   }
 };
 

@@ -89,7 +89,9 @@ void ExpectSameReadings(const ReadingOracle<Rec>& oracle, const CharReadingMap<R
   }
 }
 
-void CompareCodeFile(const std::string& file, size_t bufBytes) {
+// Compares the two on a file; the number of records the parser read (the
+// callers check it, so that an empty parse cannot pass as a match).
+size_t CompareCodeFile(const std::string& file, size_t bufBytes) {
   std::vector<chndic::CodeEntry> entries;
   std::string err;
   chndic::ParseCh2Codes(std::vector<uint8_t>(file.begin(), file.end()), bufBytes, entries, err);
@@ -98,10 +100,11 @@ void CompareCodeFile(const std::string& file, size_t bufBytes) {
   CharCodeMap map;
   map.Assign(entries);
   ExpectSameCodes(oracle, map);
+  return entries.size();
 }
 
 template <class Rec>
-void CompareReadingFile(const std::string& file, int toneBytes) {
+size_t CompareReadingFile(const std::string& file, int toneBytes) {
   std::vector<chndic::ReadingEntry> entries;
   std::string err;
   chndic::ParseCh2PyPz(std::vector<uint8_t>(file.begin(), file.end()), toneBytes, entries, err);
@@ -110,6 +113,7 @@ void CompareReadingFile(const std::string& file, int toneBytes) {
   CharReadingMap<Rec> map;
   map.Assign(entries);
   ExpectSameReadings(oracle, map);
+  return entries.size();
 }
 
 const std::string kZhong = "\xD6\xD0";
@@ -127,7 +131,30 @@ const std::vector<chardict::CodeRecord> kCodeRecords = {
 }  // namespace
 
 TEST(CharCodeMaps, CodesAnswerAsTheHashMap) {
-  CompareCodeFile(chardict::WriteCharCodes(kCodeRecords), chardict::kCh2KeyCodeBuffer);
+  const std::string file = chardict::WriteCharCodes(kCodeRecords);
+  EXPECT_EQ(CompareCodeFile(file, chardict::kCh2KeyCodeBuffer), kCodeRecords.size());
+  // What the table answers, spelled out: the last record of a character wins.
+  std::vector<chndic::CodeEntry> entries;
+  std::string err;
+  chndic::ParseCh2Codes(std::vector<uint8_t>(file.begin(), file.end()),
+                        chardict::kCh2KeyCodeBuffer, entries, err);
+  CharCodeMap map;
+  map.Assign(entries);
+  const auto code = [](const std::string& ch) {
+    return static_cast<unsigned short>(static_cast<uint8_t>(ch[0]) |
+                                       (static_cast<uint8_t>(ch[1]) << 8));
+  };
+  CStringArray got;
+  ASSERT_TRUE(map.Lookup(code(kZhong), got));
+  EXPECT_EQ(Joined(got), "1:zhong|");
+  got.RemoveAll();
+  ASSERT_TRUE(map.Lookup(code(kHang), got));
+  EXPECT_EQ(Joined(got), "4:xing|hang|heng|hng|");
+  got.RemoveAll();
+  ASSERT_TRUE(map.Lookup(code("\xFF\xFF"), got));
+  EXPECT_EQ(Joined(got), "1:last|");
+  got.RemoveAll();
+  EXPECT_FALSE(map.Lookup(code("\xB0\xA1"), got));
 }
 
 TEST(CharCodeMaps, ReadingsAnswerAsTheHashMap) {
@@ -142,10 +169,9 @@ TEST(CharCodeMaps, ReadingsAnswerAsTheHashMap) {
   for (const bool ordered : {false, true}) {
     SCOPED_TRACE(ordered ? "ch2pypz2.bin" : "ch2pypz1.bin");
     const std::string file = chardict::WriteToneReadings(records, ordered, 1);
-    if (ordered)
-      CompareReadingFile<typArrPYsDiaoInOrder>(file, 2);
-    else
-      CompareReadingFile<typArrPYs>(file, 1);
+    const size_t read = ordered ? CompareReadingFile<typArrPYsDiaoInOrder>(file, 2)
+                                : CompareReadingFile<typArrPYs>(file, 1);
+    EXPECT_EQ(read, records.size());
   }
 }
 
@@ -169,8 +195,15 @@ TEST(CharCodeMaps, ShippedTablesAnswerAsTheHashMap) {
   const std::string pz2 = kvrtest::ReadFileText(dir + "ch2pypz2.bin");
   ASSERT_FALSE(ch2key.empty() || ch2py.empty() || pz1.empty() || pz2.empty())
       << "the shipped data is missing in " << dir;
-  CompareCodeFile(ch2key, chardict::kCh2KeyCodeBuffer);
-  CompareCodeFile(ch2py, chardict::kCh2PyCodeBuffer);
-  CompareReadingFile<typArrPYs>(pz1, 1);
-  CompareReadingFile<typArrPYsDiaoInOrder>(pz2, 2);
+  // The shipped tables cover the GBK characters (about 20,900 of them).
+  constexpr size_t kMostGbkCharacters = 20000;
+  EXPECT_GT(CompareCodeFile(ch2key, chardict::kCh2KeyCodeBuffer), kMostGbkCharacters);
+  EXPECT_GT(CompareCodeFile(ch2py, chardict::kCh2PyCodeBuffer), kMostGbkCharacters);
+  // The toned readings come in two files: the 6,763 characters of GB 2312,
+  // then the rest of GBK.
+  constexpr size_t kGb2312Characters = 6763;
+  const size_t first = CompareReadingFile<typArrPYs>(pz1, 1);
+  const size_t rest = CompareReadingFile<typArrPYsDiaoInOrder>(pz2, 2);
+  EXPECT_EQ(first, kGb2312Characters);
+  EXPECT_GT(first + rest, kMostGbkCharacters);
 }
