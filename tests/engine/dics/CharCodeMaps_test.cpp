@@ -136,8 +136,8 @@ TEST(CharCodeMaps, CodesAnswerAsTheHashMap) {
   // What the table answers, spelled out: the last record of a character wins.
   std::vector<chndic::CodeEntry> entries;
   std::string err;
-  chndic::ParseCh2Codes(std::vector<uint8_t>(file.begin(), file.end()),
-                        chardict::kCh2KeyCodeBuffer, entries, err);
+  chndic::ParseCh2Codes(std::vector<uint8_t>(file.begin(), file.end()), chardict::kCh2KeyCodeBuffer,
+                        entries, err);
   CharCodeMap map;
   map.Assign(entries);
   const auto code = [](const std::string& ch) {

@@ -7,6 +7,7 @@
 
 #include "framework/KeySyms.h"
 #include "tests/engine/ChoiceFixture.h"
+#include "tests/engine/KeyFeed.h"
 
 namespace {
 
@@ -14,15 +15,11 @@ using namespace keysym;
 
 class KeyEditing : public choicetest::Engine {
  public:
-  // One key along the insertion road of the key handler.
+  // One key press as the main bar hands it to the engine (the Alt keys
+  // with their own modifier held).
   void Type(unsigned long key) {
-    const char c = key < 0x80 ? static_cast<char>(tolower(static_cast<int>(key))) : 0;
-    const char ch = dictionary.KeyToKeySeqChar(key, c);
-    if (dictionary.RefuseKeyOverLimits(ch)) return;
-    if (dictionary.IsPinyinPageKey(key, ch))
-      dictionary.TurnPinyinPage(ch);
-    else
-      dictionary.InsertKeySeqChar(ch);
+    const int mods = key == kAltL ? keyfeed::kLeftAlt : key == kAltR ? keyfeed::kRightAlt : 0;
+    keyfeed::Press(key, mods, key < 0x80 ? nullptr : "");
   }
   void TypeAll(std::initializer_list<unsigned long> keys) {
     for (unsigned long k : keys) Type(k);
@@ -67,7 +64,6 @@ TEST_F(KeyEditing, PinyinSequences) {
                       // Tones and strokes need letters first.
                       {{kCapsLock, '-'}, "", 0},
                       {{'X', 'I', '\'', 'A', 'N'}, "xi'an", 5},
-                      {{kAltL, 'A'}, "?a", 2},
                       // ',' and '.' are page keys in pinyin input.
                       {{'A', ',', '.'}, "a", 1},
                   });
@@ -77,11 +73,33 @@ TEST_F(KeyEditing, PinyinSequences) {
 TEST_F(KeyEditing, ShapeCodeSequences) {
   StartXingMa();
   RunTable(*this, {
-                      {{kTab, kCapsLock, kShiftL, kShiftR, kAltR}, "!@#$?", 5},
-                      {{'A', ',', '.', kGrave, '1'}, "a,.`1", 5},
+                      // Tab, Caps Lock and Shift go to the client where the
+                      // shape code has no code with them (as here).
+                      {{'A', kTab, kCapsLock, kShiftL, kShiftR}, "a", 1},
+                      {{'A', ',', '.', kGrave}, "a,.`", 4},
                       // A key with no text (F10 here) enters nothing.
                       {{'A', kF10, 'B'}, "ab", 2},
                   });
+}
+
+// The characters keys stand as in the key string, by input method.
+TEST_F(KeyEditing, KeysToKeyStringCharacters) {
+  struct Case {
+    unsigned long key;
+    char c;
+    char pinyin, shape;
+  } const cases[] = {
+      {kTab, 0, '2', '!'},    {kCapsLock, 0, '3', '@'}, {kShiftL, 0, '4', '#'},
+      {kShiftR, 0, '5', '$'}, {kAltL, 0, '?', '?'},     {kAltR, 0, '?', '?'},
+      {',', ',', '<', ','},   {'.', '.', '>', '.'},     {kGrave, '`', '1', '`'},
+      {'A', 'a', 'a', 'a'},
+  };
+  StartPinYin();
+  for (const Case& c : cases)
+    EXPECT_EQ(dictionary.KeyToKeySeqChar(c.key, c.c), c.pinyin) << std::hex << c.key;
+  StartXingMa();
+  for (const Case& c : cases)
+    EXPECT_EQ(dictionary.KeyToKeySeqChar(c.key, c.c), c.shape) << std::hex << c.key;
 }
 
 TEST_F(KeyEditing, InsertPointInsideTheToneTailMovesToTheLetters) {
