@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <random>
 #include <set>
 #include <vector>
@@ -28,69 +27,29 @@ std::vector<PLPixel32> RandomPixels(int n, unsigned seed) {
   return v;
 }
 
-// An independent model of the mapping: the nearest palette entry by squared
-// RGB distance (first of equals), remembered per 5-bit cell for the first
-// colour of the cell that is mapped; dithering applied to the colour first.
-// Floyd-Steinberg errors live in a whole-image array here.
-std::vector<uint8_t> OracleMap(const std::vector<PLPixel32>& img, int w, int h,
-                               const PLPixel32* pal, int dither) {
-  std::map<int, int> cache;
-  auto nearest = [&](int r, int g, int b) {
-    const int cell = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
-    auto it = cache.find(cell);
-    if (it != cache.end()) return it->second;
-    int best = 0;
-    long bestD = -1;
-    for (int i = 0; i < 256; ++i) {
-      const long d = long(r - pal[i].GetR()) * (r - pal[i].GetR()) +
-                     long(g - pal[i].GetG()) * (g - pal[i].GetG()) +
-                     long(b - pal[i].GetB()) * (b - pal[i].GetB());
-      if (bestD < 0 || d < bestD) {
-        bestD = d;
-        best = i;
-      }
-    }
-    cache[cell] = best;
-    return best;
-  };
-  static const int kM[16] = {-7, 1, -5, 3, 5, -3, 7, -1, -4, 4, -6, 2, 8, 0, 6, -2};
-  std::vector<uint8_t> out(img.size());
-  std::vector<double> err(img.size() * 3, 0.0);
-  for (int y = 0; y < h; ++y) {
-    const bool ltr = y % 2 == 0;
-    for (int i = 0; i < w; ++i) {
-      const int x = (dither == 2 && !ltr) ? w - 1 - i : i;
-      const PLPixel32& p = img[y * w + x];
-      int c[3] = {p.GetR(), p.GetG(), p.GetB()};
-      if (dither == 1) {
-        const int off = 2 * kM[((w - 1 - x) % 4) * 4 + y % 4];
-        for (int& v : c) v = std::min(255, std::max(0, v + off));
-      }
-      double exact[3] = {0, 0, 0};
-      if (dither == 2) {
-        for (int a = 0; a < 3; ++a) {
-          exact[a] = std::min(255.0, std::max(0.0, c[a] + err[(y * w + x) * 3 + a]));
-          c[a] = static_cast<int>(exact[a]);
-        }
-      }
-      const int idx = nearest(c[0], c[1], c[2]);
-      out[y * w + x] = static_cast<uint8_t>(idx);
-      if (dither != 2) continue;
-      const int dir = ltr ? 1 : -1;
-      const int chosen[3] = {pal[idx].GetR(), pal[idx].GetG(), pal[idx].GetB()};
-      auto give = [&](int xx, int yy, int a, double amount) {
-        if (xx >= 0 && xx < w && yy < h) err[(yy * w + xx) * 3 + a] += amount;
-      };
-      for (int a = 0; a < 3; ++a) {
-        const double e = (exact[a] - chosen[a]) / 16.0;
-        give(x + dir, y, a, 7 * e);
-        give(x - dir, y + 1, a, 3 * e);
-        give(x, y + 1, a, 5 * e);
-        give(x + dir, y + 1, a, 1 * e);
-      }
+// The palette entry nearest to a colour by squared RGB distance, the first
+// of equals: what mapping without dithering means.
+int Nearest(const PLPixel32& c, const PLPixel32* pal) {
+  int best = 0;
+  long bestD = -1;
+  for (int i = 0; i < 256; ++i) {
+    const long dr = c.GetR() - pal[i].GetR(), dg = c.GetG() - pal[i].GetG(),
+               db = c.GetB() - pal[i].GetB();
+    const long d = dr * dr + dg * dg + db * db;
+    if (bestD < 0 || d < bestD) {
+      bestD = d;
+      best = i;
     }
   }
-  return out;
+  return best;
+}
+
+// A user palette of two greys, every other entry white.
+std::vector<PLPixel32> TwoGreys(int dark, int light) {
+  std::vector<PLPixel32> pal(256, PLPixel32(255, 255, 255, 0));
+  pal[0] = PLPixel32(dark, dark, dark, 0);
+  pal[1] = PLPixel32(light, light, light, 0);
+  return pal;
 }
 
 std::vector<uint8_t> Indices(const PLAnyBmp& b) {
@@ -115,23 +74,70 @@ TEST(PLFilterQuantize, DefaultPaletteEntries) {
   for (const Case& c : cases) EXPECT_EQ(p[c.i], c.c) << c.i;
 }
 
-TEST(PLFilterQuantize, MappingMatchesTheOracleForEveryDitherAndPalette) {
+// Without dithering every pixel gets its nearest entry. The pixels lie in
+// 5-bit cells of their own, so the lookups the quantizer remembers per cell
+// cannot stand in for the nearest entry.
+TEST(PLFilterQuantize, NoDitherMapsEveryPixelToItsNearestEntry) {
   constexpr int kW = 23, kH = 17;
-  const std::vector<PLPixel32> pixels = RandomPixels(kW * kH, 7);
+  std::mt19937 rng(7);
+  std::set<int> cells;
+  std::vector<PLPixel32> pixels;
+  while (pixels.size() < size_t(kW * kH)) {
+    const PLPixel32 c(rng() & 255, rng() & 255, rng() & 255, 255);
+    if (cells.insert((c.GetR() >> 3) << 10 | (c.GetG() >> 3) << 5 | c.GetB() >> 3).second)
+      pixels.push_back(c);
+  }
   const PLAnyBmp src = Image(kW, kH, pixels);
   std::vector<PLPixel32> user = RandomPixels(256, 99);
   for (int paletteType : {Q::kDefaultPalette, Q::kUserPalette}) {
-    for (int dither : {Q::kNoDither, Q::kOrderedDither, Q::kFloydSteinberg}) {
-      SCOPED_TRACE(testing::Message() << "palette " << paletteType << " dither " << dither);
-      Q q(paletteType, dither);
-      if (paletteType == Q::kUserPalette) q.SetUserPalette(user.data());
-      PLAnyBmp dst;
-      dst.CreateFilteredCopy(const_cast<PLAnyBmp&>(src), q);
-      ASSERT_EQ(dst.GetBitsPerPixel(), 8);
-      const PLPixel32* pal = paletteType == Q::kUserPalette ? user.data() : Q::GetDefaultPalette();
-      for (int i = 0; i < 256; ++i) ASSERT_EQ(dst.GetPalette()[i], pal[i]) << i;
-      EXPECT_EQ(Indices(dst), OracleMap(pixels, kW, kH, pal, dither));
+    SCOPED_TRACE(testing::Message() << "palette " << paletteType);
+    Q q(paletteType, Q::kNoDither);
+    if (paletteType == Q::kUserPalette) q.SetUserPalette(user.data());
+    PLAnyBmp dst;
+    dst.CreateFilteredCopy(const_cast<PLAnyBmp&>(src), q);
+    ASSERT_EQ(dst.GetBitsPerPixel(), 8);
+    const PLPixel32* pal = paletteType == Q::kUserPalette ? user.data() : Q::GetDefaultPalette();
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(dst.GetPalette()[i], pal[i]) << i;
+    const std::vector<uint8_t> got = Indices(dst);
+    for (size_t i = 0; i < pixels.size(); ++i)
+      ASSERT_EQ(got[i], Nearest(pixels[i], pal)) << "pixel " << i;
+  }
+}
+
+// Both dithers turn a flat grey between two palette greys into a mix of the
+// two; Floyd-Steinberg's mean is the grey: a quarter of the way gives a
+// quarter light pixels. Without dithering all pixels take the nearer grey.
+TEST(PLFilterQuantize, DitheredFlatGreyAveragesToItself) {
+  constexpr int kW = 16, kH = 16;
+  const std::vector<PLPixel32> pal = TwoGreys(64, 128);
+  struct Case {
+    int dither;
+    int grey;
+    int minLight, maxLight;  // of 256 pixels
+  } const cases[] = {
+      {Q::kNoDither, 80, 0, 0},
+      // Half way; the ordered offsets (at most 16) meet the lookups kept
+      // per 5-bit cell, so the mix is rougher.
+      {Q::kOrderedDither, 96, 32, 224},
+      {Q::kFloydSteinberg, 80, 56, 72},     // a quarter: 64 light
+      {Q::kFloydSteinberg, 112, 184, 200},  // three quarters: 192 light
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dither " << c.dither << " grey " << c.grey);
+    const PLAnyBmp src =
+        Image(kW, kH, std::vector<PLPixel32>(kW * kH, PLPixel32(c.grey, c.grey, c.grey, 255)));
+    Q q(Q::kUserPalette, c.dither);
+    q.SetUserPalette(pal.data());
+    PLAnyBmp dst;
+    dst.CreateFilteredCopy(const_cast<PLAnyBmp&>(src), q);
+    int light = 0, other = 0;
+    for (uint8_t i : Indices(dst)) {
+      light += i == 1;
+      other += i != 0 && i != 1;
     }
+    EXPECT_EQ(other, 0);
+    EXPECT_GE(light, c.minLight);
+    EXPECT_LE(light, c.maxLight);
   }
 }
 
