@@ -69,6 +69,10 @@ std::string AppListing() {
   return afc::ProcListing(afc::PsColumns::kAll, "/proc", 0);
 }
 
+std::string MyAppListing() {
+  return afc::ProcListing(afc::PsColumns::kMineByName, "/proc", geteuid());
+}
+
 int FindAppPidIn(const std::string& listing, const char* name) {
   if (!name || !*name) return 0;
   int found = 0;

@@ -36,7 +36,9 @@ void OpenHtml(char* file);
 int FindAppPid(char* name);
 // The process list FindAppPid reads, taken once for several look-ups.
 std::string AppListing();
-// FindAppPid's answer in a listing made by AppListing.
+// AppListing cut to the user's own processes.
+std::string MyAppListing();
+// FindAppPid's answer in a listing made by AppListing or MyAppListing.
 int FindAppPidIn(const std::string& listing, const char* name);
 
 // --- Files -----------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "frontend/CMdiApp.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
 #include <cstdio>
@@ -57,10 +58,12 @@ void KvrExitCallback(int sig) {
 }
 
 int AskYesNo(const char* text) { return ChMsgbox(text, kMsgBoxYesNo, 0, -1); }
+// 0 when the shell's kill ended the process.
 int KillPid(int pid) {
   CString cmd;
   cmd.Format("kill -9 %d", pid);
-  return std::system(cmd);
+  const int status = std::system(cmd);
+  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
 }
 
 }  // namespace
@@ -230,16 +233,18 @@ int AskToCloseRivals(const std::function<int(const char*)>& findPid, int (*ask)(
         6) {
       return 0;
     }
-    kill(pid);
-    return 1;
+    // A kill that failed is no closed rival.
+    return kill(pid) == 0 ? 1 : 0;
   }
   return 0;
 }
 
 int Ask4ClosingChnInputAppsIfThereAreAny() {
   // One look at the process list for all the rivals (each look opens a
-  // file of every process).
-  const std::string listing = AppListing();
+  // file of every process). Only the user's own: another user's input
+  // method is none of this session's business, and as root the kill would
+  // end it.
+  const std::string listing = MyAppListing();
   return AskToCloseRivals([&](const char* name) { return FindAppPidIn(listing, name); }, AskYesNo,
                           KillPid);
 }

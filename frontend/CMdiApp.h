@@ -53,8 +53,9 @@ class CMdiApp : public CWinApp {
 // engine's back copy of the typed keys and of its lexicon changes).
 void DoIdleWork(uint32_t nowSec);
 
-// Offers to close a rival input method; 1 when it killed one. ask shows a
-// Yes/No question and returns 6 for Yes; findPid gives a process id or 0.
+// Offers to close a rival input method of the user's own; 1 when it killed
+// one. ask shows a Yes/No question and returns 6 for Yes; findPid gives a
+// process id or 0; kill returns 0 when the process was ended.
 int Ask4ClosingChnInputAppsIfThereAreAny();
 int AskToCloseRivals(const std::function<int(const char* name)>& findPid,
                      int (*ask)(const char* text), int (*kill)(int pid));

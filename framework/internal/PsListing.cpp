@@ -99,7 +99,7 @@ std::string ProcListing(PsColumns columns, const char* procRoot, unsigned uid) {
   std::string out;
   for (int pid : pids) {
     const std::string dir = std::string(procRoot) + "/" + std::to_string(pid);
-    if (columns == PsColumns::kMine) {
+    if (columns != PsColumns::kAll) {
       struct stat st;
       if (stat(dir.c_str(), &st) != 0 || st.st_uid != uid) continue;
     }
@@ -107,7 +107,7 @@ std::string ProcListing(PsColumns columns, const char* procRoot, unsigned uid) {
     if (comm.empty()) continue;  // gone meanwhile
     if (comm.back() == '\n') comm.pop_back();
     char head[64];
-    if (columns == PsColumns::kAll) {
+    if (columns != PsColumns::kMine) {
       std::snprintf(head, sizeof head, "%5d ?        00:00:00 ", pid);
       out += head + comm + "\n";
       continue;

@@ -47,10 +47,12 @@ bool ForEachPsLine(FILE* stream, int pieceSize, const std::function<bool(const c
 //   kMine ("ps -x"): "%5d ?        S      0:00 ARGS\n", the processes whose
 //                    /proc/PID belongs to uid, ARGS the command line with
 //                    blanks between the arguments, or "[COMM]" when it is
-//                    empty (kernel threads).
+//                    empty (kernel threads);
+//   kMineByName:     the kAll lines of the processes kMine lists ("ps -A"
+//                    cut to the user's own).
 // The other columns are placeholders: no rule reads them. A process that
 // ends while the listing is read is left out.
-enum class PsColumns { kAll, kMine };
+enum class PsColumns { kAll, kMine, kMineByName };
 std::string ProcListing(PsColumns columns, const char* procRoot, unsigned uid);
 
 // Calls onLine for each line of a listing held in memory (as ForEachPsLine).

@@ -182,6 +182,9 @@ TEST(PsListing, ProcListingDecidesAsPsDoes) {
   }
   // Another user's processes are not this user's copies.
   EXPECT_EQ(afc::ProcListing(afc::PsColumns::kMine, proc.Path().c_str(), getuid() + 1), "");
+  // By name among the user's own: the lines of all, of no other user.
+  EXPECT_EQ(afc::ProcListing(afc::PsColumns::kMineByName, proc.Path().c_str(), getuid()), all);
+  EXPECT_EQ(afc::ProcListing(afc::PsColumns::kMineByName, proc.Path().c_str(), getuid() + 1), "");
 }
 
 // On the real /proc this test process is listed under its name and its
