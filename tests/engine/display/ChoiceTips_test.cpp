@@ -86,3 +86,42 @@ TEST_F(StatusTips, NothingWithTipsOff) {
   EXPECT_TRUE(m_host.Calls("tip ").empty());
   EXPECT_EQ(nRotate, 0);
 }
+
+// The reading of the best row stands first when no key string matched
+// exactly: a typo names the reading it was taken for; an exact hit names
+// none.
+TEST_F(StatusTips, ReadingOfTheBestRow) {
+  struct Case {
+    const char* keys;
+    int page;
+    bool named;
+  } const cases[] = {
+      {"zhonggup", 0, true},   // one step from zhongguo
+      {"zhongguo", 0, false},  // exact
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.keys << " page " << c.page);
+    Keys(c.keys);
+    dictionary.ShowChoiceList(0, 0);
+    if (c.page) {  // a page turn shows the same list again
+      dictionary.m_nCurPage = c.page;
+      dictionary.ShowChoiceList(1, 1);
+    }
+    const std::string tip = Last("tip ");
+    EXPECT_EQ(tip.rfind("tip   全拼为: zhongguo", 0) == 0, c.named) << tip;
+  }
+}
+
+// Shape-code keys that only one character completes: one beep per
+// display, and the tip spells that character's code in upper case.
+TEST_F(StatusTips, SoleCompletionSpellsTheCode) {
+  StartXingMa(choicetest::TipsOn(lookuptest::XingMaSettings()));
+  for (int display = 1; display <= 2; ++display) {
+    SCOPED_TRACE(display);
+    Keys("xyo");
+    dictionary.ShowChoiceList(0, 0);
+    EXPECT_EQ(dictionary.m_bSoleCandMapHit, 1);
+    EXPECT_EQ(Last("tip ").rfind("tip    应拼为 XYOB  ", 0), 0u) << Last("tip ");
+    EXPECT_EQ(m_host.Calls("beep").size(), static_cast<size_t>(display));
+  }
+}
