@@ -47,6 +47,18 @@ TEST_F(ForecastOnFixture, SequenceRulesFireOnTheirCondition) {
       {"天气", {"很好", "不错", "晴朗"}},  // one forecast per alternative
       {"只要努力", {"，就行"}},            // an optional part left out
       {"只要我们努力", {"，就行"}},
+      // Partners of a set-1 entry pair up two by two: 前后, 左右, 上下.
+      {"上看", {"下瞧"}},
+      {"下看", {"上瞧"}},
+      {"左看", {"右瞧"}},
+      // A forecast begun by the user offers its rest; with a partial limit
+      // of two, a text that ends in one of the first two cells offers only
+      // that cell's rest.
+      {"花好月", {"圆"}},
+      {"花好月圆人", {"寿"}},
+      {"花好月圆人寿", {"年丰"}},
+      {"花好月圆人寿年", {"丰"}},
+      {"风调雨", {"顺国泰民安"}},  // the same without the limit
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.history);
