@@ -14,6 +14,7 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -91,12 +92,18 @@ int TypingClient(const std::string& name, const std::string& keys, int fd) {
   XFree(pre);
   client.Serve(200);
   for (char k : keys) {
-    const KeySym sym = k == '-'   ? XK_minus
-                       : k == '[' ? XK_bracketleft
-                       : k == ']' ? XK_bracketright
-                       : k == ';' ? XK_semicolon
-                       : k == '=' ? XK_equal
-                                  : static_cast<KeySym>(k);
+    // The tone keys: ` Tab Caps Lock and the two Shift keys.
+    const KeySym sym = k == '-'    ? XK_minus
+                       : k == '`'  ? XK_grave
+                       : k == '\t' ? XK_Tab
+                       : k == '^'  ? XK_Caps_Lock
+                       : k == '{'  ? XK_Shift_L
+                       : k == '}'  ? XK_Shift_R
+                       : k == '['  ? XK_bracketleft
+                       : k == ']'  ? XK_bracketright
+                       : k == ';'  ? XK_semicolon
+                       : k == '='  ? XK_equal
+                                   : static_cast<KeySym>(k);
     client.TapKey(sym);
   }
   client.Serve(1000);
@@ -260,6 +267,62 @@ TEST(InputPanes, StrokeSymbolsAfterTheLetters) {
   }
   EXPECT_EQ(width[1] - width[0], 7);
   EXPECT_EQ(width[2] - width[1], 7);
+}
+
+// A tone key after the letters draws its mark in blue after them: a level
+// bar for the first tone, a rising stroke for the second, a dip for the
+// third, a falling stroke for the fourth, a short bar for the neutral one.
+TEST(InputPanes, ToneMarksAfterTheLetters) {
+  constexpr uint32_t kToneInk = 0x0000FF;
+  struct Mark {
+    int x0 = 1 << 30, x1 = -1, y0 = 1 << 30, y1 = -1;
+    double thirds[3] = {0, 0, 0};  // mean row of the ink, left to right
+  };
+  const auto measure = [&](const Pixels& p) {
+    Mark m;
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x)
+        if (p.At(x, y) == kToneInk) {
+          m.x0 = std::min(m.x0, x), m.x1 = std::max(m.x1, x);
+          m.y0 = std::min(m.y0, y), m.y1 = std::max(m.y1, y);
+        }
+    if (m.x1 < 0) return m;
+    const int w = m.x1 - m.x0 + 1;
+    for (int t = 0; t < 3; ++t) {
+      double sum = 0;
+      int n = 0;
+      for (int y = 0; y < p.h; ++y)
+        for (int x = m.x0 + t * w / 3; x < m.x0 + (t + 1) * w / 3; ++x)
+          if (p.At(x, y) == kToneInk) sum += y, ++n;
+      m.thirds[t] = n ? sum / n : -1;
+    }
+    return m;
+  };
+  const char* const typed[] = {"ma", "ma`", "ma\t", "ma^", "ma{", "ma}"};
+  Mark marks[6];
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    TypingScene s("", typed[i]);
+    ASSERT_TRUE(s.Ready()) << s.Why();
+    const std::vector<Pane> panes = ShownPanes(s.Dpy());
+    const Pane* k = PaneAt(panes, s.SpotX() - 12, s.SpotY() + 24);
+    ASSERT_TRUE(k) << Describe(panes);
+    const Pixels p = Grab(s.Dpy(), k->win, k->r.w, k->r.h);
+    marks[i] = measure(p);
+    if (i == 3) kvrtest::SaveWindowShot(s.Dpy(), k->win, "keys_pane_tone3", k->r.w, k->r.h);
+  }
+  EXPECT_LT(marks[0].x1, 0) << "no tone typed, no mark";
+  for (int i = 1; i < 6; ++i) EXPECT_GE(marks[i].x1, 0) << "tone " << i;
+  if (HasFailure()) return;
+  const Mark &level = marks[1], &rising = marks[2], &dip = marks[3], &falling = marks[4],
+             &neutral = marks[5];
+  EXPECT_LE(level.y1 - level.y0, 3);
+  EXPECT_LE(neutral.y1 - neutral.y0, 3);
+  EXPECT_LT(neutral.x1 - neutral.x0, level.x1 - level.x0);
+  EXPECT_LT(rising.thirds[2], rising.thirds[0]) << "higher on the right";
+  EXPECT_GT(falling.thirds[2], falling.thirds[0]) << "lower on the right";
+  EXPECT_GT(dip.thirds[1], dip.thirds[0]) << "lower in the middle";
+  EXPECT_GT(dip.thirds[1], dip.thirds[2]);
 }
 
 // xterm with kvr's panes while typing, saved as
