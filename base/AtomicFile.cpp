@@ -1,6 +1,8 @@
 #include "base/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,4 +175,44 @@ bool WriteFileAtomic(const std::string& path, std::string_view content, std::str
   bool ok = file.Open() && file.Write(content.data(), content.size()) && file.Commit();
   if (!ok && error) *error = file.Error();
   return ok;
+}
+
+namespace {
+
+// The pid of a temporary file's name "<name>.tmp.<pid>.<n>", 0 when the
+// name is not one.
+long TempFilePid(const char* name) {
+  const char* tmp = nullptr;
+  for (const char* p = std::strstr(name, ".tmp."); p; p = std::strstr(p + 1, ".tmp.")) tmp = p;
+  if (!tmp || tmp == name) return 0;
+  const char* digits = tmp + 5;
+  char* end = nullptr;
+  if (*digits < '1' || *digits > '9') return 0;
+  const long pid = std::strtol(digits, &end, 10);
+  if (*end != '.' || end[1] < '0' || end[1] > '9') return 0;
+  if (std::strspn(end + 1, "0123456789") != std::strlen(end + 1)) return 0;
+  return pid > 0 && pid <= INT_MAX ? pid : 0;
+}
+
+}  // namespace
+
+int RemoveStaleTempFiles(const char* dir) {
+  if (!dir || !*dir) return 0;
+  DIR* d = opendir(dir);
+  if (!d) return 0;
+  std::string base(dir);
+  if (base.back() != '/') base += '/';
+  int removed = 0;
+  while (dirent* e = readdir(d)) {
+    const long pid = TempFilePid(e->d_name);
+    if (!pid || pid == getpid()) continue;
+    const std::string path = base + e->d_name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+    // Only a process that no longer exists has given its save up.
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    if (unlink(path.c_str()) == 0) ++removed;
+  }
+  closedir(d);
+  return removed;
 }

@@ -9,6 +9,7 @@
 // Whatever fails, the target holds either its old content or the new one,
 // whole. A crash between 1 and 2 may leave a stray "<target>.tmp.<pid>.<n>"
 // beside it; the target itself is never touched before the rename.
+// RemoveStaleTempFiles clears such strays at the next start.
 //
 // The file operations go through IFileOps, so that a test can make any one
 // of them fail (or end the process at that point) and check the target.
@@ -101,3 +102,10 @@ class AtomicFile {
 [[nodiscard]] bool WriteFileAtomic(const std::string& path, std::string_view content,
                                    std::string* error = nullptr, IFileOps& ops = SystemFileOps(),
                                    bool sync = true);
+
+// Removes from dir the temporary files that saves of ended processes left
+// behind: regular files of this user named "<name>.tmp.<pid>.<n>" whose pid
+// no longer runs. A running process's temporary (its save in progress), a
+// link, a directory and any other name are left alone. Returns how many
+// were removed.
+int RemoveStaleTempFiles(const char* dir);

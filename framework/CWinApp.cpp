@@ -17,6 +17,7 @@
 #include "framework/UIStrings.h"
 #include "framework/internal/KernelHooks.h"
 #include "framework/internal/PsListing.h"
+#include "framework/internal/Signals.h"
 
 CWinApp* uniqueAFCAppPointer = nullptr;
 CString gstrSysLocal;
@@ -76,15 +77,16 @@ int CWinApp::InitApplication() {
   return 1;
 }
 
-int CWinApp::IsFirstInstance() {
-  // This user's processes, as "ps -x" lists them.
-  const std::string listing = afc::ProcListing(afc::PsColumns::kMine, "/proc", geteuid());
+int CWinApp::OlderCopyPid() const {
+  // The program each of the user's processes runs, not its command line:
+  // "timeout 60 <dir>kvr" or a shell script naming this path is no copy.
   const int ownPid = m_nPid ? m_nPid : static_cast<int>(getpid());
-  const bool older = afc::ForEachListingLine(listing, 2048, [&](const char* line) {
-    return afc::PsLineIsOlderCopy(line, m_pszProgName, m_strProgDir, ownPid);
-  });
-  return older ? 0 : 1;
+  const std::string exe = std::string(m_strProgDir) + (m_pszProgName ? m_pszProgName : "");
+  if (m_strProgDir.IsEmpty()) return 0;  // where we run is unknown
+  return afc::OlderCopyOf("/proc", geteuid(), exe, ownPid);
 }
+
+int CWinApp::IsFirstInstance() { return OlderCopyPid() ? 0 : 1; }
 
 int CWinApp::GetProfileInt(const char* section, const char* key, int deflt) {
   char value[128] = "";
@@ -242,7 +244,8 @@ void SetExceptionHandler(void (*fn)(int)) { funcUserExceptionHandler = fn; }
 
 void ExceptionHandler(int sig) {
   if (sig == SIGALRM) return;
-  if (sig != SIGHUP) std::fprintf(stderr, "\nkvr0:Abnormal exit\nSignal No.: %d\n\n", sig);
+  if (!afc::IsOrderlyStop(sig))
+    std::fprintf(stderr, "\nkvr0:Abnormal exit\nSignal No.: %d\n\n", sig);
   if (sig == SIGCHLD) return;
   std::exit(0);
 }

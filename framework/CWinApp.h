@@ -79,6 +79,9 @@ class CWinApp : public CWinThread {
   void Init();
   // 0 when an older copy of this program (same directory) runs, else 1.
   int IsFirstInstance();
+  // The process id of the oldest copy of this program file (the same path)
+  // that this user runs and that started before this process; 0 when none.
+  int OlderCopyPid() const;
   // The profile's value as an integer; deflt when the profile, the key or
   // the value is missing or empty.
   int GetProfileInt(const char* section, const char* key, int deflt);
@@ -164,6 +167,7 @@ int UILangOfLocale(const char* name, int* gb2312, int* gb18030, int* big5);
 // The program's exit callback; the loops call it after a terminating signal.
 extern void (*funcUserExceptionHandler)(int);
 void SetExceptionHandler(void (*fn)(int));
-// The programs' exit callback: reports the signal (not SIGHUP) and exits 0
+// The programs' exit callback: reports the signal as an abnormal exit (not
+// SIGHUP or SIGTERM, the ordinary ways to stop a program) and exits 0
 // (returns for SIGALRM and SIGCHLD).
 void ExceptionHandler(int sig);

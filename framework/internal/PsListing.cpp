@@ -36,24 +36,6 @@ int PsLineNamesApp(const char* line, const char* name) {
   return pid > 0 ? pid : 0;
 }
 
-bool PsLineIsOlderCopy(const char* line, const char* programName, const char* programDir,
-                       int ownPid) {
-  if (!*programName || !std::strstr(line, programName)) return false;
-  const char* hit = *programDir ? std::strstr(line, programDir) : nullptr;
-  if (!hit) return false;
-  const long col = hit - line;
-  if (col < 1 || col > 99 || !IsPsSeparator(hit[-1])) return false;
-  // The directory must start the program's own path: an editor open on
-  // "<dir>kvr.ini" or the installer "<dir>kvrsetup" is not a copy of kvr.
-  const char* name = hit + std::strlen(programDir);
-  const size_t nameLen = std::strlen(programName);
-  if (std::strncmp(name, programName, nameLen) != 0) return false;
-  if (name[nameLen] != '\0' && !IsPsSeparator(name[nameLen])) return false;
-  if (std::strstr(line, "anjuta")) return false;
-  const int pid = PsLinePid(line);
-  return pid >= 1 && pid < ownPid;
-}
-
 bool ForEachPsLine(FILE* stream, int pieceSize, const std::function<bool(const char*)>& onLine) {
   std::vector<char> buf(static_cast<size_t>(pieceSize > 2 ? pieceSize : 2));
   while (std::fgets(buf.data(), static_cast<int>(buf.size()), stream)) {
@@ -121,6 +103,49 @@ std::string ProcListing(PsColumns columns, const char* procRoot, unsigned uid) {
     out += head + args + "\n";
   }
   return out;
+}
+
+namespace {
+
+constexpr char kDeletedMark[] = " (deleted)";
+
+// The path a program file link names, its deleted mark cut off; "" when the
+// link cannot be read (another user's process, one that ended, a kernel
+// thread).
+std::string ProgramFileOf(const std::string& link) {
+  std::vector<char> buf(4096);
+  const ssize_t n = readlink(link.c_str(), buf.data(), buf.size());
+  if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return "";
+  std::string path(buf.data(), static_cast<size_t>(n));
+  const size_t mark = sizeof kDeletedMark - 1;
+  if (path.size() > mark && path.compare(path.size() - mark, mark, kDeletedMark) == 0)
+    path.resize(path.size() - mark);
+  return path;
+}
+
+}  // namespace
+
+int OlderCopyOf(const char* procRoot, unsigned uid, const std::string& exePath, int ownPid) {
+  std::string own = exePath;
+  const size_t mark = sizeof kDeletedMark - 1;
+  if (own.size() > mark && own.compare(own.size() - mark, mark, kDeletedMark) == 0)
+    own.resize(own.size() - mark);
+  if (own.empty()) return 0;
+  int oldest = 0;
+  if (DIR* d = opendir(procRoot)) {
+    while (dirent* e = readdir(d)) {
+      const char* n = e->d_name;
+      if (*n < '1' || *n > '9' || std::strspn(n, "0123456789") != std::strlen(n)) continue;
+      const long pid = std::strtol(n, nullptr, 10);
+      if (pid <= 0 || pid >= ownPid || (oldest && pid >= oldest)) continue;
+      const std::string dir = std::string(procRoot) + "/" + n;
+      struct stat st;
+      if (stat(dir.c_str(), &st) != 0 || st.st_uid != uid) continue;
+      if (ProgramFileOf(dir + "/exe") == own) oldest = static_cast<int>(pid);
+    }
+    closedir(d);
+  }
+  return oldest;
 }
 
 bool ForEachListingLine(const std::string& listing, int pieceSize,

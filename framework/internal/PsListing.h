@@ -1,7 +1,7 @@
-// PsListing.h: reading the lines of a "ps" listing. Two callers look for a
-// program in such a listing: FindAppPid (by command name in "ps -A") and
-// CWinApp::IsFirstInstance (by program path in "ps -x"). The matching rules
-// are pure functions of one line, so they are tested on canned output.
+// PsListing.h: reading the lines of a "ps" listing, in which FindAppPid
+// looks for a program by command name ("ps -A"); the matching rule is a
+// pure function of one line, so it is tested on canned output. Beside it,
+// the running-copy check, which compares the programs the processes run.
 // The listings themselves are read from /proc (ProcListing) in the layout
 // ps prints them, which spares a start-up the ps runs (a fork and exec each,
 // ~40 ms, against ~1 ms for /proc).
@@ -26,13 +26,14 @@ int PsLinePid(const char* line);
 // all hold and the pid is above 0, else 0.
 int PsLineNamesApp(const char* line, const char* name);
 
-// IsFirstInstance's rule: programDir's first occurrence starts at a column p
-// with 1 <= p <= 99 after a separator and is followed by programName and a
-// separator or the end of the line (the program's own path, not a file
-// beside it); the line does not contain "anjuta"; its pid is at least 1 and
-// below ownPid.
-bool PsLineIsOlderCopy(const char* line, const char* programName, const char* programDir,
-                       int ownPid);
+// The running-copy check of CWinApp::IsFirstInstance: the lowest pid below
+// ownPid among the processes of uid in procRoot (normally "/proc") that run
+// the program file exePath, by the link PID/exe (a file deleted or replaced
+// since the process started reads "<path> (deleted)" and still counts);
+// 0 when there is none. Command lines are not looked at: a wrapper such as
+// "timeout 60 <dir>kvr", a debugger or an editor that names the program's
+// path runs another program.
+int OlderCopyOf(const char* procRoot, unsigned uid, const std::string& exePath, int ownPid);
 
 // Calls onLine for each line of the stream, read in pieces of at most
 // pieceSize - 1 bytes (a longer line arrives as several pieces, as fgets

@@ -66,6 +66,8 @@ SignalAction ActionForSignal(int sig) {
   }
 }
 
+bool IsOrderlyStop(int sig) { return sig == SIGHUP || sig == SIGTERM; }
+
 void InstallSignalHandlers() {
   for (int sig = 1; sig < 32; ++sig) {
     if (ActionForSignal(sig) == SignalAction::Default) continue;
@@ -91,7 +93,8 @@ void KnlExceptionHandler(int sig) {
   using afc::SignalAction;
   const SignalAction action = afc::ActionForSignal(sig);
   if (action == SignalAction::Ignore || action == SignalAction::Default) return;
-  if (sig != SIGHUP) afc::WriteReport("\nKnlExceptionHandler:\n\tException ", sig, "\n\n");
+  if (!afc::IsOrderlyStop(sig))
+    afc::WriteReport("\nKnlExceptionHandler:\n\tException ", sig, "\n\n");
   if (action == SignalAction::Crash) {
     signal(sig, SIG_DFL);
     raise(sig);

@@ -5,8 +5,9 @@
 //   crash (SEGV, BUS, FPE, ILL, ABRT, SYS, TRAP): report, then re-raise with
 //       the default action, so the process dies of the signal (never status 0)
 //   terminate (HUP, TERM, USR1, USR2, PIPE, STKFLT, XCPU, XFSZ, VTALRM, PROF,
-//       PWR): report (not for HUP) and record; the loops then call the
-//       program's exit callback, which may save, and exit with status 0
+//       PWR): report (not for HUP and TERM, the ordinary ways to stop a
+//       program) and record; the loops then call the program's exit
+//       callback, which may save, and exit with status 0
 //   ignore (ALRM, CHLD): a handler that does nothing (not SIG_IGN, so that
 //       pclose and system still see their children end)
 //   default (INT, QUIT, CONT, TSTP, TTIN, TTOU, URG, WINCH; KILL and STOP
@@ -18,6 +19,11 @@ namespace afc {
 enum class SignalAction { Default, Ignore, Terminate, Crash };
 
 SignalAction ActionForSignal(int sig);
+
+// Whether sig is an ordinary request to stop (SIGHUP at the end of a
+// session, SIGTERM from kill or a session manager): it ends the program as
+// any terminating signal does, but nothing reports it as abnormal.
+bool IsOrderlyStop(int sig);
 
 // Installs the handler for every signal from 1 to 31 whose action is not
 // Default.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -213,3 +215,59 @@ TEST(AtomicFile, AnAbandonedSaveRemovesItsTemporary) {
 }
 
 }  // namespace
+
+// A save killed before its rename leaves its temporary; the next start
+// removes those of processes that have ended, and nothing else.
+TEST(AtomicFile, StaleTemporariesOfEndedProcessesAreRemoved) {
+  kvrtest::ScratchDir dir;
+  const std::string target = dir.File("CiZuFlat.igb");
+  WriteFileText(target, kOld);
+  // A real stray: a save that ends after writing its temporary.
+  const pid_t killed = fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    FaultyOps ops(3, true);
+    (void)WriteFileAtomic(target, kNew, nullptr, ops);
+    _exit(5);
+  }
+  waitpid(killed, nullptr, 0);
+  std::vector<std::string> strays;
+  for (const std::string& n : Entries(dir.Path()))
+    if (n != "CiZuFlat.igb") strays.push_back(n);
+  ASSERT_EQ(strays.size(), 1u);
+  EXPECT_EQ(strays[0].rfind("CiZuFlat.igb.tmp." + std::to_string(killed) + ".", 0), 0u)
+      << strays[0];
+  // A process still running (its save in progress).
+  const pid_t running = fork();
+  ASSERT_GE(running, 0);
+  if (running == 0) {
+    pause();
+    _exit(0);
+  }
+  const std::string dead = std::to_string(killed), live = std::to_string(running);
+  const std::string mine = std::to_string(getpid());
+  for (const std::string& n : std::vector<std::string>{
+           "flatAuto.dic.tmp." + dead + ".12", "kvr.ini.tmp." + live + ".0",
+           "kvr.ini.tmp." + mine + ".3", "notes.tmp." + dead + ".x", "notes.tmp." + dead,
+           "notes.tmp." + dead + ".0.bak", ".tmp." + dead + ".0", "depend1.map.tmp.0.0"})
+    WriteFileText(dir.File(n), "x");
+  ASSERT_EQ(mkdir(dir.File("folder.tmp." + dead + ".0").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(target.c_str(), dir.File("link.tmp." + dead + ".0").c_str()), 0);
+
+  EXPECT_EQ(RemoveStaleTempFiles(dir.Path().c_str()), 2);
+  std::vector<std::string> left = Entries(dir.Path());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> want = {".tmp." + dead + ".0",          "CiZuFlat.igb",
+                                   "depend1.map.tmp.0.0",          "folder.tmp." + dead + ".0",
+                                   "kvr.ini.tmp." + live + ".0",   "kvr.ini.tmp." + mine + ".3",
+                                   "link.tmp." + dead + ".0",      "notes.tmp." + dead,
+                                   "notes.tmp." + dead + ".0.bak", "notes.tmp." + dead + ".x"};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(left, want);
+  EXPECT_EQ(ReadFileText(target), kOld);
+  kill(running, SIGKILL);
+  waitpid(running, nullptr, 0);
+  // Once that process has ended too, its temporary goes as well.
+  EXPECT_EQ(RemoveStaleTempFiles(dir.Path().c_str()), 1);
+  EXPECT_EQ(RemoveStaleTempFiles((dir.Path() + "/missing").c_str()), 0);
+}

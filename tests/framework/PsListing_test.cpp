@@ -1,11 +1,15 @@
-// The two readings of a ps listing: FindAppPid's command match in "ps -A"
-// and IsFirstInstance's program-path match in "ps -x", on canned output.
+// FindAppPid's command match in a "ps -A" listing, on canned output and a
+// made-up /proc; IsFirstInstance's running-copy check, which compares the
+// programs the processes run, on a made-up /proc and on real processes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -45,31 +49,6 @@ TEST(PsListing, CommandColumnBeyond99DoesNotCount) {
   EXPECT_EQ(afc::PsLineNamesApp(line.c_str(), "kvr"), 4242);
 }
 
-TEST(PsListing, OlderCopyNeedsSameDirectoryLowerPidAndNoAnjuta) {
-  const char* dir = "/usr/bin/Kivra/";
-  struct Case {
-    const char* line;
-    int ownPid;
-    bool want;
-  } const cases[] = {
-      {" 100 pts/1    S      0:00 /usr/bin/Kivra/kvr\n", 200, true},
-      {" 300 pts/1    S      0:00 /usr/bin/Kivra/kvr\n", 200, false},  // younger
-      {" 200 pts/1    S      0:00 /usr/bin/Kivra/kvr\n", 200, false},  // ourselves
-      {" 100 pts/1    S      0:00 /home/me/Kivra/kvr\n", 200, false},  // other copy
-      {" 100 pts/1    S      0:00 /usr/bin/Kivra/kvr -x\n", 200, true},
-      {" 100 pts/1    S      0:00 /usr/bin/Kivra/kvr", 200, true},
-      {" 100 pts/1    S      0:00 /usr/bin/Kivra/kvrsetup\n", 200, false},
-      {" 100 pts/1    S      0:00 vim /usr/bin/Kivra/kvr.ini\n", 200, false},
-      {" 100 pts/1    S      0:00 anjuta /usr/bin/Kivra/kvr\n", 200, false},
-      {" 100 pts/1    S      0:00 x/usr/bin/Kivra/kvr\n", 200, false},   // not after a blank
-      {" 100 pts/1    S      0:00 /usr/bin/Kivra/other\n", 200, false},  // name missing
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    EXPECT_EQ(afc::PsLineIsOlderCopy(c.line, "kvr", dir, c.ownPid), c.want);
-  }
-}
-
 TEST(PsListing, LinesArriveInPiecesAndTheWalkStopsEarly) {
   FILE* f = tmpfile();
   ASSERT_NE(f, nullptr);
@@ -88,11 +67,13 @@ TEST(PsListing, LinesArriveInPiecesAndTheWalkStopsEarly) {
 
 namespace {
 
-// A process of a made-up /proc: its pid, comm and NUL-separated command line.
+// A process of a made-up /proc: its pid, comm, NUL-separated command line
+// and the program file it runs (its exe link; none when empty).
 struct FakeProcess {
   int pid;
   const char* comm;
   std::string cmdline;
+  std::string exe = "";
 };
 
 void MakeFakeProc(const kvrtest::ScratchDir& root, const std::vector<FakeProcess>& procs) {
@@ -102,6 +83,9 @@ void MakeFakeProc(const kvrtest::ScratchDir& root, const std::vector<FakeProcess
     mkdir(dir.c_str(), 0777);
     std::ofstream(dir + "/comm") << p.comm << "\n";
     std::ofstream(dir + "/cmdline", std::ios::binary) << p.cmdline;
+    if (!p.exe.empty()) {
+      EXPECT_EQ(symlink(p.exe.c_str(), (dir + "/exe").c_str()), 0);
+    }
   }
 }
 
@@ -121,16 +105,10 @@ int FirstNamed(const std::string& listing, const char* name) {
   return found;
 }
 
-bool AnyOlderCopy(const std::string& listing, const char* dir, int ownPid) {
-  return afc::ForEachListingLine(listing, 2048, [&](const char* line) {
-    return afc::PsLineIsOlderCopy(line, "kvr", dir, ownPid);
-  });
-}
-
 }  // namespace
 
 // The same processes listed by ps (canned) and read from a made-up /proc:
-// every name and every older copy is found, or not, alike.
+// every name is found, or not, alike.
 TEST(PsListing, ProcListingDecidesAsPsDoes) {
   kvrtest::ScratchDir proc;
   MakeFakeProc(proc, {{1, "systemd", Args({"/sbin/init"})},
@@ -166,20 +144,6 @@ TEST(PsListing, ProcListingDecidesAsPsDoes) {
     EXPECT_EQ(FirstNamed(all, name), FirstNamed(psA, name));
   }
   EXPECT_EQ(FirstNamed(all, "kvr"), 77);
-  struct Case {
-    const char* dir;
-    int ownPid;
-    bool want;
-  } const cases[] = {
-      {"/usr/bin/Kivra/", 4242, true}, {"/usr/bin/Kivra/", 77, false},
-      {"/usr/bin/Kivra/", 78, true},   {"/home/me/Kivra/", 9999, false},
-      {"/usr/bin/", 9999, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.dir) + " " + std::to_string(c.ownPid));
-    EXPECT_EQ(AnyOlderCopy(mine, c.dir, c.ownPid), AnyOlderCopy(psX, c.dir, c.ownPid));
-    EXPECT_EQ(AnyOlderCopy(mine, c.dir, c.ownPid), c.want);
-  }
   // Another user's processes are not this user's copies.
   EXPECT_EQ(afc::ProcListing(afc::PsColumns::kMine, proc.Path().c_str(), getuid() + 1), "");
   // By name among the user's own: the lines of all, of no other user.
@@ -204,4 +168,74 @@ TEST(PsListing, RealProcListsThisProcess) {
   const std::string mine = afc::ProcListing(afc::PsColumns::kMine, "/proc", geteuid());
   EXPECT_NE(mine.find(" ?        S      0:00 /"), std::string::npos);
   EXPECT_EQ(afc::ProcListing(afc::PsColumns::kAll, "/no/such/proc", 0), "");
+}
+
+// A copy is a process of the user running the same program file; what a
+// command line names does not count.
+TEST(PsListing, OlderCopyIsAnOlderProcessRunningTheSameProgramFile) {
+  kvrtest::ScratchDir proc;
+  const std::string kvr = "/usr/bin/Kivra/kvr";
+  MakeFakeProc(proc,
+               {{12, "kthreadd", ""},
+                {40, "timeout", Args({"timeout", "60", kvr.c_str()}), "/usr/bin/timeout"},
+                {41, "strace", Args({"strace", "-f", kvr.c_str()}), "/usr/bin/strace"},
+                {42, "sh", Args({"sh", "-c", "sleep 9", kvr.c_str()}), "/usr/bin/dash"},
+                {43, "vim", Args({"vim", "/usr/bin/Kivra/kvr.ini"}), "/usr/bin/vim.basic"},
+                {44, "kvrsetup", Args({"/usr/bin/Kivra/kvrsetup"}), "/usr/bin/Kivra/kvrsetup"},
+                {45, "kvr", Args({"/home/me/Kivra/kvr"}), "/home/me/Kivra/kvr"},
+                {77, "kvr", Args({"kvr"}), kvr},
+                {90, "kvr", Args({"./kvr"}), kvr + " (deleted)"},
+                {4242, "kvr", Args({kvr.c_str(), "-x"}), kvr}});
+  struct Case {
+    std::string exe;
+    int ownPid;
+    int want;
+  } const cases[] = {
+      {kvr, 9999, 77},                        // the oldest copy
+      {kvr, 4242, 77},                        // (ourselves at 4242)
+      {kvr, 80, 77},                          //
+      {kvr, 77, 0},                           // the oldest: no older copy
+      {kvr, 60, 0},                           // wrappers naming the path are not copies
+      {kvr + " (deleted)", 9999, 77},         // our own file replaced meanwhile
+      {"/usr/bin/Kivra/kvrsetup", 9999, 44},  // another program of the directory
+      {"/home/me/Kivra/kvr", 9999, 45},       // the copy in another directory
+      {"/opt/kvr", 9999, 0},                  //
+      {"", 9999, 0},                          // where we run is unknown
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exe + " " + std::to_string(c.ownPid));
+    EXPECT_EQ(afc::OlderCopyOf(proc.Path().c_str(), getuid(), c.exe, c.ownPid), c.want);
+  }
+  // Another user's processes are not this user's copies.
+  EXPECT_EQ(afc::OlderCopyOf(proc.Path().c_str(), getuid() + 1, kvr, 9999), 0);
+}
+
+// On real processes: "timeout 30 <dir>/kvr 30" (a copy of sleep named kvr)
+// runs the wrapper and the program; only the program counts as a copy.
+TEST(PsListing, RealWrapperIsNoCopyAndItsProgramIs) {
+  kvrtest::ScratchDir dir;
+  const std::string kvr = dir.File("kvr");
+  ASSERT_EQ(std::system(("cp /bin/sleep '" + kvr + "'").c_str()), 0);
+  std::fflush(nullptr);
+  const pid_t wrapper = fork();
+  if (wrapper == 0) {
+    execlp("timeout", "timeout", "30", kvr.c_str(), "30", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int copy = 0;
+  for (int i = 0; i < 500 && !copy; ++i) {
+    copy = afc::OlderCopyOf("/proc", geteuid(), kvr, 0x7fffffff);
+    if (!copy) usleep(10000);
+  }
+  ASSERT_NE(copy, 0);
+  EXPECT_NE(copy, wrapper);
+  std::ifstream stat("/proc/" + std::to_string(copy) + "/stat");
+  std::string pid, comm, state;
+  int parent = 0;
+  stat >> pid >> comm >> state >> parent;
+  EXPECT_EQ(parent, wrapper);
+  // From the copy's own view, the wrapper before it is no older copy.
+  EXPECT_EQ(afc::OlderCopyOf("/proc", geteuid(), kvr, copy), 0);
+  kill(wrapper, SIGTERM);  // timeout passes it on to its program
+  waitpid(wrapper, nullptr, 0);
 }

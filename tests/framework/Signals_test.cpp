@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "framework/AfcKernel.h"
@@ -136,4 +137,43 @@ TEST(Signals, ProgramExitCallbackReportsAndExitsZero) {
     _exit(12);
   });
   EXPECT_EQ(WEXITSTATUS(quiet), 12);
+}
+
+// SIGTERM and SIGHUP are how a program is normally stopped: they run the
+// exit callback as any terminating signal does, but nothing on stderr calls
+// them abnormal. The other terminating signals are still reported.
+TEST(Signals, OrderlyStopsAreNotReportedAsAbnormal) {
+  kvrtest::ScratchDir dir;
+  struct Case {
+    int sig;
+    bool reported;
+  } const cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGUSR1, true}, {SIGPIPE, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sig);
+    const std::string err = dir.File("err" + std::to_string(c.sig));
+    g_record = dir.File("saved" + std::to_string(c.sig));
+    const int sig = c.sig;
+    const int status = InChild([sig, &err] {
+      if (!std::freopen(err.c_str(), "w", stderr)) _exit(3);
+      SetExceptionHandler([](int s) {
+        RecordingCallback(s);
+        ExceptionHandler(s);
+      });
+      raise(sig);
+      AfcRunPendingSignal();
+      _exit(4);  // not reached
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream saved(g_record);
+    std::string text;
+    std::getline(saved, text);
+    EXPECT_EQ(text, "saved on " + std::to_string(c.sig));
+    std::ifstream in(err);
+    const std::string report((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    EXPECT_EQ(report.find("Abnormal exit") != std::string::npos, c.reported) << report;
+    EXPECT_EQ(report.find("Exception " + std::to_string(c.sig)) != std::string::npos, c.reported)
+        << report;
+  }
 }

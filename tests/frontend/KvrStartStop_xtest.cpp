@@ -1,0 +1,104 @@
+// kvr started and stopped the ways users do it: through a wrapper
+// ("timeout 300 <dir>/kvr") beside a shell whose command line names kvr's
+// path, a second copy started from the same directory, SIGTERM at the end;
+// and the temporary files that killed saves left in its directory.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FileText.h"
+#include "tests/support/KvrProcess.h"
+
+namespace {
+
+using kvrtest::ChildProcess;
+using kvrtest::ReadFileText;
+using kvrtest::WriteFileText;
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// Waits until the server NAME serves or the process ends; whether it serves.
+bool WaitServing(Display* dpy, const std::string& name, ChildProcess& process) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (kvrtest::ImServerReady(dpy, name)) return true;
+    if (process.Exited()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+TEST(KvrStartStop, WrappersAreNoCopiesASecondCopySaysWhyAndSigtermEndsQuietly) {
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  kvrtest::KvrProcess dist;
+  ASSERT_TRUE(dist.Prepare()) << dist.Log();
+  const std::string prog = dist.File("kvr");
+
+  // Temporaries of a save whose process has ended, and of one still running.
+  std::fflush(nullptr);
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  ChildProcess saving;
+  ASSERT_TRUE(saving.Exec({"sleep", "300"}));
+  const std::string stale = dist.File("flatAuto.dic.tmp." + std::to_string(ended) + ".3");
+  const std::string inProgress = dist.File("kvr.ini.tmp." + std::to_string(saving.Pid()) + ".0");
+  WriteFileText(stale, "half a save");
+  WriteFileText(inProgress, "a save in progress");
+
+  // A shell that names kvr's path, started before kvr.
+  ChildProcess shell;
+  ASSERT_TRUE(shell.Exec({"sh", "-c", "sleep 300", prog}));
+  // kvr through a wrapper whose own command line names the path too.
+  const std::string name = kvrtest::UniqueImName("KvrWrapped");
+  const std::string log = dist.File("wrapped.log");
+  ChildProcess wrapped;
+  ASSERT_TRUE(wrapped.Exec({"timeout", "300", prog}, {{"XMODIFIERS", "@im=" + name}}, log));
+  ASSERT_TRUE(WaitServing(dpy, name, wrapped)) << ReadFileText(log);
+  EXPECT_FALSE(Exists(stale));
+  EXPECT_TRUE(Exists(inProgress));
+
+  // A real second copy from the same directory ends and says why.
+  const std::string againLog = dist.File("again.log");
+  ChildProcess again;
+  ASSERT_TRUE(
+      again.Exec({prog}, {{"XMODIFIERS", "@im=" + kvrtest::UniqueImName("KvrAgain")}}, againLog));
+  EXPECT_EQ(again.Wait(30000), 0);
+  const std::string said = ReadFileText(againLog);
+  EXPECT_NE(said.find("kvr: " + prog + " already runs (process "), std::string::npos) << said;
+  EXPECT_TRUE(kvrtest::ImServerReady(dpy, name));
+
+  // SIGTERM (timeout passes it on): the settings are saved as at any end,
+  // and nothing calls it abnormal.
+  WriteFileText(dist.File("kvr.ini"), ";emptied while kvr runs\n");
+  kill(wrapped.Pid(), SIGTERM);
+  wrapped.Wait(30000);
+  const std::string ended_log = ReadFileText(log);
+  EXPECT_EQ(ended_log.find("Abnormal"), std::string::npos) << ended_log;
+  EXPECT_EQ(ended_log.find("Exception"), std::string::npos) << ended_log;
+  EXPECT_NE(ReadFileText(dist.File("kvr.ini")).find("[Mainframe]"), std::string::npos)
+      << ReadFileText(dist.File("kvr.ini"));
+  EXPECT_FALSE(kvrtest::ImServerReady(dpy, name));
+  XCloseDisplay(dpy);
+}
+
+// kvr run directly and stopped by SIGTERM ends with status 0.
+TEST(KvrStartStop, SigtermEndsWithStatusZero) {
+  kvrtest::KvrProcess kvr;
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrTerm"))) << kvr.Log();
+  const int status = kvr.Stop();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(kvr.Log().find("Abnormal"), std::string::npos) << kvr.Log();
+}
+
+}  // namespace
