@@ -1,8 +1,11 @@
 #include "base/IniFile.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -12,9 +15,10 @@
 
 namespace {
 
-// Ini files are small; anything larger is not one, and is refused rather
-// than read into memory.
-constexpr size_t kMaxIniBytes = 16u << 20;
+// Ini files are small (a profile or a text table of a few kilobytes);
+// anything far larger is not one, and is refused from its size alone,
+// before a byte of it is read: the profile is read once per setting.
+constexpr size_t kMaxIniBytes = 1u << 20;
 
 enum class FileState { kRead, kMissing, kError };
 
@@ -26,16 +30,23 @@ FileState ReadWholeFile(const char* path, std::string& out, std::string& why) {
     why = std::string(path) + ": cannot be opened: " + strerror(errno);
     return FileState::kError;
   }
+  const auto tooLarge = [&](unsigned long long size) {
+    why = std::string(path) + ": " + std::to_string(size) +
+          " bytes, far larger than an ini file (at most " + std::to_string(kMaxIniBytes) +
+          "); not read";
+    fclose(f);
+    return FileState::kError;
+  };
+  struct stat st;
+  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<unsigned long long>(st.st_size) > kMaxIniBytes)
+    return tooLarge(static_cast<unsigned long long>(st.st_size));
   char buf[8192];
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, f)) > 0) {
     out.append(buf, n);
-    if (out.size() > kMaxIniBytes) {
-      why = std::string(path) + ": larger than " + std::to_string(kMaxIniBytes) +
-            " bytes, not an ini file";
-      fclose(f);
-      return FileState::kError;
-    }
+    // A file that grows while it is read, or one that is no regular file.
+    if (out.size() > kMaxIniBytes) return tooLarge(out.size());
   }
   const bool failed = ferror(f);
   const int err = errno;
@@ -45,6 +56,13 @@ FileState ReadWholeFile(const char* path, std::string& out, std::string& why) {
     return FileState::kError;
   }
   return FileState::kRead;
+}
+
+// Reports a file the reader refused, once per file and reason: the profile
+// is read once per setting, and one line says it.
+void ReportRefusal(const std::string& why) {
+  static std::set<std::string> reported;
+  if (reported.size() < 64 && reported.insert(why).second) fprintf(stderr, "%s\n", why.c_str());
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -181,7 +199,10 @@ bool Save(const char* path, const std::string& content, const char* caller) {
 IniLookupResult LookupIniValue(const char* path, const char* section, const char* key,
                                std::string& value) {
   std::string text, why;
-  if (!path || ReadWholeFile(path, text, why) != FileState::kRead) return IniLookupResult::kNoFile;
+  if (!path) return IniLookupResult::kNoFile;
+  const FileState state = ReadWholeFile(path, text, why);
+  if (state == FileState::kError) ReportRefusal(why);
+  if (state != FileState::kRead) return IniLookupResult::kNoFile;
   if (!section || !key) return IniLookupResult::kNotFound;
   const IniLocation loc = Locate(text, section, key);
   if (!loc.keyFound) return IniLookupResult::kNotFound;

@@ -13,6 +13,8 @@
 // Text drawn with an empty font set does not appear; its cells measure 0.
 #pragma once
 
+#include <string>
+
 #include "base/Geometry.h"
 #include "framework/XDrawTypes.h"
 
@@ -26,6 +28,9 @@ class CFont {
   int Create(Display* display, const char* patterns);
   // (width, height).
   CSize GetFontSize() const { return CSize(m_nWidth, m_nHeight); }
+  // The charsets the last Create found no font for, ", " between them;
+  // empty when none was missing.
+  const std::string& MissingCharsets() const { return m_strMissing; }
 
   XFontSet m_fontSet = nullptr;  // owned; lives until the process ends
   int m_nHeight = 0;             // the largest ascent + descent of the set's fonts
@@ -34,6 +39,7 @@ class CFont {
 
  private:
   Display* m_pDisplay = nullptr;  // borrowed: the display the set belongs to
+  std::string m_strMissing;
 };
 
 extern CFont diplayUIFont;     // GBK
@@ -43,8 +49,19 @@ extern CFont diplayUIFontFan;  // Big5
 // 0 when either cannot be created (a message goes to stderr). *gbTries and
 // *big5Tries (when not null) get the 1-based number of the locale that
 // succeeded. A locale that the C library refuses is skipped. The LC_CTYPE
-// locale in force before the call is restored on every path.
+// locale in force before the call is restored on every path. When a set
+// lacks its Chinese charset (the program's font directory is not on the X
+// font path; the text would show as Latin-1), one line on stderr says which
+// directory to add and how (FontPathAdvice).
 int CreateUIFonts(int, int* gbTries, int* big5Tries);
+
+// Whether a list of charset names (", " between them) holds a Chinese one
+// (GB2312, GBK, GB18030, Big5, CNS 11643).
+bool HasChineseCharset(const std::string& charsets);
+// The line that tells the user to add fontDir to the X font path, naming
+// the program and the missing charsets.
+std::string FontPathAdvice(const char* program, const std::string& fontDir,
+                           const std::string& missing);
 // Does nothing; 1.
 int DeleteUIFonts(int);
 

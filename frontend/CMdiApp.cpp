@@ -86,8 +86,15 @@ int CMdiApp::InitInstance() {
   // 2. Fonts.
   int gbTries = 0, big5Tries = 0;
   CreateUIFonts(0, &gbTries, &big5Tries);
-  // 3. One copy at a time.
-  if (!IsFirstInstance()) return 0;
+  // 3. One copy at a time, and a refusal that says so.
+  if (const int older = OlderCopyPid()) {
+    std::fprintf(stderr, "kvr: %s%s already runs (process %d); this copy ends\n",
+                 static_cast<const char*>(m_strProgDir), m_pszProgName, older);
+    return 0;
+  }
+  // Saves that a kill interrupted left their temporary files beside the
+  // files they were to replace; no copy of this program runs to own them.
+  RemoveStaleTempFiles(m_strProgDir);
   // 4, 5. UI texts and the profile.
   gstrUIINI = m_strProgDir + "morvelui.ini";
   CreateProfileIfMissing(m_strProfilePath, gstrUIINI);

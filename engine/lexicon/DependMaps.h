@@ -22,6 +22,13 @@
 // A list holds at most what its 16-bit count can say.
 constexpr int kMaxDependValues = 0xFFFF;
 
+// No map the engine writes comes near this size: every value comes from a
+// learned phrase of the store (23-bit offsets, at least 4 bytes a phrase),
+// which adds at most one value (4 bytes) and one record head (at most 6
+// bytes) to each map, so a map stays below 21 MB. A file larger than this
+// is no association map and is refused before it is read.
+constexpr size_t kMaxDependMapBytes = 32u << 20;
+
 namespace dependmap {
 
 using Record = std::pair<uint32_t, std::vector<uint32_t>>;

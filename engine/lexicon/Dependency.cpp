@@ -5,6 +5,8 @@
 // references) and m_mapDepend2 (phrase reference -> characters), read from
 // depend1.map and depend2.map (layout in engine/lexicon/DependMaps.h) and
 // written with every lexicon save (CiKuSave.cpp).
+#include <sys/stat.h>
+
 #include <set>
 #include <vector>
 
@@ -105,6 +107,18 @@ void CChnChars::LoadCharDependencyFiles() {
     std::vector<uint8_t> bytes;
     int& refused = m_bDependRefused[f.wide ? 1 : 0];
     refused = 0;
+    struct stat st;
+    if (stat(f.path, &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<unsigned long long>(st.st_size) > kMaxDependMapBytes) {
+      // Far beyond anything learning makes: not read, and never written over.
+      refused = 1;
+      EngineDiag(
+          "%s: %llu bytes, far larger than an association map (at most %llu); not read, "
+          "and left as it is",
+          f.path.GetString(), static_cast<unsigned long long>(st.st_size),
+          static_cast<unsigned long long>(kMaxDependMapBytes));
+      continue;
+    }
     if (!chndic::ReadWholeFile(f.path, bytes)) {
       // A missing map starts empty; one that is there but cannot be read is
       // the user's and is never written over with what memory lacks.

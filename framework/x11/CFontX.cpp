@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <iterator>
@@ -53,18 +54,37 @@ std::string PatternList(const char* family, int size, const char* locale) {
 
 // Tries the locales in order (skipping those the C library refuses) with
 // both families; returns the 1-based number of the locale that gave a set,
-// 0 when none did.
-int SearchFontSet(CFont& font, const LocaleTry* tries, int n, int defaultHeight) {
+// 0 when none did. *chineseMissing gets the missing charsets of the set
+// made when they include a Chinese one, or, when none was made, those of
+// the last attempt that lacked a Chinese one.
+int SearchFontSet(CFont& font, const LocaleTry* tries, int n, int defaultHeight,
+                  std::string* chineseMissing) {
   for (int i = 0; i < n; ++i) {
     // A refused locale would leave the previous one in force, and the set
     // would be built for the wrong encoding.
     if (!std::setlocale(LC_CTYPE, tries[i].name)) continue;
     const int size = tries[i].size ? tries[i].size : defaultHeight;
     for (const char* family : {"fixed", "courier"}) {
-      if (font.Create(dsply, PatternList(family, size, tries[i].name).c_str())) return i + 1;
+      const int made = font.Create(dsply, PatternList(family, size, tries[i].name).c_str());
+      const std::string& missing = font.MissingCharsets();
+      if (made) {
+        *chineseMissing = HasChineseCharset(missing) ? missing : std::string();
+        return i + 1;
+      }
+      if (HasChineseCharset(missing)) *chineseMissing = missing;
     }
   }
   return 0;
+}
+
+// The program's name and directory, for the font path advice.
+std::string ProgramName() {
+  const char* name = uniqueAFCAppPointer ? uniqueAFCAppPointer->m_pszProgName : nullptr;
+  return name && *name ? name : "kvr";
+}
+std::string ProgramFontDir() {
+  const std::string dir = uniqueAFCAppPointer ? std::string(uniqueAFCAppPointer->m_strProgDir) : "";
+  return dir + "fonts";
 }
 
 class XCanvas : public afc::IChStrCanvas {
@@ -99,6 +119,11 @@ int CFont::Create(Display* display, const char* patterns) {
   int nMissing = 0;
   char* defString = nullptr;
   XFontSet set = XCreateFontSet(display, patterns, &missing, &nMissing, &defString);
+  m_strMissing.clear();
+  for (int i = 0; missing && i < nMissing; ++i) {
+    if (!m_strMissing.empty()) m_strMissing += ", ";
+    m_strMissing += missing[i] ? missing[i] : "";
+  }
   if (missing) XFreeStringList(missing);
   if (!set) {
     std::fputs("Cannor create fontset!\n", stdout);
@@ -140,13 +165,14 @@ int CreateUIFonts(int, int* gbTries, int* big5Tries) {
   const int nGbk = static_cast<int>(std::size(kGbkLocales)) - (installer ? 1 : 0);
 
   int result = 0;
-  const int gbFound = SearchFontSet(diplayUIFont, gbk, nGbk, h);
+  std::string gbMissing, big5Missing;
+  const int gbFound = SearchFontSet(diplayUIFont, gbk, nGbk, h, &gbMissing);
   if (!gbFound) {
     std::fputs(kNoGbFont, stderr);
   } else {
     if (gbTries) *gbTries = gbFound;
-    const int big5Found =
-        SearchFontSet(diplayUIFontFan, kBig5Locales, static_cast<int>(std::size(kBig5Locales)), h);
+    const int big5Found = SearchFontSet(diplayUIFontFan, kBig5Locales,
+                                        static_cast<int>(std::size(kBig5Locales)), h, &big5Missing);
     if (!big5Found) {
       std::fputs(kNoBig5Font, stderr);
     } else {
@@ -154,6 +180,12 @@ int CreateUIFonts(int, int* gbTries, int* big5Tries) {
       result = 1;
     }
   }
+  // A set without its Chinese fonts draws GBK bytes as Latin-1 letters:
+  // say what is missing and how to mend it.
+  std::string missing = gbMissing;
+  if (!big5Missing.empty()) missing += (missing.empty() ? "" : ", ") + big5Missing;
+  if (!missing.empty())
+    std::fputs(FontPathAdvice(ProgramName().c_str(), ProgramFontDir(), missing).c_str(), stderr);
   // Restored on failure too: the rest of the program (and the XIM server's
   // start) must not run in whichever locale the search tried last.
   std::setlocale(LC_CTYPE, saved.c_str());
@@ -161,6 +193,36 @@ int CreateUIFonts(int, int* gbTries, int* big5Tries) {
 }
 
 int DeleteUIFonts(int) { return 1; }
+
+bool HasChineseCharset(const std::string& charsets) {
+  size_t start = 0;
+  while (start < charsets.size()) {
+    size_t end = charsets.find(", ", start);
+    if (end == std::string::npos) end = charsets.size();
+    std::string name = charsets.substr(start, end - start);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name.rfind("GB", 0) == 0 || name.rfind("BIG5", 0) == 0 || name.rfind("CNS", 0) == 0)
+      return true;
+    start = end + 2;
+  }
+  return false;
+}
+
+std::string FontPathAdvice(const char* program, const std::string& fontDir,
+                           const std::string& missing) {
+  // Quoted for the shell when it holds more than plain path characters.
+  std::string arg = fontDir;
+  if (fontDir.find_first_not_of(
+          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._+-") !=
+      std::string::npos) {
+    arg = "'";
+    for (char c : fontDir) arg += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    arg += "'";
+  }
+  return std::string(program) + ": no font on the X font path has the charsets " + missing +
+         ", so Chinese text shows as other letters; add " + fontDir +
+         " to the font path: xset +fp " + arg + "; xset fp rehash\n";
+}
 
 CSize ChBmpStrOut(unsigned long window, GC gc, int x, int y, const char* text, int, int, int cellW,
                   int cellH, int, CRect* clip, int stopAtClip, int mode, int textIsGbk) {

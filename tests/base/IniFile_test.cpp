@@ -248,6 +248,43 @@ TEST(IniFile, AFileThatCannotBeReadIsNotReplaced) {
   EXPECT_EQ(Get(dir.File("d.ini"), "S", "k").rc, -1);
 }
 
+// A file far larger than any ini file (a profile of 100 MB, sparse here) is
+// refused from its size: the reader keeps the default, the writer leaves it
+// as it is, and stderr says why once. A file just inside the bound is read.
+TEST(IniFile, AFileFarTooLargeIsRefusedWithoutReadingIt) {
+  kvrtest::ScratchDir dir;
+  const std::string huge = dir.File("kvr.ini");
+  WriteFileText(huge, "[S]\nk=1\n");
+  ASSERT_EQ(truncate(huge.c_str(), 100 << 20), 0);
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) {
+    const Read got = Get(huge, "S", "k");
+    EXPECT_EQ(got.rc, -1);
+    EXPECT_EQ(got.out, "DEF");
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said,
+            huge + ": 104857600 bytes, far larger than an ini file (at most 1048576); not read\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(WriteIniFileString(huge.c_str(), "S", "k", "2"), 0);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(huge + ": 104857600 bytes, far larger"),
+            std::string::npos);
+  struct stat st;
+  ASSERT_EQ(stat(huge.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 100 << 20);
+  EXPECT_LT(st.st_blocks, 64);  // still sparse: never rewritten
+  char head[9] = "";
+  std::ifstream(huge, std::ios::binary).read(head, 8);
+  EXPECT_STREQ(head, "[S]\nk=1\n");
+
+  const std::string large = dir.File("large.ini");
+  WriteFileText(large, std::string((1 << 20) - 9, ';') + "\n[S]\nk=3\n");
+  ASSERT_EQ(ReadFileText(large).size(), 1u << 20);
+  EXPECT_EQ(Get(large, "S", "k").out, "3");
+  WriteFileText(large, ReadFileText(large) + "\n");
+  EXPECT_EQ(Get(large, "S", "k").rc, -1);
+}
+
 // Random writes into a random mix of sections and keys: after every write the
 // reader gives back every value last written, and the file grows only by the
 // lines it needs.

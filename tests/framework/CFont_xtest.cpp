@@ -12,12 +12,15 @@
 #include <map>
 #include <string>
 
+#include "framework/AfcKernel.h"
 #include "framework/CFont.h"
+#include "framework/CWinApp.h"
 #include "framework/Drawing.h"
 #include "framework/EngineHooks.h"
 #include "tests/framework/FrameworkTestApp.h"
 #include "tests/framework/XPixels.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/XvfbServer.h"
 
 static FrameworkTestApp theApp;
 static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new KernelEnv);
@@ -131,6 +134,57 @@ TEST_F(UIFonts, APatternThatMatchesNothingLeavesTheFontEmpty) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannor create fontset!\n");
   EXPECT_EQ(font.m_fontSet, nullptr);
   EXPECT_EQ(font.GetFontSize(), CSize(0, 0));
+}
+
+// On an X server whose font path lacks the program's font directory the
+// sets come out without their Chinese charsets (the text would show as
+// Latin-1 letters); one line on stderr names the directory and the two
+// commands that add it. With the directory on the path nothing is said.
+TEST_F(UIFonts, AFontPathWithoutTheFontDirectoryIsNamedOnStderr) {
+  kvrtest::XvfbServer bare;
+  ASSERT_TRUE(bare.Start(640, 480, {"-fp", "/usr/share/fonts/X11/misc,built-ins"})) << bare.Error();
+  Display* other = XOpenDisplay(bare.DisplayName().c_str());
+  ASSERT_NE(other, nullptr);
+  Display* const own = dsply;
+  dsply = other;
+  testing::internal::CaptureStderr();
+  CreateUIFonts(0, nullptr, nullptr);
+  const std::string err = testing::internal::GetCapturedStderr();
+  dsply = own;
+  // The sets again from the test's own server, which has the directory.
+  testing::internal::CaptureStderr();
+  const int again = CreateUIFonts(0, nullptr, nullptr);
+  const std::string quiet = testing::internal::GetCapturedStderr();
+  XCloseDisplay(other);
+  ASSERT_EQ(again, 1);
+  EXPECT_EQ(quiet, "");
+  const std::string dir = std::string(uniqueAFCAppPointer->m_strProgDir) + "fonts";
+  EXPECT_NE(err.find("add " + dir + " to the font path: xset +fp " + dir + "; xset fp rehash\n"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("GBK-0"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST(FontAdvice, ChineseCharsetsAndTheCommandLine) {
+  const struct {
+    const char* missing;
+    bool chinese;
+  } cases[] = {{"GBK-0", true},      {"ISO8859-1, gb2312.1980-0", true},
+               {"BIG5-0", true},     {"CNS11643.1986-1, CNS11643.1986-2", true},
+               {"ISO8859-1", false}, {"JISX0208.1983-0, KSC5601.1987-0", false},
+               {"", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.missing);
+    EXPECT_EQ(HasChineseCharset(c.missing), c.chinese);
+  }
+  EXPECT_EQ(FontPathAdvice("kvr", "/usr/bin/Kivra/fonts", "GBK-0"),
+            "kvr: no font on the X font path has the charsets GBK-0, so Chinese text shows as "
+            "other letters; add /usr/bin/Kivra/fonts to the font path: xset +fp "
+            "/usr/bin/Kivra/fonts; xset fp rehash\n");
+  const std::string odd = FontPathAdvice("kvr", "/home/a b/it's/fonts", "BIG5-0");
+  EXPECT_NE(odd.find("xset +fp '/home/a b/it'\\''s/fonts'; xset fp rehash"), std::string::npos)
+      << odd;
 }
 
 // Runs last: it points the C library at an empty locale directory.

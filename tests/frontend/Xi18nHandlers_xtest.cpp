@@ -1,11 +1,20 @@
-// The protocol handlers without an X server: each request's reply, the
-// order of replies and handler calls, the sync queue, attribute values in
-// both byte orders, disconnect cleanup and malformed messages.
+// The protocol handlers with kvr's own protocol handler answering, without
+// the X transport: each request's reply, the order of replies and handler
+// calls, the sync queue, attribute values in both byte orders, disconnect
+// cleanup and malformed messages. The handler asks the test's X server
+// what it asks kvr's (the input focus, a client's window); the engine is
+// not started: the glue's calls into it do nothing, and whether the bar
+// uses a forwarded key is the test's to say (g_world.sendBack).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/InputSettings.h"
+#include "framework/AfcKernel.h"
+#include "framework/x11/XErrHandler.h"
+#include "frontend/BarKeys.h"
+#include "frontend/XimGlue.h"
 #include "tests/xim/WireBytes.h"
 #include "tests/xim/XimHandlers.h"
 
@@ -114,10 +123,52 @@ uint16_t Create(ServerCore& s, uint16_t conn, bool big) {
   return 0;
 }
 
+// The bar's answer to a forwarded key: sent back to the client while the
+// test asks for it (the bar did not use it), else used.
+void DeliverToBar(XIMS ims, IMForwardEventStruct* rec) {
+  if (g_world.sendBack > 0) {
+    --g_world.sendBack;
+    IMForwardEvent(ims, rec);
+  }
+}
+
+void NoKeys(unsigned long) {}
+const BarEngineOps kNoEngine = {
+    [](int, unsigned long, unsigned long) { return 0; },
+    [](int, int, int) {},
+    [](unsigned long, unsigned long, int) { return 0; },
+    [](unsigned long) {},
+    [](unsigned long, CPoint*) { return 0; },
+    NoKeys,
+    [] {},
+};
+
+Display* TestDisplay() {
+  static Display* const dpy = XOpenDisplay(nullptr);
+  return dpy;
+}
+
 class Handlers : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(m_server.Open()); }
-  ServerCore m_server;
+  void SetUp() override {
+    ASSERT_NE(TestDisplay(), nullptr);
+    // As kvr runs: its X error handler, its display, Chinese input.
+    dsply = TestDisplay();
+    SetXErrHandler(KVRXErrHandler);
+    cfgInputManager.InputMode = kChineseInput;
+    SetBarEngineOps(kNoEngine);
+    SetForwardedKeyDelivery(DeliverToBar);
+    ASSERT_TRUE(m_server.Open());
+  }
+  void TearDown() override {
+    SetForwardedKeyDelivery(nullptr);
+    SetBarEngineOps(EngineBarOps());
+    justTriggeredAndHereIstheDownKey = 0;
+    arrRecordedKeydownsBeforeTriggerKeyRelease.RemoveAll();
+    cfgInputManager.InputMode = kEnglishInput;
+    dsply = nullptr;
+  }
+  ServerCore m_server{KVRProtoHandler, TestDisplay()};
 };
 
 // ---- replies ----
@@ -251,17 +302,20 @@ TEST_F(Handlers, OpenRegistersTriggerKeysThenListsTheAttributes) {
   }
 }
 
-TEST_F(Handlers, EncodingNegotiationPicksCompoundTextOrAnswersNone) {
+// Without a match the reply names the client's first encoding, never -1.
+TEST_F(Handlers, EncodingNegotiationPicksCompoundTextOrTheFirstName) {
   struct Case {
     std::vector<std::string> names;
     int16_t want;
   } cases[] = {
       {{"STRING", "COMPOUND_TEXT"}, 1},
       {{"COMPOUND_TEXT"}, 0},
-      {{"STRING"}, -1},
-      {{}, -1},
+      {{"STRING"}, 0},
+      {{"STRING", "UTF-8"}, 0},
+      {{}, 0},
       // Only the first ten names are looked at.
-      {{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "COMPOUND_TEXT"}, -1},
+      {{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "COMPOUND_TEXT"}, 0},
+      {{"a", "b", "c", "d", "e", "f", "g", "h", "i", "COMPOUND_TEXT"}, 9},
   };
   for (const char order : std::string(kOrders)) {
     const bool big = order == 'B';
@@ -485,18 +539,49 @@ TEST_F(Handlers, DisconnectFreesTheQueueAndTheConnectionsContextsOnly) {
   EXPECT_EQ(g_world.sent[0].Major(), XIM_DESTROY_IC_REPLY);
 }
 
-TEST_F(Handlers, UnknownOrForeignContextIdsGetNoReply) {
+// kvr answers every request that names a context, also one that is unknown
+// or another connection's (a client waiting for its reply would otherwise
+// wait for ever); such a request changes and tells nothing of the context.
+TEST_F(Handlers, UnknownOrForeignContextIdsAreAnsweredAndChangeNothing) {
   const uint16_t a = m_server.Connect('l'), b = m_server.Connect('l');
   const uint16_t mine = Create(m_server, a, false);
+  const uint16_t pre = Quark("preeditAttributes"), spot = Quark("spotLocation");
   for (const uint16_t ic : {static_cast<uint16_t>(mine + 100), mine}) {
+    SCOPED_TRACE(ic);
     g_world.sent.clear();
     m_server.Deliver(b, XIM_DESTROY_IC, 0, Ids(false, b, ic));
+    WireBytes moved(false);
+    Attribute(moved, spot, {30, 0, 40, 0});
+    WireBytes list(false);
+    Attribute(list, pre, moved.bytes());
     m_server.Deliver(b, XIM_SET_IC_VALUES, 0,
-                     WireBytes(false).u16(b).u16(ic).u16(0).zeros(2).bytes());
+                     WireBytes(false)
+                         .u16(b)
+                         .u16(ic)
+                         .u16(static_cast<uint32_t>(list.size()))
+                         .zeros(2)
+                         .str(std::string(list.bytes().begin(), list.bytes().end()))
+                         .bytes());
     m_server.Deliver(b, XIM_GET_IC_VALUES, 0, GetBody(false, b, ic, {Quark("filterEvents")}));
-    EXPECT_TRUE(g_world.sent.empty());
+    ASSERT_EQ(g_world.sent.size(), 3u);
+    EXPECT_EQ(g_world.sent[0].bytes, Header(false, XIM_DESTROY_IC_REPLY, Ids(false, b, ic)));
+    EXPECT_EQ(g_world.sent[1].bytes, Header(false, XIM_SET_IC_VALUES_REPLY, Ids(false, b, ic)));
+    // The asked attribute comes back empty.
+    EXPECT_EQ(g_world.sent[2].bytes, Header(false, XIM_GET_IC_VALUES_REPLY,
+                                            WireBytes(false)
+                                                .u16(b)
+                                                .u16(ic)
+                                                .u16(4)
+                                                .zeros(2)
+                                                .u16(Quark("filterEvents"))
+                                                .u16(0)
+                                                .bytes()));
   }
-  EXPECT_NE(FindIC(mine), nullptr);
+  const IC* rec = FindIC(mine);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->connect_id, a);
+  EXPECT_EQ(rec->pre_attr.spot_location.x, 10);
+  EXPECT_EQ(rec->pre_attr.spot_location.y, 20);
 }
 
 TEST_F(Handlers, ExtensionKeyEventsAndMoves) {
@@ -544,7 +629,7 @@ TEST_F(Handlers, ExtensionKeyEventsAndMoves) {
 }
 
 TEST_F(Handlers, WithoutTriggerKeysACreatedContextForwardsAtOnce) {
-  ServerCore plain;
+  ServerCore plain(KVRProtoHandler, TestDisplay());
   ASSERT_TRUE(plain.Open(false));
   const uint16_t c = plain.Connect('l');
   g_world.sent.clear();
@@ -782,8 +867,16 @@ TEST_F(Handlers, HostileSetAndContextRequestsLeaveTheStoredContextAlone) {
        WireBytes(false).u16(c).u16(live).bytes(),
        {},
        false},
-      {"set on another connection's context", XIM_SET_IC_VALUES, set(foreign, newSpot), {}, true},
-      {"set on a context never created", XIM_SET_IC_VALUES, set(999, newSpot), {}, true},
+      {"set on another connection's context",
+       XIM_SET_IC_VALUES,
+       set(foreign, newSpot),
+       {XIM_SET_IC_VALUES_REPLY},
+       true},
+      {"set on a context never created",
+       XIM_SET_IC_VALUES,
+       set(999, newSpot),
+       {XIM_SET_IC_VALUES_REPLY},
+       true},
       {"spot location of two bytes",
        XIM_SET_IC_VALUES,
        set(live, Raw({{pre, Raw({{spot, {30, 0}}})}})),
@@ -804,7 +897,11 @@ TEST_F(Handlers, HostileSetAndContextRequestsLeaveTheStoredContextAlone) {
        set(live, WireBytes(false).u16(pre).u16(8).u16(spot).u16(0xfff0).u32(0).bytes()),
        {XIM_SET_IC_VALUES_REPLY},
        true},
-      {"destroy of another connection's context", XIM_DESTROY_IC, Ids(false, c, foreign), {}, true},
+      {"destroy of another connection's context",
+       XIM_DESTROY_IC,
+       Ids(false, c, foreign),
+       {XIM_DESTROY_IC_REPLY},
+       true},
       {"destroy without a body", XIM_DESTROY_IC, {}, {}, false},
       {"reset without a context id", XIM_RESET_IC, {}, {}, false},
       {"focus without a context id", XIM_SET_IC_FOCUS, {}, {}, false},

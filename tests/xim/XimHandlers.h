@@ -1,10 +1,13 @@
-// XimHandlers.h: a server core without an X server for the protocol
+// XimHandlers.h: a server core without an X transport for the protocol
 // handler tests. Messages go in through the dispatch exactly as the
 // transport delivers them (header in host order, body in the client's
 // order); everything the server sends, every call of the application's
 // handler and every transport disconnect lands in one log, so a test can
-// check their order. The application's handler keeps input contexts in the
-// store as the program's glue does, and can send keys back.
+// check their order. The application's handler is a parameter: the
+// handler tests (tests/frontend/Xi18nHandlers_xtest.cpp) give kvr's own,
+// whose answers decide the replies; the transport tests of this folder,
+// which cannot link the program, give GlueHandler, a stand-in that keeps
+// input contexts in the store and can send keys back.
 //
 // Include after <gtest/gtest.h>.
 #pragma once
@@ -67,18 +70,14 @@ inline std::vector<std::string> Names(const IMChangeICStruct& c) {
   return out;
 }
 
-// The application: the input-context store, keys sent back on demand.
+// The stand-in application of the transport tests: the input-context
+// store, keys sent back on demand.
 inline int GlueHandler(XIMS ims, IMProtocol* p) {
-  g_world.log.push_back("handler " + std::to_string(p->major_code));
-  g_world.calls.push_back(*p);
-  g_world.names.push_back({});
   switch (p->major_code) {
-    case XIM_OPEN:
-      g_world.names.back() = {std::string(p->imopen.lang.name, p->imopen.lang.length)};
-      return 1;
-    case XIM_CREATE_IC: g_world.names.back() = Names(p->changeic); return CreateIC(&p->changeic);
-    case XIM_SET_IC_VALUES: g_world.names.back() = Names(p->changeic); return SetIC(&p->changeic);
-    case XIM_GET_IC_VALUES: g_world.names.back() = Names(p->changeic); return GetIC(&p->changeic);
+    case XIM_OPEN: return 1;
+    case XIM_CREATE_IC: return CreateIC(&p->changeic);
+    case XIM_SET_IC_VALUES: return SetIC(&p->changeic);
+    case XIM_GET_IC_VALUES: return GetIC(&p->changeic);
     case XIM_DESTROY_IC: return DestroyIC(&p->destroyic);
     case XIM_DISCONNECT: DeleteClientICs(p->any.connect_id); return 1;
     case XIM_FORWARD_EVENT:
@@ -89,6 +88,28 @@ inline int GlueHandler(XIMS ims, IMProtocol* p) {
       return 1;
     default: return 1;
   }
+}
+
+using AppHandler = int (*)(XIMS, IMProtocol*);
+// The application's handler the server calls through RecordingHandler.
+inline AppHandler g_app = GlueHandler;
+
+// The handler the server is given: records the call, then lets the
+// application answer.
+inline int RecordingHandler(XIMS ims, IMProtocol* p) {
+  g_world.log.push_back("handler " + std::to_string(p->major_code));
+  g_world.calls.push_back(*p);
+  g_world.names.push_back({});
+  switch (p->major_code) {
+    case XIM_OPEN:
+      g_world.names.back() = {std::string(p->imopen.lang.name, p->imopen.lang.length)};
+      break;
+    case XIM_CREATE_IC:
+    case XIM_SET_IC_VALUES:
+    case XIM_GET_IC_VALUES: g_world.names.back() = Names(p->changeic); break;
+    default: break;
+  }
+  return g_app(ims, p);
 }
 
 inline uint16_t Quark(const char* name) { return static_cast<uint16_t>(XrmStringToQuark(name)); }
@@ -129,7 +150,7 @@ class ProgramValues {
       if (const char* bad = IMSetIMValues(ims, IMOnKeysList, &m_keyList, nullptr)) return bad;
     }
     return IMSetIMValues(ims, IMInputStyles, &m_styles, IMEncodingList, &m_encodings,
-                         IMProtocolHandler, GlueHandler, IMFilterEventMask, 3, nullptr);
+                         IMProtocolHandler, RecordingHandler, IMFilterEventMask, 3, nullptr);
   }
 
  private:
@@ -143,9 +164,14 @@ class ProgramValues {
 
 class ServerCore {
  public:
-  // Opens a core on no display with the program's values.
+  // A core whose application is app, on display (none: null).
+  explicit ServerCore(AppHandler app = GlueHandler, Display* display = nullptr)
+      : m_app(app), m_display(display) {}
+
+  // Opens the core with the program's values.
   bool Open(bool withTriggerKeys = true) {
     g_world = World{};
+    g_app = m_app;
     const auto args =
         ximargs::List(IMServerName, "T", IMLocale, "zh_CN", IMServerTransport, "X/", nullptr);
     m_core = static_cast<Xi18nCore*>(xi18n_setup(nullptr, args.data()));
@@ -154,6 +180,7 @@ class ServerCore {
     m_core->methods.disconnect = FakeDisconnect;
     m_ims.methods = &Xi18n_im_methods;
     m_ims.protocol = m_core;
+    m_ims.core.display = m_display;
     return m_values.Set(&m_ims, withTriggerKeys) == nullptr;
   }
   ~ServerCore() {
@@ -188,6 +215,8 @@ class ServerCore {
   }
 
  private:
+  AppHandler m_app;
+  Display* m_display;
   _XIMS m_ims{};
   Xi18nCore* m_core = nullptr;
   ProgramValues m_values;

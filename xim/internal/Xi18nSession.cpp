@@ -203,9 +203,10 @@ std::vector<XIMStr> StrList(std::vector<std::string>& names) {
 }
 
 // The index of the client name that matched the last server encoding found
-// among them; -1, the protocol's "none", when no name matches.
+// among them; 0 when no name matches (the reply never says "none", -1: a
+// client lists COMPOUND_TEXT, which the server always speaks).
 int16_t ChooseEncoding(const Xi18nAddressRec& a, const std::vector<std::string>& names) {
-  int16_t index = -1;
+  int16_t index = 0;
   for (int i = 0; i < a.encoding_list.count_encodings; ++i) {
     const char* ours = a.encoding_list.supported_encodings[i];
     if (!ours) continue;

@@ -187,4 +187,32 @@ TEST_F(Lexicon, AMapThatCannotBeReadIsLeftAsItIs) {
   }
 }
 
+// A map far larger than learning ever makes one (100 MB, sparse here) is
+// refused from its size: nothing of it is read, one line names it, and the
+// next save leaves it as it is while the other map is read and saved.
+TEST_F(Lexicon, AMapFarTooLargeIsRefusedAndLeftAsItIs) {
+  ASSERT_EQ(Add("中国"), 1);
+  ASSERT_EQ(Add("中国人"), 1);
+  const uint32_t ab = static_cast<uint32_t>(OffsetOf("中国")) | 0x80000000u;
+  const std::string path = Path("depend1.map");
+  ASSERT_EQ(truncate(path.c_str(), 100 << 20), 0);
+  m_host.calls.clear();
+  Restart();
+  CDWordArray list;
+  EXPECT_FALSE(dictionary.m_mapDepend1.Lookup(CharValue("中"), list));
+  EXPECT_TRUE(dictionary.m_mapDepend2.Lookup(ab, list));
+  std::vector<std::string> said;  // what was said of the maps
+  for (const std::string& line : m_host.Calls("diag "))
+    if (line.find("depend") != std::string::npos) said.push_back(line);
+  ASSERT_EQ(said.size(), 1u) << testing::PrintToString(m_host.Calls("diag "));
+  EXPECT_EQ(said[0], "diag " + path +
+                         ": 104857600 bytes, far larger than an association map (at most "
+                         "33554432); not read, and left as it is");
+  ASSERT_EQ(Add("中文"), 1);  // saves the lexicon and the maps
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 100 << 20);
+  EXPECT_LT(st.st_blocks, 64) << "written over";
+}
+
 }  // namespace
