@@ -33,7 +33,7 @@ FileState ReadWholeFile(const char* path, std::string& out, std::string& why) {
   const auto tooLarge = [&](unsigned long long size) {
     why = std::string(path) + ": " + std::to_string(size) +
           " bytes, far larger than an ini file (at most " + std::to_string(kMaxIniBytes) +
-          "); not read";
+          "); not read, and left as it is";
     fclose(f);
     return FileState::kError;
   };
@@ -265,7 +265,8 @@ int WriteIniEntries(const char* path, const std::vector<IniEntry>& entries, cons
   std::string text, why;
   const FileState state = ReadWholeFile(path, text, why);
   if (state == FileState::kError) {
-    fprintf(stderr, "%s: %s\n", caller, why.c_str());
+    // Said once, as the reader says it: a profile is saved again and again.
+    ReportRefusal(why);
     return 0;
   }
   const std::string before = text;

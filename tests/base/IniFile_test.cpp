@@ -263,12 +263,14 @@ TEST(IniFile, AFileFarTooLargeIsRefusedWithoutReadingIt) {
     EXPECT_EQ(got.out, "DEF");
   }
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said,
-            huge + ": 104857600 bytes, far larger than an ini file (at most 1048576); not read\n");
+  EXPECT_EQ(said, huge +
+                      ": 104857600 bytes, far larger than an ini file (at most 1048576); not read, "
+                      "and left as it is\n");
+  // The writer refuses it too, and what was said is not said again.
   testing::internal::CaptureStderr();
   EXPECT_EQ(WriteIniFileString(huge.c_str(), "S", "k", "2"), 0);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find(huge + ": 104857600 bytes, far larger"),
-            std::string::npos);
+  EXPECT_EQ(WriteIniFileString(huge.c_str(), "S", "k", "2"), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   struct stat st;
   ASSERT_EQ(stat(huge.c_str(), &st), 0);
   EXPECT_EQ(st.st_size, 100 << 20);

@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,16 @@ using kvrtest::ReadFileText;
 using kvrtest::WriteFileText;
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+int LinesStartingWith(const std::string& text, const std::string& prefix) {
+  int n = 0;
+  for (size_t at = 0; at < text.size();) {
+    if (text.compare(at, prefix.size(), prefix) == 0) ++n;
+    const size_t nl = text.find('\n', at);
+    at = nl == std::string::npos ? text.size() : nl + 1;
+  }
+  return n;
+}
 
 // Waits until the server NAME serves or the process ends; whether it serves.
 bool WaitServing(Display* dpy, const std::string& name, ChildProcess& process) {
@@ -89,6 +100,34 @@ TEST(KvrStartStop, WrappersAreNoCopiesASecondCopySaysWhyAndSigtermEndsQuietly) {
       << ReadFileText(dist.File("kvr.ini"));
   EXPECT_FALSE(kvrtest::ImServerReady(dpy, name));
   XCloseDisplay(dpy);
+}
+
+// A profile and an association map of 100 MB (sparse) are refused from
+// their size: kvr serves, says so once for each, and leaves both as they
+// were when it saves at the end.
+TEST(KvrStartStop, FilesFarTooLargeAreRefusedUnreadAndLeftAlone) {
+  kvrtest::KvrProcess kvr;
+  ASSERT_TRUE(kvr.Prepare()) << kvr.Log();
+  const std::string ini = kvr.File("kvr.ini"), map = kvr.File("depend1.map");
+  for (const std::string& path : {ini, map}) {
+    WriteFileText(path, "");
+    ASSERT_EQ(truncate(path.c_str(), 100 << 20), 0);
+  }
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrHuge"))) << kvr.Log();
+  kvr.Stop();
+  const std::string log = kvr.Log();
+  const std::string iniLine = ini + ": 104857600 bytes, far larger than an ini file";
+  const std::string mapLine = map + ": 104857600 bytes, far larger than an association map";
+  // Said once, however often the profile is read and saved.
+  EXPECT_EQ(LinesStartingWith(log, iniLine), 1) << log;
+  EXPECT_EQ(LinesStartingWith(log, mapLine), 1) << log;
+  for (const std::string& path : {ini, map}) {
+    SCOPED_TRACE(path);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 100 << 20);
+    EXPECT_LT(st.st_blocks, 64) << "written over";
+  }
 }
 
 // kvr run directly and stopped by SIGTERM ends with status 0.
