@@ -87,16 +87,17 @@ int CMsgBox::InitDlg() {
   CRect work;
   GetWindowsWorkArea(&work);
   const int room = work.Width() - 2 * bh - 2 * kScreenMargin;
+  // Measured as AtDraw draws: in the box's language.
+  const int lang = GetWinLang(m_hWnd);
   m_lines = BreakLines(std::string_view(m_strMsg.GetString(), m_strMsg.GetLength()), room,
-                       [](const char* bytes, int n) {
+                       [lang](const char* bytes, int n) {
                          const std::string one(bytes, static_cast<size_t>(n));
-                         return ChnBmpStrExtent(one.c_str(), 0, kMsgCell, kMsgCell, kMsgCell).cx;
+                         return ChBmpStrWidth(one.c_str(), kMsgCell, kMsgCell, kChStrAuto, lang);
                        });
   int tw = 0, th = kMsgCell;
   for (const std::string& line : m_lines) {
-    const CSize ext = ChnBmpStrExtent(line.c_str(), 0, kMsgCell, kMsgCell, kMsgCell);
-    tw = std::max<int>(tw, ext.cx);
-    th = std::max<int>(th, ext.cy);
+    tw = std::max(tw, ChBmpStrWidth(line.c_str(), kMsgCell, kMsgCell, kChStrAuto, lang));
+    th = std::max<int>(th, ChnBmpStrExtent(line.c_str(), 0, kMsgCell, kMsgCell, kMsgCell).cy);
   }
   m_nLineStep = th + th / 4;
   dlglayout::MsgBoxGeom g = dlglayout::MsgBoxSize(m_nMsgType, tw, th, bw, bh);

@@ -85,12 +85,18 @@ void PaintCellFace(unsigned long window, GC gc, int bit, bool pressed, const Bar
   }
 }
 
-// The text windows measure as they draw: bitmap-font cells of the UI font.
+// The text windows measure as they draw (frontend/x11/MainBarX.cpp):
+// bitmap-font cells of the UI font in the window's mode and language.
 class BmpTextExtent final : public textwin::ITextExtent {
  public:
+  BmpTextExtent(int mode, int lang) : m_mode(mode), m_lang(lang) {}
   CSize Extent(const char* text) override {
-    return ChnBmpStrExtent(text, 0, kTextCell, kTextCell, 0);
+    return CSize(ChBmpStrWidth(text, kTextCell, kTextCell, m_mode, m_lang),
+                 ChnBmpStrExtent(text, 0, kTextCell, kTextCell, 0).cy);
   }
+
+ private:
+  int m_mode, m_lang;
 };
 
 CRect WorkArea() {
@@ -236,7 +242,8 @@ void ShowTipMsg(const char* text) {
   // A tip wider than the screen takes more lines; under the bar or above
   // it, the window stays on the screen.
   const CRect work = WorkArea();
-  BmpTextExtent measure;
+  const int chnUI = cfgInputManager.ChnUI;
+  BmpTextExtent measure(chnUI == 0 ? kChStrGbk : kChStrAuto, chnUI == 2 ? kUILangBig5 : kUILangGbk);
   gStatusLayout = textwin::LayOut(msg, 0, work.Width(), measure);
   sizStatusWnd = gStatusLayout.size;
   CRect bar;
@@ -265,7 +272,7 @@ void ShowToolTip(int cells, POINT* pointer) {
   CRect bar;
   if (!GetWinRect(ghMainePane, &bar)) return;
   const CRect work = WorkArea();
-  BmpTextExtent measure;
+  BmpTextExtent measure(cfgInputManager.ChnUI < 2 ? kChStrGbk : kChStrBig5, kUILangGbk);
   gToolTipLayout = textwin::LayOut(gstrToolTip, 4, work.Width(), measure);
   sizToolTipWnd = gToolTipLayout.size;
   const int w = sizToolTipWnd.cx, h = sizToolTipWnd.cy;
