@@ -111,7 +111,11 @@ unsigned long CreateMainWindow() {
   gStatusWndShort = gcfg.ShortBar ? 1 : 0;
   gBar.shortBar = gStatusWndShort != 0;
   const int w = gStatusWndShort ? kShortBarWidth : kLongBarWidth;
-  const CRect rect(gcfg.Left, gcfg.Top, gcfg.Left + w, gcfg.Top + kBarHeight);
+  // The saved place, moved back onto the screen when the bar would pass
+  // its edge (a smaller screen than the one it was saved on).
+  const CPoint at =
+      textwin::KeepInside(CPoint(gcfg.Left, gcfg.Top), CSize(w, kBarHeight), WorkArea());
+  const CRect rect(at.x, at.y, at.x + w, at.y + kBarHeight);
   const unsigned long win = CreateWin(0, 0, rect, 0, MainWndProc, nullptr, 0, nullptr);
   if (win && uniqueAFCAppPointer && !uniqueAFCAppPointer->m_bStartingUp) {
     SetWinPos(win, 0, 0, 0, 0, kSwpKeepPos | kSwpKeepSize | kSwpShow, kSwpRaise, 0);
