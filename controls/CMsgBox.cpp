@@ -1,9 +1,13 @@
 #include "controls/CMsgBox.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "base/IniFile.h"
+#include "base/TextLines.h"
 #include "controls/CtrlConsts.h"
 #include "controls/DlgLayout.h"
 #include "controls/internal/MsgFormat.h"
@@ -20,6 +24,7 @@ constexpr int kTranslationBuf = 128;  // a translation in the box: at most 127 b
 constexpr int kFormatLimit = 119;     // a translated format: at most 118 bytes
 constexpr int kFormattedBuf = 160;    // a formatted text: at most 159 bytes
 constexpr int kMsgCell = 16;          // cell and minimum height of the text
+constexpr int kScreenMargin = 8;      // room kept between a full-width box and the screen's edges
 
 // The format to use for format's arguments: its [UI_STR] translation when
 // literal is 0 and the translation takes the same arguments, else format.
@@ -72,17 +77,35 @@ int CMsgBox::InitDlg() {
     char buf[kTranslationBuf];
     if (GetIniFileString(gstrUIINI, "UI_STR", m_strMsg, buf, sizeof buf, "") > 0) m_strMsg = buf;
   }
-  const CSize text = ChnBmpStrExtent(m_strMsg, 0, kMsgCell, kMsgCell, kMsgCell);
   int bw = 12, bh = 12;
   if (AWnd* sizer = GetCtrl(m_nMsgType == kMsgBoxYesNo ? IDYES : IDOK)) {
     bw = sizer->m_rcWin.Width();
     bh = sizer->m_rcWin.Height();
   }
-  const dlglayout::MsgBoxGeom g = dlglayout::MsgBoxSize(m_nMsgType, text.cx, text.cy, bw, bh);
-  m_ptText = g.text;
+  // A text wider than the screen is broken into lines between characters;
+  // the box then stays on the screen.
   CRect work;
   GetWindowsWorkArea(&work);
-  const CPoint at = dlglayout::Centre(work.Width(), work.Height(), g.w, g.h);
+  const int room = work.Width() - 2 * bh - 2 * kScreenMargin;
+  // Measured as AtDraw draws: in the box's language.
+  const int lang = GetWinLang(m_hWnd);
+  m_lines = BreakLines(std::string_view(m_strMsg.GetString(), m_strMsg.GetLength()), room,
+                       [lang](const char* bytes, int n) {
+                         const std::string one(bytes, static_cast<size_t>(n));
+                         return ChBmpStrWidth(one.c_str(), kMsgCell, kMsgCell, kChStrAuto, lang);
+                       });
+  int tw = 0, th = kMsgCell;
+  for (const std::string& line : m_lines) {
+    tw = std::max(tw, ChBmpStrWidth(line.c_str(), kMsgCell, kMsgCell, kChStrAuto, lang));
+    th = std::max<int>(th, ChnBmpStrExtent(line.c_str(), 0, kMsgCell, kMsgCell, kMsgCell).cy);
+  }
+  m_nLineStep = th + th / 4;
+  dlglayout::MsgBoxGeom g = dlglayout::MsgBoxSize(m_nMsgType, tw, th, bw, bh);
+  g.h += (static_cast<int>(m_lines.size()) - 1) * m_nLineStep;
+  m_ptText = g.text;
+  CPoint at = dlglayout::Centre(work.Width(), work.Height(), g.w, g.h);
+  at.x = std::max<int>(work.left, work.left + at.x);
+  at.y = std::max<int>(work.top, work.top + at.y);
   WinMove(m_hWnd, at.x, at.y, g.w, g.h);
   const CSize sz = GetWinSize(m_hWnd);
   const dlglayout::MsgBoxButtons b = dlglayout::MsgBoxButtonPos(m_nMsgType, sz.cx, sz.cy, bw, bh);
@@ -107,8 +130,12 @@ void CMsgBox::AtDraw() {
   if (!gc) return;
   const int oldMode = SetDrawMode(gc, kDrawCopy);
   const unsigned long oldFg = SetFgClr(gc, kClrText);
-  ChBmpStrOut(m_hWnd, gc, m_ptText.x, m_nCaptionH + m_ptText.y + 3, m_strMsg, 0, 0, kMsgCell,
-              kMsgCell, 0, nullptr, 0, kChStrAuto, 1);
+  int y = m_nCaptionH + m_ptText.y + 3;
+  for (const std::string& line : m_lines) {
+    ChBmpStrOut(m_hWnd, gc, m_ptText.x, y, line.c_str(), 0, 0, kMsgCell, kMsgCell, 0, nullptr, 0,
+                kChStrAuto, 1);
+    y += m_nLineStep;
+  }
   SetFgClrPxl(gc, oldFg);
   SetDrawMode(gc, oldMode);
   ReleaseGC(gc);

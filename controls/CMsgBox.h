@@ -1,7 +1,9 @@
 // CMsgBox.h: the modal message box of both programs, built from dialog 112
 // of the resource script (push buttons 1 OK, 2 Cancel, 6 Yes, 7 No, hidden
 // until the box shows the ones its type needs). It sizes itself to its text
-// (one line), centres itself and draws the text itself.
+// (one line, or lines broken between characters when the text is wider
+// than the screen allows), centres itself on the screen, never beyond its
+// edges, and draws the text itself.
 //
 // ChMsgbox shows a box and returns the button that ended it: 1 OK, 2 Cancel
 // or Escape, 6 Yes, 7 No. ChMsgbox2 formats first; its format is looked up
@@ -10,6 +12,8 @@
 #pragma once
 
 #include <cstdarg>
+#include <string>
+#include <vector>
 
 #include "base/CString.h"
 #include "controls/ADialog.h"
@@ -40,6 +44,10 @@ class CMsgBox : public ADialog {
 
   int m_nMsgType = kMsgBoxOk;
   CString m_strMsg;
+  // The text as drawn, one line each (set by InitDlg), and the distance
+  // between their tops.
+  std::vector<std::string> m_lines;
+  int m_nLineStep = 0;
   CPoint m_ptText{0, 0};
   int m_bLiteral = 0;
   int m_nMsgDefBtn = -1;

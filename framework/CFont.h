@@ -81,6 +81,10 @@ constexpr int kChStrBig5 = 3;      // ... with the Big5 set
 // tenth arguments are not used. Null text: (0, 0).
 CSize ChBmpStrOut(unsigned long window, GC gc, int x, int y, const char* text, int, int, int cellW,
                   int cellH, int, CRect* clip, int stopAtClip, int mode, int textIsGbk);
+// The width ChBmpStrOut gives GBK text in mode, drawn in a window of
+// language lang (GetWinLang): the same walk, nothing drawn. Windows that
+// size themselves to what they draw measure with it.
+int ChBmpStrWidth(const char* text, int cellW, int cellH, int mode, int lang);
 // Measures GBK text as one line: (sum of the widths, the largest height but
 // at least tabH); a TAB counts (tabW, tabH). Double-byte characters are
 // measured with the GBK set under a GBK UI, else with the Big5 set. The

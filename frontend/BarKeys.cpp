@@ -20,6 +20,24 @@ bool KeepsEnglishRecord(uint32_t key) {
   return IsAltKey(key) || (key >= 'A' && key <= 'Z') || dictionary.KeepsEnglishLetters(key);
 }
 
+// Shift, Control, Alt and the other modifiers, Caps Lock and Num Lock.
+bool IsModifierKey(uint32_t key) {
+  return (key >= 0xFFE1 && key <= 0xFFEE) || key == 0xFF7E || key == 0xFF7F ||
+         (key >= 0xFE01 && key <= 0xFE0F);
+}
+
+// Keys typed or a phrase being built: what the panes show is open.
+bool CompositionOpen() { return !dictionary.m_strKeySeq.IsEmpty() || dictionary.m_nZuCiMode; }
+
+// A pressed key the engine left while a composition is open, and that
+// leaves it open, stays with kvr: in the client it would act beside the
+// composition the user sees (PageDown scrolling a terminal, an arrow
+// moving its cursor). Modifiers still go on, so the client knows them.
+int KeptWhileComposing(bool wasOpen, uint32_t key, int used) {
+  if (used || !wasOpen || IsModifierKey(key) || !CompositionOpen()) return used;
+  return 1;
+}
+
 bool EngineHoldsKeyboard() {
   return (dictionary.m_bModalBox && dictionary.m_pModalBox) || dictionary.m_pBusyMarker;
 }
@@ -106,10 +124,12 @@ int RouteBarKey(bool pressed, uint32_t key, uint32_t state, const BarKeyWorld& w
       world.runCommand(kCmdFanTi);
       return 1;
     }
-    return ops.processKeyMsg(kKeyPressNoAlt, key, 0);
+    const bool open = CompositionOpen();
+    return KeptWhileComposing(open, key, ops.processKeyMsg(kKeyPressNoAlt, key, 0));
   }
   if (!d.m_bLeftAlt && AltHotKey(key, world)) return 1;
-  return ops.processKeyMsg(kKeyWithAlt, key, 0);
+  const bool open = CompositionOpen();
+  return KeptWhileComposing(open, key, ops.processKeyMsg(kKeyWithAlt, key, 0));
 }
 
 void OnEnglishKey(uint32_t keysym) {

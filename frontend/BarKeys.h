@@ -3,7 +3,10 @@
 // the bar as window message 9102 or 9103; the bar fills the engine's key
 // record, handles its own hot keys (running their commands before the next key) and hands
 // every other key to the engine's ProcessKeyMsg. The result says whether the
-// key was used (nonzero) or must go back to its client (0).
+// key was used (nonzero) or must go back to its client (0). While keys are
+// typed or a phrase is built, a pressed key the engine leaves (PageDown,
+// Ctrl+Z) is kept unless it is a modifier or it ended the composition: in
+// the client it would act beside the composition the user sees.
 //
 // The engine's key operations are reached through BarEngineOps, so the
 // routing can be tested with a recording table; kvr installs the engine's

@@ -20,6 +20,7 @@
 #include "frontend/CMainFrame.h"
 #include "frontend/InputPanes.h"
 #include "frontend/Settings.h"
+#include "frontend/TextWindows.h"
 #include "frontend/internal/MainBarWindows.h"
 
 unsigned long ghMainePane = 0;
@@ -30,6 +31,7 @@ int gbDlgUp = 0;  // gbMnuUp is the popup menu's (controls/AMenu.h)
 CString gstrStatusMsg;
 CString gstrToolTip;
 CSize sizStatusWnd, sizToolTipWnd;
+textwin::Layout gStatusLayout, gToolTipLayout;
 CMainFrame* gpMainFrame = nullptr;
 int gTimer = 0;
 int gTimerSlow = 0;
@@ -40,8 +42,6 @@ namespace {
 constexpr unsigned long kBarFace = 0xC7C7C7;
 // Bitmap-font cells of the status and tool-tip texts.
 constexpr int kTextCell = 16;
-constexpr int kTextPad = 6;
-constexpr int kMinTextHeight = 22;
 // The slow timer: 3 s; every tenth message the icon moves on and a stale
 // tip leaves the status window.
 constexpr unsigned long kSlowTimerMs = 3000;
@@ -85,10 +85,24 @@ void PaintCellFace(unsigned long window, GC gc, int bit, bool pressed, const Bar
   }
 }
 
-// The one-line window's size for text: its bitmap-font extent plus margins.
-CSize TextWindowSize(const char* text, int extraWidth) {
-  const CSize ext = ChnBmpStrExtent(text, 0, kTextCell, kTextCell, 0);
-  return CSize(ext.cx + kTextPad + extraWidth, std::max<int>(ext.cy, kMinTextHeight) + kTextPad);
+// The text windows measure as they draw (frontend/x11/MainBarX.cpp):
+// bitmap-font cells of the UI font in the window's mode and language.
+class BmpTextExtent final : public textwin::ITextExtent {
+ public:
+  BmpTextExtent(int mode, int lang) : m_mode(mode), m_lang(lang) {}
+  CSize Extent(const char* text) override {
+    return CSize(ChBmpStrWidth(text, kTextCell, kTextCell, m_mode, m_lang),
+                 ChnBmpStrExtent(text, 0, kTextCell, kTextCell, 0).cy);
+  }
+
+ private:
+  int m_mode, m_lang;
+};
+
+CRect WorkArea() {
+  CRect work;
+  GetWindowsWorkArea(&work);
+  return work;
 }
 
 }  // namespace
@@ -97,7 +111,11 @@ unsigned long CreateMainWindow() {
   gStatusWndShort = gcfg.ShortBar ? 1 : 0;
   gBar.shortBar = gStatusWndShort != 0;
   const int w = gStatusWndShort ? kShortBarWidth : kLongBarWidth;
-  const CRect rect(gcfg.Left, gcfg.Top, gcfg.Left + w, gcfg.Top + kBarHeight);
+  // The saved place, moved back onto the screen when the bar would pass
+  // its edge (a smaller screen than the one it was saved on).
+  const CPoint at =
+      textwin::KeepInside(CPoint(gcfg.Left, gcfg.Top), CSize(w, kBarHeight), WorkArea());
+  const CRect rect(at.x, at.y, at.x + w, at.y + kBarHeight);
   const unsigned long win = CreateWin(0, 0, rect, 0, MainWndProc, nullptr, 0, nullptr);
   if (win && uniqueAFCAppPointer && !uniqueAFCAppPointer->m_bStartingUp) {
     SetWinPos(win, 0, 0, 0, 0, kSwpKeepPos | kSwpKeepSize | kSwpShow, kSwpRaise, 0);
@@ -114,7 +132,8 @@ void OnBarCreate(unsigned long window) {
 void PlaceStatusWindow() {
   CRect bar;
   if (!ghStatusWnd || !ghMainePane || !GetWinRect(ghMainePane, &bar)) return;
-  SetWinPos(ghStatusWnd, bar.left, bar.bottom, 0, 0, kSwpKeepSize, 0, 0);
+  const CPoint at = textwin::StatusTipPos(bar, sizStatusWnd, WorkArea());
+  SetWinPos(ghStatusWnd, at.x, at.y, 0, 0, kSwpKeepSize, 0, 0);
   // Panes that do not follow a caret sit above the bar: they go with a
   // dragged bar instead of staying behind.
   if (!UsingFloatPane() && (bShowPane1 || bShowPane2)) ShowNMoveInputPanes(0);
@@ -224,9 +243,17 @@ void ShowTipMsg(const char* text) {
     ShowWin(0, ghStatusWnd);
     return;
   }
-  sizStatusWnd = TextWindowSize(msg, 0);
-  SetWinPos(ghStatusWnd, 0, 0, sizStatusWnd.cx, sizStatusWnd.cy, kSwpKeepPos | kSwpShow, kSwpRaise,
-            0);
+  // A tip wider than the screen takes more lines; under the bar or above
+  // it, the window stays on the screen.
+  const CRect work = WorkArea();
+  const int chnUI = cfgInputManager.ChnUI;
+  BmpTextExtent measure(chnUI == 0 ? kChStrGbk : kChStrAuto, chnUI == 2 ? kUILangBig5 : kUILangGbk);
+  gStatusLayout = textwin::LayOut(msg, 0, work.Width(), measure);
+  sizStatusWnd = gStatusLayout.size;
+  CRect bar;
+  if (!ghMainePane || !GetWinRect(ghMainePane, &bar)) bar = CRect(0, 0, 0, 0);
+  const CPoint at = textwin::StatusTipPos(bar, sizStatusWnd, work);
+  SetWinPos(ghStatusWnd, at.x, at.y, sizStatusWnd.cx, sizStatusWnd.cy, kSwpShow, kSwpRaise, 0);
   InvalidateRect(ghStatusWnd, nullptr, 0);
 }
 
@@ -246,18 +273,20 @@ CString ToolTipText(int cells) {
 void ShowToolTip(int cells, POINT* pointer) {
   if (!ghToolTip || !pointer || !BarCellOf(cells)) return;
   gstrToolTip = ToolTipText(cells);
-  sizToolTipWnd = TextWindowSize(gstrToolTip, 4);
-  CRect bar, work;
+  CRect bar;
   if (!GetWinRect(ghMainePane, &bar)) return;
-  GetWindowsWorkArea(&work);
+  const CRect work = WorkArea();
+  BmpTextExtent measure(cfgInputManager.ChnUI < 2 ? kChStrGbk : kChStrBig5, kUILangGbk);
+  gToolTipLayout = textwin::LayOut(gstrToolTip, 4, work.Width(), measure);
+  sizToolTipWnd = gToolTipLayout.size;
   const int w = sizToolTipWnd.cx, h = sizToolTipWnd.cy;
   int x = pointer->x + 12, y = bar.bottom;
   if (bar.bottom + h >= work.bottom) {
     x = pointer->x;
     y = bar.top - h;
   }
-  if (x + w > work.right) x = work.right - w;
-  SetWinPos(ghToolTip, x, y, w, h, kSwpShow, kSwpRaise, 0);
+  const CPoint at = textwin::KeepInside(CPoint(x, y), sizToolTipWnd, work);
+  SetWinPos(ghToolTip, at.x, at.y, w, h, kSwpShow, kSwpRaise, 0);
   InvalidateRect(ghToolTip, nullptr, 0);
 }
 

@@ -184,8 +184,9 @@ void SetCandidateBarStyle(int style) {
 
 int InputPaneProc(XEvent* event) {
   if (!event || !panes::IsExposeEvent(event)) return 0;
-  // One drawing paints the whole pane: the last of a series is enough.
-  if (!panes::IsLastExpose(event)) return 1;
+  // One drawing paints the whole pane: the end of a series is enough, and
+  // every repaint request (a sent Expose) is one.
+  if (!afc::x11::EndsExposeSeries(event)) return 1;
   const unsigned long window = afc::x11::EventWindow(event);
   GC gc = GetGC(window);
   if (!gc) return 1;

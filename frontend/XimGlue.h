@@ -75,5 +75,5 @@ int SendStrToClient(XIMS ims, IMCommitStruct* call_data, const char* text);
 void FwdEventToView(const IMForwardEventStruct& rec, typFwdEventView& view);
 void FwdEventFromView(const typFwdEventView& view, IMForwardEventStruct& rec);
 
-// The spot test of the glue: left and top inside, right and bottom outside.
+// The spot test of the glue: every edge of the window counts as inside.
 bool SpotInside(const CRect& rect, int x, int y);

@@ -31,6 +31,11 @@ CRect ExposeRect(const XEvent* event) {
   return CRect(e.x, e.y, e.x + e.width, e.y + e.height);
 }
 
+bool EndsExposeSeries(const XEvent* event) {
+  if (!event || event->type != Expose) return false;
+  return event->xexpose.count == 0 || event->xexpose.send_event;
+}
+
 unsigned long EventWindow(const XEvent* event) { return event->xany.window; }
 
 }  // namespace x11

@@ -18,6 +18,12 @@ CPoint EventPoint(const XEvent* event);
 // (x, y, x + width, y + height) of an Expose event.
 CRect ExposeRect(const XEvent* event);
 
+// True for an Expose event after which no more of its series follows, so a
+// window that paints itself whole paints now: the server's last (count 0),
+// or any sent one (InvalidateRect sends count 1, and a sent event is never
+// followed by the rest of a server series).
+bool EndsExposeSeries(const XEvent* event);
+
 // The window an event is for.
 unsigned long EventWindow(const XEvent* event);
 

@@ -7,19 +7,23 @@
 #include "base/Geometry.h"
 #include "framework/XDrawTypes.h"
 #include "framework/XTypes.h"
+#include "frontend/TextWindows.h"
 
 // The X raster function that copies.
 constexpr int kGXcopy = 3;
 
 extern CString gstrToolTip;  // the tool tip's text
 extern CSize sizStatusWnd, sizToolTipWnd;
+// The lines the status and tool-tip windows draw.
+extern textwin::Layout gStatusLayout, gToolTipLayout;
 extern int gTimerSlow;    // the slow timer's slot; 0 none
 extern XImage* hBmpPane;  // bitmap 161 decoded; null when missing
 
 // Message 1200 of the bar: the picture sheet and the slow timer.
 void OnBarCreate(unsigned long window);
-// Message 1203: the status window moves to the bar's bottom-left corner,
-// keeping its size; moving it also hides it. Shown panes that do not
+// Message 1203: the status window moves to the bar's bottom-left corner
+// (above the bar when there is no room below, inside the screen), keeping
+// its size; moving it also hides it. Shown panes that do not
 // follow a caret (they sit above the bar) are placed again.
 void PlaceStatusWindow();
 // Message 1000 of the bar with the timer's slot.

@@ -13,6 +13,8 @@ constexpr int kBarDx = 4, kBarDy = 58;
 constexpr int kSmallWinRows = 4, kSmallWinCols = 30;
 // The caret point under the keys pane's top-left corner.
 constexpr int kCaretDx = 12, kCaretDy = 24;
+// The keys pane's window is this much wider than its keys (PaneLayout.h).
+constexpr int kKeysWindowExtraW = 8;
 
 }  // namespace
 
@@ -60,7 +62,9 @@ CaretResult CaretPos(const CaretInputs& in) {
 KeysPos KeysPanePos(const KeysPosInputs& in) {
   KeysPos r;
   r.pt = CPoint(in.caret.x - kCaretDx, in.caret.y + kCaretDy);
-  const int w = in.keysW + in.phraseExtra;
+  // The window is 8 wider than the keys (and the phrase parts): it is the
+  // window that ends 4 before the edge.
+  const int w = in.keysW + in.phraseExtra + kKeysWindowExtraW;
   if (r.pt.x < 0)
     r.pt.x = 0;
   else if (r.pt.x + w > in.work.right)
@@ -75,7 +79,8 @@ KeysPos KeysPanePos(const KeysPosInputs& in) {
   if (in.keysH + r.pt.y + below > in.work.bottom) {
     r.jumped = true;
     r.pt.y = in.caret.y - kCaretDy;
-    if (r.pt.y > in.work.bottom) r.pt.y = in.work.bottom - 25;
+    // A caret below the screen: the window's bottom on the screen's.
+    if (r.pt.y > in.work.bottom) r.pt.y = in.work.bottom - std::max(25, in.keysH);
   }
   return r;
 }

@@ -1,6 +1,6 @@
 // PaneX.h: the few Xlib calls of the input panes (frontend/x11/PaneX.cpp):
 // the regions of the keys pane's marks (polygons in pixels of a 16 by 16
-// cell, filled by the even-odd rule), image sizes and Expose series.
+// cell, filled by the even-odd rule), image sizes and Expose events.
 #pragma once
 
 #include "base/Geometry.h"
@@ -18,7 +18,5 @@ void OffsetRegion(Region region, int dx, int dy);
 CSize ImageSize(const XImage* image);
 void DestroyImage(XImage* image);
 bool IsExposeEvent(const XEvent* event);
-// True for an Expose event that is the last of its series (count 0).
-bool IsLastExpose(const XEvent* event);
 
 }  // namespace panes

@@ -9,6 +9,7 @@
 #include "framework/Colours.h"
 #include "framework/WinGeometry.h"
 #include "framework/WinMsg.h"
+#include "framework/x11/EventAccess.h"
 #include "frontend/BarCommands.h"
 #include "frontend/BarKeys.h"
 #include "frontend/BarMouse.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr unsigned long kToolTipInk = 0x9A009B;
 constexpr unsigned long kStatusInk = 0x0000FF;
-constexpr int kTextX = 3, kTextY = 2;
 constexpr int kTextCell = 16;
 
 int WinMsgProc(XEvent* event) {
@@ -35,14 +35,19 @@ int WinMsgProc(XEvent* event) {
   }
 }
 
-// Draws a one-line text window: the text at (3, 2) in ink, then a 1-pixel
+// Draws a text window: its lines from (3, 2) down in ink, then a 1-pixel
 // outline in the foreground the GC had before.
-void DrawTextWindow(Window window, const CString& text, unsigned long ink, int mode) {
+void DrawTextWindow(Window window, const textwin::Layout& text, unsigned long ink, int mode) {
   GC gc = GetGC(window);
   if (!gc) return;
   XClearWindow(dsply, window);
   const unsigned long before = SetFgClr(gc, ink);
-  ChBmpStrOut(window, gc, kTextX, kTextY, text, 0, 0, kTextCell, kTextCell, 0, nullptr, 0, mode, 1);
+  int y = textwin::kTextY;
+  for (const std::string& line : text.lines) {
+    ChBmpStrOut(window, gc, textwin::kTextX, y, line.c_str(), 0, 0, kTextCell, kTextCell, 0,
+                nullptr, 0, mode, 1);
+    y += text.lineStep;
+  }
   SetFgClrPxl(gc, before);
   const CSize size = GetWinSize(window);
   if (size.cx > 0 && size.cy > 0) {
@@ -59,7 +64,7 @@ int MainWndProc(XEvent* event) {
   if (event->type == ClientMessage) return WinMsgProc(event);
   switch (event->type) {
     case Expose:
-      if (event->xexpose.count == 0) PaintMain(event->xexpose.window, event, 0);
+      if (afc::x11::EndsExposeSeries(event)) PaintMain(event->xexpose.window, event, 0);
       return 1;
     case ButtonPress: OnBarPress(CPoint(event->xbutton.x, event->xbutton.y)); return 1;
     case ButtonRelease: OnBarRelease(CPoint(event->xbutton.x, event->xbutton.y)); return 1;
@@ -69,18 +74,18 @@ int MainWndProc(XEvent* event) {
 }
 
 int StatusWndProc(XEvent* event) {
-  if (!event || event->type != Expose || event->xexpose.count != 0) return 1;
+  if (!afc::x11::EndsExposeSeries(event)) return 1;
   const int chnUI = cfgInputManager.ChnUI;
   const Window w = event->xexpose.window;
   SetWinLang(w, chnUI == 2 ? kUILangBig5 : kUILangGbk);
-  DrawTextWindow(w, gstrStatusMsg, kStatusInk, chnUI == 0 ? kChStrGbk : kChStrAuto);
+  DrawTextWindow(w, gStatusLayout, kStatusInk, chnUI == 0 ? kChStrGbk : kChStrAuto);
   return 1;
 }
 
 int ToolTipWndProc(XEvent* event) {
-  if (!event || event->type != Expose || event->xexpose.count != 0) return 1;
+  if (!afc::x11::EndsExposeSeries(event)) return 1;
   const int mode = cfgInputManager.ChnUI < 2 ? kChStrGbk : kChStrBig5;
-  DrawTextWindow(event->xexpose.window, gstrToolTip, kToolTipInk, mode);
+  DrawTextWindow(event->xexpose.window, gToolTipLayout, kToolTipInk, mode);
   return 1;
 }
 

@@ -37,8 +37,4 @@ void DestroyImage(XImage* image) {
 
 bool IsExposeEvent(const XEvent* event) { return event && event->type == Expose; }
 
-bool IsLastExpose(const XEvent* event) {
-  return event && event->type == Expose && event->xexpose.count == 0;
-}
-
 }  // namespace panes

@@ -68,10 +68,10 @@ bool IsUsableFocus(unsigned long w) { return w != None && w != PointerRoot; }
 }  // namespace
 
 bool SpotInside(const CRect& rect, int x, int y) {
-  // PtInRect counts every edge as inside; the spot test counts the right
-  // and bottom edges as outside.
-  const tagRECT inner{rect.left, rect.top, rect.right - 1, rect.bottom - 1};
-  return PtInRect(&inner, POINT{x, y});
+  // Every edge counts as inside: a caret on a window's last line has its
+  // spot on the bottom edge (GTK puts the spot under the cursor, and an
+  // entry's text window is as high as its cursor).
+  return PtInRect(&rect, POINT{x, y});
 }
 
 void FwdEventToView(const IMForwardEventStruct& rec, typFwdEventView& v) {
@@ -212,6 +212,9 @@ InputOwner g_inputOwner;
 // The context that last took the focus (connection 0: none, or it lost it).
 InputOwner g_focusOwner;
 
+// The context the panes were last placed for (connection 0: none).
+InputOwner g_placedFor;
+
 bool IsFocusOwner(uint16_t connect, uint16_t ic) {
   return g_focusOwner.connect == connect && g_focusOwner.ic == ic;
 }
@@ -244,6 +247,7 @@ int XimDisconnectHandler(XIMS, IMDisConnectStruct* call_data) {
   DeleteClientICs(id);
   g_connForm.erase(id);
   if (g_focusOwner.connect == id) g_focusOwner = {};
+  if (g_placedFor.connect == id) g_placedFor = {};
   if (justTriggeredAndHereIstheDownKey != 0 && g_holdingConnection == id) {
     justTriggeredAndHereIstheDownKey = 0;
     arrRecordedKeydownsBeforeTriggerKeyRelease.RemoveAll();
@@ -265,6 +269,8 @@ int XimDestroyICHandler(XIMS, IMDestroyICStruct* call_data) {
   gwinFocus = 0;
   DropInputOf(call_data->connect_id, call_data->icid);
   if (IsFocusOwner(call_data->connect_id, call_data->icid)) g_focusOwner = {};
+  if (g_placedFor.connect == call_data->connect_id && g_placedFor.ic == call_data->icid)
+    g_placedFor = {};
   (void)DestroyIC(call_data);
   return 1;
 }
@@ -306,6 +312,24 @@ bool PlaceAtSpot(Window w, int16_t sx, int16_t sy) {
   return true;
 }
 
+// Places the panes' point for a context from what it holds: its spot when
+// it gave one, in its focus window. An over-the-spot context always has a
+// spot: one that never moved it (a new xterm) is at (0, 0), its window's
+// top-left corner, where such a client's first line starts. Other contexts
+// without a spot leave the point to the focus window's rules of the pane
+// placement. Remembers the context.
+void PlaceForContext(uint16_t connect, uint16_t icid) {
+  g_placedFor = {connect, icid};
+  thisIcReportLoc = 0;
+  const IC* ic = FindIC(icid);
+  const Window w = SpotWindowOf(connect, icid);
+  if (!ic || !IsUsableFocus(w)) return;
+  gwinFocus = w;
+  const XPoint spot = ic->pre_attr.spot_location;
+  if ((ic->input_style & XIMPreeditPosition) || spot.x != 0 || spot.y != 0)
+    (void)PlaceAtSpot(w, spot.x, spot.y);
+}
+
 }  // namespace
 
 int XimSetICValuesHandler(XIMS, IMChangeICStruct* call_data) {
@@ -326,6 +350,7 @@ int XimSetICValuesHandler(XIMS, IMChangeICStruct* call_data) {
     std::memcpy(&sx, a.value, 2);
     std::memcpy(&sy, static_cast<const char*>(a.value) + 2, 2);
     const bool placed = PlaceAtSpot(w, sx, sy);
+    if (placed) g_placedFor = {call_data->connect_id, call_data->icid};
     EngineHost().SetKeyPane();
     if (!placed) return 1;
   }
@@ -336,19 +361,10 @@ int XimSetFocusHandler(XIMS, IMChangeFocusStruct* call_data) {
   UnGrabSomeKeys();
   InputMovesTo(call_data->connect_id, call_data->icid);
   g_focusOwner = {call_data->connect_id, call_data->icid};
-  thisIcReportLoc = 0;
   // The panes start where this context last reported its caret (an
   // over-the-spot client reports it when it moves, not when it regains
   // the focus).
-  const IC* ic = FindIC(call_data->icid);
-  const Window w = SpotWindowOf(call_data->connect_id, call_data->icid);
-  if (ic && IsUsableFocus(w)) {
-    gwinFocus = w;
-    // (0, 0) is what a context holds that never reported a spot.
-    const XPoint spot = ic->pre_attr.spot_location;
-    if ((ic->input_style & XIMPreeditPosition) && (spot.x != 0 || spot.y != 0))
-      (void)PlaceAtSpot(w, spot.x, spot.y);
-  }
+  PlaceForContext(call_data->connect_id, call_data->icid);
   if (cfgInputManager.useFloatPromptPane) EngineHost().SetKeyPane();
   GetBarEngineOps().doThingsAtLoseActive();
   return 1;
@@ -361,6 +377,7 @@ int XimUnsetFocusHandler(XIMS, IMChangeFocusStruct* call_data) {
   if (g_focusOwner.connect == 0 || IsFocusOwner(call_data->connect_id, call_data->icid)) {
     thisIcReportLoc = 0;
     g_focusOwner = {};
+    g_placedFor = {};
   }
   return 1;
 }
@@ -383,6 +400,10 @@ namespace {
 // Steps 1 to 3 of a forwarded key: to the bar, back to the client when the
 // bar does not use it.
 void DeliverForwardedKey(XIMS im, IMForwardEventStruct* rec) {
+  // A context that types without having been placed (its focus-in came
+  // before kvr heard of it, or none came) is placed at its first key.
+  if (g_placedFor.connect != rec->connect_id || g_placedFor.ic != rec->icid)
+    PlaceForContext(rec->connect_id, rec->icid);
   gwinFocus = rec->event.xkey.window;
   FwdEventToView(*rec, dictionary.m_fwdEvent);
   XKeyEvent* key = &rec->event.xkey;

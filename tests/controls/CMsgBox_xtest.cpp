@@ -11,6 +11,7 @@
 #include "controls/ABtn.h"
 #include "controls/CMsgBox.h"
 #include "controls/CtrlConsts.h"
+#include "tests/support/Screenshot.h"
 
 DialogTestApp& TheApp() {
   static DialogTestApp app;
@@ -130,6 +131,58 @@ TEST_F(MsgBoxTest, BoxSizesItselfToTheTextAndPlacesItsButtons) {
     app.Key(XK_Escape);
   });
   ChMsgbox(longText.c_str(), kMsgBoxOk, 1, -1);
+}
+
+// A text far wider than the screen (the help text of new words is) is
+// broken into lines between words or characters: the box stays inside the
+// screen, every line fits it, and no character is lost.
+TEST_F(MsgBoxTest, TextWiderThanTheScreenWrapsAndTheBoxStaysOnIt) {
+  const std::string words =
+      "When you input new word using ZuCi method,the new word will be entered in dictionary "
+      "automatically.To enter new word:type in new word's complete PinYin, then type <Enter>.";
+  // 中国人民 (GBK), twenty times: no blank to break at.
+  std::string chinese;
+  for (int i = 0; i < 20; ++i) chinese += "\xd6\xd0\xb9\xfa\xc8\xcb\xc3\xf1";
+  for (const bool isWords : {true, false}) {
+    const std::string& text = isWords ? words : chinese;
+    SCOPED_TRACE(text.substr(0, 20));
+    const char* shot = isWords ? "msgbox_wrapped_words" : "msgbox_wrapped_chinese";
+    app.Then([&] {
+      CMsgBox* box = ShownBox();
+      ASSERT_NE(box, nullptr);
+      CRect rc, work;
+      GetWinRect(box->m_hWnd, &rc);
+      GetWindowsWorkArea(&work);
+      EXPECT_GE(rc.left, work.left);
+      EXPECT_GE(rc.top, work.top);
+      EXPECT_LE(rc.right, work.right);
+      EXPECT_LE(rc.bottom, work.bottom);
+      EXPECT_GE(box->m_lines.size(), 2u);
+      std::string joined;
+      for (const std::string& line : box->m_lines) {
+        EXPECT_LE(ChBmpStrWidth(line.c_str(), 16, 16, kChStrAuto, GetWinLang(box->m_hWnd)) +
+                      2 * box->m_ptText.x,
+                  rc.Width())
+            << line;
+        joined += line;
+      }
+      std::string squeezed;
+      for (char c : text)
+        if (c != ' ') squeezed += c;
+      std::string joinedSqueezed;
+      for (char c : joined)
+        if (c != ' ') joinedSqueezed += c;
+      EXPECT_EQ(joinedSqueezed, squeezed);
+      // The buttons stay under the last line.
+      AWnd* ok = box->GetCtrl(IDOK);
+      const int lastTop = box->m_nCaptionH + box->m_ptText.y + 3 +
+                          static_cast<int>(box->m_lines.size() - 1) * box->m_nLineStep;
+      EXPECT_GE(ok->m_rcWin.top, lastTop + 16);
+      EXPECT_EQ(kvrtest::SaveWindowShot(dsply, box->m_hWnd, shot, rc.Width(), rc.Height()), "");
+      ClickButton(IDOK);
+    });
+    EXPECT_EQ(ChMsgbox(text.c_str(), kMsgBoxOk, 1, -1), 1);
+  }
 }
 
 // Writes the window as a PPM picture, for a person to look at.

@@ -12,12 +12,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/EngineHooks.h"
 #include "framework/ModalHosts.h"
 #include "framework/SysUtil.h"
 #include "framework/internal/KernelHooks.h"
 #include "framework/internal/TimerTable.h"
+#include "framework/x11/EventAccess.h"
 #include "framework/x11/XErrHandler.h"
 #include "tests/framework/FrameworkTestApp.h"
 
@@ -338,6 +340,54 @@ TEST(Kernel, InvalidateRectPostsAnExposeOfTheWholeWindowAndRedrawWinTakesIt) {
   EXPECT_EQ(w.obj.otherEvents, before + 1);
   EXPECT_EQ(RedrawWin(w.win), 1);  // nothing queued any more
   EXPECT_EQ(w.obj.otherEvents, before + 1);
+}
+
+// A window that paints itself whole paints once per series: at the
+// server's last Expose, and at every repaint request (a sent Expose, whose
+// count of 1 is followed by nothing).
+TEST(Kernel, ASeriesEndsAtTheServersLastExposeAndAtEveryRequest) {
+  TestWin w(Rc(0, 0, 100, 100));
+  Drain();
+  // A mapped window over the middle: mapping w under it exposes the frame
+  // around it, several rectangles in one series.
+  XSetWindowAttributes attr{};
+  attr.override_redirect = True;
+  const Window over =
+      XCreateWindow(dsply, DefaultRootWindow(dsply), 30, 30, 40, 40, 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect, &attr);
+  XMapRaised(dsply, over);
+  XSync(dsply, False);
+  XMapWindow(dsply, w.win);
+  XSync(dsply, False);
+  std::vector<XEvent> series;
+  XEvent ev;
+  while (XCheckTypedWindowEvent(dsply, w.win, Expose, &ev)) series.push_back(ev);
+  ASSERT_GE(series.size(), 2u);
+  for (size_t i = 0; i + 1 < series.size(); ++i)
+    EXPECT_FALSE(afc::x11::EndsExposeSeries(&series[i])) << i;
+  EXPECT_TRUE(afc::x11::EndsExposeSeries(&series.back()));
+  XDestroyWindow(dsply, over);
+  XSync(dsply, False);
+  Drain();
+
+  // Repaint requests, one after another, whole or in part: each one ends.
+  CRect part(2, 3, 12, 23);
+  ASSERT_TRUE(InvalidateRect(w.win, nullptr, 0));
+  ASSERT_TRUE(InvalidateRect(w.win, &part, 0));
+  XSync(dsply, False);
+  int requests = 0;
+  while (XCheckTypedWindowEvent(dsply, w.win, Expose, &ev)) {
+    if (!ev.xexpose.send_event) continue;
+    ++requests;
+    EXPECT_EQ(ev.xexpose.count, 1);
+    EXPECT_TRUE(afc::x11::EndsExposeSeries(&ev));
+  }
+  EXPECT_EQ(requests, 2);
+
+  XEvent other{};
+  other.type = ButtonPress;
+  EXPECT_FALSE(afc::x11::EndsExposeSeries(&other));
+  EXPECT_FALSE(afc::x11::EndsExposeSeries(nullptr));
 }
 
 TEST(Kernel, CaretPositionInRootCoordinatesIsClampedToItsWindow) {

@@ -124,6 +124,64 @@ TEST_F(BarKeysTest, EngineResultIsTheKeyResult) {
   EXPECT_EQ(Route(true, XK_Return, 0), 0);
 }
 
+// While keys are typed (or a phrase is built), a pressed key the engine
+// leaves stays with kvr, unless it is a modifier or the engine closed the
+// composition with it; without a composition it goes back to the client.
+TEST_F(BarKeysTest, KeysTheEngineLeavesDuringACompositionStay) {
+  struct Case {
+    const char* typed;
+    int zuCi;
+    bool pressed;
+    uint32_t key, state;
+    int engineResult;
+    bool engineCloses;  // the engine empties the keys before answering
+    int result;
+  } const cases[] = {
+      {"shi", 0, true, XK_Next, 0, 0, false, 1},
+      {"shi", 0, true, XK_Prior, 0, 0, false, 1},
+      {"shi", 0, true, XK_KP_Next, 0, 0, false, 1},
+      {"shi", 0, true, 'z', kCtrl, 0, false, 1},
+      {"shi", 0, true, XK_F5, kAlt, 0, false, 1},
+      {"", 1, true, XK_Next, 0, 0, false, 1},
+      {"shi", 0, true, XK_Next, 0, 1, false, 1},
+      // Modifiers and releases still go on.
+      {"shi", 0, true, XK_Shift_L, 0, 0, false, 0},
+      {"shi", 0, true, XK_Control_R, 0, 0, false, 0},
+      {"shi", 0, true, XK_Caps_Lock, 0, 0, false, 0},
+      {"shi", 0, false, XK_Next, 0, 0, false, 0},
+      // A key that ended the composition goes on to the client.
+      {"shi", 0, true, XK_Return, 0, 0, true, 0},
+      // Nothing typed: the client's.
+      {"", 0, true, XK_Next, 0, 0, false, 0},
+      {"", 0, true, XK_Prior, 0, 0, false, 0},
+  };
+  static bool s_closes = false;
+  BarEngineOps ops{[](int type, unsigned long key, unsigned long extra) {
+                     const int r = ProcessKeyMsgRec(type, key, extra);
+                     if (s_closes) dictionary.m_strKeySeq.Empty();
+                     return r;
+                   },
+                   ResetRec,
+                   TranslateRec,
+                   RepeatRec,
+                   PyDlgRec,
+                   EnglishRec,
+                   LoseActiveRec};
+  SetBarEngineOps(ops);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " key " + std::to_string(c.key) + (c.pressed ? "" : " up"));
+    dictionary.m_strKeySeq = c.typed;
+    dictionary.m_nZuCiMode = c.zuCi;
+    g_engineResult = c.engineResult;
+    s_closes = c.engineCloses;
+    g_trace = Trace{};
+    EXPECT_EQ(Route(c.pressed, c.key, c.state), c.result);
+    EXPECT_EQ(g_trace.engine.size(), 1u) << "the engine sees the key first";
+  }
+  dictionary.m_strKeySeq.Empty();
+  dictionary.m_nZuCiMode = 0;
+}
+
 TEST_F(BarKeysTest, LeftAltSendsAltKeysToTheEngine) {
   dictionary.m_bLeftAlt = 1;
   EXPECT_EQ(Route(true, XK_comma, kAlt), 0);

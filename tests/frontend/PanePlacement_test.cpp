@@ -209,20 +209,21 @@ TEST(PanePlacement, KeysPane) {
       // The small focus window's point: (left + 68, bottom + 8).
       {"in a small window", {180, 324}, 0, true, false, false, {168, 348}, false},
       {"negative spot", {5, -30}, 0, true, false, false, {0, 0}, false},
-      {"right edge", {1000, 200}, 0, true, false, false, {960, 200 + 24}, false},
+      // The window, 8 wider than the keys, ends 4 before the edge.
+      {"right edge", {1000, 200}, 0, true, false, false, {952, 200 + 24}, false},
       {"right edge while building a phrase",
        {950, 100},
        100,
        true,
        false,
        false,
-       {860, 124},
+       {852, 124},
        false},
       {"20 above the bottom", {300, 748}, 0, true, false, false, {288, 724}, true},
       {"room for one line", {300, 690}, 0, true, false, false, {288, 714}, false},
       {"no room for the rows", {300, 690}, 0, true, true, false, {288, 666}, true},
       {"no room for the parallel rows", {300, 520}, 0, true, false, true, {288, 496}, true},
-      {"caret below the screen", {300, 900}, 0, true, false, false, {288, 743}, true},
+      {"caret below the screen", {300, 900}, 0, true, false, false, {288, 741}, true},
       {"panes not floating", {300, 748}, 0, false, false, false, {288, 772}, false},
   };
   for (const Case& c : cases) {

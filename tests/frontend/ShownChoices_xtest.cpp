@@ -1,0 +1,255 @@
+// What the candidate pane shows after the last key is what Space commits:
+// kvr runs from a copy of the distribution directory, our client types
+// real keys (XTEST) one by one or in bursts, and the pane's pixels are
+// read once they have settled. The pane after "shiji" + "e" must differ
+// from the pane after "shiji" (the new list is as wide as the old one, so
+// only a repaint shows it), and its first cell must hold the glyphs of the
+// text Space then commits: that text is drawn here with the same font set
+// (the framework's UI fonts on the same server) and compared pixel by
+// pixel.
+#include <gtest/gtest.h>
+// Xlib after gtest.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/CFont.h"
+#include "framework/Drawing.h"
+#include "tests/framework/FrameworkTestApp.h"
+#include "tests/framework/XPixels.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/KvrClients.h"
+#include "tests/support/KvrProcess.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/ShownPopups.h"
+#include "tests/support/XTestKeys.h"
+#include "tests/support/XimTestClient.h"
+
+static FrameworkTestApp theApp;
+static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new KernelEnv);
+
+namespace {
+
+using kvrtest::ChildProcess;
+using kvrtest::Pace;
+using kvrtest::Pixels;
+
+// The pane colours of the modern scheme: background and the two inks of
+// candidate text.
+constexpr uint32_t kPaneBg = 0xFFF0F0, kChoiceText = 0x0000B9, kLeadText = 0x2C2150;
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The client: Chinese input, its spot at (40, 50) of its window, then it
+// serves until the test ends it, reporting every text it receives.
+int ServingClient(const std::string& name, int fd) {
+  alarm(240);
+  kvrtest::XimTestClient client;
+  if (!kvrtest::OpenInChineseInput(client, name, fd, 400)) return 1;
+  XPoint spot{40, 50};
+  XVaNestedList pre = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
+  XSetICValues(client.Ic(), XNPreeditAttributes, pre, nullptr);
+  XFree(pre);
+  client.Serve(300);
+  int rx = 0, ry = 0;
+  Window child = 0;
+  XTranslateCoordinates(client.Dpy(), client.Win(), DefaultRootWindow(client.Dpy()), spot.x, spot.y,
+                        &rx, &ry, &child);
+  kvrtest::ReportLine(fd, "ready " + std::to_string(client.Win()) + " " + std::to_string(rx) + " " +
+                              std::to_string(ry));
+  size_t reported = 0;
+  for (;;) {
+    client.Serve(50);
+    if (client.Received().size() > reported) {
+      kvrtest::ReportLine(fd, "got " + kvrtest::Hex(client.Received().substr(reported)));
+      reported = client.Received().size();
+    }
+  }
+}
+
+struct Pane {
+  Window win = None;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+class ChoicesScene {
+ public:
+  bool Start() {
+    if (!m_kvr.Start(kvrtest::UniqueImName("KvrShown"))) return Fail("kvr: " + m_kvr.Log());
+    if (!m_client.Start([&](int fd) { return ServingClient(m_kvr.Name(), fd); }))
+      return Fail("fork");
+    if (!m_client.WaitFor("ready ", 30000)) return Fail("client: " + m_client.Output());
+    const std::vector<std::string> ready = m_client.Lines("ready ");
+    unsigned long win = 0;
+    if (ready.empty() || std::sscanf(ready[0].c_str(), "%lu %d %d", &win, &m_spotX, &m_spotY) != 3)
+      return Fail("ready line");
+    m_dpy = XOpenDisplay(nullptr);
+    if (!m_dpy || !kvrtest::HasXTest(m_dpy)) return Fail("display or XTEST");
+    kvrtest::FocusWindow(m_dpy, static_cast<Window>(win));
+    return true;
+  }
+  ~ChoicesScene() {
+    m_client.Kill();
+    if (m_dpy) XCloseDisplay(m_dpy);
+  }
+  const std::string& Why() const { return m_why; }
+  Display* Dpy() const { return m_dpy; }
+
+  bool Type(const std::string& keys, Pace pace) {
+    std::vector<kvrtest::ScriptKey> script;
+    if (!kvrtest::ParseKeyScript(keys, &script)) return false;
+    if (pace == Pace::Burst) return kvrtest::XTestBurst(m_dpy, script);
+    for (const kvrtest::ScriptKey& k : script) {
+      if (!kvrtest::XTestTap(m_dpy, k.sym, k.state)) return false;
+      XSync(m_dpy, False);
+      Sleep(30);
+    }
+    return true;
+  }
+
+  // The candidate pane (right under the keys pane, which stands 12 left
+  // of and 24 below the spot) once its place, size and pixels have stayed
+  // the same for a while; win None when it does not show.
+  Pane SettledChoices(Pixels* pixels) {
+    Pane last;
+    Pixels lastPx;
+    int same = 0;
+    for (int i = 0; i < 150 && same < 4; ++i) {
+      Sleep(100);
+      const Pane now = FindChoices();
+      Pixels px;
+      if (now.win != None) px = kvrtest::Grab(m_dpy, now.win, now.w, now.h);
+      const bool equal = now.win == last.win && now.x == last.x && now.y == last.y &&
+                         now.w == last.w && now.h == last.h && px.px == lastPx.px;
+      same = equal && now.win != None ? same + 1 : 0;
+      last = now;
+      lastPx = px;
+    }
+    *pixels = lastPx;
+    return same >= 4 ? last : Pane{};
+  }
+
+  // The next text the client receives (its bytes, UTF-8).
+  std::string NextText() {
+    for (int i = 0; i < 100; ++i) {
+      m_client.Drain();
+      const std::vector<std::string> got = m_client.Lines("got ");
+      if (got.size() > m_texts) return kvrtest::Unhex(got[m_texts++]);
+      Sleep(100);
+    }
+    return "";
+  }
+
+ private:
+  bool Fail(const std::string& why) {
+    m_why = why;
+    return false;
+  }
+  Pane FindChoices() {
+    const std::vector<kvrtest::ShownPopup> shown = kvrtest::ShownPopups(m_dpy);
+    const XWindowAttributes* keys = nullptr;
+    for (const kvrtest::ShownPopup& p : shown)
+      if (p.attr.x == m_spotX - 12 && p.attr.y == m_spotY + 24) keys = &p.attr;
+    if (!keys) return {};
+    for (const kvrtest::ShownPopup& p : shown)
+      if (p.attr.x == keys->x && p.attr.y == keys->y + keys->height)
+        return {p.window, p.attr.x, p.attr.y, p.attr.width, p.attr.height};
+    return {};
+  }
+
+  kvrtest::KvrProcess m_kvr;
+  ChildProcess m_client;
+  Display* m_dpy = nullptr;
+  int m_spotX = 0, m_spotY = 0;
+  size_t m_texts = 0;
+  std::string m_why;
+};
+
+// The ink of text drawn as the one-line candidate pane draws its items:
+// bitmap-font text of the UI font's GBK set at (0, 2).
+std::vector<bool> ReferenceInk(const std::string& gbk, int w, int h) {
+  TestPixmap pm(w, h);
+  ChBmpStrOut(pm.id(), pm.gc(), 0, 2, gbk.c_str(), 0, 0, 16, 16, 0, nullptr, 0, kChStrGbk, 1);
+  return pm.Ink();
+}
+
+bool IsTextInk(uint32_t c) { return c == kChoiceText || c == kLeadText; }
+
+class ShownChoices : public ::testing::TestWithParam<Pace> {
+ protected:
+  static void SetUpTestSuite() {
+    std::setlocale(LC_CTYPE, "C");
+    int gb = 0, big5 = 0;
+    s_fonts = CreateUIFonts(0, &gb, &big5);
+  }
+  static inline int s_fonts = 0;
+};
+
+}  // namespace
+
+TEST_P(ShownChoices, TheLastKeysPaneIsWhatSpaceCommits) {
+  ASSERT_EQ(s_fonts, 1) << "the UI font sets";
+  const Pace pace = GetParam();
+  ChoicesScene s;
+  ASSERT_TRUE(s.Start()) << s.Why();
+  // The keys without the last one, then the last: as wide a list
+  // (shiji/shijie, t/ta, went/wenti), a narrower or wider one
+  // (zhonggu/zhongguo), the page key.
+  struct Case {
+    const char* before;
+    const char* last;
+  } const cases[] = {
+      {"shiji", "e"}, {"t", "a"}, {"went", "i"}, {"zhonggu", "o"}, {"shi", "."},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.before) + c.last;
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(s.Type(c.before, pace));
+    Pixels before, after;
+    const Pane p0 = s.SettledChoices(&before);
+    ASSERT_NE(p0.win, None) << "no candidate pane after " << c.before;
+    ASSERT_TRUE(s.Type(c.last, pace));
+    const Pane p1 = s.SettledChoices(&after);
+    ASSERT_NE(p1.win, None) << "no candidate pane after " << name;
+    EXPECT_FALSE(p0.w == p1.w && before.px == after.px)
+        << "the pane after " << name << " is the pane after " << c.before;
+    std::string shot = "shown_choices_" + name + (pace == Pace::Burst ? "_burst" : "_strokes");
+    for (char& ch : shot)
+      if (ch == '.') ch = '_';
+    kvrtest::SaveWindowShot(s.Dpy(), p1.win, shot, p1.w, p1.h);
+
+    ASSERT_TRUE(s.Type(" ", pace));
+    const std::string committed = s.NextText();
+    ASSERT_FALSE(committed.empty()) << "Space committed nothing";
+    const std::string gbk = kvrtest::Recode(committed, "GBK");
+    ASSERT_FALSE(gbk.empty());
+    // The first cell: Space's label and the committed text.
+    const std::string cell = "< >" + gbk;
+    const int cellW = ChnBmpStrExtent(cell.c_str(), 0, 16, 16, 0).cx;
+    ASSERT_LT(cellW, p1.w) << kvrtest::Escaped(committed);
+    const std::vector<bool> ref = ReferenceInk(cell, p1.w, p1.h);
+    int refInk = 0, differ = 0;
+    for (int y = 1; y < p1.h - 1; ++y)
+      for (int x = 1; x < cellW; ++x) {
+        const bool want = ref[static_cast<size_t>(y) * p1.w + x];
+        refInk += want;
+        differ += want != IsTextInk(after.At(x, y));
+      }
+    EXPECT_GT(refInk, 40) << "the reference drew glyphs";
+    EXPECT_EQ(differ, 0) << "pixels of the first cell that differ from " << name << "'s commit "
+                         << kvrtest::Escaped(committed);
+    EXPECT_GT(after.Count(kPaneBg), after.w * after.h / 3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, ShownChoices, ::testing::Values(Pace::Strokes, Pace::Burst),
+                         [](const ::testing::TestParamInfo<Pace>& info) {
+                           return info.param == Pace::Burst ? std::string("Burst")
+                                                            : std::string("Strokes");
+                         });
