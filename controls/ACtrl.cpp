@@ -1,5 +1,6 @@
 #include "controls/ACtrl.h"
 
+#include <algorithm>
 #include <string>
 
 #include "controls/ADialog.h"
@@ -93,7 +94,10 @@ void ACtrl::DrawMarkedCaption(GC gc, int x, int y) {
 
 void ACtrl::DrawLabel(GC gc, int x, int growX, int minFree) {
   const int w = m_szWin.cx, h = m_szWin.cy;
-  const CSize ext = LabelExtent();
+  CSize ext = LabelExtent();
+  // The text's cell is the font's ascent plus descent: centred whole, the
+  // tails of g, p and y stay inside.
+  ext.cy = std::max<int>(ext.cy, diplayUIFont.m_nHeight);
   if (x < 0) x = (w - ext.cx) / 2;
   if (growX < 0) growX = (w - ext.cx) / 4;
   int y = (h - ext.cy) / 2;

@@ -139,6 +139,7 @@ class ADialog : public AWnd, public IDialogHost {
   unsigned long m_hCaptureWin = 0;       // control window holding the pointer, 0 for none
   int m_nRadioGrp = 1000;                // last radio group number given
   std::map<int, int> m_mapRadio;         // radio control id -> group number
+  int m_nUnitTenths = 20;                // tenths of a pixel a dialog unit takes (DlgLayout.h)
   std::map<int, int> m_mapReturnBtns;    // field id -> the button Return in it presses
   std::map<int, AWnd*> m_mapCtrls;       // borrowed: control id -> object
   std::map<int, std::vector<int>> m_mapGroups;  // group number -> radio ids, template order

@@ -40,9 +40,11 @@ int AText::Create(long x, long y, long cx, long cy, const char* text, AWnd* pare
   if (m_nMode != kModeGroup) return CreateCtrlWin(1);
 
   const bool empty = LabelText().IsEmpty();
-  const CSize ext = empty ? ChnBmpStrExtent(GetUILanguage() == kUILangEnglish ? "A" : "\xb0\xa1", 0,
-                                            m_nFontH, m_nFontH, m_nFontH)  // 啊
-                          : LabelExtent();
+  CSize ext = empty ? ChnBmpStrExtent(GetUILanguage() == kUILangEnglish ? "A" : "\xb0\xa1", 0,
+                                      m_nFontH, m_nFontH, m_nFontH)  // 啊
+                    : LabelExtent();
+  // The title's window holds the font's whole cell.
+  if (ext.cy < diplayUIFont.m_nHeight) ext.cy = diplayUIFont.m_nHeight;
   const dlglayout::GrpGeom g =
       dlglayout::GroupBox(static_cast<int>(x), static_cast<int>(y), static_cast<int>(cx),
                           static_cast<int>(cy), ext.cx, ext.cy);
@@ -68,7 +70,8 @@ void AText::Draw(XEvent*) {
   CRect all(0, 0, w, h);
   FillClrRect(m_hWnd, gc, &all, kClrFace);
   if (m_nMode != kModeBitmap) {
-    const int y = GetUILanguage() == kUILangBig5 ? 0 : 1;
+    // One pixel above the text when the cell leaves it room.
+    const int y = GetUILanguage() == kUILangBig5 || h - diplayUIFont.m_nHeight < 1 ? 0 : 1;
     DrawMarkedCaption(gc, 1, y);
   } else if (m_pImage) {
     const CSize img = afc::x11::ImageSize(m_pImage);

@@ -11,6 +11,7 @@
 #include "controls/ARdo.h"
 #include "controls/AText.h"
 #include "controls/CtrlConsts.h"
+#include "framework/CFont.h"
 #include "framework/WinMsg.h"
 #include "tests/framework/XPixels.h"
 
@@ -333,19 +334,23 @@ TEST_F(DialogTest, BuildingFollowsTheTemplate) {
                MakeCtrl(kCtrlBlackFrame, 40, 0, 0, 10, 10, "")});
   ADialog dlg(kLayoutDlg, nullptr);
   ASSERT_EQ(dlg.Create(), 1);
-  // h = 20 on this screen: 2 pixels a unit; a title bar of 25.
+  // h = 20 on this screen (2 whole pixels a unit), but the UI font's
+  // ascent plus descent is 25: a unit takes 2.5 pixels, so that a control
+  // 10 units tall holds a line. A title bar of 25.
   EXPECT_EQ(dlg.m_nFontH, 20);
+  ASSERT_EQ(diplayUIFont.m_nHeight, 25);
   EXPECT_EQ(dlg.m_nCaptionH, 25);
   const CSize sz = GetWinSize(dlg.m_hWnd);
-  EXPECT_EQ(sz.cx, 206);
-  EXPECT_EQ(sz.cy, 25 + 100 + 6);
+  EXPECT_EQ(sz.cx, 250 + 6);
+  EXPECT_EQ(sz.cy, 25 + 125 + 6);
   CRect rc;
   GetWinRect(dlg.m_hWnd, &rc);
-  EXPECT_EQ(rc.left, (1280 - 206) / 2);
-  EXPECT_EQ(rc.top, (1024 - 131) / 2);
+  EXPECT_EQ(rc.left, (1280 - 256) / 2);
+  EXPECT_EQ(rc.top, (1024 - 156) / 2);
   AWnd* a = dlg.GetCtrl(10);
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(a->m_rcWin, CRect(20, 45, 120, 73));
+  // (10, 10) units below the title bar, 50 by 14 units.
+  EXPECT_EQ(a->m_rcWin, CRect(25, 25 + 25, 25 + 125, 25 + 25 + 35));
   EXPECT_EQ(IsWinShown(a->m_hWnd), 1);
   EXPECT_EQ(IsWinShown(dlg.GetCtrlWin(11)), 0);     // a hidden push button exists unmapped
   EXPECT_EQ(dlg.GetCtrl(12), nullptr);              // a hidden check box does not exist
@@ -369,11 +374,13 @@ TEST_F(DialogTest, ProgressBarFillsItsShareInBlue) {
   EXPECT_EQ(dlg.SendCtrlEv(50, WM_CTRL_SETPOS, 50, 0), 1);
   XSync(dsply, False);
   const unsigned long win = dlg.GetCtrlWin(50);
-  XImage* img = XGetImage(dsply, win, 0, 0, 200, 20, AllPlanes, ZPixmap);
+  // 100 units at 2.5 pixels a unit (see BuildingFollowsTheTemplate): 250
+  // pixels, half of them blue.
+  XImage* img = XGetImage(dsply, win, 0, 0, 250, 20, AllPlanes, ZPixmap);
   ASSERT_NE(img, nullptr);
   EXPECT_EQ(XGetPixel(img, 0, 5), 0x0000ffUL);
-  EXPECT_EQ(XGetPixel(img, 99, 5), 0x0000ffUL);
-  EXPECT_EQ(XGetPixel(img, 100, 5), 0xc7c7c7UL);
+  EXPECT_EQ(XGetPixel(img, 124, 5), 0x0000ffUL);
+  EXPECT_EQ(XGetPixel(img, 125, 5), 0xc7c7c7UL);
   XDestroyImage(img);
   dlg.Destroy();
 }
@@ -386,10 +393,11 @@ TEST_F(DialogTest, GroupBoxFrameAndTitle) {
   ASSERT_NE(box, nullptr);
   ASSERT_EQ(dlg.m_arrGrpFrames.GetSize(), 1);
   const CRect frame = dlg.m_arrGrpFrames[0];
-  EXPECT_EQ(frame.left, 10);
-  EXPECT_EQ(frame.right, 210);
-  EXPECT_EQ(frame.bottom, 35 + 100);
-  EXPECT_GT(frame.top, 35);  // half a title height below the box's top
+  // At 2.5 pixels a unit (5 units truncate to 12), below the title bar.
+  EXPECT_EQ(frame.left, 12);
+  EXPECT_EQ(frame.right, 12 + 250);
+  EXPECT_EQ(frame.bottom, 25 + 12 + 125);
+  EXPECT_GT(frame.top, 25 + 12);  // half a title height below the box's top
   EXPECT_EQ(dlg.m_arrGrpTitles[0], box->m_hWnd);
   dlg.Destroy();
 }

@@ -79,10 +79,20 @@ TEST_F(ShortcutText, MarkedTextsAreDrawnAndMeasuredWithoutTheirMarks) {
                  MakeCtrl(c.type, 11, 5, 5, 90, 14, c.marked),
                  MakeCtrl(c.type, 12, 100, 5, 90, 14, c.plain)});
     PlainDlg dlg(kDlg);
-    app.Then([&] {
+    // Once both labels are drawn.
+    auto drawn = [&] {
+      auto* a = dynamic_cast<ACtrl*>(dlg.GetCtrl(11));
+      auto* b = dynamic_cast<ACtrl*>(dlg.GetCtrl(12));
+      return a && b && !a->m_rcLabel.IsRectEmpty() && !b->m_rcLabel.IsRectEmpty();
+    };
+    app.ThenWhen(drawn, [&] {
       auto* marked = dynamic_cast<ACtrl*>(dlg.GetCtrl(11));
       auto* plain = dynamic_cast<ACtrl*>(dlg.GetCtrl(12));
       ASSERT_TRUE(marked && plain);
+      // Drawn again now that both windows are shown.
+      marked->Draw(nullptr);
+      plain->Draw(nullptr);
+      XSync(dsply, False);
       // Measured without the mark: the plain text's own extent.
       const int fh = marked->m_nFontH;
       EXPECT_EQ(marked->LabelText(), CString(c.plain));
