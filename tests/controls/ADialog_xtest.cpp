@@ -385,6 +385,53 @@ TEST_F(DialogTest, ProgressBarFillsItsShareInBlue) {
   dlg.Destroy();
 }
 
+// A checked box shows a tick: ink on more than half of the well's rows and
+// columns, lower in its middle than at its right end (a dash or a dot
+// covers a row or two).
+TEST_F(DialogTest, ACheckedBoxShowsATick) {
+  AddTemplate(906, CSize(120, 40), {MakeCtrl(kCtrlCheckBox, 70, 5, 5, 100, 10, "Tick")});
+  ADialog dlg(906, nullptr);
+  ASSERT_EQ(dlg.Create(), 1);
+  dlg.SetBtnCheck(70, 1);
+  XSync(dsply, False);
+  AWnd* box = dlg.GetCtrl(70);
+  ASSERT_NE(box, nullptr);
+  const int h = box->m_szWin.cy;
+  // The box's well (DlgLayout.h): s = 3h/5 square at (s/4, s/3), inside
+  // its 3-pixel bevel.
+  const int s = 3 * h / 5, q = s / 4, t = s / 3;
+  const int l = q + 3, top = t + 3, r = q + s - 1, b = t + s - 2;
+  XImage* img = XGetImage(dsply, box->m_hWnd, 0, 0, box->m_szWin.cx, h, AllPlanes, ZPixmap);
+  ASSERT_NE(img, nullptr);
+  auto dark = [&](int x, int y) {
+    const unsigned long p = XGetPixel(img, x, y);
+    return ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) < 3 * 0x60;
+  };
+  int rows = 0, cols = 0, lowestMid = -1, lowestRight = -1;
+  for (int y = top; y < b; ++y) {
+    bool any = false;
+    for (int x = l; x < r; ++x) any = any || dark(x, y);
+    rows += any;
+  }
+  for (int x = l; x < r; ++x) {
+    bool any = false;
+    for (int y = top; y < b; ++y) {
+      if (!dark(x, y)) continue;
+      any = true;
+      if (x == l + (r - l) * 2 / 5) lowestMid = y;
+      if (x == r - 2) lowestRight = y;
+    }
+    cols += any;
+  }
+  XDestroyImage(img);
+  EXPECT_GT(2 * rows, b - top);
+  EXPECT_GT(2 * cols, r - l);
+  EXPECT_GT(lowestMid, lowestRight);
+  dlg.SetBtnCheck(70, 0);
+  XSync(dsply, False);
+  dlg.Destroy();
+}
+
 TEST_F(DialogTest, GroupBoxFrameAndTitle) {
   AddTemplate(905, CSize(150, 100), {MakeCtrl(kCtrlGroupBox, 60, 5, 5, 100, 50, "Group")});
   ADialog dlg(905, nullptr);
