@@ -79,8 +79,11 @@ void AChk::Draw(XEvent*) {
   FillClrRect(m_hWnd, gc, &well, m_bDisabled ? kClrWellDisabled : kClrWell);
   SetFgClr(gc, kClrText);
   if (m_bChecked) {
-    CRect inner(well.left + 3, well.top + 3, well.right - 3, well.bottom - 3);
-    DrawCross(m_hWnd, gc, inner, 4);
+    const dlglayout::Tick k = dlglayout::CheckTick(well);
+    for (int dy = 0; dy < 2; ++dy) {
+      afc::x11::DrawLine(m_hWnd, gc, k.a.x, k.a.y + dy, k.foot.x, k.foot.y + dy);
+      afc::x11::DrawLine(m_hWnd, gc, k.foot.x, k.foot.y + dy, k.b.x, k.b.y + dy);
+    }
   }
   DrawLabel(gc, g.textX, 2, 2);
 }

@@ -24,6 +24,8 @@ class AChk : public ACtrl {
   uint8_t m_bChecked = 0;
   uint8_t m_bNotifying = 0;  // set while the dialog handles its click
 
- private:
+  // Flips the check and tells the dialog (a click); returns its answer.
   int Toggle(XEvent* event);
+
+ private:
 };

@@ -1,7 +1,11 @@
 #include "controls/ACtrl.h"
 
+#include <algorithm>
+#include <string>
+
 #include "controls/ADialog.h"
 #include "controls/CtrlConsts.h"
+#include "controls/Mnemonic.h"
 #include "framework/AfcKernel.h"
 #include "framework/CFont.h"
 #include "framework/CWinApp.h"
@@ -62,10 +66,38 @@ void ACtrl::DrawCaption(GC gc, int x, int y, const char* text) {
   ChBmpStrOut(m_hWnd, gc, x, y, text, 0, 0, m_nFontH, m_nFontH, 0, nullptr, 0, kChStrAuto, 1);
 }
 
+char ACtrl::ShortcutLetter() const { return SplitMnemonic(ShownText()).letter; }
+
+CString ACtrl::LabelText() const { return CString(SplitMnemonic(ShownText()).shown.c_str()); }
+
+CSize ACtrl::LabelExtent() const {
+  return ChnBmpStrExtent(LabelText(), 0, m_nFontH, m_nFontH, m_nFontH);
+}
+
+void ACtrl::DrawMarkedCaption(GC gc, int x, int y) {
+  const MnemonicText label = SplitMnemonic(ShownText());
+  DrawCaption(gc, x, y, label.shown.c_str());
+  const int fh0 = m_nFontH;
+  m_rcLabel = CRect(x, y, x + ChnBmpStrExtent(label.shown.c_str(), 0, fh0, fh0, fh0).cx,
+                    y + diplayUIFont.m_nHeight);
+  if (label.underline < 0) return;
+  // The marked character is underlined just below the baseline.
+  const std::string before = label.shown.substr(0, static_cast<size_t>(label.underline));
+  const int n = static_cast<unsigned char>(label.shown[label.underline]) >= 0x81 ? 2 : 1;
+  const std::string marked = label.shown.substr(static_cast<size_t>(label.underline), n);
+  const int fh = m_nFontH;
+  const int x0 = x + ChnBmpStrExtent(before.c_str(), 0, fh, fh, fh).cx;
+  const int cw = ChnBmpStrExtent(marked.c_str(), 0, fh, fh, fh).cx;
+  const int baseline = y + diplayUIFont.m_nAscent + 1;
+  if (cw > 1) afc::x11::DrawLine(m_hWnd, gc, x0, baseline, x0 + cw - 1, baseline);
+}
+
 void ACtrl::DrawLabel(GC gc, int x, int growX, int minFree) {
-  const int w = m_szWin.cx, h = m_szWin.cy, fh = m_nFontH;
-  const CString text = ShownText();
-  const CSize ext = ChnBmpStrExtent(text, 0, fh, fh, fh);
+  const int w = m_szWin.cx, h = m_szWin.cy;
+  CSize ext = LabelExtent();
+  // The text's cell is the font's ascent plus descent: centred whole, the
+  // tails of g, p and y stay inside.
+  ext.cy = std::max<int>(ext.cy, diplayUIFont.m_nHeight);
   if (x < 0) x = (w - ext.cx) / 2;
   if (growX < 0) growX = (w - ext.cx) / 4;
   int y = (h - ext.cy) / 2;
@@ -76,7 +108,7 @@ void ACtrl::DrawLabel(GC gc, int x, int growX, int minFree) {
     SetFgClr(gc, kClrFocusLine);
   }
   if (GetUILanguage() == kUILangBig5) y = 2 * y / 3;
-  DrawCaption(gc, x, y, text);
+  DrawMarkedCaption(gc, x, y);
 }
 
 CtrlGC::CtrlGC(unsigned long window) : m_gc(window ? GetGC(window) : nullptr) {

@@ -30,8 +30,19 @@ class ACtrl : public AWnd {
 
   // The dialog this control belongs to, or null.
   ADialog* GetDlg() const;
+  // The shortcut its shown text marks with '&' (an upper-case letter or a
+  // digit), 0 for none.
+  char ShortcutLetter() const;
+  // The shown text without its '&' marks (Mnemonic.h), as it is drawn.
+  CString LabelText() const;
+  // The size of LabelText in the control's font cells.
+  CSize LabelExtent() const;
 
   typCtrl m_ctrlTmpl;  // the template record the control was built from
+  // Where the label was last drawn, in the control's window: its cells'
+  // width by the font's ascent plus descent (empty before the first
+  // drawing). Layout checks read it.
+  CRect m_rcLabel;
 
  protected:
   // Creates the control's X window as a child of the parent's window (the
@@ -41,6 +52,8 @@ class ACtrl : public AWnd {
   int CreateCtrlWin(int style);
   // The window text as shown: translated for a Chinese UI.
   CString ShownText() const;
+  // Draws LabelText at (x, y) (top of the line), its shortcut underlined.
+  void DrawMarkedCaption(GC gc, int x, int y);
   // The light focus mark with its blue outline around rect.
   void DrawFocusMark(GC gc, CRect rect);
   // Draws the caption at (x, y) in cells of the font height.

@@ -74,7 +74,12 @@ int ADialog::Create() {
   const int appDefault = app ? app->GetDefaultFontHeight() : 16;
   const int h = dlglayout::DlgFontHeight(m_dlgTmpl.m_fontSize, gScrnVertRes, appDefault);
   m_nFontH = h;
-  const CSize client = dlglayout::MinSize(dlglayout::Units(m_dlgTmpl.m_size, h));
+  // The text cell of the fonts the controls draw with.
+  const int cellH = std::max(diplayUIFont.m_nHeight,
+                             GetUILanguage() == kUILangBig5 ? diplayUIFontFan.m_nHeight : 0);
+  // A dialog without controls (a picture window) keeps whole pixels.
+  m_nUnitTenths = dlglayout::UnitTenths(h, m_dlgTmpl.m_ctrls.GetCount() > 0 ? cellH : 0);
+  const CSize client = dlglayout::MinSize(dlglayout::UnitsAt(m_dlgTmpl.m_size, m_nUnitTenths));
   m_nCaptionH = GetDlgCaptionH();
   const int W = client.cx + 6;
   const int H = m_nCaptionH + client.cy + 6;
@@ -146,8 +151,8 @@ int CreateAs(ACtrl* ctrl, long x, long y, long cx, long cy, const char* text, AW
 }  // namespace
 
 void ADialog::BuildCtrl(const typCtrl& rec, int h, bool& groupOpen) {
-  CSize size = dlglayout::MinSize(dlglayout::Units(rec.m_size, h));
-  CPoint at = dlglayout::Units(rec.m_pt, h);
+  CSize size = dlglayout::MinSize(dlglayout::UnitsAt(rec.m_size, m_nUnitTenths));
+  CPoint at = dlglayout::UnitsAt(rec.m_pt, m_nUnitTenths);
   at.y += m_nCaptionH;
   if (rec.m_type != kCtrlRadioButton) groupOpen = false;
   ACtrl* raw = NewCtrlFor(rec);

@@ -58,6 +58,9 @@ class ADialog : public AWnd, public IDialogHost {
     m_nID = id;
   }
   void SetDefltBtn(int id) { m_nDefBtnID = id; }
+  // Return in the field fieldId presses the push button buttonId instead
+  // of the default button (a search field's Find).
+  void SetReturnBtn(int fieldId, int buttonId) { m_mapReturnBtns[fieldId] = buttonId; }
 
   // 1 when the template with that id exists (copied into the dialog).
   int GetResDlg(unsigned long id);
@@ -75,6 +78,11 @@ class ADialog : public AWnd, public IDialogHost {
   AWnd* GetDlgCtr(unsigned long window) override;
   unsigned long GetCtrlWin(int id) override;
   void SwapCtrlObject(int id, AWnd* from, AWnd* to) override;
+  // Alt+letter: a push button is clicked, a check box toggled, a radio
+  // button checked, each given the focus; a label or group title gives the
+  // focus to the next tab stop after it. Hidden and disabled controls have
+  // no shortcut.
+  bool TakeShortcutKey(unsigned long keysym) override;
 
   // Position of the first control with the id in the control list, or -1.
   int CtrlId2Idx(int id);
@@ -131,6 +139,8 @@ class ADialog : public AWnd, public IDialogHost {
   unsigned long m_hCaptureWin = 0;       // control window holding the pointer, 0 for none
   int m_nRadioGrp = 1000;                // last radio group number given
   std::map<int, int> m_mapRadio;         // radio control id -> group number
+  int m_nUnitTenths = 20;                // tenths of a pixel a dialog unit takes (DlgLayout.h)
+  std::map<int, int> m_mapReturnBtns;    // field id -> the button Return in it presses
   std::map<int, AWnd*> m_mapCtrls;       // borrowed: control id -> object
   std::map<int, std::vector<int>> m_mapGroups;  // group number -> radio ids, template order
 

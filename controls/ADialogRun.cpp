@@ -7,6 +7,7 @@
 #include "controls/ADialog.h"
 #include "controls/ARdo.h"
 #include "controls/CtrlConsts.h"
+#include "controls/Mnemonic.h"
 #include "controls/internal/DlgCtrlSeam.h"
 #include "framework/AfcKernel.h"
 #include "framework/CWinApp.h"
@@ -231,9 +232,63 @@ void ADialog::ProcessReturn(AWnd* ctrl) {
     CtrlEvProc(ctrl->m_hWnd, ctrl->m_nID, kCtrlEvClick, nullptr);
     return;
   }
-  if (m_nDefBtnID < 0) return;
-  AWnd* def = GetCtrl(m_nDefBtnID);
+  int target = m_nDefBtnID;
+  if (ctrl) {
+    auto own = m_mapReturnBtns.find(ctrl->m_nID);
+    if (own != m_mapReturnBtns.end()) target = own->second;
+  }
+  if (target < 0) return;
+  AWnd* def = GetCtrl(target);
   if (IsType(def, kCtrlPushButton)) CtrlEvProc(def->m_hWnd, def->m_nID, kCtrlEvClick, nullptr);
+}
+
+bool ADialog::TakeShortcutKey(unsigned long keysym) {
+  const char letter = ShortcutOfKeySym(keysym);
+  if (!letter) return false;
+  const int n = static_cast<int>(m_arrCtrls.size());
+  for (int i = 0; i < n; ++i) {
+    auto* ctrl = dynamic_cast<ACtrl*>(m_arrCtrls[i]);
+    if (!ctrl || ctrl->m_bHidden || ctrl->m_bDisabled || ctrl->ShortcutLetter() != letter) continue;
+    switch (ctrl->m_nType) {
+      case kCtrlPushButton: {
+        auto* btn = dynamic_cast<ABtn*>(ctrl);
+        if (!btn || btn->m_bCmboArrow) continue;
+        SetCtrlFocus(ctrl->m_nID);
+        ctrl->Draw(nullptr);
+        CtrlEvProc(ctrl->m_hWnd, ctrl->m_nID, kCtrlEvClick, nullptr);
+        return true;
+      }
+      case kCtrlCheckBox:
+        if (auto* chk = dynamic_cast<AChk*>(ctrl)) {
+          SetCtrlFocus(ctrl->m_nID);
+          chk->Toggle(nullptr);
+          return true;
+        }
+        continue;
+      case kCtrlRadioButton:
+        if (auto* rdo = dynamic_cast<ARdo*>(ctrl)) {
+          rdo->m_bChecked = 1;
+          ProcessRadioBtnEv(ctrl->m_nID, 0);
+          SetCtrlFocus(ctrl->m_nID);
+          rdo->Draw(nullptr);
+          CtrlEvProc(ctrl->m_hWnd, ctrl->m_nID, kCtrlEvClick, nullptr);
+          return true;
+        }
+        continue;
+      case kCtrlStaticText:
+      case kCtrlGroupBox:
+        // The label names the control after it.
+        for (int j = i + 1; j < n; ++j) {
+          if (!IsTabStop(m_arrCtrls[j])) continue;
+          SetCtrlFocus(m_arrCtrls[j]->m_nID);
+          m_arrCtrls[j]->Draw(nullptr);
+          return true;
+        }
+        return false;
+      default: continue;
+    }
+  }
+  return false;
 }
 
 // --- radio groups ----------------------------------------------------------

@@ -39,10 +39,12 @@ int AText::Create(long x, long y, long cx, long cy, const char* text, AWnd* pare
   }
   if (m_nMode != kModeGroup) return CreateCtrlWin(1);
 
-  CString title = ShownText();
-  const bool empty = title.IsEmpty();
-  if (empty) title = GetUILanguage() == kUILangEnglish ? "A" : "\xb0\xa1";  // 啊
-  const CSize ext = ChnBmpStrExtent(title, 0, m_nFontH, m_nFontH, m_nFontH);
+  const bool empty = LabelText().IsEmpty();
+  CSize ext = empty ? ChnBmpStrExtent(GetUILanguage() == kUILangEnglish ? "A" : "\xb0\xa1", 0,
+                                      m_nFontH, m_nFontH, m_nFontH)  // 啊
+                    : LabelExtent();
+  // The title's window holds the font's whole cell.
+  if (ext.cy < diplayUIFont.m_nHeight) ext.cy = diplayUIFont.m_nHeight;
   const dlglayout::GrpGeom g =
       dlglayout::GroupBox(static_cast<int>(x), static_cast<int>(y), static_cast<int>(cx),
                           static_cast<int>(cy), ext.cx, ext.cy);
@@ -68,8 +70,9 @@ void AText::Draw(XEvent*) {
   CRect all(0, 0, w, h);
   FillClrRect(m_hWnd, gc, &all, kClrFace);
   if (m_nMode != kModeBitmap) {
-    const int y = GetUILanguage() == kUILangBig5 ? 0 : 1;
-    DrawCaption(gc, 1, y, ShownText());
+    // One pixel above the text when the cell leaves it room.
+    const int y = GetUILanguage() == kUILangBig5 || h - diplayUIFont.m_nHeight < 1 ? 0 : 1;
+    DrawMarkedCaption(gc, 1, y);
   } else if (m_pImage) {
     const CSize img = afc::x11::ImageSize(m_pImage);
     const int y = (h - img.cy) / 2 > 0 ? (h - img.cy) / 2 : 0;

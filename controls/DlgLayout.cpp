@@ -1,5 +1,7 @@
 #include "controls/DlgLayout.h"
 
+#include <algorithm>
+
 namespace dlglayout {
 
 int DlgFontHeight(int fontSize, double dpi, int appDefault) {
@@ -10,6 +12,18 @@ int DlgFontHeight(int fontSize, double dpi, int appDefault) {
 
 CSize Units(CSize units, int h) { return CSize(units.cx * (h / 8), units.cy * (h / 8)); }
 CPoint Units(CPoint units, int h) { return CPoint(units.x * (h / 8), units.y * (h / 8)); }
+
+int UnitTenths(int h, int cellH) {
+  const int whole = (h / 8) * 10;
+  return cellH > whole ? cellH : whole;
+}
+
+CSize UnitsAt(CSize units, int tenths) {
+  return CSize(units.cx * tenths / 10, units.cy * tenths / 10);
+}
+CPoint UnitsAt(CPoint units, int tenths) {
+  return CPoint(units.x * tenths / 10, units.y * tenths / 10);
+}
 
 CSize MinSize(CSize size) {
   return CSize(size.cx <= 1 ? 90 : size.cx, size.cy <= 2 ? 100 : size.cy);
@@ -26,6 +40,16 @@ ChkGeom CheckBox(int h) {
   g.t = g.s / 3;
   g.textX = g.q + g.s - 1 + g.s / 4;
   return g;
+}
+
+Tick CheckTick(CRect well) {
+  const int l = well.left + 1, r = well.right - 2, t = well.top + 1, b = well.bottom - 3;
+  const int w = r - l;
+  Tick k;
+  k.foot = CPoint(l + w * 2 / 5, b);
+  k.a = CPoint(l, b - (k.foot.x - l));
+  k.b = CPoint(r, std::max(t, b - (r - k.foot.x)));
+  return k;
 }
 
 RdoGeom RadioButton(int h) {

@@ -15,6 +15,13 @@ int DlgFontHeight(int fontSize, double dpi, int appDefault);
 // Dialog units to pixels: each coordinate x (h / 8).
 CSize Units(CSize units, int h);
 CPoint Units(CPoint units, int h);
+// Tenths of a pixel a dialog unit takes: h / 8 whole pixels, or a tenth of
+// the text cell (the font's ascent plus descent, cellH) when that is more,
+// so that a control ten units tall holds a line of text with its tails.
+int UnitTenths(int h, int cellH);
+// Dialog units to pixels at that many tenths of a pixel a unit, truncated.
+CSize UnitsAt(CSize units, int tenths);
+CPoint UnitsAt(CPoint units, int tenths);
 // A width of 1 or less becomes 90, a height of 2 or less 100.
 CSize MinSize(CSize size);
 // Height of a single-line edit control: h x 1.3 + 6, truncated.
@@ -28,6 +35,14 @@ struct ChkGeom {
   int s, q, t, textX;
 };
 ChkGeom CheckBox(int h);
+// The tick of a checked box in its well (the inside of the sunken box): a
+// short stroke down from the left to the foot, a long one up to the right,
+// a pixel inside the well on every side. The stroke is drawn from a to foot
+// to b, and again one pixel lower.
+struct Tick {
+  CPoint a, foot, b;
+};
+Tick CheckTick(CRect well);
 // A radio button of window height h: diameter d, radius r, centre, caption x.
 struct RdoGeom {
   int d, r, cx, cy, textX;

@@ -28,6 +28,10 @@ class IDialogHost {
   // Puts to in the place of from: the first match in the list of control
   // objects, and the entry for id in the map from control id to object.
   virtual void SwapCtrlObject(int id, AWnd* from, AWnd* to) = 0;
+  // A key pressed with Alt (and without Ctrl): the dialog acts on the
+  // control whose text marks the key as its shortcut. True when it did;
+  // the key then goes no further.
+  virtual bool TakeShortcutKey(unsigned long keysym) { return false; }
 
  protected:
   ~IDialogHost() = default;

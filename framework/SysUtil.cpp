@@ -25,7 +25,9 @@ CString FindInstalledWebBrowser() {
       "/usr/local/mozilla/mozilla", "/usr/local/mozilla/firefox", "/usr/local/netscape/netscape",
       "/usr/mozilla/mozilla",       "/usr/mozilla/firefox",       "/usr/netscape/netscape"};
   static const char* const kDirs[] = {"/usr/bin/", "/usr/local/bin/"};
-  static const char* const kNames[] = {"konqueror", "kfmbrowser", "mozilla", "firefox", "netscape"};
+  static const char* const kNames[] = {"konqueror",        "kfmbrowser", "mozilla",
+                                       "firefox",          "netscape",   "x-www-browser",
+                                       "sensible-browser", "xdg-open"};
   for (const char* path : kFixedPaths) {
     const std::string full = afc::UnderPlatformRoot(path);
     if (access(full.c_str(), X_OK) == 0) return CString(full.c_str());
@@ -39,29 +41,50 @@ CString FindInstalledWebBrowser() {
   return CString();
 }
 
-void OpenHtml(char* file) {
-  if (!file || !*file) return;
+bool OpenHtml(char* file) {
+  if (!file || !*file) return false;
   const CString browser = FindInstalledWebBrowser();
-  if (browser.IsEmpty()) return;
+  if (browser.IsEmpty()) return false;
   // Copy what the child needs before forking: after fork only
   // async-signal-safe calls, and never the parent's Xlib connection.
   const std::string prog(static_cast<const char*>(browser));
   const std::string arg(file);
+  // The grandchild reports a failed exec through a pipe that a successful
+  // exec closes: end of file means the browser runs.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return false;
   const pid_t child = fork();
-  if (child < 0) return;
+  if (child < 0) {
+    close(report[0]);
+    close(report[1]);
+    return false;
+  }
   if (child == 0) {
     // The grandchild runs the browser; the child ends at once so the parent
     // can reap it, and the browser is adopted by init (no zombie is left).
+    close(report[0]);
     const pid_t grandchild = fork();
     if (grandchild == 0) {
       setsid();
       execl(prog.c_str(), prog.c_str(), arg.c_str(), static_cast<char*>(nullptr));
+      const char failed = 1;
+      while (write(report[1], &failed, 1) < 0 && errno == EINTR) {}
       _exit(127);
+    }
+    if (grandchild < 0) {
+      const char failed = 1;
+      while (write(report[1], &failed, 1) < 0 && errno == EINTR) {}
     }
     _exit(grandchild < 0 ? 1 : 0);
   }
+  close(report[1]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+  char byte = 0;
+  ssize_t n;
+  while ((n = read(report[0], &byte, 1)) < 0 && errno == EINTR) {}
+  close(report[0]);
+  return n == 0;
 }
 
 std::string AppListing() {

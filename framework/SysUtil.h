@@ -22,14 +22,17 @@ struct tagRECT;
 
 // The first executable browser of a fixed list (mozilla, firefox and
 // netscape under /usr/local and /usr, then konqueror, kfmbrowser, mozilla,
-// firefox, netscape in /usr/bin/ and /usr/local/bin/); empty when none.
+// firefox, netscape, x-www-browser, sensible-browser and xdg-open in
+// /usr/bin/ and /usr/local/bin/); empty when none.
 CString FindInstalledWebBrowser();
 
-// Starts the browser on file and returns at once; does nothing without a
-// browser or a file. The browser is executed directly (no shell, so the
+// Starts the browser on file and returns once it runs; does nothing without
+// a browser or a file. The browser is executed directly (no shell, so the
 // path needs no quoting) from a detached grandchild, so no zombie is left
-// and the child never touches the parent's X connection.
-void OpenHtml(char* file);
+// and the child never touches the parent's X connection. True when the
+// browser was started; false without a file name, without a browser or
+// when it could not be executed.
+bool OpenHtml(char* file);
 
 // The pid of a running program whose command is name, from the process
 // list as "ps -A" prints it (read from /proc); 0 when there is none.

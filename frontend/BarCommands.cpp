@@ -26,6 +26,8 @@ const char kMsgLexiconUnsaved[] =
     "The lexicon could not be saved, so the input method was not changed. Your new words are "
     "kept; please check the disk and try again.";
 const char kMsgKeymapStatus[] = "ShengDiao/BiHua Keys Distribution";
+const char kMsgNoBrowser[] =
+    "No web browser could be started to show the guide. Open it in a web browser yourself:";
 
 namespace {
 
@@ -74,7 +76,15 @@ const char* KeymapStatusText() {
 }
 
 void OpenGuideAndReset(const char* fileName) {
-  World().OpenGuide(fileName);
+  if (!World().OpenGuide(fileName)) {
+    // The box names the file, so that the user can open it another way.
+    CString text =
+        cfgInputManager.ChnUI != 0 ? LoadStringChn(kMsgNoBrowser, 1) : CString(kMsgNoBrowser);
+    text += "\n";
+    if (uniqueAFCAppPointer) text += uniqueAFCAppPointer->m_strProgDir;
+    text += fileName;
+    World().MessageBox(text);
+  }
   ResetInput();
 }
 

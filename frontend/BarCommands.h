@@ -73,5 +73,8 @@ extern const char kMsgNewWordsHelp[];
 extern const char kMsgTypeVOrAltF[];
 extern const char kMsgTypeAltF[];
 extern const char kMsgLexiconUnsaved[];
+// The first line of the box when a guide's browser could not be started;
+// the second is the guide's path.
+extern const char kMsgNoBrowser[];
 // The status message while the keymap window is shown.
 extern const char kMsgKeymapStatus[];

@@ -33,8 +33,9 @@ class IBarWorld {
   // An OK message box; the text is a key of [UI_STR] under a Chinese UI.
   // Returns the box's result.
   virtual int MessageBox(const char* text) = 0;
-  // Opens a file of the program directory in a web browser.
-  virtual void OpenGuide(const char* fileName) = 0;
+  // Opens a file of the program directory in a web browser; false when no
+  // browser could be started.
+  virtual bool OpenGuide(const char* fileName) = 0;
   // The status window's message (frontend/MainBar.h ShowTipMsg).
   virtual void ShowTipMsg(const char* text) = 0;
   // Waits that many seconds.

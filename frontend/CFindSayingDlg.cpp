@@ -55,6 +55,8 @@ int CFindSayingDlg::InitDlg() {
   ADialog::InitDlg();
   if (AWnd* detail = GetCtrl(kIdDetail)) ShowWin(0, detail->m_hWnd);
   SetDefltBtn(IDOK);
+  // Return in the text field searches; elsewhere it copies the row.
+  SetReturnBtn(kIdFindText, kIdFind);
   SetBtnCheck(kIdNoRestrict, 1);
   OnCheckNoRestrict();
   if (!m_strText.IsEmpty()) {

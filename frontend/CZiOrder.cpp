@@ -9,9 +9,12 @@
 #include "controls/CtrlConsts.h"
 #include "engine/CChnChars.h"
 #include "engine/InputSettings.h"
+#include "framework/UIStrings.h"
 #include "framework/WinGeometry.h"
 
 namespace {
+
+const char kMsgCannotSaveOrder[] = "Cannot save the character order:";
 
 // The candidate order that reads the manual order file.
 constexpr int32_t kManualOrder = 2;
@@ -113,8 +116,11 @@ void CZiOrder::OnOK() {
     std::string error;
     if (!m_book.Save(*m_pFileOps, error)) {
       // The old file is whole; the user may try again or drop the changes.
-      CString text;
-      text.Format("Cannot save the character order: %s", error.c_str());
+      // The reason stays as the system gave it; the sentence is translated.
+      CString text = cfgInputManager.ChnUI != 0 ? LoadStringChn(kMsgCannotSaveOrder, 1)
+                                                : CString(kMsgCannotSaveOrder);
+      text += " ";
+      text += error.c_str();
       Ask(text, kMsgBoxOk, 1);
       OnCancel();
       return;

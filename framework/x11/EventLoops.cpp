@@ -82,6 +82,16 @@ bool IsEscapePress(XEvent* ev) {
   return sym == XK_Escape;
 }
 
+// An Alt shortcut of a dialog's control: Alt held, Ctrl not.
+bool IsShortcutPress(XEvent* ev, KeySym* sym) {
+  if (ev->type != KeyPress || !(ev->xkey.state & Mod1Mask) || (ev->xkey.state & ControlMask))
+    return false;
+  char text[16];
+  *sym = NoSymbol;
+  XLookupString(&ev->xkey, text, sizeof text, sym, nullptr);
+  return *sym != NoSymbol;
+}
+
 // One event of a modal dialog. Returns true when the dialog has ended.
 bool DialogEvent(unsigned long dialogWindow, IDialogHost* dialog, XEvent* ev) {
   if (afc::HandleSelectionEvent(ev)) return false;
@@ -90,6 +100,9 @@ bool DialogEvent(unsigned long dialogWindow, IDialogHost* dialog, XEvent* ev) {
     dialog->SetDlgEnded();
     return true;
   }
+  KeySym shortcut = NoSymbol;
+  if (IsShortcutPress(ev, &shortcut) && dialog->TakeShortcutKey(shortcut))
+    return dialog->IsDlgEnded() != 0;
   if (const unsigned long capture = dialog->GetCaptureWin()) {
     if (ev->type == MotionNotify || ev->type == ButtonRelease) ev->xany.window = capture;
   }

@@ -43,11 +43,12 @@ class KvrBarWorld final : public IBarWorld {
   }
   bool IsBarShown() override { return ghMainePane && IsWinShown(ghMainePane); }
   int MessageBox(const char* text) override { return ChMsgbox(text, kMsgBoxOk, 0, -1); }
-  void OpenGuide(const char* fileName) override {
+  bool OpenGuide(const char* fileName) override {
     CString path = uniqueAFCAppPointer ? uniqueAFCAppPointer->m_strProgDir : CString("./");
     path += fileName;
-    OpenHtml(path.GetBuffer(path.GetLength()));
+    const bool started = OpenHtml(path.GetBuffer(path.GetLength()));
     path.ReleaseBuffer();
+    return started;
   }
   void ShowTipMsg(const char* text) override { ::ShowTipMsg(text); }
   void Sleep(int seconds) override { sleep(static_cast<unsigned>(seconds)); }

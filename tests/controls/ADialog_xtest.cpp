@@ -11,6 +11,7 @@
 #include "controls/ARdo.h"
 #include "controls/AText.h"
 #include "controls/CtrlConsts.h"
+#include "framework/CFont.h"
 #include "framework/WinMsg.h"
 #include "tests/framework/XPixels.h"
 
@@ -333,19 +334,23 @@ TEST_F(DialogTest, BuildingFollowsTheTemplate) {
                MakeCtrl(kCtrlBlackFrame, 40, 0, 0, 10, 10, "")});
   ADialog dlg(kLayoutDlg, nullptr);
   ASSERT_EQ(dlg.Create(), 1);
-  // h = 20 on this screen: 2 pixels a unit; a title bar of 25.
+  // h = 20 on this screen (2 whole pixels a unit), but the UI font's
+  // ascent plus descent is 25: a unit takes 2.5 pixels, so that a control
+  // 10 units tall holds a line. A title bar of 25.
   EXPECT_EQ(dlg.m_nFontH, 20);
+  ASSERT_EQ(diplayUIFont.m_nHeight, 25);
   EXPECT_EQ(dlg.m_nCaptionH, 25);
   const CSize sz = GetWinSize(dlg.m_hWnd);
-  EXPECT_EQ(sz.cx, 206);
-  EXPECT_EQ(sz.cy, 25 + 100 + 6);
+  EXPECT_EQ(sz.cx, 250 + 6);
+  EXPECT_EQ(sz.cy, 25 + 125 + 6);
   CRect rc;
   GetWinRect(dlg.m_hWnd, &rc);
-  EXPECT_EQ(rc.left, (1280 - 206) / 2);
-  EXPECT_EQ(rc.top, (1024 - 131) / 2);
+  EXPECT_EQ(rc.left, (1280 - 256) / 2);
+  EXPECT_EQ(rc.top, (1024 - 156) / 2);
   AWnd* a = dlg.GetCtrl(10);
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(a->m_rcWin, CRect(20, 45, 120, 73));
+  // (10, 10) units below the title bar, 50 by 14 units.
+  EXPECT_EQ(a->m_rcWin, CRect(25, 25 + 25, 25 + 125, 25 + 25 + 35));
   EXPECT_EQ(IsWinShown(a->m_hWnd), 1);
   EXPECT_EQ(IsWinShown(dlg.GetCtrlWin(11)), 0);     // a hidden push button exists unmapped
   EXPECT_EQ(dlg.GetCtrl(12), nullptr);              // a hidden check box does not exist
@@ -369,12 +374,61 @@ TEST_F(DialogTest, ProgressBarFillsItsShareInBlue) {
   EXPECT_EQ(dlg.SendCtrlEv(50, WM_CTRL_SETPOS, 50, 0), 1);
   XSync(dsply, False);
   const unsigned long win = dlg.GetCtrlWin(50);
-  XImage* img = XGetImage(dsply, win, 0, 0, 200, 20, AllPlanes, ZPixmap);
+  // 100 units at 2.5 pixels a unit (see BuildingFollowsTheTemplate): 250
+  // pixels, half of them blue.
+  XImage* img = XGetImage(dsply, win, 0, 0, 250, 20, AllPlanes, ZPixmap);
   ASSERT_NE(img, nullptr);
   EXPECT_EQ(XGetPixel(img, 0, 5), 0x0000ffUL);
-  EXPECT_EQ(XGetPixel(img, 99, 5), 0x0000ffUL);
-  EXPECT_EQ(XGetPixel(img, 100, 5), 0xc7c7c7UL);
+  EXPECT_EQ(XGetPixel(img, 124, 5), 0x0000ffUL);
+  EXPECT_EQ(XGetPixel(img, 125, 5), 0xc7c7c7UL);
   XDestroyImage(img);
+  dlg.Destroy();
+}
+
+// A checked box shows a tick: ink on more than half of the well's rows and
+// columns, lower in its middle than at its right end (a dash or a dot
+// covers a row or two).
+TEST_F(DialogTest, ACheckedBoxShowsATick) {
+  AddTemplate(906, CSize(120, 40), {MakeCtrl(kCtrlCheckBox, 70, 5, 5, 100, 10, "Tick")});
+  ADialog dlg(906, nullptr);
+  ASSERT_EQ(dlg.Create(), 1);
+  dlg.SetBtnCheck(70, 1);
+  XSync(dsply, False);
+  AWnd* box = dlg.GetCtrl(70);
+  ASSERT_NE(box, nullptr);
+  const int h = box->m_szWin.cy;
+  // The box's well (DlgLayout.h): s = 3h/5 square at (s/4, s/3), inside
+  // its 3-pixel bevel.
+  const int s = 3 * h / 5, q = s / 4, t = s / 3;
+  const int l = q + 3, top = t + 3, r = q + s - 1, b = t + s - 2;
+  XImage* img = XGetImage(dsply, box->m_hWnd, 0, 0, box->m_szWin.cx, h, AllPlanes, ZPixmap);
+  ASSERT_NE(img, nullptr);
+  auto dark = [&](int x, int y) {
+    const unsigned long p = XGetPixel(img, x, y);
+    return ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) < 3 * 0x60;
+  };
+  int rows = 0, cols = 0, lowestMid = -1, lowestRight = -1;
+  for (int y = top; y < b; ++y) {
+    bool any = false;
+    for (int x = l; x < r; ++x) any = any || dark(x, y);
+    rows += any;
+  }
+  for (int x = l; x < r; ++x) {
+    bool any = false;
+    for (int y = top; y < b; ++y) {
+      if (!dark(x, y)) continue;
+      any = true;
+      if (x == l + (r - l) * 2 / 5) lowestMid = y;
+      if (x == r - 2) lowestRight = y;
+    }
+    cols += any;
+  }
+  XDestroyImage(img);
+  EXPECT_GT(2 * rows, b - top);
+  EXPECT_GT(2 * cols, r - l);
+  EXPECT_GT(lowestMid, lowestRight);
+  dlg.SetBtnCheck(70, 0);
+  XSync(dsply, False);
   dlg.Destroy();
 }
 
@@ -386,10 +440,11 @@ TEST_F(DialogTest, GroupBoxFrameAndTitle) {
   ASSERT_NE(box, nullptr);
   ASSERT_EQ(dlg.m_arrGrpFrames.GetSize(), 1);
   const CRect frame = dlg.m_arrGrpFrames[0];
-  EXPECT_EQ(frame.left, 10);
-  EXPECT_EQ(frame.right, 210);
-  EXPECT_EQ(frame.bottom, 35 + 100);
-  EXPECT_GT(frame.top, 35);  // half a title height below the box's top
+  // At 2.5 pixels a unit (5 units truncate to 12), below the title bar.
+  EXPECT_EQ(frame.left, 12);
+  EXPECT_EQ(frame.right, 12 + 250);
+  EXPECT_EQ(frame.bottom, 25 + 12 + 125);
+  EXPECT_GT(frame.top, 25 + 12);  // half a title height below the box's top
   EXPECT_EQ(dlg.m_arrGrpTitles[0], box->m_hWnd);
   dlg.Destroy();
 }

@@ -111,8 +111,12 @@ class EditTest : public ::testing::Test {
 
 TEST_F(EditTest, BuiltFromTheTemplate) {
   AEdt& two = *dynamic_cast<AEdt*>(dlg.GetCtrl(kIdEdit2));
-  // A single-line control is one line tall whatever the template says.
-  EXPECT_EQ(edit->m_szWin.cy, static_cast<int>(dlg.m_nFontH * 1.3 + 6.0));
+  // A single-line control is one line tall whatever the template says: at
+  // the dialog font height of 20 (the least; the template's 10 points at the
+  // server's resolution are less), a row of 26 (1.3 heights) and the
+  // 3-pixel frame above and below.
+  ASSERT_EQ(dlg.m_nFontH, 20);
+  EXPECT_EQ(edit->m_szWin.cy, 32);
   EXPECT_EQ(edit->Doc()->m_bSingleLine, 1);
   EXPECT_EQ(two.Doc()->m_bSingleLine, 0);
   EXPECT_EQ(edit->m_ptTextOrigin, CPoint(4, 4));
@@ -121,7 +125,8 @@ TEST_F(EditTest, BuiltFromTheTemplate) {
   // The bars are windows of the dialog, hidden.
   EXPECT_NE(dlg.GetDlgCtr(edit->GetScrollBar(1)->GetWin()), nullptr);
   EXPECT_EQ(edit->GetScrollBar(1)->IsShown(), 0);
-  const int t = static_cast<int>(edit->m_nFontH * 1.3);
+  // The bars are a row (26) thick.
+  const int t = 26;
   const CRect& r = edit->m_rcWin;
   EXPECT_EQ(edit->m_rcVBar, CRect(r.right - t, r.top + 3, r.right, r.bottom));
   EXPECT_EQ(edit->m_rcHBar, CRect(r.left + 3, r.bottom - t, r.right - t - 3, r.bottom));

@@ -91,7 +91,7 @@ TEST(SysUtil, OpenHtmlRunsTheBrowserDirectlyOnAnAwkwardPath) {
                "mv '" +
                record + ".tmp' '" + record + "'\n");
   std::string guide = out.File("my guide; $(touch pwned) 'x'.html");
-  OpenHtml(guide.data());
+  EXPECT_TRUE(OpenHtml(guide.data()));
   for (int i = 0; i < 1000 && access(record.c_str(), F_OK) != 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(ReadAll(record), guide + "\n");
@@ -103,8 +103,17 @@ TEST(SysUtil, OpenHtmlRunsTheBrowserDirectlyOnAnAwkwardPath) {
 TEST(SysUtil, OpenHtmlWithoutBrowserStartsNothing) {
   StagedRoot root;
   char file[] = "/tmp/none.html";
-  OpenHtml(file);
+  EXPECT_FALSE(OpenHtml(file));
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // no child was made
+}
+
+TEST(SysUtil, OpenHtmlReportsABrowserThatCannotBeExecuted) {
+  StagedRoot root;
+  // Executable by its mode, but its interpreter does not exist: exec fails.
+  root.Add("/usr/bin/firefox", 0755, "#!/nonexistent/interpreter\n");
+  char file[] = "/tmp/none.html";
+  EXPECT_FALSE(OpenHtml(file));
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // the child was reaped
 }
 
 TEST(SysUtil, DistributionProbeTakesTheFirstRuleInTableOrder) {

@@ -185,6 +185,26 @@ TEST_F(BarCommandsTest, CommandTable) {
   }
 }
 
+TEST_F(BarCommandsTest, AGuideWithoutABrowserIsNamedInABox) {
+  app.m_strProgDir = "/opt/kvr dir/";
+  world.guideOpens = false;
+  const struct {
+    uint32_t id;
+    const char* file;
+  } guides[] = {
+      {kCmdGuide, "kivraguide.htm"}, {kCmdReadme, "readme2.igb"}, {kCmdKvrGuide, "KVRGUIDE.HTM"}};
+  for (const auto& g : guides) {
+    SCOPED_TRACE(g.file);
+    cfgInputManager.ChnUI = 0;
+    EXPECT_EQ(OnBarCommand(g.id), 1);
+    EXPECT_EQ(world.Take(),
+              (Calls{std::string("guide ") + g.file,
+                     std::string("box ") + kMsgNoBrowser + "\n/opt/kvr dir/" + g.file}));
+    EXPECT_EQ(g_engine, Calls{"reset 101"});
+    g_engine.clear();
+  }
+}
+
 TEST_F(BarCommandsTest, InputModeToggleInIModeClearsTheInputFirst) {
   dictionary.m_bIMode = 1;
   OnBarCommand(kCmdToggleInputMode);

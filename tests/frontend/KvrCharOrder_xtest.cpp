@@ -123,21 +123,21 @@ TEST(KvrCharOrder, AManualOrderMadeInTheDialogsReachesTheClientAtOnce) {
   ASSERT_TRUE(kvrtest::WaitWinGone(dpy, menu.w));
   const ScreenWin opts = kvrtest::WaitForWin(dpy, 400, 300, {bar.w});
   ASSERT_NE(opts.w, None) << "no options dialog";
-  const ScreenDialog od(opts, 330, 262);
+  const ScreenDialog od(opts, 340, 262);
 
   // The order box drops its list; its last row is the manual order. (A
   // dialog is shown before its controls are made.)
-  ASSERT_TRUE(kvrtest::WaitChildShownAt(dpy, od, 46 + 56, 60 + 6, true)) << "no order box";
-  od.Click(dpy, 46 + 56, 60 + 6);
+  ASSERT_TRUE(kvrtest::WaitChildShownAt(dpy, od, 14 + 56, 73 + 6, true)) << "no order box";
+  od.Click(dpy, 14 + 56, 73 + 6);
   const ScreenWin list = kvrtest::WaitForWin(dpy, 60, 20, {bar.w, opts.w}, 400);
   ASSERT_NE(list.w, None) << "the order box dropped no list";
   kvrtest::SendKeyTo(dpy, list.w, XK_End);
   kvrtest::SendKeyTo(dpy, list.w, XK_Return);
   ASSERT_TRUE(kvrtest::WaitWinGone(dpy, list.w));
   // Reorder... shows with the manual order.
-  ASSERT_TRUE(kvrtest::WaitChildShownAt(dpy, od, 108 + 25, 76 + 6, true))
+  ASSERT_TRUE(kvrtest::WaitChildShownAt(dpy, od, 118 + 25, 58 + 6, true))
       << "the manual order shows no Reorder button";
-  od.Click(dpy, 108 + 25, 76 + 6);
+  od.Click(dpy, 118 + 25, 58 + 6);
   const ScreenWin zo = kvrtest::WaitForWin(dpy, 400, 300, {bar.w, opts.w});
   ASSERT_NE(zo.w, None) << "Reorder opened no character order editor";
   const ScreenDialog zd(zo, 320, 232);
@@ -177,7 +177,7 @@ TEST(KvrCharOrder, AManualOrderMadeInTheDialogsReachesTheClientAtOnce) {
     kvrtest::SaveScreen(dpy, "kvr_char_order_stuck", DisplayWidth(dpy, 0), DisplayHeight(dpy, 0));
     FAIL() << "the character order editor stayed open";
   }
-  od.Click(dpy, 212 + 25, 240 + 7);  // the options' OK
+  od.Click(dpy, 222 + 25, 240 + 7);  // the options' OK
   ASSERT_TRUE(kvrtest::WaitWinGone(dpy, opts.w)) << "the options dialog stayed open";
 
   // Only a few bytes of one run changed: the third character now first.

@@ -236,9 +236,14 @@ TEST(KvrKeymap, ShownWithItsPictureDraggedAndHiddenByADoubleClick) {
 
 // The tips dialog (template 113: 250 by 150 dialog units, 2 pixels each)
 // and its controls, in pixels from the dialog's inside.
-constexpr int kTipsW = 506, kTipsInsideH = 300;
-const CRect kTipArea(14, 14, 14 + 472, 14 + 220);
-const CPoint kPrevButton(260, 270), kNextButton(354, 270), kCloseButton(444, 270);
+// Dialog 113 is 250 by 150 units; a unit takes 2.5 pixels, a tenth of the
+// UI font's ascent plus descent (25 on the tests' server). The tip area is
+// control 1021 (7, 7, 236 by 110 units), the buttons' centres are those of
+// Previous (108, 128, 44 by 14), Next (155, 128) and Close (202, 128, 41
+// by 14).
+constexpr int kTipsW = 625 + 6, kTipsInsideH = 375;
+const CRect kTipArea(17, 17, 17 + 590, 17 + 275);
+const CPoint kPrevButton(325, 337), kNextButton(442, 337), kCloseButton(556, 337);
 
 // The tip area's pixels, and whether it shows ink (the tip's text).
 struct TipArea {

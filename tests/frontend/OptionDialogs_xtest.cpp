@@ -172,13 +172,13 @@ TEST(OptionDialogs, OptionsAndBarStyleFromThePreferencesMenu) {
   const ScreenWin opts = OpenFromBarMenu(dpy, bar, kPrefsCellX, {}, 400, 300);
   ASSERT_NE(opts.w, None) << "no options dialog";
   WaitDrawn(dpy, opts, 6);
-  const ScreenDialog od(opts, 330, 262);
+  const ScreenDialog od(opts, 340, 262);
   for (int i = 0; i < 5; ++i) kvrtest::XTestTap(dpy, XK_Up);
   od.Click(dpy, 20, 179);   // Fuzzy PinYin
   od.Click(dpy, 100, 207);  // l = r (zh = z, ch = c and sh = s are on by default)
   SleepMs(300);
   EXPECT_EQ(kvrtest::SaveWindowShot(dpy, opts.w, "options_dialog", opts.width, opts.height), "");
-  od.Click(dpy, 237, 247);  // OK
+  od.Click(dpy, 247, 247);  // OK
   ASSERT_TRUE(WaitWinGone(dpy, opts.w)) << "the options dialog stayed open";
   for (int i = 0; i < 100 && kvrtest::ReadFileText(profile).find("lr_fuzzy=1") == std::string::npos;
        ++i)
@@ -324,11 +324,11 @@ std::string Got(ChildProcess& client, int n) {
 }
 
 // Template points of the options dialog.
-constexpr double kOrderX = 100, kOrderY = 65;      // the candidate order combo
-constexpr double kReorderX = 133, kReorderY = 82;  // the Reorder button
-constexpr double kSchemeX = 270, kSchemeY = 57;    // the ShuangPin scheme combo
-constexpr double kShuangPinX = 184, kShuangPinY = 59;
-constexpr double kOkX = 237, kCancelX = 298, kButtonsY = 247;
+constexpr double kOrderX = 70, kOrderY = 79;       // the candidate order combo
+constexpr double kReorderX = 143, kReorderY = 64;  // the Reorder button
+constexpr double kSchemeX = 280, kSchemeY = 57;    // the ShuangPin scheme combo
+constexpr double kShuangPinX = 194, kShuangPinY = 59;
+constexpr double kOkX = 247, kCancelX = 308, kButtonsY = 247;
 
 // The combos of the options dialog: in a first visit the keys pick the
 // manual candidate order (the Reorder button shows at once) and ShuangPin
@@ -369,7 +369,7 @@ TEST(OptionDialogs, CombosChooseShuangPinSchemeAndCandidateOrder) {
     const ScreenWin opts = OpenFromBarMenu(dpy, bar, kPrefsCellX, {}, 400, 300);
     ASSERT_NE(opts.w, None) << "no options dialog";
     WaitDrawn(dpy, opts, 6);
-    const ScreenDialog od(opts, 330, 262);
+    const ScreenDialog od(opts, 340, 262);
     EXPECT_FALSE(ChildShownAt(dpy, od, kReorderX, kReorderY)) << "Reorder shown for row 0";
     const ScreenWin list = DropList(dpy, od, kOrderX, kOrderY);
     ASSERT_NE(list.w, None) << "the order combo dropped no list";
@@ -396,7 +396,7 @@ TEST(OptionDialogs, CombosChooseShuangPinSchemeAndCandidateOrder) {
   const ScreenWin opts = OpenFromBarMenu(dpy, bar, kPrefsCellX, {}, 400, 300);
   ASSERT_NE(opts.w, None) << "no options dialog";
   WaitDrawn(dpy, opts, 6);
-  const ScreenDialog od(opts, 330, 262);
+  const ScreenDialog od(opts, 340, 262);
   od.Click(dpy, kShuangPinX, kShuangPinY);
   ASSERT_TRUE(AnswerYes(dpy, {bar.w, opts.w})) << "no ShuangPin warning answered";
   const ScreenWin schemes = DropList(dpy, od, kSchemeX, kSchemeY);

@@ -20,6 +20,7 @@ struct RecordingBarWorld : IBarWorld {
   CPoint origin{100, 500};
   int clampX = -1;
   bool barShown = false;
+  bool guideOpens = true;  // OpenGuide's answer: a browser was started
   uint32_t now = 100000;
   int saves = 0;
   // How each dialog ends, by template id: its result and the fields it
@@ -49,7 +50,10 @@ struct RecordingBarWorld : IBarWorld {
     Rec(std::string("box ") + text);
     return 1;
   }
-  void OpenGuide(const char* fileName) override { Rec(std::string("guide ") + fileName); }
+  bool OpenGuide(const char* fileName) override {
+    Rec(std::string("guide ") + fileName);
+    return guideOpens;
+  }
   void ShowTipMsg(const char* text) override { Rec(std::string("status ") + text); }
   void Sleep(int seconds) override { Rec("sleep " + std::to_string(seconds)); }
   int ChangeMenuState() override {

@@ -190,4 +190,37 @@ TEST_F(WordSearchDlg, OkWantsARowAndADoubleClickCopiesIt) {
   ClearMyClipboard();
 }
 
+TEST_F(WordSearchDlg, ReturnInTheTextFieldFindsAndReturnOnTheListAsksForARow) {
+  TestFindDlg dlg;
+  app.Then([&] {
+    dlg.Type("人民");
+    dlg.Click(kIdFindText);
+  });
+  app.Then([&] { app.Key(XK_Return); });
+  app.Then([&] {
+    // The field's Return is Find: the rows are listed, nothing is copied
+    // and nothing asked.
+    EXPECT_EQ(dlg.Rows().size(), 4u);
+    EXPECT_TRUE(dlg.boxes.asked.empty());
+    EXPECT_FALSE(dlg.IsDlgEnded());
+    dlg.Type("中国");
+    app.Key(XK_KP_Enter);
+  });
+  app.Then([&] {
+    EXPECT_EQ(dlg.Rows().size(), 6u);
+    EXPECT_TRUE(dlg.boxes.asked.empty());
+    // Elsewhere Return stays the default button's: Copy wants a row.
+    dlg.Click(kIdResults);
+  });
+  app.Then([&] {
+    dlg.m_pList->SetSel(-1);
+    app.Key(XK_Return);
+  });
+  app.Then([&] {
+    EXPECT_EQ(dlg.boxes.asked, V{"Pls select an item."});
+    dlg.Click(IDCANCEL);
+  });
+  EXPECT_EQ(dlg.ActModal(), IDCANCEL);
+}
+
 }  // namespace

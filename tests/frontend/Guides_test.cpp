@@ -1,0 +1,161 @@
+// The Help menu's three guides: shipped in the distribution directory and
+// in the installation package as GBK HTML that covers what a new user needs,
+// and opened from the menu's commands through kvr's own world with a
+// stand-in web browser (the framework looks for browsers under its platform
+// root, which the test points at a scratch tree).
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "engine/CChnChars.h"
+#include "engine/InputSettings.h"
+#include "framework/internal/PlatformRoot.h"
+#include "frontend/BarCommands.h"
+#include "frontend/BarKeys.h"
+#include "frontend/BarWorld.h"
+#include "frontend/CMainFrame.h"
+#include "frontend/CMdiApp.h"
+#include "frontend/CommandIds.h"
+#include "frontend/MainBar.h"
+#include "tests/support/TestPaths.h"
+
+namespace {
+
+struct Guide {
+  uint32_t command;  // the Help menu row's command
+  const char* file;
+};
+const Guide kGuides[] = {
+    {kCmdGuide, "kivraguide.htm"}, {kCmdReadme, "readme2.igb"}, {kCmdKvrGuide, "KVRGUIDE.HTM"}};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Converts GBK to UTF-8; false when the bytes are not GBK.
+bool GbkToUtf8(const std::string& gbk, std::string& utf8) {
+  iconv_t cd = iconv_open("UTF-8", "GBK");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string in = gbk;
+  utf8.assign(in.size() * 2 + 16, '\0');
+  char* src = in.data();
+  char* dst = utf8.data();
+  size_t left = in.size(), room = utf8.size();
+  const size_t r = iconv(cd, &src, &left, &dst, &room);
+  iconv_close(cd);
+  if (r == static_cast<size_t>(-1) || left != 0) return false;
+  utf8.resize(utf8.size() - room);
+  return true;
+}
+
+TEST(Guides, EachIsGbkHtmlInTheDistribution) {
+  for (const Guide& g : kGuides) {
+    SCOPED_TRACE(g.file);
+    const std::string bytes = ReadAll(kvrtest::DistDir() + "/" + g.file);
+    ASSERT_GT(bytes.size(), 1000u);
+    std::string text;
+    ASSERT_TRUE(GbkToUtf8(bytes, text));
+    EXPECT_EQ(text.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(text.find("charset=gbk"), std::string::npos);
+    EXPECT_NE(text.find("<title>"), std::string::npos);
+    EXPECT_NE(text.find("</html>"), std::string::npos);
+  }
+}
+
+TEST(Guides, TheUserGuideCoversWhatANewUserNeeds) {
+  std::string guide, keys;
+  ASSERT_TRUE(GbkToUtf8(ReadAll(kvrtest::DistDir() + "/kivraguide.htm"), guide));
+  ASSERT_TRUE(GbkToUtf8(ReadAll(kvrtest::DistDir() + "/KVRGUIDE.HTM"), keys));
+  // One topic each: its heading's words.
+  for (const char* topic : {"打开中文输入", "全拼输入", "双拼", "形码", "选字和翻页", "组词",
+                            "万能键", "模糊拼音", "重选", "V 模式", "输入选项", "调整字序",
+                            "记住的东西", "pxcizudic.idx", "flatAuto.dic", "flatAdjust.dic"}) {
+    EXPECT_NE(guide.find(topic), std::string::npos) << topic;
+  }
+  EXPECT_NE(keys.find("右 Alt 热键"), std::string::npos);
+}
+
+TEST(Guides, ThePackageCarriesThem) {
+  kvrtest::ScratchDir scratch;
+  const std::string pkg = scratch.File("package");
+  const std::string layout = "cmake -DDIST=" + kvrtest::DistDir() + " -DOUT=" + pkg + " -P " +
+                             kvrtest::SourceDir() + "/installer/MakePackage.cmake";
+  ASSERT_EQ(std::system(layout.c_str()), 0) << layout;
+  for (const Guide& g : kGuides) {
+    const std::string packed = pkg + "/Kivra_DistributionFiles/" + g.file;
+    EXPECT_EQ(ReadAll(packed), ReadAll(kvrtest::DistDir() + "/" + g.file)) << packed;
+  }
+}
+
+void NoKeys(int, int, int) {}
+int NoKey(int, unsigned long, unsigned long) { return 0; }
+int NoTranslate(unsigned long, unsigned long, int) { return 0; }
+void NoRepeat(unsigned long) {}
+int NoPyDlg(unsigned long, CPoint*) { return 0; }
+void NoEnglish(unsigned long) {}
+void NoLose() {}
+
+// The menu's commands run in kvr's own world, as the bar runs them.
+class GuideCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_oldRoot = afc::SetPlatformRootForTest(m_root.Path());
+    app.m_strProgDir = (kvrtest::DistDir() + "/").c_str();
+    SetBarWorld(&TheKvrBarWorld());
+    gpMainFrame = &frame;
+    SetBarEngineOps({NoKey, NoKeys, NoTranslate, NoRepeat, NoPyDlg, NoEnglish, NoLose});
+    cfgInputManager = typInputSettings{};
+  }
+  void TearDown() override {
+    afc::SetPlatformRootForTest(m_oldRoot);
+    SetBarWorld(nullptr);
+    gpMainFrame = nullptr;
+    SetBarEngineOps(EngineBarOps());
+  }
+  kvrtest::ScratchDir m_root, m_out;
+  std::string m_oldRoot;
+  CMdiApp app;
+  CMainFrame frame;
+};
+
+TEST_F(GuideCommands, EachHelpRowOpensItsGuideInTheBrowser) {
+  // The stand-in browser writes the file it was given.
+  const std::string bin = m_root.Path() + "/usr/bin";
+  ASSERT_EQ(std::system(("mkdir -p '" + bin + "'").c_str()), 0);
+  const std::string record = m_out.File("opened.txt");
+  {
+    std::ofstream browser(bin + "/firefox");
+    browser << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << record << ".tmp'\nmv '" << record
+            << ".tmp' '" << record << "'\n";
+  }
+  ASSERT_EQ(chmod((bin + "/firefox").c_str(), 0755), 0);
+  for (const Guide& g : kGuides) {
+    SCOPED_TRACE(g.file);
+    unlink(record.c_str());
+    EXPECT_EQ(OnBarCommand(g.command), 1);
+    for (int i = 0; i < 500 && access(record.c_str(), F_OK) != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string opened = ReadAll(record);
+    EXPECT_EQ(opened, kvrtest::DistDir() + "/" + g.file + "\n");
+    // The file the browser is given is the shipped guide.
+    EXPECT_EQ(access(opened.substr(0, opened.size() - 1).c_str(), R_OK), 0);
+  }
+}
+
+TEST_F(GuideCommands, WithoutABrowserTheWorldSaysSo) {
+  // No browser under the scratch root: the world reports that none started
+  // (the command then names the file in a box, BarCommands_test).
+  for (const Guide& g : kGuides) EXPECT_FALSE(TheKvrBarWorld().OpenGuide(g.file)) << g.file;
+}
+
+}  // namespace

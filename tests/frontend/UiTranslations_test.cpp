@@ -1,0 +1,217 @@
+// Every English text kvr shows has its Chinese translation in the [UI_STR]
+// section of morvelui.ini: the captions and control texts of the shipped
+// resource script, and the texts the code hands to message boxes, tool
+// tips, the status window and the list rows. The code's texts are found by
+// reading the sources: literals given to the functions that show a text,
+// and the named message texts (kMsg..., pMsg..., k...Title, k...Rows).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "base/CString.h"
+#include "controls/DlgTemplate.h"
+#include "controls/RcCmplr.h"
+#include "framework/UIStrings.h"
+#include "tests/support/TestPaths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int ChineseUi() { return 1000; }
+
+// Texts that read the same in both languages: the program's name and the
+// pinyin pairs of the fuzzy options.
+const std::set<std::string> kSameInBoth = {"Kivra", "zh = z", "ch = c", "sh = s", "l = r"};
+
+bool NeedsTranslation(const std::string& text) {
+  bool latinPair = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    if (u >= 0x80) return false;  // already Chinese
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'x') return false;  // GBK bytes
+    if (i + 1 < text.size() && std::isalpha(u) &&
+        std::isalpha(static_cast<unsigned char>(text[i + 1])))
+      latinPair = true;
+  }
+  return latinPair && !kSameInBoth.count(text);
+}
+
+class Translations : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_oldIni = gstrUIINI;
+    gstrUIINI = (kvrtest::DistDir() + "/morvelui.ini").c_str();
+    SetUILanguageReader(ChineseUi);
+  }
+  void TearDown() override {
+    SetUILanguageReader(nullptr);
+    gstrUIINI = m_oldIni;
+  }
+  // The texts without a translation, each with where it was found.
+  static std::string Missing(const std::map<std::string, std::string>& texts) {
+    std::string missing;
+    for (const auto& [text, where] : texts) {
+      if (!NeedsTranslation(text)) continue;
+      if (std::string(LoadStringChn(text.c_str(), 1)) == text)
+        missing += where + ": " + text + "\n";
+    }
+    return missing;
+  }
+  CString m_oldIni;
+};
+
+TEST_F(Translations, EveryTextOfTheResourceScript) {
+  CRcCmplr rc;
+  rc.EchoReports(false);
+  ASSERT_TRUE(rc.LoadGuiResFromRC((kvrtest::DistDir() + "/Jux.rc").c_str()));
+  std::map<std::string, std::string> texts;
+  long pos = rc.m_mapDlgs.GetStartPosition();
+  int dialogs = 0;
+  while (pos) {
+    CString key;
+    typDlg dlg;
+    rc.m_mapDlgs.GetNextMapRec(pos, key, dlg);
+    ++dialogs;
+    const std::string where = std::string("dialog ") + key.GetString();
+    texts.emplace(dlg.m_caption.GetString(), where);
+    long c = dlg.m_ctrls.GetHeadPosition();
+    while (c) {
+      const typCtrl& ctrl = dlg.m_ctrls.GetNext(c);
+      texts.emplace(ctrl.m_text.GetString(), where);
+    }
+  }
+  EXPECT_GE(dialogs, 7);
+  EXPECT_TRUE(texts.count("Find a Saying"));
+  EXPECT_TRUE(texts.count("&Yes"));
+  EXPECT_EQ(Missing(texts), "");
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The C string literals of code, adjacent ones joined, escapes of quotes
+// and backslashes undone (texts with other escapes are GBK and skipped).
+std::vector<std::string> Literals(const std::string& code) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool open = false, joined = false;
+  for (size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    if (c == '"') {
+      size_t j = i + 1;
+      std::string lit;
+      while (j < code.size() && code[j] != '"') {
+        if (code[j] == '\\' && j + 1 < code.size()) {
+          const char e = code[j + 1];
+          lit += e == '"' || e == '\\' || e == '\'' ? std::string(1, e) : std::string("\\") + e;
+          j += 2;
+        } else {
+          lit += code[j++];
+        }
+      }
+      cur = joined ? cur + lit : lit;
+      open = true;
+      joined = true;
+      i = j;
+      continue;
+    }
+    if (c == ' ' || c == '\n' || c == '\t' || c == '\r') continue;
+    if (open) out.push_back(cur);
+    open = joined = false;
+  }
+  if (open) out.push_back(cur);
+  return out;
+}
+
+// The argument text of the call whose '(' is at open.
+std::string Arguments(const std::string& s, size_t open) {
+  int depth = 0;
+  for (size_t j = open; j < s.size(); ++j) {
+    if (s[j] == '"') {
+      for (++j; j < s.size() && s[j] != '"'; ++j)
+        if (s[j] == '\\') ++j;
+      continue;
+    }
+    if (s[j] == '(' || s[j] == '[' || s[j] == '{') ++depth;
+    if (s[j] == ')' || s[j] == ']' || s[j] == '}') {
+      if (--depth == 0) return s.substr(open + 1, j - open - 1);
+    }
+  }
+  return "";
+}
+
+// The end of the statement that starts at from: its ';' outside literals.
+size_t StatementEnd(const std::string& code, size_t from) {
+  for (size_t j = from; j < code.size(); ++j) {
+    if (code[j] == '"') {
+      for (++j; j < code.size() && code[j] != '"'; ++j)
+        if (code[j] == '\\') ++j;
+      continue;
+    }
+    if (code[j] == ';') return j;
+  }
+  return code.size();
+}
+
+// The code without its #include lines.
+std::string WithoutIncludes(const std::string& code) {
+  std::istringstream in(code);
+  std::string out, line;
+  while (std::getline(in, line))
+    if (line.rfind("#include", 0) != 0) out += line + "\n";
+  return out;
+}
+
+TEST_F(Translations, EveryTextTheCodeShows) {
+  // Functions whose text arguments are shown (translated under a Chinese UI).
+  const std::regex shows(
+      R"(\b(ChMsgbox2?|ChMsgText|Ask|MessageBox|Tell|ShowTipMsg|EngineMsgBox|AskYesNo|LoadStringChn|SetCtrlText|AddRow)\s*\()");
+  // Named texts: messages, titles and list rows.
+  const std::regex named(R"(\b((?:kMsg|pMsg)\w*|k\w*Title|k[A-Z]\w*Rows)\s*(?:\[\w*\])?\s*=)");
+  std::map<std::string, std::string> texts;
+  int files = 0;
+  for (const char* dir : {"frontend", "controls", "engine", "editor"}) {
+    for (const auto& e : fs::recursive_directory_iterator(kvrtest::SourceDir() + "/" + dir)) {
+      const std::string ext = e.path().extension().string();
+      if (ext != ".cpp" && ext != ".h") continue;
+      ++files;
+      const std::string code = WithoutIncludes(ReadFile(e.path()));
+      const std::string where = fs::relative(e.path(), kvrtest::SourceDir()).string();
+      for (auto m = std::sregex_iterator(code.begin(), code.end(), shows);
+           m != std::sregex_iterator(); ++m) {
+        const size_t open = static_cast<size_t>(m->position(0) + m->length(0) - 1);
+        for (const std::string& t : Literals(Arguments(code, open))) texts.emplace(t, where);
+      }
+      for (auto m = std::sregex_iterator(code.begin(), code.end(), named);
+           m != std::sregex_iterator(); ++m) {
+        const size_t from = static_cast<size_t>(m->position(0) + m->length(0));
+        const std::string value = code.substr(from, StatementEnd(code, from) - from);
+        for (const std::string& t : Literals(value)) texts.emplace(t, where + " " + (*m)[1].str());
+      }
+    }
+  }
+  // The bar's cells carry their tool tips.
+  for (const std::string& t :
+       Literals(WithoutIncludes(ReadFile(kvrtest::SourceDir() + "/frontend/BarCells.cpp"))))
+    texts.emplace(t, "frontend/BarCells.cpp");
+  EXPECT_GT(files, 100);
+  // The scan finds what it should: a sample of each kind.
+  for (const char* sample : {"Pls select an item.", "Find Zi or Word Sample Usage", "Show KeyMap",
+                             "Do you want to cancel all changes?", "Original Fixed Order",
+                             "Error%d: Cannot open file[%s]!", "Loading. Please wait..."}) {
+    EXPECT_TRUE(texts.count(sample)) << sample;
+  }
+  EXPECT_EQ(Missing(texts), "");
+}
+
+}  // namespace
