@@ -120,6 +120,18 @@ void CChnChars::CommitComposition(unsigned long window) {
   // would start the i-mode instead of committing (ChnEnglshSwitchByShiftAlpha).
   const int shift = m_bShift, alt = m_bAlt;
   m_bShift = m_bAlt = 0;
+  // The Shift key's own press typed its tone (or shape-code) key just
+  // before: it belongs to this key, not to the composition.
+  const bool afterShift = m_nPrevKey == static_cast<int>(keysym::kShiftL) ||
+                          m_nPrevKey == static_cast<int>(keysym::kShiftR);
+  const int at = m_nInsertPt;
+  if (afterShift && at > 0 && at <= m_strKeySeq.GetLength() &&
+      m_strKeySeq[at - 1] == KeyToKeySeqChar(static_cast<unsigned long>(m_nPrevKey), 0)) {
+    m_strKeySeq.Delete(at - 1, 1);
+    m_nInsertPt = static_cast<int16_t>(at - 1);
+    MakeBackCopyOfm_strKeySeq();
+    if (!m_strKeySeq.IsEmpty()) ShowChoiceList(0, 1);
+  }
   // Each pick commits the keys or fills a segment: bounded by the keys.
   for (int tries = m_strZuCiKeys.GetLength() + m_strKeySeq.GetLength() + 1;
        tries > 0 && (KeysTyped(*this) || m_nZuCiMode); --tries) {

@@ -77,15 +77,26 @@ TEST_F(EndingKeys, ShiftKeysDuringPinyinCommitTheTypedKeysFirst) {
     const char* keysLeft;
   } const cases[] = {
       {"zhong Shift+B ei Space",
-       {T("zhong"), K('B', kShift, "B"), T("ei"), K(keysym::kSpace)},
+       {T("zhong"), K(keysym::kShiftL, kShift, ""), K('B', kShift, "B"), T("ei"),
+        K(keysym::kSpace)},
        {"中", "B", "诶"},
        ""},
-      {"ma Shift+3", {T("ma"), K('#', kShift, "#")}, {"吗", "#"}, ""},
-      {"shi Shift+.", {T("shi"), K('>', kShift, ">")}, {"是", "》"}, ""},
+      {"ma Shift+3",
+       {T("ma"), K(keysym::kShiftL, kShift, ""), K('#', kShift, "#")},
+       {"吗", "#"},
+       ""},
+      {"shi Shift+.",
+       {T("shi"), K(keysym::kShiftR, kShift, ""), K('>', kShift, ">")},
+       {"是", "》"},
+       ""},
+      // Without the Shift key's own press (a client that sends only the
+      // shifted key).
+      {"ma #", {T("ma"), K('#', kShift, "#")}, {"吗", "#"}, ""},
       // A word being built: the characters picked so far, then the keys not
       // used yet as typed when nothing is found for them.
       {"Beijing Space Return",
-       {K('B', kShift, "B"), T("eijing"), K(keysym::kSpace), K(keysym::kReturn)},
+       {K(keysym::kShiftL, kShift, ""), K('B', kShift, "B"), T("eijing"), K(keysym::kSpace),
+        K(keysym::kReturn)},
        {"B", "诶"},
        "jing"},
   };
