@@ -20,6 +20,21 @@ inline int CharBytes(const char* text, int len, int i) {
              : 1;
 }
 
+// The number of characters of a text of len bytes.
+inline int CharCount(const char* text, int len) {
+  int n = 0;
+  for (int i = 0; i < len; i += CharBytes(text, len, i)) ++n;
+  return n;
+}
+
+// The byte index at which character n (from 0) of a text of len bytes
+// starts; len when the text has no more than n characters.
+inline int CharOffset(const char* text, int len, int n) {
+  int i = 0;
+  for (; i < len && n > 0; --n) i += CharBytes(text, len, i);
+  return i < len ? i : len;
+}
+
 // Whether a cut at byte p (0 < p < len) falls between a lead byte and its
 // trail byte, walking by characters from index 0.
 inline bool CutInsideChar(const char* text, int len, int p) {

@@ -431,6 +431,15 @@ class CChnChars {
   int IModeKeyStep(unsigned long key, unsigned long window);
   int ChnNumDigitStep(unsigned long key, unsigned long window);
   int DirectOutputStep(unsigned long key, unsigned long window);
+  // A key that ends a composition with a character of its own (Shift+B,
+  // Shift+'.' on typed keys): what the keys give is committed first, the
+  // first candidate as Space picks it, segment by segment while phrase
+  // building; keys nothing is found for go out as typed.
+  void CommitComposition(unsigned long window);
+  // Return while phrase building: the characters chosen so far are sent
+  // and the keys not used yet stay typed. 0 (a beep) when nothing was
+  // chosen.
+  int SendZuCiKeepingRest(unsigned long window, int learn);
   // m_lastCommit becomes "none" (kind kFatNone, association mark 0).
   void ForgetLastCommit();
 

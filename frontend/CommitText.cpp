@@ -27,6 +27,10 @@ CommitCharset CommitCharsetOfLocale(const char* lang) {
   if (strcasecmp(codeset, "GBK") == 0 || strcasecmp(codeset, "CP936") == 0) {
     return CommitCharset::kGbkSegment;
   }
+  if (strcasecmp(codeset, "Big5") == 0 || strcasecmp(codeset, "Big5-HKSCS") == 0 ||
+      strcasecmp(codeset, "Big5HKSCS") == 0) {
+    return CommitCharset::kBig5Segment;
+  }
   return CommitCharset::kWide;
 }
 
@@ -36,18 +40,32 @@ namespace {
 // what follows as two bytes with the high bit set (high 7 bits first), the
 // encoding name, STX, the text.
 constexpr char kGbkSegmentName[] = "GBK-0";
+constexpr char kBig5SegmentName[] = "big5-0";
 constexpr size_t kSegmentMax = 16383;  // the most two 7-bit length bytes count
 // Room for the text of one segment, a whole number of characters.
 constexpr size_t kSegmentTextMax = (kSegmentMax - (sizeof kGbkSegmentName - 1) - 1) & ~size_t{1};
+constexpr size_t kBig5SegmentTextMax =
+    (kSegmentMax - (sizeof kBig5SegmentName - 1) - 1) & ~size_t{1};
+constexpr unsigned short kNoBig5 = 0xA1BC;  // the Big5 box the tables give for "none"
+constexpr unsigned short kGbkBox = 0xA1F5;  // □, whose own Big5 code is that box
 
-void AppendGbkSegment(const char* text, size_t n, std::string& out) {
-  const size_t count = sizeof kGbkSegmentName - 1 + 1 + n;
-  out += "%/2";
+void AppendSegment(const char* name, const char* text, size_t n, std::string& out) {
+  const size_t count = strlen(name) + 1 + n;
+  out += "\x1b%/2";
   out += static_cast<char>(0x80 | ((count >> 7) & 0x7F));
   out += static_cast<char>(0x80 | (count & 0x7F));
-  out += kGbkSegmentName;
-  out += '';
+  out += name;
+  out += '\x02';
   out.append(text, n);
+}
+
+void AppendGbkSegment(const char* text, size_t n, std::string& out) {
+  AppendSegment(kGbkSegmentName, text, n, out);
+}
+
+unsigned short CodeAt(const char* p) {
+  return static_cast<unsigned short>(static_cast<unsigned char>(p[0]) << 8 |
+                                     static_cast<unsigned char>(p[1]));
 }
 
 }  // namespace
@@ -66,6 +84,41 @@ bool GbkToGbkSegments(const char* gbk, std::string& out) {
   });
   if (!whole) out.clear();
   return whole;
+}
+
+bool GbkToBig5Segments(const char* gbk, Big5OfGbk big5Of, std::string& out, std::string* missing) {
+  out.clear();
+  if (missing) missing->clear();
+  if (!gbk || !big5Of) return false;
+  bool ok = true;
+  const bool whole = gbk::ForEachRun(gbk, [&](const char* run, size_t n, bool doubleByte) {
+    if (!doubleByte) {
+      out.append(run, n);
+      return true;
+    }
+    std::string big5;
+    for (size_t i = 0; i < n; i += 2) {
+      const unsigned short code = CodeAt(run + i);
+      const unsigned short before1 = i >= 2 ? CodeAt(run + i - 2) : 0;
+      const unsigned short before2 = i >= 4 ? CodeAt(run + i - 4) : 0;
+      const unsigned short after1 = i + 2 < n ? CodeAt(run + i + 2) : 0;
+      const unsigned short after2 = i + 4 < n ? CodeAt(run + i + 4) : 0;
+      const unsigned short b = big5Of(code, before2, before1, after1, after2);
+      if (b == kNoBig5 && code != kGbkBox) {
+        if (missing) missing->assign(run + i, 2);
+        ok = false;
+        return false;
+      }
+      big5 += static_cast<char>(b >> 8);
+      big5 += static_cast<char>(b & 0xFF);
+    }
+    for (size_t at = 0; at < big5.size(); at += kBig5SegmentTextMax)
+      AppendSegment(kBig5SegmentName, big5.data() + at,
+                    std::min(kBig5SegmentTextMax, big5.size() - at), out);
+    return true;
+  });
+  if (!whole || !ok) out.clear();
+  return whole && ok;
 }
 
 bool Big5ToGbk(const char* big5, std::string& gbk) {

@@ -21,9 +21,10 @@
 struct _XDisplay;
 
 enum class CommitCharset {
-  kWide,        // GBK, GB18030, UTF-8 and every other locale
-  kGb2312Only,  // .GB2312, .eucCN (Xlib names a zh_CN client "zh_CN.gb2312")
-  kGbkSegment,  // .GBK, .CP936
+  kWide,         // GBK, GB18030, UTF-8 and every other locale
+  kGb2312Only,   // .GB2312, .eucCN (Xlib names a zh_CN client "zh_CN.gb2312")
+  kGbkSegment,   // .GBK, .CP936
+  kBig5Segment,  // .Big5, .Big5-HKSCS: big5-0 extended segments
 };
 
 // The form for a client that opened the input method in locale lang (null
@@ -41,6 +42,23 @@ bool Big5ToGbk(const char* big5, std::string& gbk);
 // the dialogs' data are GBK. False (gbk emptied) when Big5 text has no GBK
 // form.
 bool CommitGbk(const char* text, bool big5, std::string& gbk);
+
+// The Big5 code of a GBK character (lead byte high) with the two
+// characters before and the two after it as context, as the engine's
+// traditional output converts (CChnChars::Gbk2Big5); 0xA1BC when none.
+using Big5OfGbk = unsigned short (*)(unsigned short code, unsigned short before2,
+                                     unsigned short before1, unsigned short after1,
+                                     unsigned short after2);
+
+// The COMPOUND_TEXT of GBK text for a Big5 client: ASCII as it is, every
+// run of double-byte characters turned into Big5 through big5Of (so
+// simplified characters arrive in their traditional form) in big5-0
+// extended segments, which a Big5 client's XmbLookupString and
+// Xutf8LookupString both read. A text with a character that has no Big5
+// code is refused whole: false, out emptied, and *missing (when given)
+// holds the GBK bytes of the first such character.
+bool GbkToBig5Segments(const char* gbk, Big5OfGbk big5Of, std::string& out,
+                       std::string* missing = nullptr);
 
 // Whether every character of GBK text is ASCII or a GB2312 character.
 bool IsGb2312Text(const char* gbk);

@@ -50,6 +50,32 @@ CString KeysAsEnglish(const CString& typed) {
   return cfgInputManager.IsPinYinMethod() ? LettersOf(text) : text;
 }
 
+// The candidates a re-choice of a committed pinyin pick may offer: those
+// that cover every typed letter, as the pick did. A shorter item (北京 of
+// beijingdaxue) would replace the text and lose the keys of the rest.
+// Returns the pick's index in the kept list; the list stays whole when the
+// pick itself is short or the keys do not count letters (fuzzy pinyin
+// spells other keys, a V-mode word names its own line key).
+int KeepWholeKeyChoices(CChnChars& e, FatList& list, int index) {
+  const typInputSettings& cfg = cfgInputManager;
+  if (!cfg.IsPinYinMethod() || cfg.fuzziPY || keyroad::IsVModeKeySeq(e)) return index;
+  if (index < 0 || index >= list.GetSize()) return index;
+  CString letters = LettersOf(e.m_strKeySeq);
+  letters.Remove('\'');
+  const int typed = letters.GetLength();
+  auto shortOf = [typed](const typCharFatFmt& c) {
+    const int used = c.UsedKeyCount();
+    return used > 0 && used < typed;
+  };
+  if (shortOf(list[index])) return index;
+  for (int i = list.GetSize() - 1; i >= 0; --i) {
+    if (!shortOf(list[i])) continue;
+    list.RemoveAt(i);
+    if (i < index) --index;
+  }
+  return index;
+}
+
 }  // namespace
 
 FatList& CChnChars::ReSelectionList() {
@@ -296,6 +322,7 @@ int CChnChars::CommitChoice(unsigned long window, typCharFatFmt chosen, int nByt
   // The list the re-selection receives, taken before the reset.
   FatList reSel;
   reSel.Copy(ReSelectionList());
+  if (nBytes == kChosenCandidate) index = KeepWholeKeyChoices(*this, reSel, index);
 
   ResetChnInput(0, 1, 1);
   if (cfg.ShowTip && (!tip.IsEmpty() || m_nTipCountdown == 0)) {

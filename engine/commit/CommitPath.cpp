@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/ChnChar.h"
+#include "base/GbkBytes.h"
 #include "engine/CChnChars.h"
 #include "engine/EngineHost.h"
 #include "engine/FwdEvent.h"
@@ -66,6 +67,16 @@ std::string ConvertCommitText(CChnChars& e, const std::string& in, bool fanTi, b
     i += 2;
   }
   return out;
+}
+
+int CharsIn(const CString& text) { return gbk::CharCount(text.GetString(), text.GetLength()); }
+
+CString CharsOf(const CString& text, int from, int count) {
+  const char* p = text.GetString();
+  const int len = text.GetLength();
+  const int start = gbk::CharOffset(p, len, from);
+  const int end = gbk::CharOffset(p, len, from + count);
+  return text.Mid(start, end - start);
 }
 
 int BlanksAddedTo(const CString& text) {

@@ -13,6 +13,13 @@ class CString;
 
 std::string ConvertCommitText(CChnChars& e, const std::string& in, bool fanTi, bool addSpace);
 
+// The characters of committed GBK text, walked as the client receives
+// them: a double-byte character or one ASCII byte each (卡拉OK is four,
+// the V-mode word "$" one).
+int CharsIn(const CString& text);
+// The characters [from, from + count) of text.
+CString CharsOf(const CString& text, int from, int count);
+
 // The blanks the output adds after the characters of text (none unless
 // AddSpaceInOutput is on): what erasing the text at the client must
 // erase as well.

@@ -25,7 +25,7 @@ constexpr const char* kDoubledKeyExceptionWithCizu = "clz";
 // Characters the client received for the characters [from, from + count)
 // of text: each character and the blank the output added after it.
 int OutputCharsOf(const CString& text, int from, int count) {
-  return count + BlanksAddedTo(text.Mid(2 * from, 2 * count));
+  return count + BlanksAddedTo(CharsOf(text, from, count));
 }
 
 // A right-Alt digit as the selection key it stands for.
@@ -54,7 +54,7 @@ int CChnChars::PickCharOfLastCommit(unsigned long& key, unsigned long window) {
 
   CString text;
   FatFmt2NmlChar(m_reSelItem, text);
-  const int nChars = text.GetLength() / 2;
+  const int nChars = CharsIn(text);
   if (nChars < 2) return 0;
 
   int eraseFrom = 0;
@@ -70,7 +70,8 @@ int CChnChars::PickCharOfLastCommit(unsigned long& key, unsigned long window) {
   const int pos = std::clamp(digit - '1', 0, nChars - 1);
   m_nReSelIndex = pos;
   m_bKeepReSelection = 1;
-  const char picked[3] = {text[2 * pos], text[2 * pos + 1], 0};
+  // A character of its own: ASCII letters in a word (卡拉OK) are one byte.
+  const CString picked = CharsOf(text, pos, 1);
 
   if (m_nZuCiMode && m_nZuCiCurSeg > 0 && m_nZuCiCurSeg < m_arrZuCiSegs.GetSize()) {
     m_arrZuCiSegs[m_nZuCiCurSeg - 1].text = picked;
@@ -78,12 +79,13 @@ int CChnChars::PickCharOfLastCommit(unsigned long& key, unsigned long window) {
   } else {
     std::string out(static_cast<size_t>(erase ? OutputCharsOf(text, eraseFrom, erase) : 0),
                     kBackSpaceByte);
-    out += picked;
+    out += picked.GetString();
     SendChnChar2HwndDirect(window, out.c_str(), static_cast<int>(out.size()), 0, 0);
   }
   m_bKeepReSelection = 0;
-  m_lastCommit =
-      typCharFatFmt::Char(static_cast<uint8_t>(picked[0]), static_cast<uint8_t>(picked[1]));
+  m_lastCommit = picked.GetLength() == 2 ? typCharFatFmt::Char(static_cast<uint8_t>(picked[0]),
+                                                               static_cast<uint8_t>(picked[1]))
+                                         : typCharFatFmt::Char(static_cast<uint8_t>(picked[0]), 0);
   m_lastCommit.data[2] = 0;
   m_lastCommit.lianXianMark = 0;
   InitReSelectionPos(window);

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kCharBytes = 2;
 constexpr int kFirstCharState = 5;
 constexpr int kLastListState = 3;
 constexpr int kLastCharState = 8;
@@ -113,8 +112,7 @@ int CChnChars::GetNextChoice(CString& text) {
     // is checked against it before it is read.
     const int n = m_arrForecastReSel.GetSize();
     if (n == 0 || i < 0 || i >= n) return 0;
-    const int erase =
-        m_arrForecastReSel[i].GetLength() / kCharBytes + BlanksAddedTo(m_arrForecastReSel[i]);
+    const int erase = CharsIn(m_arrForecastReSel[i]) + BlanksAddedTo(m_arrForecastReSel[i]);
     i = (i + 1) % n;
     text = m_strPendingCiTail = m_arrForecastReSel[i];
     return erase;
@@ -130,12 +128,12 @@ int CChnChars::GetNextChoice(CString& text) {
     if (n < 2 || i < 0 || i >= n) return 0;
     CString now;
     FatFmt2NmlChar(m_arrReSelCands[i], now);
-    erase = now.GetLength() / kCharBytes + BlanksAddedTo(now);
+    erase = CharsIn(now) + BlanksAddedTo(now);
   } else {
     FatFmt2NmlChar(m_reSelItem, phrase);
-    n = phrase.GetLength() / kCharBytes;
+    n = CharsIn(phrase);
     if (n < 2 || i < 0 || i >= n) return 0;
-    erase = 1 + BlanksAddedTo(phrase.Mid(i * kCharBytes, kCharBytes));
+    erase = 1 + BlanksAddedTo(CharsOf(phrase, i, 1));
   }
   const int first = list ? 0 : kFirstCharState;
   const int phase = m_nReSelState - first;
@@ -147,7 +145,7 @@ int CChnChars::GetNextChoice(CString& text) {
   if (list)
     FatFmt2NmlChar(m_arrReSelCands[i], text);
   else
-    text = phrase.Mid(i * kCharBytes, kCharBytes);
+    text = CharsOf(phrase, i, 1);
   m_strPendingCiTail = text;
   return erase;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/EngineHost.h"
 #include "engine/dics/StrokeTableParser.h"
+#include "engine/internal/ChoiceHelpers.h"
 #include "engine/internal/DicBuffers.h"
 
 typBiHuaDistribution::typBiHuaDistribution() : noStrokes(0), firstCollapse{}, secondCollapse{} {}
@@ -31,9 +32,8 @@ typBiHuaDistribution& typBiHuaDistribution::operator=(const typBiHuaDistribution
 }
 
 void CChnChars::InitBiHuaKeys() {
-  const bool ms = cfgInputManager.IsPinYinMethod() && cfgInputManager.ShuangPin &&
-                  cfgInputManager.ShuangPinScheme == 0;
-  gszBiHuaMa = ms ? bihua::kStrokeKeysMS : bihua::kStrokeKeys;
+  gszBiHuaMa =
+      choicehelp::SemicolonIsShuangPinFinal() ? bihua::kStrokeKeysSlash : bihua::kStrokeKeys;
 }
 
 void CChnChars::LoadBihaKuOrPingZheKuFromBin(int which) {

@@ -34,6 +34,10 @@ void ClearPaneGlobals() {
   for (CWordArray& widths : arr2ndUpColumnWidthInputPane2) widths.RemoveAll();
   highlightClrLenCountOfItems = 0;
   pane1yJumped = 0;
+  // The extra rows belong to the list shown now: a list of one page (or
+  // none) has none, whatever the list before it had.
+  isPYProperAndMultiCandidatePanes = 0;
+  extraMultiCandidatePanes = 0;
   currentPaneInMultiPanes = 0;
 }
 

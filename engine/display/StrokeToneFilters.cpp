@@ -11,6 +11,7 @@
 #include "base/ChnText.h"
 #include "engine/formats/Big5TableFormat.h"
 #include "engine/internal/CharReadings.h"
+#include "engine/internal/ChoiceHelpers.h"
 
 namespace {
 
@@ -52,11 +53,7 @@ int CChnChars::GetBiHuaIndex(char key) {
     case 'K': return 3;
     case ';':
     case 'L': return 4;
-    case '/':
-      return cfgInputManager.IsPinYinMethod() && cfgInputManager.ShuangPin &&
-                     cfgInputManager.ShuangPinScheme == 0
-                 ? 4
-                 : -1;
+    case '/': return choicehelp::SemicolonIsShuangPinFinal() ? 4 : -1;
     default: return -1;
   }
 }

@@ -21,9 +21,9 @@ constexpr int kClasses = 5;
 constexpr char kStrokeLetters[kClasses + 1] = "hspnz";
 // The default stroke keys of class 0..4.
 constexpr char kStrokeKeys[kClasses + 1] = "-=[];";
-// The stroke keys in ShuangPin's MS scheme, whose ';' is a final key: '/'
-// takes class 4.
-constexpr char kStrokeKeysMS[kClasses + 1] = "-=[]/";
+// The stroke keys in the ShuangPin schemes whose ';' is a final key (MS and
+// ZR, shuangpin::SemicolonIsFinal): '/' takes class 4.
+constexpr char kStrokeKeysSlash[kClasses + 1] = "-=[]/";
 // The keys of tones 1 to 5, the other filter of pinyin candidates.
 constexpr char kToneKeys[6] = "12345";
 

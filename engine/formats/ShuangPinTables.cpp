@@ -111,6 +111,8 @@ std::string Final(int scheme, char initialKey, char finalKey) {
                           : FinalMsZr(scheme, initialKey, finalKey);
 }
 
+bool SemicolonIsFinal(int scheme) { return !Final(scheme, 'b', ';').empty(); }
+
 }  // namespace shuangpin
 
 namespace shuangpin {

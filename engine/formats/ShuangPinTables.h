@@ -32,6 +32,10 @@ std::string Initial(int scheme, char key);
 // empty entries and '?'.
 std::string Final(int scheme, char initialKey, char finalKey);
 
+// Whether the scheme types a final with ';' (ing in MS and ZR): there ';'
+// is no stroke key, and '/' takes its stroke class.
+bool SemicolonIsFinal(int scheme);
+
 }  // namespace shuangpin
 
 namespace shuangpin {

@@ -5,8 +5,16 @@
 #include <algorithm>
 
 #include "engine/CChnChars.h"
+#include "engine/formats/ShuangPinTables.h"
 
 namespace choicehelp {
+
+// Pinyin input in a ShuangPin scheme that types a final with ';' (MS, ZR):
+// ';' is a key of the syllables there, and '/' is the fifth stroke key.
+inline bool SemicolonIsShuangPinFinal() {
+  const typInputSettings& c = cfgInputManager;
+  return c.IsPinYinMethod() && c.ShuangPin && shuangpin::SemicolonIsFinal(c.ShuangPinScheme);
+}
 
 // The page size the display and the selection page by: a profile may hold
 // anything, and a size of 0 would divide by zero, one above the pane's ten

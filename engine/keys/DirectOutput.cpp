@@ -6,6 +6,7 @@
 #include "engine/keys/KeyRoad.h"
 
 #include "engine/EngineHost.h"
+#include "engine/internal/ChoiceHelpers.h"
 #include "framework/KeySyms.h"
 
 namespace {
@@ -86,6 +87,9 @@ int CChnChars::DirectOutputStep(unsigned long key, unsigned long window) {
   // typed and the last commit stay as they are.
   if (value == 0) return 0;
 
+  // The keys typed are the user's text too: they go out before the key's
+  // character, never dropped with the reset.
+  if (m_bShift && (KeysTyped(*this) || m_nZuCiMode)) CommitComposition(window);
   ResetChnInput(0, 0, 1);
   ForgetLastCommit();
   int nBytes = 1;
@@ -108,6 +112,53 @@ int CChnChars::DirectOutputStep(unsigned long key, unsigned long window) {
                                                                  static_cast<uint8_t>(value >> 8))
                                            : typCharFatFmt::Char(static_cast<uint8_t>(value), 0);
   return CommitChoice(window, chosen, nBytes, -1, 0, 0);
+}
+
+void CChnChars::CommitComposition(unsigned long window) {
+  const bool pinyin = cfgInputManager.IsPinYinMethod();
+  // The pick must not read the ending key's modifiers: Shift with a letter
+  // would start the i-mode instead of committing (ChnEnglshSwitchByShiftAlpha).
+  const int shift = m_bShift, alt = m_bAlt;
+  m_bShift = m_bAlt = 0;
+  // The Shift key's own press typed its tone (or shape-code) key just
+  // before: it belongs to this key, not to the composition.
+  const bool afterShift = m_nPrevKey == static_cast<int>(keysym::kShiftL) ||
+                          m_nPrevKey == static_cast<int>(keysym::kShiftR);
+  const int at = m_nInsertPt;
+  if (afterShift && at > 0 && at <= m_strKeySeq.GetLength() &&
+      m_strKeySeq[at - 1] == KeyToKeySeqChar(static_cast<unsigned long>(m_nPrevKey), 0)) {
+    m_strKeySeq.Delete(at - 1, 1);
+    m_nInsertPt = static_cast<int16_t>(at - 1);
+    MakeBackCopyOfm_strKeySeq();
+    if (!m_strKeySeq.IsEmpty()) ShowChoiceList(0, 1);
+  }
+  // Each pick commits the keys or fills a segment: bounded by the keys.
+  for (int tries = m_strZuCiKeys.GetLength() + m_strKeySeq.GetLength() + 1;
+       tries > 0 && (KeysTyped(*this) || m_nZuCiMode); --tries) {
+    const bool rows = !m_bChoicesFound && m_arrSegChoices.GetSize() >= 2;
+    if (!KeysTyped(*this) || (!m_bChoicesFound && !rows)) break;
+    const CString before = m_strZuCiKeys + m_strKeySeq;
+    const int segments = m_arrZuCiSegs.GetSize();
+    // Space picks the first candidate in pinyin input; F1 is the first of
+    // the segment rows and of a shape-code list of equal codes.
+    SelectChoiceKey(pinyin && m_bChoicesFound ? keysym::kSpace : keysym::kF1, window, 0);
+    if (before == m_strZuCiKeys + m_strKeySeq && segments == m_arrZuCiSegs.GetSize())
+      break;  // the pick changed nothing
+  }
+  if (KeysTyped(*this) || m_nZuCiMode) {
+    // Nothing found for the rest: the characters chosen and the keys as
+    // they were typed.
+    CString text, unused;
+    if (m_nZuCiMode) GetZuCiMatchedZis(text);
+    text += choicehelp::LettersOf(m_strKeySeq);
+    if (m_nZuCiMode) GetZuCiUnusedKeys(unused);
+    text += unused;
+    text.Remove('?');
+    ResetChnInput(0, 0, 1);
+    if (!text.IsEmpty()) SendChnChar2HwndDirect(window, text, text.GetLength(), 0, 0);
+  }
+  m_bShift = shift;
+  m_bAlt = alt;
 }
 
 // Turns the Chinese number mode on or off; turning it on starts afresh.

@@ -254,10 +254,9 @@ void FollowReChoice(CChnChars& e, const CString& text) {
   if (state >= 0 && state <= kLastListReSelState) {
     if (i >= 0 && i < e.m_arrReSelCands.GetSize())
       e.m_reSelItem = e.m_lastCommit = e.m_arrReSelCands[i];
-  } else if (state >= kFirstCharReSelState && state <= kLastCharReSelState &&
-             text.GetLength() == 2) {
-    e.m_lastCommit =
-        typCharFatFmt::Char(static_cast<uint8_t>(text[0]), static_cast<uint8_t>(text[1]));
+  } else if (state >= kFirstCharReSelState && state <= kLastCharReSelState && CharsIn(text) == 1) {
+    e.m_lastCommit = typCharFatFmt::Char(static_cast<uint8_t>(text[0]),
+                                         static_cast<uint8_t>(text.GetLength() > 1 ? text[1] : 0));
     e.m_lastCommit.data[2] = 0;
     e.m_lastCommit.lianXianMark = 0;
   }

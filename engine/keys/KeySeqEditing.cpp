@@ -84,7 +84,7 @@ int CChnChars::IsPinyinPageKey(unsigned long key, char ch) {
   if (u == 0 || u >= 0x7F || isalpha(u) || ch == '?') return 0;
   if (key == '\'' && ch == '\'') return 0;
   if (IsToneDigit(ch) || IsBiHuaCode(key, u, 0)) return 0;
-  if (ch == ';' && cfg.ShuangPin && cfg.ShuangPinScheme == 0) return 0;
+  if (ch == ';' && choicehelp::SemicolonIsShuangPinFinal()) return 0;
   return 1;
 }
 

@@ -24,14 +24,18 @@ bool OnlyWildcards(const CString& keys) {
 
 // ---- Chinese input (input mode 0).
 
-// Return, or Space while nothing was found, on three or more keys starts
-// phrase building.
+// Return in pinyin input, or Space while nothing was found, on three or
+// more keys starts phrase building. Return in shape-code input ends the
+// typing and goes to the client (the common path): taken for phrase
+// building it kept the code as the word's first segment, and the keys and
+// Returns typed after it went into that word instead of to the client.
 int StartZuCi(CChnChars& e, typKeyRoad& r) {
   if (e.m_nZuCiMode || e.m_strKeySeq.GetLength() <= 2 || OnlyWildcards(e.m_strKeySeq) ||
       IsVModeKeySeq(e))
     return kGoOnWithKey;
   const bool space = r.key == keysym::kSpace && !e.m_bShift && !e.m_bAlt && !e.m_bChoicesFound;
-  if (r.key != keysym::kReturn && !space) return kGoOnWithKey;
+  const bool pinyinReturn = r.key == keysym::kReturn && cfgInputManager.IsPinYinMethod();
+  if (!pinyinReturn && !space) return kGoOnWithKey;
   e.SetZuCiMode(0, 0);
   return 1;
 }
@@ -50,7 +54,7 @@ int ZuCiKeys(CChnChars& e, typKeyRoad& r) {
     const bool afterCtrl = e.m_nPrevKey == static_cast<int>(keysym::kControlL) ||
                            e.m_nPrevKey == static_cast<int>(keysym::kControlR);
     const int learn = !e.m_bCtrl && !afterCtrl ? 1 : 0;
-    if (!e.SetZuCiOneCharAndFireIfDone(nullptr, r.window, 1, learn)) EngineHost().MessageBeep();
+    if (!e.SendZuCiKeepingRest(r.window, learn)) EngineHost().MessageBeep();
     return 1;
   }
   if (r.key == keysym::kBackSpace) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/CChnChars.h"
+#include "engine/internal/ChoiceHelpers.h"
 
 const char cPosToCharUS[kPunctRowKeys] = {'`', '-', '=', '[', ']', ';', '\'', ',', '.', '/', '\\'};
 typKeyContext keyContext = {};
@@ -33,10 +34,6 @@ char CChnChars::Translate2NormalBiHua(short stroke) {
     case 2: return '=';
     case 3: return '[';
     case 4: return ']';
-    default:
-      return cfgInputManager.IsPinYinMethod() && cfgInputManager.ShuangPin &&
-                     cfgInputManager.ShuangPinScheme == 0
-                 ? '/'
-                 : ';';
+    default: return choicehelp::SemicolonIsShuangPinFinal() ? '/' : ';';
   }
 }

@@ -155,6 +155,25 @@ int CChnChars::SetZuCiOneCharAndFireIfDone(typCharFatFmt* pick, unsigned long wi
   return 1;
 }
 
+int CChnChars::SendZuCiKeepingRest(unsigned long window, int learn) {
+  CString rest, unused;
+  if (m_nZuCiMode) {
+    rest = m_strKeySeq;
+    GetZuCiUnusedKeys(unused);
+    rest += unused;
+  }
+  if (!SetZuCiOneCharAndFireIfDone(nullptr, window, 1, learn)) return 0;
+  RemvFenHaoAtEnds(rest);
+  if (rest.IsEmpty()) return 1;
+  // The keys not used yet are typed as before; the word sent stays open
+  // for re-choosing until they are committed.
+  m_strKeySeq = rest;
+  m_nInsertPt = static_cast<int16_t>(rest.GetLength());
+  MakeBackCopyOfm_strKeySeq();
+  ShowChoiceList(0, 1);
+  return 1;
+}
+
 int CChnChars::ZuCiKeySplit() {
   const int n = m_arrZuCiSegs.GetSize();
   if (n == 0 || m_nZuCiCurSeg < 0 || m_nZuCiCurSeg >= n) return 0;

@@ -495,6 +495,15 @@ void MyXEventHandler(XEvent* event) {
                reinterpret_cast<unsigned long>(ims));
 }
 
+namespace {
+
+unsigned short EngineBig5Of(unsigned short code, unsigned short before2, unsigned short before1,
+                            unsigned short after1, unsigned short after2) {
+  return dictionary.Gbk2Big5(code, before2, before1, after1, after2);
+}
+
+}  // namespace
+
 int SendStrToClient(XIMS im, IMCommitStruct* call_data, const char* text) {
   if (!im || !call_data || !text || !*text) return 0;
   std::string gbk;
@@ -508,7 +517,17 @@ int SendStrToClient(XIMS im, IMCommitStruct* call_data, const char* text) {
   const auto it = g_connForm.find(call_data->connect_id);
   const CommitCharset form = it == g_connForm.end() ? CommitCharset::kWide : it->second;
   std::string ct;
-  if (!GbkToCompoundText(im->core.display, gbk.c_str(), form, ct)) {
+  if (form == CommitCharset::kBig5Segment) {
+    // A Big5 client reads Big5 only: simplified text goes out in the
+    // traditional form the traditional output gives, and a text with a
+    // character Big5 has no code for is kept back whole, with a beep, rather
+    // than reaching the client with holes.
+    if (!GbkToBig5Segments(gbk.c_str(), &EngineBig5Of, ct)) {
+      EngineDiag("kvr: a character has no Big5 code for the client; nothing sent");
+      MessageBeep(0);
+      return 0;
+    }
+  } else if (!GbkToCompoundText(im->core.display, gbk.c_str(), form, ct)) {
     EngineDiag("kvr: text cannot be converted for the client's locale; nothing sent");
     return 0;
   }

@@ -21,6 +21,10 @@ TEST(CommitText, FormOfClientLocale) {
       {"zh_CN.GBK", CommitCharset::kGbkSegment},
       {"zh_CN.gbk", CommitCharset::kGbkSegment},
       {"zh_TW.CP936", CommitCharset::kGbkSegment},
+      {"zh_TW.Big5", CommitCharset::kBig5Segment},
+      {"zh_TW.big5", CommitCharset::kBig5Segment},
+      {"zh_HK.BIG5-HKSCS", CommitCharset::kBig5Segment},
+      {"zh_TW.eucTW", CommitCharset::kWide},
       {"zh_CN.GB18030", CommitCharset::kWide},
       {"zh_CN.UTF-8", CommitCharset::kWide},
       {"zh_CN.utf8@euro", CommitCharset::kWide},
@@ -40,6 +44,61 @@ TEST(CommitText, Gb2312Text) {
   EXPECT_FALSE(IsGb2312Text("\x81\x40"));           // 丂, GBK only
   EXPECT_FALSE(IsGb2312Text("a\xD6\xD0\xA8\x40"));  // a GBK symbol after a GB2312 one
   EXPECT_FALSE(IsGb2312Text("\xD6"));               // a lead byte without its trail
+}
+
+// A stand-in for the engine's table: 中, 我 and the traditional forms of
+// 国 and 们; anything else has no Big5 code.
+unsigned short TestBig5Of(unsigned short code, unsigned short, unsigned short, unsigned short,
+                          unsigned short) {
+  switch (code) {
+    case 0xD6D0: return 0xA4A4;  // 中
+    case 0xCED2: return 0xA7DA;  // 我
+    case 0xB9FA: return 0xB0EA;  // 国 -> 國
+    case 0xC3C7: return 0xADCC;  // 们 -> 們
+    case 0xA1F5: return 0xA1BC;  // □, the box itself
+    default: return 0xA1BC;
+  }
+}
+
+// A Big5 client gets Big5 in big5-0 extended segments: ESC % / 2, the
+// length of name, STX and text in two 7-bit bytes, "big5-0", STX, the text.
+TEST(CommitText, Big5ClientsGetTheTraditionalFormInBig5Segments) {
+  const std::string head = std::string("\x1b%/2\x80", 5);
+  struct Case {
+    const char* gbk;
+    bool ok;
+    std::string bytes;
+    std::string missing;
+  } const cases[] = {
+      // 中国 -> 中國: 6 + 1 + 4 bytes counted.
+      {"\xD6\xD0\xB9\xFA", true,
+       head + "\x8b"
+              "big5-0\x02\xA4\xA4\xB0\xEA",
+       ""},
+      // ASCII stays between the segments: a我们b.
+      {"a\xCE\xD2\xC3\xC7"
+       "b",
+       true,
+       "a" + head +
+           "\x8b"
+           "big5-0\x02\xA7\xDA\xAD\xCC"
+           "b",
+       ""},
+      {"\xA1\xF5", true,
+       head + "\x89"
+              "big5-0\x02\xA1\xBC",
+       ""},
+      {"abc", true, "abc", ""},
+      // 中着: 着 has no code, so nothing of the text goes out.
+      {"\xD6\xD0\xD7\xC5", false, "", "\xD7\xC5"},
+      {"\xD6", false, "", ""},  // not GBK
+  };
+  for (const Case& c : cases) {
+    std::string out = "stale", missing = "stale";
+    EXPECT_EQ(GbkToBig5Segments(c.gbk, &TestBig5Of, out, &missing), c.ok) << c.gbk;
+    EXPECT_EQ(out, c.bytes) << c.gbk;
+    EXPECT_EQ(missing, c.missing) << c.gbk;
+  }
 }
 
 TEST(CommitText, Big5ToGbk) {

@@ -43,6 +43,7 @@ using kvrtest::SaveScreen;
 constexpr uint32_t kPaneBg = 0xFFF0F0, kBorder = 0xC1C1BE, kChoiceText = 0x0000B9;
 constexpr uint32_t kHilite = 0xD7FF91, kMoreMark = 0x8C8CB9, kSelNum = 0x8B953B;
 constexpr uint32_t kArrowInk = 0x3C3C9C, kRed = 0xFF0000, kBlack = 0x000000;
+constexpr uint32_t kForecastText = 0x0000FF;
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -187,6 +188,24 @@ TEST(InputPanes, OneLineOfCandidatesAtTheSpot) {
   EXPECT_EQ(c.At(0, c.h / 2), kBorder);
   // No page arrows in the one-line layout.
   EXPECT_FALSE(PaneAt(panes, choices.r.x + choices.r.w, choices.r.y));
+}
+
+// A commit that starts a saying of the shipped rule base ("santian" Space
+// gives 三天, whose forecast is 三夜) shows the forecast pane: the pane
+// colour, the forecast mark and the forecast in blue, drawn by the time
+// the client has served its commit.
+TEST(InputPanes, ForecastPaneAfterTheStartOfASaying) {
+  TypingScene s("", "santian ");
+  ASSERT_TRUE(s.Ready()) << s.Why();
+  const std::vector<Pane> panes = ShownPanes(s.Dpy());
+  const Pane* forecast = nullptr;
+  for (const Pane& p : panes) {
+    const Pixels px = Grab(s.Dpy(), p.win, p.r.w, p.r.h);
+    if (px.Count(kForecastText) > 20 && px.Count(kPaneBg) > px.w * px.h / 3) forecast = &p;
+  }
+  ASSERT_TRUE(forecast) << "no forecast pane; panes:" << Describe(panes);
+  EXPECT_FALSE(PaneAt(panes, s.SpotX() - 12, s.SpotY() + 24)) << "the keys went with the commit";
+  EXPECT_EQ(SaveScreen(s.Dpy(), "forecast_pane", 640, 200), "");
 }
 
 TEST(InputPanes, RowsOfPagesWithArrowsBeside) {

@@ -74,6 +74,29 @@ const Case kCases[] = {
      "", nullptr},
     {"TraditionalGbk", ClientKind::XtermGbk, "<C-space><C-j>zhongguo<space><C-j><C-space>", "中國",
      "", nullptr},
+    // A Big5 xterm gets simplified output in its traditional form, whole.
+    {"SimplifiedIntoABig5Xterm", ClientKind::XtermBig5,
+     "<C-space>zhongguo<space>women<space><C-space>", "中國我們", "", nullptr},
+    // Shift with a key while keys are typed: the keys' first candidate goes
+    // first, then the key's character (full width and Chinese punctuation
+    // by default).
+    {"ShiftLetterAfterKeys", ClientKind::XlibUtf8, "<C-space>zhong<S-b>ei<space><C-space>",
+     "中Ｂ诶", "", nullptr},
+    {"ShiftDigitAfterKeys", ClientKind::XlibGbk, "<C-space>women<S-3><C-space>", "我们＃", "",
+     nullptr},
+    {"ShiftPunctuationAfterKeys", ClientKind::XtermUtf8, "<C-space>shi<S-period><C-space>", "是》",
+     "", nullptr},
+    // Shape code: Return ends the typing and reaches the client; what
+    // follows types.
+    {"ShapeCodeTypesAfterReturn", ClientKind::XlibGbk,
+     "<C-space>lgyi<Return>a<space><Return>khk<Return>khk<space><C-space>", "\r工\r\r中",
+     "InputMthd=0\n", nullptr},
+    // A forecast after a commit (on by default): right Alt+P, or F10,
+    // enters it.
+    {"ForecastByRightAltP", ClientKind::XlibUtf8, "<C-space>santian<space><R-p><C-space>",
+     "三天三夜", "", nullptr},
+    {"ForecastByF10", ClientKind::XtermUtf8, "<C-space>santian<space><F10><C-space>", "三天三夜",
+     "", nullptr},
     // Chinese punctuation after a word.
     {"ChinesePunctuation", ClientKind::XlibUtf8, "<C-space>zhongguo<space>,<C-space>", "中国，", "",
      nullptr},

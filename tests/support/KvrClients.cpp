@@ -34,6 +34,7 @@ const char* LocaleOf(ClientKind kind) {
     case ClientKind::XlibGb2312: return "zh_CN";
     case ClientKind::XtermUtf8: return "zh_CN.UTF-8";
     case ClientKind::XtermGbk: return "zh_CN.GBK";
+    case ClientKind::XtermBig5: return "zh_TW.Big5";
     case ClientKind::TkEntry: return "zh_CN.UTF-8";
     case ClientKind::GtkEntry: return "zh_CN.UTF-8";
   }
@@ -322,6 +323,7 @@ const char* ClientName(ClientKind kind) {
     case ClientKind::XlibGb2312: return "XlibGb2312";
     case ClientKind::XtermUtf8: return "XtermUtf8";
     case ClientKind::XtermGbk: return "XtermGbk";
+    case ClientKind::XtermBig5: return "XtermBig5";
     case ClientKind::TkEntry: return "TkEntry";
     case ClientKind::GtkEntry: return "GtkEntry";
   }
@@ -333,6 +335,7 @@ const char* ClientCharset(ClientKind kind) {
     case ClientKind::XlibGbk:
     case ClientKind::XtermGbk: return "GBK";
     case ClientKind::XlibGb2312: return "GB2312";
+    case ClientKind::XtermBig5: return "BIG5";
     default: return "UTF-8";
   }
 }
@@ -349,7 +352,8 @@ Typed TypeInto(ClientKind kind, const std::string& imName, const std::string& sc
     case ClientKind::XlibUtf8:
     case ClientKind::XlibGb2312: return TypeIntoXlib(kind, imName, keys, pace);
     case ClientKind::XtermUtf8:
-    case ClientKind::XtermGbk: return TypeIntoXterm(kind, imName, keys, pace);
+    case ClientKind::XtermGbk:
+    case ClientKind::XtermBig5: return TypeIntoXterm(kind, imName, keys, pace);
     case ClientKind::TkEntry: return TypeIntoTk(imName, keys, pace);
     case ClientKind::GtkEntry: return TypeIntoGtk(imName, keys, pace);
   }

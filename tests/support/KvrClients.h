@@ -20,7 +20,16 @@
 
 namespace kvrtest {
 
-enum class ClientKind { XlibGbk, XlibUtf8, XlibGb2312, XtermUtf8, XtermGbk, TkEntry, GtkEntry };
+enum class ClientKind {
+  XlibGbk,
+  XlibUtf8,
+  XlibGb2312,
+  XtermUtf8,
+  XtermGbk,
+  TkEntry,
+  GtkEntry,
+  XtermBig5,  // LANG=zh_TW.Big5
+};
 
 // "XlibGbk", ... for test names and messages.
 const char* ClientName(ClientKind kind);

@@ -140,8 +140,8 @@ void DrawPinyinKey(Canvas& c, const Variant& v, const char* strokeKeys, char key
 
 Canvas DrawPinyinKeymap(const Variant& v) {
   Canvas c(kKeymapW, kKeymapPinyinH, kKeymapPage);
-  const bool ms = v.shuangPin && v.scheme == shuangpin::kMS;
-  const char* strokeKeys = ms ? bihua::kStrokeKeysMS : bihua::kStrokeKeys;
+  const bool slash = v.shuangPin && shuangpin::SemicolonIsFinal(v.scheme);
+  const char* strokeKeys = slash ? bihua::kStrokeKeysSlash : bihua::kStrokeKeys;
   std::string title =
       v.shuangPin ? std::string("\xE5\x8F\x8C\xE6\x8B\xBC\xE9\x94\xAE\xE4\xBD\x8D \xC2\xB7 ") +
                         SchemeName(v.scheme)

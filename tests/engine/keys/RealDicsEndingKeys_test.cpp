@@ -1,0 +1,195 @@
+// Keys that end or change a composition, typed on the shipped
+// dictionaries: what the user typed is committed or stays typed, never
+// dropped; the candidate layout follows the list being shown.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/PaneGlobals.h"
+#include "tests/engine/TypingFixture.h"
+
+namespace {
+
+using typingtest::kLeftAlt;
+using typingtest::kNone;
+using typingtest::kRightAlt;
+using typingtest::kShift;
+using V = std::vector<std::string>;
+
+class EndingKeys : public typingtest::Typing {
+ protected:
+  void Begin(typInputSettings s) {
+    Start(kvrtest::DistDir(), s);
+    Fresh();
+    m_host.focus = typingtest::kFocus;
+    memset(&dictionary.m_fwdEvent, 0, sizeof dictionary.m_fwdEvent);
+    dictionary.m_fwdEvent.connect_id = 1;
+    dictionary.m_fwdEvent.icid = 2;
+    dictionary.m_bLeftAlt = 0;
+    dictionary.ResetReSelectionData();
+  }
+  // The committed texts without the call prefix.
+  V Texts() {
+    V out;
+    for (const std::string& c : Commits()) out.push_back(c.substr(c.find(' ', 7) + 1));
+    return out;
+  }
+  // The first candidate shown: of the list, or of the rows shown instead.
+  std::string First() {
+    const auto& list =
+        dictionary.m_arrChoices.GetSize() ? dictionary.m_arrChoices : dictionary.m_arrSegChoices;
+    return list.GetSize() ? lookuptest::Text(list[0]) : "";
+  }
+  // One step of a key script: keys typed as letters, or one key with
+  // modifiers and text.
+  struct Key {
+    const char* letters;
+    unsigned long key;
+    int mods;
+    const char* text;
+  };
+  static Key T(const char* letters) { return {letters, 0, kNone, nullptr}; }
+  static Key K(unsigned long key, int mods = kNone, const char* text = nullptr) {
+    return {nullptr, key, mods, text};
+  }
+  void Play(const std::vector<Key>& script) {
+    for (const Key& k : script) {
+      if (k.letters)
+        Type(k.letters);
+      else
+        Press(k.key, k.mods, k.text);
+    }
+  }
+};
+
+// Shift with a key while pinyin keys are typed commits the keys' first
+// candidate, then the key's own character; a capital letter on no keys
+// and Return while a word is being built keep every key.
+TEST_F(EndingKeys, ShiftKeysDuringPinyinCommitTheTypedKeysFirst) {
+  typInputSettings s = lookuptest::PinYinSettings();
+  s.UseChnPunctMark = 1;
+  s.FullSize = 0;
+  struct Case {
+    const char* name;
+    std::vector<Key> script;
+    V want;
+    const char* keysLeft;
+  } const cases[] = {
+      {"zhong Shift+B ei Space",
+       {T("zhong"), K(keysym::kShiftL, kShift, ""), K('B', kShift, "B"), T("ei"),
+        K(keysym::kSpace)},
+       {"中", "B", "诶"},
+       ""},
+      {"ma Shift+3",
+       {T("ma"), K(keysym::kShiftL, kShift, ""), K('#', kShift, "#")},
+       {"吗", "#"},
+       ""},
+      {"shi Shift+.",
+       {T("shi"), K(keysym::kShiftR, kShift, ""), K('>', kShift, ">")},
+       {"是", "》"},
+       ""},
+      // Without the Shift key's own press (a client that sends only the
+      // shifted key).
+      {"ma #", {T("ma"), K('#', kShift, "#")}, {"吗", "#"}, ""},
+      // A word being built: the characters picked so far, then the keys not
+      // used yet as typed when nothing is found for them.
+      {"Beijing Space Return",
+       {K(keysym::kShiftL, kShift, ""), K('B', kShift, "B"), T("eijing"), K(keysym::kSpace),
+        K(keysym::kReturn)},
+       {"B", "诶"},
+       "jing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Begin(s);
+    Play(c.script);
+    EXPECT_EQ(Texts(), c.want);
+    EXPECT_EQ(Keys(), c.keysLeft);
+  }
+}
+
+// Return in shape-code input ends the typing and goes to the client, every
+// time; the keys typed after it still type (taken for phrase building, it
+// kept "lgyi" as a word's first segment and swallowed all that followed).
+TEST_F(EndingKeys, ShapeCodeTypesOnAfterReturn) {
+  struct Case {
+    const char* name;
+    std::vector<Key> script;
+    const char* code;  // what the script commits: this code's first candidate
+  } const cases[] = {
+      {"lgyi Return a Space Return",
+       {T("lgyi"), K(keysym::kReturn), T("a"), K(keysym::kSpace), K(keysym::kReturn)},
+       "a"},
+      {"lgyi Return wqvb Return wqvb Space",
+       {T("lgyi"), K(keysym::kReturn), T("wqvb"), K(keysym::kReturn), T("wqvb"), K(keysym::kSpace)},
+       "wqvb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Begin(lookuptest::XingMaSettings());
+    Type(c.code);
+    const std::string want = First();
+    ASSERT_FALSE(want.empty());
+    Fresh();
+    for (const Key& k : c.script) {
+      if (k.letters) {
+        Type(k.letters);
+        continue;
+      }
+      const int used = Press(k.key, k.mods, k.text);
+      if (k.key == keysym::kReturn) {
+        EXPECT_EQ(used, 0) << "Return goes to the client";
+      }
+    }
+    EXPECT_EQ(Texts(), V{want});
+    EXPECT_EQ(Keys(), "");
+    EXPECT_EQ(dictionary.m_nZuCiMode, 0);
+  }
+}
+
+// The multi-row layout shows the following pages of the list on screen
+// now: a list of one page has no extra rows, so '/' is not a row switch,
+// the tip is the list's own and Space takes its first candidate.
+TEST_F(EndingKeys, MultiRowLayoutFollowsTheListShown) {
+  typInputSettings s = lookuptest::PinYinSettings();
+  s.PYSingleCharShowMultiRow = 1;
+  Begin(s);
+  Type("zhong");
+  ASSERT_GT(extraMultiCandidatePanes, 0) << "zhong fills several pages";
+  EXPECT_EQ(Press('/'), 1) << "the row switch";
+  EXPECT_NE(currentPaneInMultiPanes, 0);
+  Type("guo");
+  EXPECT_EQ(extraMultiCandidatePanes, 0);
+  EXPECT_EQ(arrStrInputPane2[2].GetSize(), 0);
+  EXPECT_EQ(currentPaneInMultiPanes, 0);
+  EXPECT_EQ(Press(keysym::kSpace), 1);
+  EXPECT_EQ(Texts(), V{"中国"});
+}
+
+// ZR double pinyin types the final ing with ';': "x;" is xing, looked up
+// as MS double pinyin (where ';' is ing as well) looks it up, not x with a
+// stroke filter. '/' is the fifth stroke key there instead.
+TEST_F(EndingKeys, ZrSemicolonIsTheFinalIng) {
+  auto firstOf = [this](int scheme, const char* keys) {
+    typInputSettings s = lookuptest::PinYinSettings();
+    s.ShuangPin = 1;
+    s.ShuangPinScheme = scheme;
+    Begin(s);
+    dictionary.InitBiHuaKeys();
+    Type(keys);
+    const std::string first = First();
+    Fresh();
+    return first;
+  };
+  const std::string ms = firstOf(0, "x;");
+  ASSERT_FALSE(ms.empty());
+  EXPECT_EQ(firstOf(2, "x;"), ms);
+  EXPECT_STREQ(gszBiHuaMa, "-=[]/");
+  EXPECT_EQ(dictionary.IsBiHuaCode(';', ';', 0), 0);
+  EXPECT_EQ(dictionary.Translate2NormalBiHua(5), '/');
+  EXPECT_NE(firstOf(1, "x;"), ms) << "C_Star has no final on ';': a stroke key there";
+  EXPECT_STREQ(gszBiHuaMa, "-=[];");
+}
+
+}  // namespace
