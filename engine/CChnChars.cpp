@@ -78,6 +78,8 @@ void CChnChars::ResetState() {
   m_bCiZuIdxDirty[0] = m_bCiZuIdxDirty[1] = 0;
   m_bCiZuFlatDirty = 0;
   m_bCiZuFlatRefused = 0;
+  m_bCiZuIdxRefused[0] = m_bCiZuIdxRefused[1] = 0;
+  m_bShouZiMuIdxRefused = 0;
   m_tmCiKuChanged = 0;
   m_nCiZuIdxEntryLen[0] = m_nCiZuIdxEntryLen[1] = 3;
   m_nCiZuFlatLen = 0;
@@ -174,13 +176,17 @@ void CChnChars::BuildPaths() {
 }
 
 void CChnChars::DecideInstalledMethods() {
-  // A method whose phrase index file is absent is not installed for the
-  // whole run, whatever the profile says.
-  if (!FileExists(m_strCiZuIdxPath[kXingMa])) {
+  // A method whose phrase index and character list are both absent is not
+  // installed for the whole run, whatever the profile says. A method that
+  // still has its characters stays as the profile says: a lost phrase
+  // index only turns its phrases off (said when the index is loaded),
+  // it never changes what the keys type.
+  const CString dir(EngineHost().DataDir());
+  if (!FileExists(m_strCiZuIdxPath[kXingMa]) && !FileExists(dir + "chdicres.bin")) {
     m_nEngineMissing = kXingMaMissing;
     cfgInputManager.InputMthd = kPinYin;
     cfgInputManager.useCizu = 1;
-  } else if (!FileExists(m_strCiZuIdxPath[kPinYin])) {
+  } else if (!FileExists(m_strCiZuIdxPath[kPinYin]) && !FileExists(m_strGbkFlatPath)) {
     m_nEngineMissing = kPinYinMissing;
     cfgInputManager.InputMthd = kXingMa;
   } else {

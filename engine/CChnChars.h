@@ -533,9 +533,15 @@ class CChnChars {
   int m_bCiZuIdxDirty[2];
   unsigned char* m_pCiZuFlat;  // store unscrambled (+pad); null
   int m_bCiZuFlatDirty;
-  // CiZuFlat.igb is there but was refused (unreadable, too large): no
-  // phrase is added, so no save ever writes a new store over it.
+  // CiZuFlat.igb is there but was refused (unreadable, too large,
+  // damaged), or an index names phrases past its end (the store may be
+  // the file cut short): no phrase is added, so no save ever writes a new
+  // store over it.
   int m_bCiZuFlatRefused;
+  // A phrase index (per method) or the initials index that is missing or
+  // was refused: it is not read again in this run and never written.
+  int m_bCiZuIdxRefused[2];
+  int m_bShouZiMuIdxRefused;
   uint32_t m_tmCiKuChanged;  // time of the last unsaved change; 0
   CString m_strCiZuFlatPath;
   CString m_strCiZuIdxPath[2];
@@ -758,6 +764,7 @@ class CChnChars {
   void MarkPyFlatChanged();
   // Steps of AddToCiKu (CiKuStore.cpp).
   int FindCiInStore(const CString& phrase, uint32_t& ab, uint32_t& bc);
+  int FileStoredCi(const CString& ci, int method);
   int FileCiKeys(const CStringArray& keys, const CStringArray& initialKeys, int method,
                  uint32_t offset);
   void AddCiDependencies(const CString& phrase, uint32_t offset, uint32_t ab, uint32_t bc);
@@ -765,6 +772,14 @@ class CChnChars {
   void LoadCurrentCiZuIdx();
   void ReleaseAll();
   int LoadPyKeys(const CString& ext);
+  // A phrase index image checked against the store; false (the file
+  // named in one line) when it is refused.
+  bool AcceptIndexImage(const CString& path, const unsigned char* img, uint32_t len,
+                        uint32_t header, int entryLen, const char* without);
+  // Reads a pinyin character list whole and checks it; an order file that
+  // fails is put aside. 1 read, 0 missing or put aside, -1 refused.
+  int ReadPyList(const CString& path, int width, bool orderFile, const CString& ext,
+                 std::vector<uint8_t>& bytes);
   bool MakePyFlatCopy(const CString& listPath, const CString& ext);
   void ReleasePyLists();
   void BoundPyKeysToList();

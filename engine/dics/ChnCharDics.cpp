@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "engine/EngineHost.h"
 #include "engine/dics/CharDicParsers.h"
+#include "engine/dics/DicChecks.h"
 #include "engine/formats/CharDictFormat.h"
 #include "engine/internal/DicBuffers.h"
 
@@ -22,15 +24,50 @@ namespace {
 
 CString DataPath(const char* name) { return CString(EngineHost().DataDir()) + name; }
 
-// The file's bytes; false (and a diagnostic) when it cannot be read.
+// What typing loses without each file, for the one line that refuses it.
+const char* WithoutFile(const CString& path) {
+  static const struct {
+    const char* name;
+    const char* without;
+  } kLosses[] = {
+      {"ch2key.bin", "shape-code phrases are not learned and codes are not shown"},
+      {"ch2py.bin", "readings come from ch2pypz1.bin and ch2pypz2.bin only"},
+      {"ch2pypz1.bin", "its characters have no readings or tones"},
+      {"ch2pypz2.bin", "its characters have no readings or tones"},
+      {"sort.dic", "characters are not ordered by usage"},
+      {"chndic2.bin", "the shape code's word table is off"},
+      {"py_1key.dic", "one-key pinyin lists are off"},
+      {"chdicres.bin", "the shape code types phrases only"},
+  };
+  const char* slash = strrchr(path.GetString(), '/');
+  const char* name = slash ? slash + 1 : path.GetString();
+  for (const auto& l : kLosses)
+    if (strcmp(l.name, name) == 0) return l.without;
+  return "it is not used";
+}
+
+// The file's bytes; false (and the one line that says why) when it cannot
+// be read or is far too large.
 bool ReadDic(const CString& path, std::vector<uint8_t>& bytes) {
-  if (chndic::ReadWholeFile(path, bytes)) return true;
-  EngineDiag("Cannot load file:%s", path.GetString());
+  std::string why;
+  switch (dicchecks::ReadFile(path, dicchecks::kMaxCharDicBytes, bytes, why)) {
+    case dicchecks::Read::kRead: return true;
+    case dicchecks::Read::kMissing:
+      EngineDiag("%s is missing; %s", path.GetString(), WithoutFile(path));
+      break;
+    default:
+      EngineDiag("%s cannot be used (%s); %s", path.GetString(), why.c_str(), WithoutFile(path));
+      break;
+  }
   return false;
 }
 
-void ReportFault(const CString& path, const std::string& err) {
-  if (!err.empty()) EngineDiag("%s: %s", path.GetString(), err.c_str());
+// A file whose parser found a fault is refused whole: true when err says
+// nothing (the file is sound).
+bool Sound(const CString& path, const std::string& err) {
+  if (err.empty()) return true;
+  EngineDiag("%s is damaged (%s); %s", path.GetString(), err.c_str(), WithoutFile(path));
+  return false;
 }
 
 // Reads one code file into map; the map is emptied first.
@@ -42,8 +79,7 @@ void LoadCodeFile(CharCodeMap& map, const char* name, size_t bufBytes) {
   std::vector<chndic::CodeEntry> entries;
   std::string err;
   chndic::ParseCh2Codes(bytes, bufBytes, entries, err);
-  ReportFault(path, err);
-  map.Assign(entries);
+  if (Sound(path, err)) map.Assign(entries);
 }
 
 }  // namespace
@@ -94,7 +130,7 @@ int CChnChars::LoadChn2KeyMapPY() {
     std::vector<chndic::ReadingEntry> entries;
     std::string err;
     chndic::ParseCh2PyPz(bytes, n, entries, err);
-    ReportFault(path, err);
+    if (!Sound(path, err)) continue;
     if (n == 1)
       m_mapCh2PYs.Assign(entries);
     else
@@ -112,11 +148,14 @@ int CChnChars::InitKey2ChsDic2FromBinary() {
   if (!m_pKey2ChsDic2) m_pKey2ChsDic2 = new AMapStringToString(kKey2ChsDic2Block);
   m_pKey2ChsDic2->RemoveAll();
   const CString path = DataPath("chndic2.bin");
-  FILE* f = fopen(path, "rb");
-  if (!f) {
-    EngineDiag("Cannot load file:%s", path.GetString());
-    return 1;
+  {
+    // The map reads the file itself; a file far beyond any sound size or
+    // no regular file is refused before it does.
+    std::vector<uint8_t> bytes;
+    if (!ReadDic(path, bytes)) return 1;
   }
+  FILE* f = fopen(path, "rb");
+  if (!f) return 1;
   m_pKey2ChsDic2->DiskIO(1, f);
   fclose(f);
   return 1;
@@ -137,7 +176,7 @@ int CChnChars::InitCh2UsageDic(int) {
   std::vector<std::pair<uint16_t, int32_t>> ranks;
   std::string err;
   chndic::ParseSortDic(bytes, ranks, err);
-  ReportFault(path, err);
+  if (!Sound(path, err)) return 0;
   for (const auto& r : ranks) m_mapCh2Usage.SetAt(r.first, r.second);
   return 1;
 }
@@ -162,7 +201,7 @@ int CChnChars::InitKey2ChsDicPX() {
   std::vector<uint8_t> bytes;
   if (!ReadDic(path, bytes)) return 0;
   if (bytes.size() < chardict::kMinFileBytes) {
-    EngineDiag("Error! Len less than 100:%s", path.GetString());
+    EngineDiag("%s is damaged (shorter than 100 bytes); %s", path.GetString(), WithoutFile(path));
     return 0;
   }
   // A zero byte and the padding follow, whether or not the file ends with one.

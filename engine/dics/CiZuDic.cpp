@@ -1,19 +1,28 @@
 // The phrase store and the phrase indexes: loading them into the engine.
 //
 // CiZuFlat.igb (layout in engine/formats/PhraseStoreFormat.h): NUL-terminated GBK
-// phrases named by byte offset, scrambled per 512-byte block. A file shorter
-// that is empty is refused. In memory: unscrambled, kPadBytes zeros after.
+// phrases named by byte offset, scrambled per 512-byte block. In memory:
+// unscrambled, kPadBytes zeros after.
 //
 // pxcizudic.idx, pycizudic.idx, py2_3ZiCi1stZuMu.idx: sorted records of a
 // key and its 3- or 4-byte entries, ended by a zero byte; a weighted
 // pycizudic.idx starts with a header byte whose bit 7 is set. In memory:
 // the file's bytes as they are (header included), kPadBytes zeros after.
+//
+// Every file is checked whole against its format before use, each index
+// also against the store (engine/dics/DicChecks.h). A file that fails is
+// refused in one line that says what typing loses, and it is never
+// written: the refusal flags keep it out of every save.
 #include "engine/CChnChars.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/EngineHost.h"
+#include "engine/dics/DicChecks.h"
 #include "engine/formats/PhraseStoreFormat.h"
 #include "engine/internal/DicBuffers.h"
 
@@ -21,26 +30,38 @@ namespace {
 
 constexpr uint16_t kNarrowEntry = 3;
 constexpr uint16_t kWeightedEntry = 4;
+constexpr uint32_t kShouZiMuEntry = 4;
 
-// Reads a whole index file into a padded C buffer. The diagnostics carry the
-// codes of the three failures: cannot open, no memory, short read.
-[[nodiscard]] bool LoadIndexFile(const CString& path, int openCode, int memCode,
-                                 unsigned char*& buf, uint32_t& len) {
-  size_t nBytes = 0;
-  switch (chndic::ReadWholeFilePadded(path, 0, buf, nBytes)) {
-    case chndic::PaddedRead::kRead: break;
-    case chndic::PaddedRead::kCannotOpen:
-      EngineDiag("Cannot load file:%s!!!(%d)", path.GetString(), openCode);
-      return false;
-    case chndic::PaddedRead::kReadFailed:
-      EngineDiag("Cannot load file:%s!!!(%d)", path.GetString(), openCode + 2);
-      return false;
-    case chndic::PaddedRead::kNoMemory:
-      EngineDiag("Cannot allocate memory:%s!!!(%d)", path.GetString(), memCode);
-      return false;
+// What typing loses without each index, for the one line that refuses it.
+const char* WithoutIndex(int method) {
+  return method == kPinYin ? "pinyin phrases are off" : "shape-code phrases are off";
+}
+constexpr const char* kWithoutShouZiMu = "phrases by their initials are off";
+
+// Whether an index file on disk names any phrase (more than a header byte
+// and the end byte): then a store that is missing or empty is not the
+// start of a new lexicon but a lost one.
+bool NamesPhrases(const CString& path) {
+  struct stat st;
+  return stat(path, &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size > 2);
+}
+
+// Reads an index file whole for the loaders below; false, with the one line
+// that says so, when it is missing, unreadable or far too large.
+bool ReadIndexFile(const CString& path, const char* without, std::vector<uint8_t>& bytes) {
+  std::string why;
+  switch (dicchecks::ReadFile(path, dicchecks::kMaxIndexBytes, bytes, why)) {
+    case dicchecks::Read::kRead: return true;
+    case dicchecks::Read::kMissing:
+      EngineDiag("%s is missing; %s", path.GetString(), without);
+      break;
+    case dicchecks::Read::kUnreadable:
+    case dicchecks::Read::kTooLarge:
+      EngineDiag("%s cannot be used (%s); %s and the file is left as it is", path.GetString(),
+                 why.c_str(), without);
+      break;
   }
-  len = static_cast<uint32_t>(nBytes);
-  return true;
+  return false;
 }
 
 }  // namespace
@@ -62,48 +83,100 @@ void CChnChars::ReleaseCiZuFlat() {
 }
 
 int CChnChars::LoadFlatCizuDic() {
-  std::vector<uint8_t> bytes;
   m_bCiZuFlatRefused = 0;
-  if (!chndic::ReadWholeFile(m_strCiZuFlatPath, bytes)) {
-    // Only a store that is not there at all may be started afresh; one that
-    // could not be read holds the user's phrases.
-    if (!chndic::FileIsAbsent(m_strCiZuFlatPath)) m_bCiZuFlatRefused = 1;
-    EngineDiag("Cannot load file:%s!!!(101)", m_strCiZuFlatPath.GetString());
-    return 0;
+  const char* path = m_strCiZuFlatPath.GetString();
+  // A store that is missing or empty may be started afresh only when no
+  // index names a phrase in it: else new phrases would land where the
+  // indexes' old phrases were.
+  const bool named = NamesPhrases(m_strCiZuIdxPath[kPinYin]) ||
+                     NamesPhrases(m_strCiZuIdxPath[kXingMa]) || NamesPhrases(m_strShouZiMuIdxPath);
+  constexpr const char* kOff = "phrase typing is off and no phrase is learned";
+  std::vector<uint8_t> bytes;
+  std::string why;
+  switch (dicchecks::ReadFile(path, phrasestore::kOffsetLimit, bytes, why)) {
+    case dicchecks::Read::kRead: break;
+    case dicchecks::Read::kMissing:
+      if (named) {
+        m_bCiZuFlatRefused = 1;
+        EngineDiag("%s is missing; %s", path, kOff);
+      }
+      return 0;
+    case dicchecks::Read::kUnreadable:
+    case dicchecks::Read::kTooLarge:
+      // It holds the user's phrases: it is never written over.
+      m_bCiZuFlatRefused = 1;
+      EngineDiag("%s cannot be used (%s); %s, the file is left as it is", path, why.c_str(), kOff);
+      return 0;
   }
-  // A store the user's own phrases started is small: any store that holds
-  // a byte is taken.
   if (bytes.empty()) {
-    EngineDiag("Error! %s is empty!!!(102)", m_strCiZuFlatPath.GetString());
+    if (named) {
+      m_bCiZuFlatRefused = 1;
+      EngineDiag("%s is empty; %s", path, kOff);
+    }
     return 0;
   }
-  if (bytes.size() > phrasestore::kOffsetLimit) {
-    // Offsets are 23 bits: phrases past 8 MB could never be named.
-    EngineDiag("Error! %s holds %zu bytes, more than offsets reach (%u)",
-               m_strCiZuFlatPath.GetString(), bytes.size(), phrasestore::kOffsetLimit);
+  phrasestore::ScrambleBlocks(bytes.data(), bytes.data(), bytes.size());
+  const std::string fault = dicchecks::CheckStore(bytes.data(), bytes.size());
+  if (!fault.empty()) {
     m_bCiZuFlatRefused = 1;
+    EngineDiag("%s is damaged (%s); %s, the file is left as it is", path, fault.c_str(), kOff);
     return 0;
   }
   ReleaseCiZuFlat();
-  phrasestore::ScrambleBlocks(bytes.data(), bytes.data(), bytes.size());
   m_pCiZuFlat = chndic::PaddedCopy(bytes.data(), bytes.size());
   if (!m_pCiZuFlat) {
-    EngineDiag("Error! Cannot allocate memory:%s!!!(103)", m_strCiZuFlatPath.GetString());
+    EngineDiag("Error! Cannot allocate memory:%s!!!(103)", path);
     return 0;
   }
   m_nCiZuFlatLen = static_cast<uint32_t>(bytes.size());
   return 1;
 }
 
+bool CChnChars::AcceptIndexImage(const CString& path, const unsigned char* img, uint32_t len,
+                                 uint32_t header, int entryLen, const char* without) {
+  bool pastStore = false;
+  const std::string fault =
+      dicchecks::CheckIndex(img, len, header, entryLen, m_pCiZuFlat, m_nCiZuFlatLen, pastStore);
+  if (fault.empty()) return true;
+  if (pastStore) {
+    // Either file may be the damaged one; the store is the one that could
+    // be made worse: nothing is added to it.
+    m_bCiZuFlatRefused = 1;
+    EngineDiag("%s names phrases past the end of %s (%u bytes); %s and no phrase is learned",
+               path.GetString(), m_strCiZuFlatPath.GetString(), m_nCiZuFlatLen, without);
+  } else {
+    EngineDiag("%s is damaged (%s); %s and the file is left as it is", path.GetString(),
+               fault.c_str(), without);
+  }
+  return false;
+}
+
 int CChnChars::LoadKey2IdxIntoCizuDic(typInputMethod method, int buildTable) {
   ReleaseCiZuIdx(method);
   m_nCiZuIdxEntryLen[method] = kNarrowEntry;
-  unsigned char* buf = nullptr;
-  uint32_t len = 0;
-  if (!LoadIndexFile(m_strCiZuIdxPath[method], 104, 105, buf, len)) return 0;
+  // Refused once, said once; a store that was refused has said that
+  // phrase typing is off.
+  if (m_bCiZuIdxRefused[method] || (m_bCiZuFlatRefused && !m_pCiZuFlat)) return 0;
+  const CString& path = m_strCiZuIdxPath[method];
+  std::vector<uint8_t> bytes;
+  if (!ReadIndexFile(path, WithoutIndex(method), bytes)) {
+    m_bCiZuIdxRefused[method] = 1;
+    return 0;
+  }
+  const auto len = static_cast<uint32_t>(bytes.size());
   // Only a pinyin index may carry the weighted header byte.
-  if (method == kPinYin && len > 0 && (buf[0] & phrasestore::kWeightedHeader))
-    m_nCiZuIdxEntryLen[method] = kWeightedEntry;
+  const bool weighted = method == kPinYin && len > 0 && (bytes[0] & phrasestore::kWeightedHeader);
+  const uint16_t width = weighted ? kWeightedEntry : kNarrowEntry;
+  if (!AcceptIndexImage(path, bytes.data(), len, weighted ? 1 : 0, width, WithoutIndex(method))) {
+    m_bCiZuIdxRefused[method] = 1;
+    return 0;
+  }
+  unsigned char* buf = chndic::PaddedCopy(bytes.data(), bytes.size());
+  if (!buf) {
+    EngineDiag("Cannot allocate memory:%s!!!(105)", path.GetString());
+    return 0;
+  }
+  m_nCiZuIdxEntryLen[method] = width;
   m_pCiZuIdx[method] = buf;
   m_nCiZuIdxLen[method] = len;
   if (buildTable) BuildIdx2KeysInDic(kIdxCiZu, method);
@@ -114,11 +187,21 @@ int CChnChars::Load_mapShouZiMuKeyTo2_3Ci() {
   free(m_pShouZiMuIdx);
   m_pShouZiMuIdx = nullptr;
   m_nShouZiMuIdxLen = 0;
-  unsigned char* buf = nullptr;
-  uint32_t len = 0;
-  if (!LoadIndexFile(m_strShouZiMuIdxPath, 144, 145, buf, len)) return 0;
+  if (m_bShouZiMuIdxRefused || (m_bCiZuFlatRefused && !m_pCiZuFlat)) return 0;
+  std::vector<uint8_t> bytes;
+  if (!ReadIndexFile(m_strShouZiMuIdxPath, kWithoutShouZiMu, bytes) ||
+      !AcceptIndexImage(m_strShouZiMuIdxPath, bytes.data(), static_cast<uint32_t>(bytes.size()), 0,
+                        kShouZiMuEntry, kWithoutShouZiMu)) {
+    m_bShouZiMuIdxRefused = 1;
+    return 0;
+  }
+  unsigned char* buf = chndic::PaddedCopy(bytes.data(), bytes.size());
+  if (!buf) {
+    EngineDiag("Cannot allocate memory:%s!!!(145)", m_strShouZiMuIdxPath.GetString());
+    return 0;
+  }
   m_pShouZiMuIdx = buf;
-  m_nShouZiMuIdxLen = len;
+  m_nShouZiMuIdxLen = static_cast<uint32_t>(bytes.size());
   BuildIdx2KeysInDic(kIdxShouZiMu, kPinYin);
   return 1;
 }

@@ -8,10 +8,16 @@
 // form) by widening in memory and written once, whole, through a temporary
 // file: no 2-byte flatAuto.dic ever reaches the disk, where a later start
 // would misread it as 3-byte entries.
+//
+// Each list is checked whole before use (engine/dics/DicChecks.h): an order
+// file (flatAuto.dic, flatAdjust.dic) that is damaged is kept aside as
+// <name>.damaged and made again; gbkflat.dic and pykeys.dic, which the
+// engine never writes, are refused and pinyin types phrases only.
 #include "engine/CChnChars.h"
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -20,6 +26,7 @@
 
 #include "base/AtomicFile.h"
 #include "engine/EngineHost.h"
+#include "engine/dics/DicChecks.h"
 #include "engine/formats/CharDictFormat.h"
 #include "engine/internal/DicBuffers.h"
 #include "engine/lexicon/LexiconFiles.h"
@@ -84,6 +91,60 @@ void CChnChars::ReleasePyLists() {
   m_pZiIdx2Keys[kPinYin] = nullptr;
 }
 
+int CChnChars::ReadPyList(const CString& path, int width, bool orderFile, const CString& ext,
+                          std::vector<uint8_t>& bytes) {
+  std::string why;
+  switch (dicchecks::ReadFile(path, dicchecks::kMaxListBytes, bytes, why)) {
+    case dicchecks::Read::kRead: break;
+    case dicchecks::Read::kMissing: return 0;
+    case dicchecks::Read::kUnreadable:
+    case dicchecks::Read::kTooLarge:
+      EngineDiag(orderFile ? "%s cannot be used (%s); the order of gbkflat.dic is used and nothing "
+                             "learned is saved to it"
+                           : "%s cannot be used (%s); pinyin types phrases only",
+                 path.GetString(), why.c_str());
+      return -1;
+  }
+  std::string fault = dicchecks::CheckCharList(bytes.data(), bytes.size(), width);
+  // The shipped lists are never shorter; the engine's own order files of a
+  // small list may be.
+  if (fault.empty() && !orderFile && bytes.size() < chardict::kMinFileBytes)
+    fault = "shorter than 100 bytes";
+  if (fault.empty() && orderFile) {
+    // The order of a list holds that list's characters, syllable by
+    // syllable: anything else would offer characters under the wrong
+    // reading.
+    std::vector<uint8_t> base, keys;
+    std::string ignored;
+    if (dicchecks::ReadFile(m_strGbkFlatPath + ext, dicchecks::kMaxListBytes, base, ignored) ==
+            dicchecks::Read::kRead &&
+        dicchecks::ReadFile(m_strPyKeysPath + ext, dicchecks::kMaxListBytes, keys, ignored) ==
+            dicchecks::Read::kRead &&
+        dicchecks::CheckCharList(base.data(), base.size(), kNarrowChar).empty())
+      fault = dicchecks::CheckOrderIsPermutation(bytes.data(), bytes.size(), width, base.data(),
+                                                 base.size(), keys.data(), keys.size());
+  }
+  if (fault.empty()) return 1;
+  bytes.clear();
+  if (!orderFile) {
+    EngineDiag("%s is damaged (%s); pinyin types phrases only, the file is left as it is",
+               path.GetString(), fault.c_str());
+    return -1;
+  }
+  // The user's order is kept aside, untouched; a new one starts.
+  const CString aside = path + ".damaged";
+  if (rename(path, aside) != 0) {
+    EngineDiag(
+        "%s is damaged (%s); the order of gbkflat.dic is used and nothing learned is saved "
+        "to it",
+        path.GetString(), fault.c_str());
+    return -1;
+  }
+  EngineDiag("%s is damaged (%s); kept as %s, the order starts again from gbkflat.dic",
+             path.GetString(), fault.c_str(), aside.GetString());
+  return 0;
+}
+
 int CChnChars::InitKey2ChsDicPY() {
   if (m_nEngineMissing == kPinYinMissing) return 0;
   // Learned changes of the list in memory are saved before it is replaced.
@@ -93,41 +154,45 @@ int CChnChars::InitKey2ChsDicPY() {
   const bool fuzzy = !ext.IsEmpty();
   int width = kNarrowChar;
   CString listPath;
-  CString readPath;     // the file whose characters are read
-  CString scratchPath;  // a fuzzy copy made only to be widened; removed
-  bool widen = false;
+  bool orderFile = true;
   switch (cfgInputManager.candidateOrderChoice) {
     case 1:
       listPath = m_strGbkFlatPath + ext;
-      if (fuzzy && !FileExists(listPath)) MakePyFlatCopy(listPath, ext);
+      orderFile = false;
       break;
-    case 2:
-      listPath = m_strFlatAdjustPath + ext;
-      if (!FileExists(listPath)) MakePyFlatCopy(listPath, ext);
-      break;
+    case 2: listPath = m_strFlatAdjustPath + ext; break;
     default:
       listPath = m_strFlatAutoPath + ext;
       width = kLearnedChar;
-      if (!FileExists(listPath)) {
-        widen = true;
-        readPath = m_strGbkFlatPath;
-        if (fuzzy) {
-          scratchPath = listPath + ".narrow";
-          MakePyFlatCopy(scratchPath, ext);
-          readPath = scratchPath;
-        }
-      }
       break;
   }
-  if (readPath.IsEmpty()) readPath = listPath;
-
   std::vector<uint8_t> bytes;
-  const bool read = chndic::ReadWholeFile(readPath, bytes);
-  if (!scratchPath.IsEmpty()) unlink(scratchPath);
-  if (!read || bytes.size() < chardict::kMinFileBytes) {
-    EngineDiag(read ? "Error! Len less than 100:%s" : "Cannot load file:%s", readPath.GetString());
-    ReleasePyLists();  // no characters rather than runs into the wrong list
-    return 0;
+  // An order file is read and checked first: a damaged one is put aside
+  // (and made again below); one that cannot be read at all is left alone,
+  // and the list it would order is used without saving anything.
+  const int order = orderFile ? ReadPyList(listPath, width, true, ext, bytes) : 0;
+  const bool keepFile = order >= 0;
+  bool widen = false;
+  if (order <= 0) {
+    CString source = m_strGbkFlatPath;
+    CString scratchPath;  // a fuzzy copy made only to be read; removed
+    if (fuzzy && !orderFile) {
+      source = listPath;
+      if (!FileExists(listPath)) MakePyFlatCopy(listPath, ext);
+    } else if (fuzzy) {
+      scratchPath = listPath + ".narrow";
+      source = scratchPath;
+      MakePyFlatCopy(scratchPath, ext);
+    }
+    const int got = ReadPyList(source, kNarrowChar, false, ext, bytes);
+    if (!scratchPath.IsEmpty()) unlink(scratchPath);
+    if (got <= 0) {
+      if (got == 0) EngineDiag("%s is missing; pinyin types phrases only", source.GetString());
+      ReleasePyLists();  // no characters rather than runs into the wrong list
+      return 0;
+    }
+    widen = width == kLearnedChar && keepFile;
+    if (!keepFile) width = kNarrowChar;
   }
   if (widen) bytes = chndic::WidenPyFlat(bytes.data(), bytes.size());
   unsigned char* list = chndic::PaddedCopy(bytes.data(), bytes.size());
@@ -139,18 +204,40 @@ int CChnChars::InitKey2ChsDicPY() {
   m_pPyFlat = list;
   m_nPyFlatLen = static_cast<uint32_t>(bytes.size());
   m_nPyFlatEntryLen = width;
-  m_strPyFlatFile = listPath;
+  m_strPyFlatFile = keepFile ? listPath : CString();
   m_bPyFlatLearned = width == kLearnedChar;
-  m_bPyFlatDirty = widen ? 1 : 0;
-  if (widen) SavePyDic();
+  m_bPyFlatDirty = 0;
+  if (keepFile && order == 0 && orderFile) {
+    // A new order file: written once, whole.
+    if (widen) {
+      m_bPyFlatDirty = 1;
+      SavePyDic();
+    } else {
+      std::string err;
+      const std::string_view b(reinterpret_cast<const char*>(m_pPyFlat), m_nPyFlatLen);
+      if (!lexfile::Replace(listPath.GetString(), b, err, EngineHost().FileOps()))
+        EngineDiag("%s", err.c_str());
+    }
+  }
   return LoadPyKeys(ext);
 }
 
 int CChnChars::LoadPyKeys(const CString& ext) {
   const CString path = m_strPyKeysPath + ext;
   std::vector<uint8_t> bytes;
-  if (!chndic::ReadWholeFile(path, bytes) || bytes.size() < chardict::kMinFileBytes) {
-    EngineDiag("Cannot load file:%s", path.GetString());
+  std::string why;
+  const dicchecks::Read read = dicchecks::ReadFile(path, dicchecks::kMaxListBytes, bytes, why);
+  std::string fault = read == dicchecks::Read::kRead
+                          ? dicchecks::CheckPyKeys(bytes.data(), bytes.size(), PyFlatChars())
+                          : why;
+  if (fault.empty() && bytes.size() < chardict::kMinFileBytes) fault = "shorter than 100 bytes";
+  if (read == dicchecks::Read::kMissing) {
+    EngineDiag("%s is missing; pinyin types phrases only", path.GetString());
+  } else if (!fault.empty()) {
+    EngineDiag("%s %s (%s); pinyin types phrases only, the file is left as it is", path.GetString(),
+               read == dicchecks::Read::kRead ? "is damaged" : "cannot be used", fault.c_str());
+  }
+  if (read != dicchecks::Read::kRead || !fault.empty()) {
     ReleasePyLists();  // a list without its syllables offers nothing
     return 0;
   }

@@ -26,6 +26,7 @@
 #include "engine/lexicon/DependMaps.h"
 #include "engine/lexicon/IndexInsert.h"
 #include "engine/lexicon/KeyTableUpdate.h"
+#include "engine/lookup/KeyScan.h"
 
 namespace {
 
@@ -149,10 +150,8 @@ int CChnChars::FileCiKeys(const CStringArray& keys, const CStringArray& initialK
     targets.push_back(std::move(t));
   };
   const auto m = static_cast<typInputMethod>(method);
-  if (!m_pCiZuIdx[m] && !LoadKey2IdxIntoCizuDic(m, 1)) {
-    EngineDiag("%s: cannot be loaded; the phrase is not added", m_strCiZuIdxPath[m].GetString());
-    return 0;
-  }
+  // An index that cannot be loaded has said so in its one line.
+  if (!m_pCiZuIdx[m] && !LoadKey2IdxIntoCizuDic(m, 1)) return 0;
   const int w = m_nCiZuIdxEntryLen[m];
   target(&m_pCiZuIdx[m], &m_nCiZuIdxLen[m], &m_pCiZuIdx2Keys[m], kIdxCiZu, w == 4 ? 1u : 0u, w,
          keys);
@@ -225,13 +224,11 @@ int CChnChars::AddToCiKu(char* phrase, int method, int, int offset) {
       (method == kXingMa && m_nEngineMissing == kXingMaMissing) ||
       (method != kPinYin && method != kXingMa))
     return 0;
-  if (offset < 0 && m_bCiZuFlatRefused) {
-    EngineDiag("%s could not be loaded; the phrase is not added", m_strCiZuFlatPath.GetString());
-    return 0;
-  }
+  // A store that was refused has said so in its one line.
+  if (offset < 0 && m_bCiZuFlatRefused) return 0;
   const CString ci(phrase);
   uint32_t ab = 0, bc = 0;
-  if (offset < 0 && FindCiInStore(ci, ab, bc)) return -1;
+  if (offset < 0 && FindCiInStore(ci, ab, bc)) return FileStoredCi(ci, method);
   if (offset >= 0 && static_cast<uint32_t>(offset) >= m_nCiZuFlatLen) return 0;
   CStringArray keys, initialKeys;
   m_bUseCh2KeysPY = 1;
@@ -280,6 +277,66 @@ int CChnChars::AddToCiKu(char* phrase, int method, int, int offset) {
     m_nNewCiQueueMethod = 1 - method;
     AddCiDependencies(ci, at, ab, bc);
   }
+  MarkCiKuChanged();
+  if (!m_bHoldCiKuSave) SaveCiKuDirtyData();
+  return 1;
+}
+
+// Keys under which the index l names no phrase whose text is text.
+static std::vector<std::string> KeysNotNaming(const keyscan::KeyList& l,
+                                              const std::vector<std::string>& keys,
+                                              const uint8_t* store, uint32_t storeLen,
+                                              std::string_view text) {
+  std::vector<std::string> out;
+  for (const std::string& key : keys) {
+    bool named = false;
+    keyscan::Record r;
+    if (l.Loaded() && keyscan::FindExact(l, key.c_str(), static_cast<int>(key.size()), r)) {
+      for (uint32_t p = r.dataPos; p < r.next && !named; p += static_cast<uint32_t>(l.entryLen)) {
+        const uint32_t at = phrasestore::RefOffset(l.data + p);
+        named =
+            at < storeLen && std::string_view(reinterpret_cast<const char*>(store + at)) == text;
+      }
+    }
+    if (!named) out.push_back(key);
+  }
+  return out;
+}
+
+int CChnChars::FileStoredCi(const CString& ci, int method) {
+  // The phrase is stored. A save ended (a kill, a crash) after the store
+  // was put in place and before the indexes were leaves it stored but
+  // filed under none or not all of its keys: those are filed now, under
+  // the stored copy, so that learning it again brings it back.
+  const auto m = static_cast<typInputMethod>(method);
+  if (!m_pCiZuIdx[m] && !LoadKey2IdxIntoCizuDic(m, 1)) return -1;
+  CStringArray keys, initialKeys;
+  m_bUseCh2KeysPY = 1;
+  GetKeyFromCi(ci.GetString(), method, keys, initialKeys);
+  m_bUseCh2KeysPY = 0;
+  const std::string_view text(ci.GetString(), static_cast<size_t>(ci.GetLength()));
+  const std::vector<std::string> k = KeysNotNaming(keyscan::CiZuList(*this, m), ToStrings(keys),
+                                                   m_pCiZuFlat, m_nCiZuFlatLen, text);
+  std::vector<std::string> ik;
+  if (m == kPinYin && m_pShouZiMuIdx)
+    ik = KeysNotNaming(keyscan::ShouZiMuList(*this), ToStrings(initialKeys), m_pCiZuFlat,
+                       m_nCiZuFlatLen, text);
+  if (k.empty() && ik.empty()) return -1;  // known already
+  const uint32_t at = m_storeCache.FirstOffset(m_pCiZuFlat, m_nCiZuFlatLen, text);
+  CStringArray missing, missingInitials;
+  for (const std::string& s : k) missing.Add(s.c_str());
+  for (const std::string& s : ik) missingInitials.Add(s.c_str());
+  if (!FileCiKeys(missing, missingInitials, method, at)) return 0;
+  // The other method's index missed it too.
+  typCiZuRec rec;
+  rec.ci = ci;
+  rec.offset = static_cast<int>(at);
+  if (m_arrNewCiQueue.GetSize() == 0) {
+    const uint32_t now = EngineHost().Time();
+    m_tmNewCiQueued = now != 0 ? now : 1;
+  }
+  m_arrNewCiQueue.Add(rec);
+  m_nNewCiQueueMethod = 1 - method;
   MarkCiKuChanged();
   if (!m_bHoldCiKuSave) SaveCiKuDirtyData();
   return 1;

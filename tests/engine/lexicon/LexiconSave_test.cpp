@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <string>
@@ -149,9 +150,22 @@ TEST_F(Save, AFailureAtAnyStepLeavesTheOldOrTheNewLexiconAndIsRetried) {
   EXPECT_GT(steps, 20) << "every step of the save was tried";
 }
 
-TEST_F(Save, AProcessKilledAtAnyStepLeavesTheOldOrTheNewLexicon) {
+// A kill at any step of a save, then the next start: it serves every phrase
+// of the last complete save, and learning the phrase that was being saved
+// works again (a kill between the store and the indexes leaves the phrase
+// stored and not filed).
+TEST_F(Save, AProcessKilledAtAnyStepLosesAtMostThePhraseBeingSaved) {
   m_host.fileOps = &NoWait();
-  const Snapshot old = Files();
+  // The last complete save holds the fixture's phrase and one learned one,
+  // filed in both methods' indexes.
+  ASSERT_EQ(Add("中国"), 1);
+  ASSERT_EQ(dictionary.AddNewCiArrayToCiKu(), 1);
+  const Snapshot saved = Files();
+  ASSERT_EQ(Add("中国人"), 1);
+  const Snapshot complete = Files();
+  Reset(saved);
+  const char* const servedKeys[][2] = {{"renmin", "人民"}, {"zhongguo", "中国"}};
+  int steps = 0;
   for (int n = 1; n < 200; ++n) {
     SCOPED_TRACE(n);
     const pid_t child = fork();
@@ -165,13 +179,30 @@ TEST_F(Save, AProcessKilledAtAnyStepLeavesTheOldOrTheNewLexicon) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
+    const bool killed = WEXITSTATUS(status) == 7;
     const Snapshot disk = Files();
-    ASSERT_EQ(Add("中国人"), 1);
-    const Snapshot now = Files();
-    ExpectOldOrNew(disk, old, now);
-    Reset(old);
-    if (WEXITSTATUS(status) == 0) break;  // the save got through
+    ExpectOldOrNew(disk, saved, complete);
+    Restart();  // the next start, on what the kill left
+    for (const auto& k : servedKeys) {
+      const std::vector<std::string> got = Lookup(k[0]);
+      EXPECT_NE(std::find(got.begin(), got.end(), std::string(k[1])), got.end()) << k[0];
+    }
+    EXPECT_NE(Add("中国人"), 0) << "learned again";
+    const int at = OffsetOf("中国人");
+    ASSERT_GT(at, 0);
+    const keyscan::KeyList py = keyscan::CiZuList(dictionary, kPinYin);
+    for (const std::string& key : Keys("中国人", kPinYin)) EXPECT_TRUE(Filed(py, key, at)) << key;
+    Restart();
+    const std::vector<std::string> got = Lookup("zhongguoren");
+    EXPECT_NE(std::find(got.begin(), got.end(), std::string("中国人")), got.end())
+        << "saved after it was learned again";
+    Reset(saved);
+    if (!killed) {
+      steps = n;
+      break;  // the save got through
+    }
   }
+  EXPECT_GT(steps, 20) << "every step of the save was tried";
 }
 
 TEST_F(Save, FilesKeepTheirModes) {
@@ -294,35 +325,48 @@ TEST_F(Save, AFailedSaveBeforeAReloadKeepsWhatWasLearned) {
 
 // A store that is there but could not be loaded holds the user's phrases:
 // no phrase is added then, so no save writes a new store over it. One that
-// is missing or empty is started afresh.
+// is missing or empty while the indexes name phrases is a lost store: new
+// phrases would land where the indexes' old ones were, so none is added
+// either. Only with indexes that name nothing is a store started afresh.
 TEST_F(Save, AStoreThatCannotBeLoadedIsNeverReplaced) {
   const std::string store = Path("CiZuFlat.igb");
   const struct {
     const char* name;
     void (*make)(const std::string& path);
+    bool emptyIndexes;
     int added;  // what adding a phrase returns
   } cases[] = {
       {"larger than offsets reach",
        [](const std::string& p) {
          ASSERT_EQ(truncate(p.c_str(), phrasestore::kOffsetLimit + 1), 0);
        },
-       0},
+       false, 0},
       {"a directory",
        [](const std::string& p) {
          ASSERT_EQ(unlink(p.c_str()), 0);
          ASSERT_EQ(mkdir(p.c_str(), 0755), 0);
        },
-       0},
-      {"missing", [](const std::string& p) { ASSERT_EQ(unlink(p.c_str()), 0); }, 1},
-      {"empty", [](const std::string& p) { ASSERT_EQ(truncate(p.c_str(), 0), 0); }, 1},
+       false, 0},
+      {"missing", [](const std::string& p) { ASSERT_EQ(unlink(p.c_str()), 0); }, false, 0},
+      {"empty", [](const std::string& p) { ASSERT_EQ(truncate(p.c_str(), 0), 0); }, false, 0},
+      {"missing, indexes empty", [](const std::string& p) { ASSERT_EQ(unlink(p.c_str()), 0); },
+       true, 1},
+      {"empty, indexes empty", [](const std::string& p) { ASSERT_EQ(truncate(p.c_str(), 0), 0); },
+       true, 1},
   };
   m_host.fileOps = &NoWait();
   const Snapshot old = Files();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     c.make(store);
+    if (c.emptyIndexes)
+      for (const char* idx : {"pycizudic.idx", "pxcizudic.idx", "py2_3ZiCi1stZuMu.idx"}) {
+        std::ofstream out(Path(idx), std::ios::binary | std::ios::trunc);
+        out << '\0';
+      }
     struct stat before {};
-    ASSERT_EQ(stat(store.c_str(), &before) == 0, std::string(c.name) != "missing");
+    const bool existed = stat(store.c_str(), &before) == 0;
+    m_host.calls.clear();
     Restart();
     EXPECT_EQ(Add("中国人"), c.added);
     if (c.added) {
@@ -334,13 +378,18 @@ TEST_F(Save, AStoreThatCannotBeLoadedIsNeverReplaced) {
     if (c.added) {
       EXPECT_TRUE(there);
     } else {
-      ASSERT_TRUE(there) << "the store is gone";
-      EXPECT_EQ(after.st_ino, before.st_ino) << "the store was replaced";
-      EXPECT_EQ(after.st_size, before.st_size);
-      EXPECT_FALSE(m_host.Calls("diag ").empty());
+      ASSERT_EQ(there, existed) << "the store was made or removed";
+      if (there) {
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the store was replaced";
+        EXPECT_EQ(after.st_size, before.st_size);
+      }
+      const std::vector<std::string> diags = m_host.Calls("diag ");
+      ASSERT_EQ(diags.size(), 1u) << "one line";
+      EXPECT_NE(diags[0].find("CiZuFlat.igb"), std::string::npos) << diags[0];
+      EXPECT_NE(diags[0].find("phrase typing is off"), std::string::npos) << diags[0];
     }
     EXPECT_FALSE(StrayTemp());
-    if (S_ISDIR(after.st_mode)) {
+    if (there && S_ISDIR(after.st_mode)) {
       ASSERT_EQ(rmdir(store.c_str()), 0);
     }
     Reset(old);

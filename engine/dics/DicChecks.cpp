@@ -1,0 +1,236 @@
+#include "engine/dics/DicChecks.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/formats/PhraseStoreFormat.h"
+
+namespace dicchecks {
+
+namespace {
+
+constexpr uint8_t kHighBit = 0x80;
+constexpr size_t kPyKeyRecord = 4;  // count high, count low, start (LE16)
+
+std::string At(const char* what, size_t offset) {
+  char text[96];
+  snprintf(text, sizeof text, "%s at offset %zu", what, offset);
+  return text;
+}
+
+bool IsKeyByte(uint8_t b) { return b != 0 && b < kHighBit; }
+
+// Whether data[from..n) holds only zero bytes.
+bool ZerosFrom(const uint8_t* data, size_t from, size_t n) {
+  for (size_t i = from; i < n; ++i)
+    if (data[i] != 0) return false;
+  return true;
+}
+
+// Characters of a list before its zero padding: entries of width bytes.
+size_t CharsBeforePadding(const uint8_t* list, size_t n, int width) {
+  const auto w = static_cast<size_t>(width);
+  size_t chars = n / w;
+  while (chars > 0 && list[(chars - 1) * w] == 0) --chars;
+  return chars;
+}
+
+uint16_t CharAt(const uint8_t* list, size_t i, int width) {
+  const uint8_t* p = list + i * static_cast<size_t>(width);
+  return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
+
+}  // namespace
+
+Read ReadFile(const char* path, size_t maxBytes, std::vector<uint8_t>& out, std::string& why) {
+  out.clear();
+  why.clear();
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return Read::kMissing;
+    why = strerror(errno);
+    return Read::kUnreadable;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = S_ISDIR(st.st_mode) ? "it is a directory" : "it is no regular file";
+    close(fd);
+    return Read::kUnreadable;
+  }
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    char text[96];
+    snprintf(text, sizeof text, "%lld bytes, far more than any sound one",
+             static_cast<long long>(st.st_size));
+    why = text;
+    close(fd);
+    return Read::kTooLarge;
+  }
+  // One byte more than the limit shows a file that grew past it meanwhile.
+  out.resize(static_cast<size_t>(st.st_size) + 1);
+  size_t have = 0;
+  Read result = Read::kRead;
+  while (have < out.size()) {
+    const ssize_t got = read(fd, out.data() + have, out.size() - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      why = strerror(errno);
+      result = Read::kUnreadable;
+    }
+    if (got <= 0) break;
+    have += static_cast<size_t>(got);
+    if (have == out.size() && have <= maxBytes) out.resize(std::min(maxBytes + 1, have * 2));
+  }
+  close(fd);
+  out.resize(have);
+  if (result == Read::kRead && have > maxBytes) {
+    why = "it grew far past any sound size";
+    result = Read::kTooLarge;
+  }
+  if (result != Read::kRead) out.clear();
+  return result;
+}
+
+bool IsGbkChar(uint8_t c0, uint8_t c1) {
+  return c0 >= 0x81 && c0 <= 0xFE && c1 >= 0x40 && c1 <= 0xFE && c1 != 0x7F;
+}
+
+std::string CheckStore(const uint8_t* store, size_t n) {
+  if (n == 0) return "";
+  if (n > phrasestore::kOffsetLimit) return "more bytes than phrase offsets reach";
+  if (store[n - 1] != 0) return "its last phrase is cut off";
+  for (size_t i = 0; i < n;) {
+    if (store[i] == 0) {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= n || !IsGbkChar(store[i], store[i + 1])) return At("no GBK phrase", i);
+    i += 2;
+  }
+  return "";
+}
+
+std::string CheckIndex(const uint8_t* img, size_t len, size_t header, int entryLen,
+                       const uint8_t* store, size_t storeLen, bool& pastStore) {
+  pastStore = false;
+  const auto w = static_cast<size_t>(entryLen);
+  if (len < header + 1) return "shorter than its end byte";
+  if (header > 0 && !(img[0] & phrasestore::kWeightedHeader)) return "no header byte";
+  size_t pos = header;
+  size_t prevKey = 0, prevLen = 0;
+  bool first = true;
+  while (pos < len && img[pos] != 0) {
+    const size_t key = pos;
+    while (pos < len && IsKeyByte(img[pos])) ++pos;
+    const size_t keyLen = pos - key;
+    if (keyLen == 0) return At("an entry where a key starts", key);
+    if (keyLen > phrasestore::kMaxKeyBytes) return At("an over-long key", key);
+    if (!first) {
+      const int cmp = memcmp(img + prevKey, img + key, std::min(prevLen, keyLen));
+      if (cmp > 0 || (cmp == 0 && prevLen >= keyLen)) return At("a key out of order", key);
+    }
+    first = false;
+    prevKey = key;
+    prevLen = keyLen;
+    size_t entries = 0;
+    while (pos < len && (img[pos] & kHighBit)) {
+      if (pos + w > len) return At("a cut entry", pos);
+      const uint32_t offset = phrasestore::RefOffset(img + pos);
+      if (offset >= storeLen) {
+        pastStore = true;
+        return At("a phrase past the end of the store named", pos);
+      }
+      if (store[offset] == 0 || (offset > 0 && store[offset - 1] != 0))
+        return At("no phrase start named", pos);
+      pos += w;
+      ++entries;
+    }
+    if (entries == 0) return At("a key without entries", key);
+  }
+  if (pos >= len) return "no end byte";
+  if (!ZerosFrom(img, pos, len)) return At("bytes after the end byte", pos);
+  return "";
+}
+
+std::string CheckCharList(const uint8_t* list, size_t n, int width) {
+  const auto w = static_cast<size_t>(width);
+  const size_t chars = CharsBeforePadding(list, n, width);
+  if (n % w != 0 && !(w == 3 && n % w == 1)) return "not a whole number of characters";
+  if (chars == 0) return "no characters";
+  for (size_t i = 0; i < chars; ++i)
+    if (!IsGbkChar(list[i * w], list[i * w + 1])) return At("no GBK character", i * w);
+  if (!ZerosFrom(list, chars * w, n)) return At("bytes after the characters", chars * w);
+  return "";
+}
+
+std::string CheckPyKeys(const uint8_t* keys, size_t n, uint32_t nChars) {
+  size_t pos = 0;
+  size_t prevKey = 0, prevLen = 0;
+  bool first = true;
+  while (pos < n && keys[pos] != 0) {
+    const size_t key = pos;
+    while (pos < n && IsKeyByte(keys[pos])) ++pos;
+    const size_t keyLen = pos - key;
+    if (keyLen == 0 || pos + kPyKeyRecord > n || !(keys[pos] & kHighBit))
+      return At("a broken record", key);
+    if (!first) {
+      const int cmp = memcmp(keys + prevKey, keys + key, std::min(prevLen, keyLen));
+      if (cmp > 0 || (cmp == 0 && prevLen >= keyLen)) return At("a syllable out of order", key);
+    }
+    first = false;
+    prevKey = key;
+    prevLen = keyLen;
+    const uint32_t count = static_cast<uint32_t>((keys[pos] & 0x7F) << 8 | keys[pos + 1]);
+    const uint32_t start = static_cast<uint32_t>(keys[pos + 2] | keys[pos + 3] << 8);
+    if (start > nChars || count > nChars - start) {
+      char text[128];
+      snprintf(text, sizeof text, "the run at offset %zu passes the %u characters of the list",
+               key, nChars);
+      return text;
+    }
+    pos += kPyKeyRecord;
+  }
+  if (pos >= n) return "no end byte";
+  if (first) return "no syllables";
+  if (!ZerosFrom(keys, pos, n)) return At("bytes after the end byte", pos);
+  return "";
+}
+
+std::string CheckOrderIsPermutation(const uint8_t* order, size_t orderLen, int width,
+                                    const uint8_t* base, size_t baseLen, const uint8_t* keys,
+                                    size_t keysLen) {
+  const size_t chars = CharsBeforePadding(order, orderLen, width);
+  const size_t baseChars = CharsBeforePadding(base, baseLen, 2);
+  if (chars != baseChars) {
+    char text[96];
+    snprintf(text, sizeof text, "%zu characters where the list it orders has %zu", chars,
+             baseChars);
+    return text;
+  }
+  std::vector<uint16_t> a, b;
+  for (size_t pos = 0; pos < keysLen && keys[pos] != 0;) {
+    while (pos < keysLen && IsKeyByte(keys[pos])) ++pos;
+    if (pos + kPyKeyRecord > keysLen) break;
+    const uint32_t count = static_cast<uint32_t>((keys[pos] & 0x7F) << 8 | keys[pos + 1]);
+    const uint32_t start = static_cast<uint32_t>(keys[pos + 2] | keys[pos + 3] << 8);
+    pos += kPyKeyRecord;
+    if (start > chars || count > chars - start) continue;  // pykeys.dic's own fault
+    a.clear();
+    b.clear();
+    for (uint32_t i = start; i < start + count; ++i) {
+      a.push_back(CharAt(order, i, width));
+      b.push_back(CharAt(base, i, 2));
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    if (a != b) return At("a syllable's characters changed", static_cast<size_t>(start) * 2);
+  }
+  return "";
+}
+
+}  // namespace dicchecks

@@ -1,0 +1,65 @@
+// DicChecks.h: whether a dictionary file the engine is about to use holds
+// what its format says, before any of it is used. A file that fails is
+// refused whole: the engine says so in one line and never writes over it.
+// Free of the engine object, so that tests reach the checks directly.
+//
+// Every check returns "" for a sound file, else the first fault found in
+// words that finish "<file> is damaged (...)".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dicchecks {
+
+// Far beyond any sound file of each kind: read no further than this.
+constexpr size_t kMaxIndexBytes = 64u << 20;  // a phrase index
+constexpr size_t kMaxListBytes = 1u << 20;    // a character list or pykeys.dic
+constexpr size_t kMaxCharDicBytes = 32u << 20;
+
+// What reading a file found.
+enum class Read { kRead, kMissing, kUnreadable, kTooLarge };
+
+// Reads the whole regular file path into out when it holds at most
+// maxBytes. kUnreadable (a directory, no permission, an I/O error) and
+// kTooLarge come with the reason in why; nothing past maxBytes is read.
+Read ReadFile(const char* path, size_t maxBytes, std::vector<uint8_t>& out, std::string& why);
+
+// Whether c0 c1 is a GBK double-byte character (lead 0x81..0xFE, trail
+// 0x40..0xFE without 0x7F).
+bool IsGbkChar(uint8_t c0, uint8_t c1);
+
+// The unscrambled phrase store: phrases of whole GBK characters, each ended
+// by a zero byte (zero bytes may follow one another), the last byte zero.
+std::string CheckStore(const uint8_t* store, size_t n);
+
+// A phrase index image img[0..len): header bytes, then records sorted in
+// strcmp order, each a key of 1..99 bytes 0x01..0x7F and entries of
+// entryLen bytes, then the zero end byte (zero padding may follow). Every
+// entry must name the start of a phrase of the store (store[0..storeLen),
+// unscrambled; null when there is none). pastStore is set when the fault is
+// an entry past the store's end: the store, not the index, may be the one
+// cut short.
+std::string CheckIndex(const uint8_t* img, size_t len, size_t header, int entryLen,
+                       const uint8_t* store, size_t storeLen, bool& pastStore);
+
+// A pinyin character list of width 2 (gbkflat.dic, flatAdjust.dic) or 3
+// (flatAuto.dic: a weight byte after each character): a whole number of
+// entries, each a GBK character, or zero padding at the end.
+std::string CheckCharList(const uint8_t* list, size_t n, int width);
+
+// pykeys.dic: records sorted by syllable, each an ASCII syllable, a count
+// (high byte marked 0x80) and a start, the run inside a list of nChars
+// characters; then the zero end byte.
+std::string CheckPyKeys(const uint8_t* keys, size_t n, uint32_t nChars);
+
+// An order file (width 2 or 3) against the list it reorders (width 2): for
+// every syllable run of pykeys.dic, the order's run holds the same
+// characters as the base's, in any order. Lists of different lengths fail.
+std::string CheckOrderIsPermutation(const uint8_t* order, size_t orderLen, int width,
+                                    const uint8_t* base, size_t baseLen, const uint8_t* keys,
+                                    size_t keysLen);
+
+}  // namespace dicchecks
