@@ -220,13 +220,17 @@ TEST_F(Install, AFreshInstallationForOneUserMovesEverythingIntoPlace) {
   EXPECT_EQ(Snapshot(Dist()), left);
   // The scripts start the installed kvr with its fonts on the font path.
   const std::string q = "'" + m_home.substr(0, m_home.find('\'')) + "'\\''s";
-  const std::string script =
+  const std::string head =
       "#!/bin/sh\nexport XMODIFIERS=@im=Kivra\nexport GTK_IM_MODULE=xim\n"
-      "xset +fp " +
-      q + "/Kivra/fonts' 2>/dev/null\n" + q + "/Kivra/kvr' &\n";
-  EXPECT_EQ(kvrtest::ReadFileText(m_home + "/kvr"), script);
-  EXPECT_EQ(kvrtest::ReadFileText(m_home + "/kivra"), script);
-  EXPECT_EQ(kvrtest::ReadFileText(m_home + "/kvrterm"), script + "gnome-terminal\n");
+      "if [ -n \"$DISPLAY\" ]; then\n  xset +fp " +
+      q + "/Kivra/fonts' 2>/dev/null\n  " + q + "/Kivra/kvr' &\n";
+  EXPECT_EQ(kvrtest::ReadFileText(m_home + "/kvr"), head + "fi\n");
+  EXPECT_EQ(kvrtest::ReadFileText(m_home + "/kivra"), head + "fi\n");
+  EXPECT_EQ(kvrtest::ReadFileText(m_home + "/kvrterm"),
+            head +
+                "  if command -v gnome-terminal >/dev/null 2>&1; then gnome-terminal\n"
+                "  elif command -v x-terminal-emulator >/dev/null 2>&1; then x-terminal-emulator\n"
+                "  else xterm\n  fi\nfi\n");
   for (const char* s : {"/kvr", "/kivra", "/kvrterm"}) EXPECT_EQ(ModeOf(m_home + s), 0755u) << s;
   // At least five seconds on the host's clock, the bar at 100 at the end.
   EXPECT_EQ(m_host.sleeps, 5);
@@ -235,14 +239,37 @@ TEST_F(Install, AFreshInstallationForOneUserMovesEverythingIntoPlace) {
   EXPECT_TRUE(m_host.questions.empty());
 }
 
-TEST_F(Install, ScriptsRunFromTheShellStartTheInstalledProgram) {
-  // The quoting survives a real shell: the script runs "<home>/Kivra/kvr".
+// The quoting survives a real shell: with a display the script runs
+// "<home>/Kivra/kvr"; without one (a text console, ssh) it prints nothing
+// and starts nothing. kvrterm falls back from gnome-terminal to the
+// system's terminal, then to xterm.
+TEST_F(Install, ScriptsRunFromTheShellStartTheInstalledProgramOnlyWithADisplay) {
   Write(Dist() + "/kvr", "#!/bin/sh\necho started > \"$(dirname \"$0\")/ran\"\n", 0755);
   ASSERT_EQ(Run(OneUser()), 1);
-  ASSERT_EQ(std::system(("PATH=/usr/bin:/bin sh \"" + m_home + "/kvr\"; sleep 0.2").c_str()), 0);
+  const std::string bin = m_root + "/bin";
+  MakeDirs(bin);
+  for (const char* tool : {"x-terminal-emulator", "xterm", "xset"})
+    Write(bin + "/" + tool,
+          std::string("#!/bin/sh\necho ") + tool + " >> \"" + m_root + "/terms\"\n", 0755);
+  const std::string out = m_root + "/out";
+  const std::string run = "cd / && env -i PATH=" + bin + ":/usr/bin:/bin HOME=/nonexistent ";
+  ASSERT_EQ(std::system((run + "sh \"" + m_home + "/kvr\" > " + out + " 2>&1").c_str()), 0);
+  ASSERT_EQ(std::system((run + "sh \"" + m_home + "/kvrterm\" >> " + out + " 2>&1").c_str()), 0);
+  usleep(300000);
+  EXPECT_EQ(kvrtest::ReadFileText(out), "") << "nothing printed";
+  EXPECT_FALSE(installer::PathExists(Installed() + "/ran")) << "nothing started";
+  EXPECT_FALSE(installer::PathExists(m_root + "/terms"));
+  ASSERT_EQ(std::system((run + "DISPLAY=:97 sh \"" + m_home + "/kvr\"").c_str()), 0);
   for (int i = 0; i < 50 && kvrtest::ReadFileText(Installed() + "/ran").empty(); ++i)
     usleep(100000);
   EXPECT_EQ(kvrtest::ReadFileText(Installed() + "/ran"), "started\n");
+  // Without gnome-terminal, kvrterm opens the system's terminal; without
+  // that too, xterm.
+  ASSERT_EQ(std::system((run + "DISPLAY=:97 sh \"" + m_home + "/kvrterm\"").c_str()), 0);
+  unlink((bin + "/x-terminal-emulator").c_str());
+  ASSERT_EQ(std::system((run + "DISPLAY=:97 sh \"" + m_home + "/kvrterm\"").c_str()), 0);
+  EXPECT_EQ(kvrtest::ReadFileText(m_root + "/terms"),
+            "xset\nxset\nx-terminal-emulator\nxset\nxterm\n");
 }
 
 TEST_F(Install, ReinstallingAsksAboutTheOldLexiconAndOnlyNoReplacesIt) {
@@ -410,7 +437,8 @@ TEST_F(Install, ForAllUsersTheXinputScriptIsEditedAndTheScriptsGoToUsrBin) {
   EXPECT_EQ(ModeOf(xinput), 0755u);
   EXPECT_EQ(kvrtest::ReadFileText(m_root + "/sys/usr/bin/kvr"),
             "#!/bin/sh\nexport XMODIFIERS=@im=Kivra\nexport GTK_IM_MODULE=xim\n"
-            "xset +fp '/usr/bin/Kivra/fonts' 2>/dev/null\n'/usr/bin/Kivra/kvr' &\n");
+            "if [ -n \"$DISPLAY\" ]; then\n  xset +fp '/usr/bin/Kivra/fonts' 2>/dev/null\n"
+            "  '/usr/bin/Kivra/kvr' &\nfi\n");
   EXPECT_EQ(kvrtest::ReadFileText(SysInstalled() + "/kvr"), "the program");
   EXPECT_FALSE(installer::PathExists(m_home + "/.bash_profile"));
 }
@@ -421,7 +449,8 @@ TEST_F(Install, AnXinputScriptThatCannotBeEditedIsReportedAndTheFilesStay) {
   ASSERT_EQ(Run(AllUsers()), 1);
   ASSERT_EQ(m_host.messages.size(), 2u);
   EXPECT_NE(m_host.messages[0].find("/etc/X11/xinit/xinitrc.d/xinput"), std::string::npos);
-  EXPECT_EQ(m_host.messages[1], installer::texts::kFailed);
+  EXPECT_NE(m_host.messages[0].find("/usr/bin/kvr"), std::string::npos);
+  EXPECT_EQ(m_host.messages[1], installer::texts::kInstalledWithWarning);
   EXPECT_EQ(kvrtest::ReadFileText(xinput), "XIM_PROGRAM=/usr/bin/other\n");
   EXPECT_EQ(kvrtest::ReadFileText(SysInstalled() + "/kvr"), "the program");
   EXPECT_TRUE(installer::PathExists(m_root + "/sys/usr/bin/kvrterm"));
@@ -480,9 +509,9 @@ TEST_F(Install, ANewBashProfileSourcesProfileFirstThenHoldsOneBlock) {
   const std::string block =
       "# >>> Kivra input method (written by kvrsetup) >>>\n"
       "export XMODIFIERS=@im=Kivra\nexport GTK_IM_MODULE=xim\n"
-      "xset +fp " +
-      q + "/Kivra/fonts' 2>/dev/null\n" + q +
-      "/Kivra/kvr' &\n"
+      "if [ -n \"$DISPLAY\" ]; then\n  xset +fp " +
+      q + "/Kivra/fonts' 2>/dev/null\n  " + q +
+      "/Kivra/kvr' &\nfi\n"
       "# <<< Kivra input method <<<\n";
   EXPECT_EQ(kvrtest::ReadFileText(m_home + "/.bash_profile"),
             "if [ -f \"$HOME/.profile\" ]; then . \"$HOME/.profile\"; fi\n" + block);
