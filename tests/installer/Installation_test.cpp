@@ -540,3 +540,133 @@ TEST(ShellInitBlock, AnEarlierBlockIsReplacedWhereItStands) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the stock systems the installer meets do to an installation for all
+// users, case by case: what ends up on disk and what the user is told.
+TEST_F(Install, TheSystemsAndTrapsAnInstallationForAllUsersMeets) {
+  enum class Trap {
+    kNone,
+    kNoXinput,
+    kReadOnlyEtc,
+    kLinkAtKvr,
+    kLinkAtKivra,
+    kLinkAtKvrterm,
+    kNotRoot
+  };
+  struct Case {
+    const char* name;
+    Trap trap;
+    bool installed;           // the program and the three scripts are in place
+    const char* lastBox;      // the outcome
+    const char* firstBoxHas;  // in the first box when there are two
+  } const cases[] = {
+      {"a system with xinput", Trap::kNone, true, installer::texts::kSucceeded, nullptr},
+      {"Debian: no xinput", Trap::kNoXinput, true, installer::texts::kInstalledWithWarning,
+       "/etc/X11/xinit/xinitrc.d/xinput"},
+      {"read-only /etc", Trap::kReadOnlyEtc, true, installer::texts::kInstalledWithWarning,
+       "/usr/bin/kvr"},
+      {"a link at /usr/bin/kvr", Trap::kLinkAtKvr, true, installer::texts::kSucceeded, nullptr},
+      {"a link at /usr/bin/kivra", Trap::kLinkAtKivra, true, installer::texts::kSucceeded, nullptr},
+      {"a link at /usr/bin/kvrterm", Trap::kLinkAtKvrterm, true, installer::texts::kSucceeded,
+       nullptr},
+      {"not root", Trap::kNotRoot, false, installer::texts::kAllUsersNeedsRoot, nullptr},
+  };
+  const std::string xinput = m_root + "/sys/etc/X11/xinit/xinitrc.d/xinput";
+  const std::string original =
+      kvrtest::ReadFileText(std::string(KVR_TEST_SOURCE_DIR_FOR_FIXTURES) + "/zh_CN_chinput.in");
+  const std::string usrBin = m_root + "/sys/usr/bin";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(std::system(("rm -rf " + installer::ShellQuote(m_root + "/sys")).c_str()), 0);
+    SetUp();
+    m_host = installertest::RecordingInstallHost();
+    m_ops.files = installertest::FaultyFileOps();
+    m_ops.log.clear();
+    if (c.trap != Trap::kNoXinput) Write(xinput, original, 0755);
+    if (c.trap == Trap::kReadOnlyEtc) {
+      m_ops.files.failKind = "create";  // EIO on the first file made: the backup in /etc
+      m_ops.files.failAt = 1;
+    }
+    // A link at a script's place points at the installed program (an
+    // earlier, hand-made installation): writing through it would replace
+    // the program with a script that starts itself.
+    const char* linked = c.trap == Trap::kLinkAtKvr       ? "/kvr"
+                         : c.trap == Trap::kLinkAtKivra   ? "/kivra"
+                         : c.trap == Trap::kLinkAtKvrterm ? "/kvrterm"
+                                                          : nullptr;
+    if (linked) {
+      MakeDirs(SysInstalled());
+      Write(SysInstalled() + "/kvr", "old program", 0755);
+      ASSERT_EQ(symlink((SysInstalled() + "/kvr").c_str(), (usrBin + linked).c_str()), 0);
+    }
+    InstallChoice choice = AllUsers();
+    choice.root = c.trap != Trap::kNotRoot;
+    const auto distBefore = Snapshot(Dist());
+    Run(choice);
+    ASSERT_FALSE(m_host.messages.empty());
+    EXPECT_EQ(m_host.messages.back(), c.lastBox);
+    if (c.firstBoxHas) {
+      ASSERT_EQ(m_host.messages.size(), 2u);
+      EXPECT_NE(m_host.messages[0].find(c.firstBoxHas), std::string::npos) << m_host.messages[0];
+      EXPECT_NE(m_host.messages[0].find("/usr/bin/kvr"), std::string::npos)
+          << "what the user can do instead";
+    } else {
+      EXPECT_EQ(m_host.messages.size(), 1u) << m_host.messages[0];
+    }
+    if (!c.installed) {
+      EXPECT_TRUE(m_ops.log.empty()) << m_ops.log[0];
+      EXPECT_FALSE(installer::PathExists(SysInstalled()));
+      EXPECT_FALSE(installer::PathExists(usrBin + "/kvr"));
+      EXPECT_EQ(Snapshot(Dist()), distBefore) << "the package stays whole";
+      Stage();
+      continue;
+    }
+    EXPECT_EQ(kvrtest::ReadFileText(SysInstalled() + "/kvr"), "the program");
+    EXPECT_EQ(ModeOf(SysInstalled() + "/kvr"), 0755u);
+    for (const char* script : {"/kvr", "/kivra", "/kvrterm"}) {
+      SCOPED_TRACE(script);
+      struct stat st {};
+      ASSERT_EQ(lstat((usrBin + script).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << "a link was replaced, not written through";
+      EXPECT_EQ(st.st_mode & 07777, 0755u);
+      EXPECT_NE(kvrtest::ReadFileText(usrBin + script).find("'/usr/bin/Kivra/kvr' &\n"),
+                std::string::npos);
+    }
+    // The xinput script is edited only where it could be.
+    if (c.trap == Trap::kNoXinput) {
+      EXPECT_FALSE(installer::PathExists(xinput));
+    } else if (c.trap == Trap::kReadOnlyEtc) {
+      EXPECT_EQ(kvrtest::ReadFileText(xinput), original);
+    } else {
+      EXPECT_EQ(kvrtest::ReadFileText(xinput),
+                kvrtest::ReadFileText(std::string(KVR_TEST_SOURCE_DIR_FOR_FIXTURES) +
+                                      "/zh_CN_chinput.want"));
+    }
+    // What the user was told to do is not refused: the installed program
+    // starts from the launch script the warning names.
+    EXPECT_EQ(access((usrBin + "/kvr").c_str(), X_OK), 0);
+    Stage();
+  }
+}
+
+// A reinstallation from the same package finds its own shipped lexicon:
+// nothing was learned, so nothing is asked and the files are replaced.
+TEST_F(Install, TheShippedLexiconReadsAsNotLearned) {
+  MakeDirs(Installed());
+  for (const char* name :
+       {"CiZuFlat.igb", "pycizudic.idx", "py2_3ZiCi1stZuMu.idx", "pxcizudic.idx"})
+    Write(Installed() + "/" + name, DistributionFiles().at(name));
+  ASSERT_EQ(Run(OneUser()), 1);
+  EXPECT_TRUE(Succeeded());
+  EXPECT_TRUE(m_host.questions.empty());
+  // One phrase learned (the store grew): asked again.
+  Stage();
+  Write(Installed() + "/CiZuFlat.igb", std::string("new store") + "learned");
+  m_host = installertest::RecordingInstallHost();
+  ASSERT_EQ(Run(OneUser()), 1);
+  EXPECT_EQ(m_host.questions.size(), 1u);
+}
+
+}  // namespace
