@@ -309,15 +309,16 @@ TEST_F(Wizard, TheAgreementIsReadOnlyAndFitsTheControl) {
   Shot(dlg, "kvrsetup_agreement_selected");
   TheApp().Then([] { TheApp().Key(XK_Escape); });
   EXPECT_EQ(dlg.ActModal(), IDCANCEL);
-  // 70 columns: the control's 306 dialog units hold 75 and its scroll bar
-  // takes two; a GBK character takes two columns.
+  // 58 columns: the control's well holds about 61 of the dialog font's
+  // ten-pixel columns beside its scroll bar; a GBK character takes two,
+  // and a closing comma may hang.
   for (const char* name : {"license1.txt", "license2.txt"}) {
     std::istringstream in(kvrtest::ReadFileText(WizardEnv::Dir() + "/" + name));
     std::string line;
     int n = 0;
     while (std::getline(in, line)) {
       ++n;
-      EXPECT_LE(line.size(), 70u) << name << ":" << n;
+      EXPECT_LE(line.size(), 60u) << name << ":" << n;
     }
     EXPECT_GT(n, 10) << name;
   }
