@@ -146,6 +146,13 @@ bool AtomicFile::Commit() {
     }
     if (m_ops.Fchmod(m_fd, m_mode) != 0)
       return Fail("cannot give the temporary file the old permissions", m_temp, errno);
+  } else {
+    // The temporary was made 0666 less the umask; what the umask took stays
+    // taken, and nothing beyond the new file's mode is added.
+    struct stat st;
+    const mode_t made = fstat(m_fd, &st) == 0 ? (st.st_mode & 0777) : 0600;
+    if (m_ops.Fchmod(m_fd, made & m_newMode) != 0)
+      return Fail("cannot set the permissions of the temporary file", m_temp, errno);
   }
   if (m_sync && m_ops.Fsync(m_fd) != 0)
     return Fail("cannot flush the temporary file", m_temp, errno);
@@ -169,9 +176,10 @@ bool AtomicFile::Commit() {
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view content, std::string* error,
-                     IFileOps& ops, bool sync) {
+                     IFileOps& ops, bool sync, mode_t newMode) {
   AtomicFile file(path, ops);
   if (!sync) file.SkipSync();
+  file.SetNewFileMode(newMode);
   bool ok = file.Open() && file.Write(content.data(), content.size()) && file.Commit();
   if (!ok && error) *error = file.Error();
   return ok;

@@ -40,6 +40,12 @@ class IFileOps {
   virtual int Remove(const char* path) = 0;
 };
 
+// Permissions of a new file: readable by all, written by its owner only
+// (the umask alone would let a umask of 0 make data files world-writable).
+constexpr mode_t kNewFileMode = 0644;
+// For files that hold what the user typed or learned.
+constexpr mode_t kPrivateFileMode = 0600;
+
 // The real operations of this system. Lives for the whole run.
 IFileOps& SystemFileOps();
 
@@ -71,6 +77,10 @@ class AtomicFile {
   // one): the temporary file and the rename stay, so the target is still
   // never seen half written. Call before Commit.
   void SkipSync() { m_sync = false; }
+  // The permissions a file that did not exist yet gets (less the umask):
+  // kNewFileMode unless set before Commit. A file that holds what the user
+  // typed is made kPrivateFileMode. An existing file keeps its own.
+  void SetNewFileMode(mode_t mode) { m_newMode = mode; }
 
   // What went wrong, naming the file and the operation; empty after success.
   const std::string& Error() const { return m_error; }
@@ -91,6 +101,7 @@ class AtomicFile {
   bool m_haveMode = false;
   bool m_sync = true;
   mode_t m_mode = 0;
+  mode_t m_newMode = kNewFileMode;
   uid_t m_uid = 0;
   gid_t m_gid = 0;
   std::string m_error;
@@ -98,10 +109,10 @@ class AtomicFile {
 
 // Replaces path with content in one AtomicFile. On failure returns false and,
 // when error is not null, stores the reason there. sync false: a derived
-// file (AtomicFile::SkipSync).
+// file (AtomicFile::SkipSync). newMode: AtomicFile::SetNewFileMode.
 [[nodiscard]] bool WriteFileAtomic(const std::string& path, std::string_view content,
                                    std::string* error = nullptr, IFileOps& ops = SystemFileOps(),
-                                   bool sync = true);
+                                   bool sync = true, mode_t newMode = kNewFileMode);
 
 // Removes from dir the temporary files that saves of ended processes left
 // behind: regular files of this user named "<name>.tmp.<pid>.<n>" whose pid

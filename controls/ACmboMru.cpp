@@ -68,6 +68,7 @@ int ACmbo::SaveMRU() {
     text += '\n';
   }
   AtomicFile file(static_cast<const char*>(MruPath()));
+  file.SetNewFileMode(kPrivateFileMode);  // what the user typed
   return file.Open() && file.Write(text.data(), text.size()) && file.Commit() ? 1 : 0;
 }
 

@@ -44,6 +44,9 @@ int AEdt::Create(long x, long y, long cx, long cy, const char* text, AWnd* paren
   CRect rects[2] = {m_rcHBar, m_rcVBar};
   InitScrollers(rects, this, parent);
   OnInitialUpdate();
+  // The template's ES_READONLY: the program sets the text, the user only
+  // reads, selects and copies it.
+  if (m_ctrlTmpl.m_style & kCtrlStyleReadOnly) SetReadOnly(1);
   return 1;
 }
 
@@ -122,7 +125,7 @@ int AEdt::OnMessage(XEvent* event) {
 }
 
 void AEdt::EngineText(const char* text) {
-  if (!Doc()) return;
+  if (!Doc() || GetReadOnly()) return;
   const char* rest = TakeEngineBackSpaces(text);
   int changed = 0;
   DeleteSelection(changed);

@@ -96,7 +96,10 @@ int AEdtVu::PreProcessKey(const EdtKeyEvent& key) {
   engine.SetKeyWindow(m_hWnd);
 
   if (engine.ModalBoxUp()) return 1;
-  if (!key.pressed && IsNavigationKey(sym) && engine.KeySeqEmpty()) {
+  // A read-only document takes no input, so its keys never start the
+  // engine's input: they only move, select and copy.
+  if (GetReadOnly()) {
+  } else if (!key.pressed && IsNavigationKey(sym) && engine.KeySeqEmpty()) {
     engine.ShowNMoveInputPanes(0);
   } else {
     int type;
@@ -129,6 +132,16 @@ int AEdtVu::AtKeyEv(unsigned long sym, unsigned long state) {
   const bool ctrlChord = ctrl && sym != keysym::kControlL && sym != keysym::kControlR;
   const bool shiftChord = shift && !ctrl;
   const unsigned long key = UpperKey(sym);
+  if (GetReadOnly()) {
+    // Read, selected and copied, never changed: a cut only copies.
+    if ((ctrlChord && key == 'X') || (shiftChord && sym == keysym::kDelete)) {
+      AtEdtCpy();
+      return 1;
+    }
+    if ((ctrlChord && (key == 'V' || key == 'U' || key == 'Z' || key == 'Y')) ||
+        (shiftChord && sym == keysym::kInsert))
+      return 1;
+  }
   if ((ctrlChord && key == 'V') || (shiftChord && sym == keysym::kInsert)) {
     AtEdtPaste();
     return 1;

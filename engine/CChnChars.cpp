@@ -261,21 +261,24 @@ void CChnChars::InitDictionary() {
 
 int CChnChars::ReLoadCizuDics(int withStore) {
   // Learned weights and added phrases still in the indexes are written
-  // before the indexes are dropped. When that save fails, the indexes stay
-  // as they are (also in English input): reloading them from the files
-  // would lose what was learned; the idle work tries the save again.
-  if (SaveCiKuDirtyData() < 0) return 1;
-  ReleaseCiZuIdx(kXingMa);
-  ReleaseCiZuIdx(kPinYin);
-  if (withStore) ReleaseCiZuFlat();
+  // before the indexes are dropped. What cannot be saved (a full disk, a
+  // program directory the user may not write) stays in memory: reloading
+  // it from the files would lose what was learned, and the idle work tries
+  // the save again. The other method's index is loaded all the same, so
+  // the switch works; both indexes may then be in memory at once.
+  m_segMatches.clear();
+  const bool saved = SaveCiKuDirtyData() >= 0;
+  for (typInputMethod m : {kXingMa, kPinYin})
+    if (saved || !m_bCiZuIdxDirty[m]) ReleaseCiZuIdx(m);
+  if (withStore && (saved || !m_bCiZuFlatDirty)) ReleaseCiZuFlat();
   if (cfgInputManager.InputMode != kChineseInput) return 1;
   if (!withStore) {
     AddNewCiArrayToCiKu();
-    SaveCiKuDirtyData();
-  } else {
+    if (saved) SaveCiKuDirtyData();
+  } else if (!m_pCiZuFlat) {
     (void)LoadFlatCizuDic();
   }
-  LoadCurrentCiZuIdx();
+  if (!m_pCiZuIdx[cfgInputManager.IsPinYinMethod() ? kPinYin : kXingMa]) LoadCurrentCiZuIdx();
   return 1;
 }
 

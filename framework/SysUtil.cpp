@@ -126,7 +126,9 @@ int ForceRemoveFile(const char* path) {
 }
 
 int RemoveFileReadonlyAndHidden(const char* path, int, int) {
-  chmod(path, 0777);
+  struct stat st {};
+  if (path && lstat(path, &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+    chmod(path, (st.st_mode & 07777) | S_IWUSR);
   return 0;
 }
 

@@ -54,7 +54,9 @@ int CopyFile(const char* from, const char* to, int failIfExists);
 // Removes the name (unlink, never a chmod: a link is removed, not
 // followed); 0 done, -1 not.
 int ForceRemoveFile(const char* path);
-// chmod 0777; returns 0.
+// Lets the owner write path before it is rewritten: adds the owner's write
+// permission to a regular file (never to a link, never for others, who
+// could then spoil what the user learned); returns 0.
 int RemoveFileReadonlyAndHidden(const char* path, int, int);
 // Changes nothing; 1 when readOnly or hidden is nonzero, else 0.
 int MakeFileReadonlyAndHidden(const char* path, int readOnly, int hidden);

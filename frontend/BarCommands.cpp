@@ -23,8 +23,8 @@ const char kMsgNewWordsHelp[] =
 const char kMsgTypeVOrAltF[] = "Please type v or Alt+F.";
 const char kMsgTypeAltF[] = "Please type Alt+F.";
 const char kMsgLexiconUnsaved[] =
-    "The lexicon could not be saved, so the input method was not changed. Your new words are "
-    "kept; please check the disk and try again.";
+    "The lexicon could not be saved (the disk is full or kvr's directory may not be written). "
+    "Your new words are kept in memory until kvr ends.";
 const char kMsgKeymapStatus[] = "ShengDiao/BiHua Keys Distribution";
 const char kMsgNoBrowser[] =
     "No web browser could be started to show the guide. Open it in a web browser yourself:";
@@ -244,13 +244,15 @@ void CMainFrame::OnToggleInputmethod() {
     return;
   }
   // What the user taught the engine is filed under the method it was learned
-  // in and saved before the phrase indexes are dropped and reloaded for the
-  // other method; a lexicon that cannot be saved keeps the method as it is,
-  // so the reload cannot throw the new words away.
+  // in and saved before the phrase indexes are reloaded for the other
+  // method. A lexicon that cannot be saved (an installation for all users,
+  // whose directory users may not write) stays in memory through the
+  // reload; the user is told so once a run, not at every switch.
   ResetInput();
-  if (!g_engineOps.fileLexicon()) {
+  static bool warnedUnsaved = false;
+  if (!g_engineOps.fileLexicon() && !warnedUnsaved) {
+    warnedUnsaved = true;
     World().MessageBox(kMsgLexiconUnsaved);
-    return;
   }
   c.InputMthd = c.IsXingMaMethod() ? kPinYin : kXingMa;
   c.useCizu = 1;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "controls/CMsgBox.h"
 #include "controls/CtrlConsts.h"
@@ -14,9 +16,11 @@
 #include "framework/CWinApp.h"
 #include "framework/SysUtil.h"
 #include "framework/WinGeometry.h"
+#include "framework/internal/PlatformRoot.h"
 #include "installer/InstallOps.h"
 #include "installer/InstallTexts.h"
 #include "installer/Installation.h"
+#include "installer/RunningKvr.h"
 #include "installer/x11/InstallerX.h"
 
 namespace installer {
@@ -34,7 +38,14 @@ const int32_t stateCtrls[4][128] = {
 
 namespace {
 
-int DefaultFinder(const char* name) { return FindAppPid(const_cast<char*>(name)); }
+// The directories the wizard may replace: kvr running from them is offered
+// to be ended, any other is left alone.
+int DefaultFinder(const char* name) {
+  std::vector<std::string> dirs = {afc::UnderPlatformRoot("/usr/bin/Kivra")};
+  if (const char* home = std::getenv("HOME"); home && *home)
+    dirs.push_back(std::string(home) + "/Kivra");
+  return FindOwnKvrIn(name, dirs);
+}
 KvrPidFinder g_finder = DefaultFinder;
 
 // The program's UTF-8 text in the GBK the framework draws.
@@ -86,10 +97,21 @@ KvrPidFinder SetKvrPidFinderForTest(KvrPidFinder finder) {
 CMainDlg::CMainDlg(AWnd* parent)
     : ADialog(kWizardDlgId, parent),
       m_strBinDir(gszUsrBin),
+      m_bRoot(geteuid() == 0),
       m_pOps(&SystemInstallOps()),
       m_host(std::make_unique<WizardInstallHost>(*this)) {
   // Escape ends the wizard as Cancel does.
   m_nResult = IDCANCEL;
+  // Only root can install for all users; anyone else starts on "for you".
+  m_bAllUsers = m_bRoot ? 1 : 0;
+}
+
+int CMainDlg::CanGoNext() {
+  if (m_nCurPage != 0 || m_bRoot) return 1;
+  OnAllUsers();
+  if (!m_bAllUsers) return 1;
+  ChMsgbox(Gbk(texts::kAllUsersNeedsRoot), kMsgBoxOk, 1, -1);
+  return 0;
 }
 
 CMainDlg::~CMainDlg() = default;
@@ -224,6 +246,7 @@ CInstallation& CMainDlg::Installation() {
     choice.allUsers = m_bAllUsers != 0;
     choice.editStartup = IsBtnChecked(kIdOwnScripts) <= 0;
     choice.sysType = gSysType;
+    choice.root = m_bRoot;
     m_install = std::make_unique<CInstallation>(choice, *m_host, *m_pOps);
   }
   return *m_install;

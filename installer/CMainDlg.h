@@ -52,8 +52,9 @@ class CMainDlg : public ADialog {
   void OnOK() override;
   int CtrlEvProc(unsigned long window, int id, unsigned long code, XEvent* event) override;
   int InitDlg() override;
-  // Moving is always allowed.
-  virtual int CanGoNext() { return 1; }
+  // Next is refused on page 0 while a user other than root chooses all
+  // users: he is told that it needs root and may choose "for you" instead.
+  virtual int CanGoNext();
   virtual int CanGoBack() { return 1; }
 
   int IsCtrlIdInState(int id, int page);
@@ -79,8 +80,11 @@ class CMainDlg : public ADialog {
   unsigned long m_hProgress = 0;  // window of the progress bar 1026
   int32_t m_nCurPage = -1;        // -1 before page 0; 3 while installing
   int32_t m_nLastPage = 2;
-  int32_t m_bAllUsers = 1;
-  CString m_strBinDir;  // "/usr/bin", or $HOME for one user
+  int32_t m_bAllUsers = 1;  // root's default; others start on "for you"
+  CString m_strBinDir;      // "/usr/bin", or $HOME for one user
+
+  // Whether kvrsetup runs as root (tests play another user).
+  bool m_bRoot;
 
   // Where the installation changes the disk (tests put a fake here);
   // borrowed, SystemInstallOps() by default.
@@ -94,7 +98,9 @@ class CMainDlg : public ADialog {
   std::unique_ptr<CInstallation> m_install;
 };
 
-// Test seam: how the wizard finds a running kvr (FindAppPid by default).
+// Test seam: how the wizard finds a running kvr it may offer to end (by
+// default the user's own kvr running from /usr/bin/Kivra or $HOME/Kivra,
+// RunningKvr.h).
 // Returns the finder it replaces; null restores the default.
 using KvrPidFinder = int (*)(const char* name);
 KvrPidFinder SetKvrPidFinderForTest(KvrPidFinder finder);

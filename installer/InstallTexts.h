@@ -21,11 +21,28 @@ constexpr const char kPathTooLong[] = "安装目录太长（最多255字节）�
 constexpr const char kIncompleteDistribution[] =
     "安装文件不全：%s 中没有 %s。什么也没有改动，请用完整的安装包重新安装。";
 constexpr const char kKeepOldLexicon[] = "安装目录有老词库。您想仍使用它(不安装新词库)吗?";
-// Formatted with the path of the xinput script.
-constexpr const char kXimScriptFailed[] = "未能成功修改XIM初始化文件：%s";
-// Formatted with the file that could not be written.
-constexpr const char kStartupFileFailed[] = "未能成功修改初始化文件：%s";
+// An installation for all users by a user who is not root.
+constexpr const char kAllUsersNeedsRoot[] =
+    "为所有用户安装需要 root 权限。请以 root 身份运行 kvrsetup；或者不选“为所有用户安装”，"
+    "只为您自己安装（装入您的主目录下的 Kivra）。";
+// The start-up edits that could not be made; the program is installed all
+// the same. Formatted with the file, then the launch script to run.
+constexpr const char kXimScriptMissing[] =
+    "没有找到X输入法启动文件 %s（本系统没有它）。kvr 已经装好，但登录时不会自动启动："
+    "请在每次登录后运行 %s，或者把它加入您的X启动文件（例如 ~/.xsessionrc）。";
+constexpr const char kXimScriptFailed[] =
+    "未能成功修改XIM初始化文件：%s。kvr 已经装好，但登录时不会自动启动："
+    "请在每次登录后运行 %s，或者自己修改该文件。";
+constexpr const char kStartupFileFailed[] =
+    "未能成功修改初始化文件：%s。kvr 已经装好，但登录时不会自动启动：请在每次登录后运行 %s。";
 constexpr const char kSucceeded[] = "祝贺您：安装顺利完成！请重新登陆系统.";
-constexpr const char kFailed[] = "安装失败！请检查一下系统后，再重新安装。谢谢！";
+// The program and its scripts are in place; only a start-up edit is missing.
+constexpr const char kInstalledWithWarning[] =
+    "kvr 已经安装好，可以使用了；只是登录时还不会自动启动（见上一条提示）。";
+// Files that could not be installed stay in the package, so a complete
+// package installs again.
+constexpr const char kFailed[] =
+    "安装失败！有文件没能装好（详见 kvrsetup 在终端上的输出）。请检查一下系统后，"
+    "用完整的安装包重新安装。谢谢！";
 
 }  // namespace installer::texts

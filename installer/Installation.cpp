@@ -118,6 +118,10 @@ void CInstallation::Failed(const std::string& error) {
 }
 
 bool CInstallation::Refused() {
+  if (m_choice.allUsers && !m_choice.root) {
+    m_host.ShowMessage(texts::kAllUsersNeedsRoot);
+    return true;
+  }
   if (InstallPathName().size() >= kInstallPathBytes) {
     m_host.ShowMessage(Formatted(texts::kPathTooLong, InstallPathName()));
     return true;
@@ -152,10 +156,14 @@ int CInstallation::InstallApp() {
   if (Refused()) return 0;
   if (!MakeDirectories()) return 0;
   m_errors.clear();  // a doc directory that could not be made is no failure
+  m_startupWarned = false;
   m_host.HideWizardButtons();
   const uint32_t start = m_host.NowSec();
   int ok = InstallFiles();
-  if (ok && m_choice.editStartup && !EditStartupFiles()) ok = 0;
+  // A start-up file that could not be edited leaves the program usable: the
+  // user was told how to start it (EditStartupFiles), and the outcome says
+  // that it is installed.
+  if (ok && m_choice.editStartup) EditStartupFiles();
   // The scripts are written whatever the outcome: the files that did move
   // are started by them.
   const std::string bin = BinDirOnDisk();
@@ -164,20 +172,41 @@ int CInstallation::InstallApp() {
   if (!CreateBinKvrXTerm(bin + "/kvrterm")) ok = 0;
   while (m_host.NowSec() - start < kMinInstallSeconds) m_host.SleepSec(1);
   Progress(100);
-  m_host.ShowMessage(ok && m_errors.empty() ? texts::kSucceeded : texts::kFailed);
+  const bool installed = ok && m_errors.empty();
+  m_host.ShowMessage(!installed        ? texts::kFailed
+                     : m_startupWarned ? texts::kInstalledWithWarning
+                                       : texts::kSucceeded);
   return 1;
+}
+
+// Whether the installed lexicon may hold what its user learned: its pinyin
+// index is in the weighted form learning works in, and it is not the very
+// lexicon this package installs (a reinstallation of the same package finds
+// its own shipped files, which learned nothing).
+bool CInstallation::LexiconLearned() const {
+  if (!PathExists(InstallDir() + "/CiZuFlat.igb")) return false;
+  FILE* f = std::fopen((InstallDir() + "/pycizudic.idx").c_str(), "rb");
+  if (!f) return false;
+  const int first = std::fgetc(f);
+  std::fclose(f);
+  if (first == EOF || !(first & 0x80)) return false;
+  for (const char* name :
+       {"CiZuFlat.igb", "pycizudic.idx", "py2_3ZiCi1stZuMu.idx", "pxcizudic.idx"}) {
+    const std::string entry = EntryFor(DistDir(), name);
+    std::string shipped, installed;
+    if (entry.empty() || !ReadWholeFile(DistDir() + "/" + entry, &shipped)) return true;
+    if (!ReadWholeFile(InstallDir() + "/" + name, &installed)) {
+      if (std::strcmp(name, "pxcizudic.idx") == 0) continue;  // not every lexicon has it
+      return true;
+    }
+    if (installed != shipped) return true;
+  }
+  return false;
 }
 
 void CInstallation::AskAboutOldLexicon() {
   m_keepLexicon = false;
-  if (!PathExists(InstallDir() + "/CiZuFlat.igb")) return;
-  FILE* f = std::fopen((InstallDir() + "/pycizudic.idx").c_str(), "rb");
-  if (!f) return;
-  const int first = std::fgetc(f);
-  std::fclose(f);
-  // The index of a lexicon that learned usage weights starts with its high
-  // bit set.
-  if (first == EOF || !(first & 0x80)) return;
+  if (!LexiconLearned()) return;
   // Only an explicit No gives up what the user's lexicon learned.
   m_keepLexicon = m_host.AskYesNo(texts::kKeepOldLexicon) != 7;
 }

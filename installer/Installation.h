@@ -12,8 +12,12 @@
 //
 // Nothing is changed when the distribution lacks kvr, gbkflat.dic or
 // pykeys.dic (a second run from an emptied distribution must not delete
-// the installed dictionaries), or when the install path is too long.
-// Every failed move, removal or write makes the outcome a failure.
+// the installed dictionaries), when the install path is too long, or when
+// a user other than root installs for all users. Every failed move,
+// removal or write of the program's files or scripts makes the outcome a
+// failure; a start-up file that could not be edited (or that the system
+// does not have) is a warning: the program is installed and usable, and
+// the user is told how to start it.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +58,7 @@ struct InstallChoice {
   bool allUsers = true;
   bool editStartup = true;  // check box 191 off
   int sysType = 0;          // gSysType; 2 is Red Flag Linux
+  bool root = true;         // run by root: only root installs for all users
 };
 
 class CInstallation {
@@ -92,6 +97,8 @@ class CInstallation {
   bool KeptOldLexicon() const { return m_keepLexicon; }
   // What failed, one line a failure.
   const std::vector<std::string>& Errors() const { return m_errors; }
+  // Whether the start-up edits were left undone (after InstallApp).
+  bool StartupWarned() const { return m_startupWarned; }
 
  private:
   bool Refused();
@@ -99,6 +106,9 @@ class CInstallation {
   void AskAboutOldLexicon();
   void RemoveDerivedDictionaries();
   int EditStartupFiles();
+  int TryStartupEdits();
+  void WarnStartup(const char* format, const std::string& file);
+  bool LexiconLearned() const;
   std::string LaunchScript(bool withTerminal) const;
   int WriteScript(const std::string& path, bool withTerminal);
   void Progress(int percent) { m_host.SetProgress(percent); }
@@ -108,6 +118,7 @@ class CInstallation {
   IInstallHost& m_host;  // borrowed
   IInstallOps& m_ops;    // borrowed
   bool m_keepLexicon = false;
+  bool m_startupWarned = false;
   std::vector<std::string> m_errors;
 };
 

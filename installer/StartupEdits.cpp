@@ -3,7 +3,12 @@
 // for all users. System files are backed up once by copying and rewritten
 // through a temporary file, keeping their mode: a failed write leaves the
 // original in place.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "framework/SysUtil.h"
@@ -26,19 +31,33 @@ constexpr const char kBlockBegin[] = "# >>> Kivra input method (written by kvrse
 constexpr const char kBlockEnd[] = "# <<< Kivra input method <<<\n";
 
 // The lines that start kvr: it draws Chinese only from its own X fonts, so
-// their directory joins the display's font path first.
-std::string LaunchLines(const std::string& binDir, bool withXModifiers) {
+// their directory joins the display's font path first. Without a display
+// (a text console, ssh) nothing is started and nothing is printed: bash
+// reads ~/.bash_profile at every login.
+std::string LaunchLines(const std::string& binDir, bool withXModifiers,
+                        const std::string& alsoRun = "") {
   std::string lines;
   if (withXModifiers) lines += gszChangeXModifierCmd;
   lines += gszChangeGtkIM_ModuleCmd;
-  lines += "xset +fp " + ShellQuote(binDir + "/Kivra/fonts") + " 2>/dev/null\n";
-  lines += ShellQuote(binDir + "/Kivra/kvr") + " &\n";
+  lines += "if [ -n \"$DISPLAY\" ]; then\n";
+  lines += "  xset +fp " + ShellQuote(binDir + "/Kivra/fonts") + " 2>/dev/null\n";
+  lines += "  " + ShellQuote(binDir + "/Kivra/kvr") + " &\n";
+  lines += alsoRun;
+  lines += "fi\n";
   return lines;
 }
 
-std::string Formatted(const char* format, const std::string& arg) {
+// kvrterm's terminal: GNOME's when there is one, else the system's choice
+// (x-terminal-emulator on Debian), else xterm.
+constexpr const char kTerminalLines[] =
+    "  if command -v gnome-terminal >/dev/null 2>&1; then gnome-terminal\n"
+    "  elif command -v x-terminal-emulator >/dev/null 2>&1; then x-terminal-emulator\n"
+    "  else xterm\n"
+    "  fi\n";
+
+std::string Formatted(const char* format, const std::string& a, const std::string& b = "") {
   char buf[1024];
-  std::snprintf(buf, sizeof buf, format, arg.c_str());
+  std::snprintf(buf, sizeof buf, format, a.c_str(), b.c_str());
   return buf;
 }
 
@@ -66,13 +85,19 @@ std::string WithShellInitBlock(const std::string& text, bool existed, const std:
 }
 
 std::string CInstallation::LaunchScript(bool withTerminal) const {
-  std::string text = "#!/bin/sh\n" + LaunchLines(m_choice.binDir, m_choice.sysType != kSysRedFlag);
-  if (withTerminal) text += "gnome-terminal\n";
-  return text;
+  return "#!/bin/sh\n" + LaunchLines(m_choice.binDir, m_choice.sysType != kSysRedFlag,
+                                     withTerminal ? kTerminalLines : "");
 }
 
 int CInstallation::WriteScript(const std::string& path, bool withTerminal) {
   std::string error;
+  // A link at the script's place (to the installed program, say) is
+  // replaced, never written through: root would overwrite what it points to.
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && m_ops.Unlink(path.c_str()) != 0) {
+    Failed(path + ": cannot remove the link in the way: " + std::strerror(errno));
+    return 0;
+  }
   if (!WriteFileReplacing(m_ops, path, LaunchScript(withTerminal), kProgramMode, &error) ||
       !SetModeNoFollow(m_ops, path, kProgramMode, &error)) {
     Failed(error);
@@ -142,21 +167,40 @@ int CInstallation::ModifyXimScript() {
   return 1;
 }
 
+void CInstallation::WarnStartup(const char* format, const std::string& file) {
+  m_startupWarned = true;
+  m_host.ShowMessage(Formatted(format, file, m_choice.binDir + "/kvr"));
+}
+
 int CInstallation::EditStartupFiles() {
+  // What went wrong is printed (Failed) but is no failure of the
+  // installation: the user is warned and told what to do instead.
+  const size_t errorsBefore = m_errors.size();
+  const int done = TryStartupEdits();
+  m_errors.resize(errorsBefore);
+  return done;
+}
+
+int CInstallation::TryStartupEdits() {
   if (!m_choice.allUsers) {
     if (ModifyUserHomeShellInitFile()) return 1;
     const char* home = std::getenv("HOME");
-    m_host.ShowMessage(
-        Formatted(texts::kStartupFileFailed, std::string(home ? home : "~") + "/.bash_profile"));
+    WarnStartup(texts::kStartupFileFailed, std::string(home ? home : "~") + "/.bash_profile");
     return 0;
   }
   if (m_choice.sysType == kSysRedFlag) {
     if (ModifyRedflagSys()) return 1;
-    m_host.ShowMessage(Formatted(texts::kStartupFileFailed, kRfinputPath));
+    WarnStartup(texts::kStartupFileFailed, kRfinputPath);
+    return 0;
+  }
+  if (!PathExists(afc::UnderPlatformRoot(gszPath_xinput))) {
+    // Debian and most systems since start input methods otherwise: there is
+    // nothing to edit, and nothing failed.
+    WarnStartup(texts::kXimScriptMissing, gszPath_xinput);
     return 0;
   }
   if (ModifyXimScript()) return 1;
-  m_host.ShowMessage(Formatted(texts::kXimScriptFailed, gszPath_xinput));
+  WarnStartup(texts::kXimScriptFailed, gszPath_xinput);
   return 0;
 }
 

@@ -94,6 +94,37 @@ TEST(AtomicFile, CreatesAMissingFile) {
   EXPECT_EQ(ReadFileText(dir.File("new.ini")), kNew);
 }
 
+// A new file is never writable by others, whatever the umask; one that
+// holds what the user typed is the user's alone; an existing file keeps its
+// mode.
+TEST(AtomicFile, ANewFileGetsItsModeLessTheUmaskAndAnOldOneKeepsItsOwn) {
+  struct Case {
+    mode_t umask, newMode;
+    bool existed;
+    mode_t want;
+  } const cases[] = {
+      {0, kNewFileMode, false, 0644},       {022, kNewFileMode, false, 0644},
+      {077, kNewFileMode, false, 0600},     {0, kPrivateFileMode, false, 0600},
+      {002, kPrivateFileMode, false, 0600}, {0, kPrivateFileMode, true, 0664},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.umask << " " << c.newMode << " " << c.existed);
+    kvrtest::ScratchDir dir;
+    const std::string target = dir.File("data");
+    if (c.existed) {
+      WriteFileText(target, kOld);
+      ASSERT_EQ(chmod(target.c_str(), 0664), 0);
+    }
+    const mode_t old = umask(c.umask);
+    const bool ok = WriteFileAtomic(target, kNew, nullptr, SystemFileOps(), true, c.newMode);
+    umask(old);
+    ASSERT_TRUE(ok);
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.want);
+  }
+}
+
 // Fail each operation of a save in turn: the target must hold the old or the
 // new content, whole, and no temporary file may be left.
 TEST(AtomicFile, AFailureAtAnyStepLeavesTheOldOrTheNewFileWhole) {

@@ -168,7 +168,8 @@ TEST(SysUtil, FileHelpers) {
   EXPECT_EQ(RemoveFileReadonlyAndHidden(f.c_str(), 0, 0), 0);
   struct stat st {};
   ASSERT_EQ(stat(f.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0777u);
+  // Writable for its owner again, and for nobody else.
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
   EXPECT_EQ(MakeFileReadonlyAndHidden(f.c_str(), 0, 0), 0);
   EXPECT_EQ(MakeFileReadonlyAndHidden(f.c_str(), 1, 0), 1);
   EXPECT_EQ(ForceRemoveFile(f.c_str()), 0);

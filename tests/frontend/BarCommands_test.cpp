@@ -246,17 +246,23 @@ TEST_F(BarCommandsTest, MethodSwitchNeedsBothMethods) {
 }
 
 // New words learned under one method are filed and saved before the phrase
-// indexes are reloaded for the other; when they cannot be saved, the method
-// stays, so the reload cannot drop them.
-TEST_F(BarCommandsTest, MethodSwitchKeepsUnsavedWords) {
+// indexes are reloaded for the other. When they cannot be saved (users may
+// not write an installation for all users) the method still changes, the
+// engine keeps the words in memory, and the user is told once a run.
+TEST_F(BarCommandsTest, MethodSwitchWithAnUnsavedLexiconWarnsOnceAndSwitches) {
   g_lexiconSaves = false;
   cfgInputManager.useCizu = 0;
   OnBarCommand(kCmdToggleInputMethod);
-  EXPECT_EQ(cfgInputManager.InputMthd, kPinYin);
-  EXPECT_EQ(cfgInputManager.useCizu, 0);
-  EXPECT_EQ(g_engine, (Calls{"reset 101", "file lexicon"}));
+  EXPECT_EQ(cfgInputManager.InputMthd, kXingMa);
+  EXPECT_EQ(cfgInputManager.useCizu, 1);
+  EXPECT_EQ(g_engine, (Calls{"reset 101", "file lexicon", "mdchange 0"}));
   EXPECT_EQ(world.Take(),
             (Calls{std::string("box ") + kMsgLexiconUnsaved, "menustate", "repaint"}));
+  g_engine.clear();
+  OnBarCommand(kCmdToggleInputMethod);
+  EXPECT_EQ(cfgInputManager.InputMthd, kPinYin);
+  EXPECT_EQ(g_engine, (Calls{"reset 101", "file lexicon", "mdchange 0"}));
+  EXPECT_EQ(world.Take(), (Calls{"menustate", "repaint"})) << "no second warning";
 }
 
 TEST_F(BarCommandsTest, TraditionalNumbers) {

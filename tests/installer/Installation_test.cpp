@@ -220,13 +220,17 @@ TEST_F(Install, AFreshInstallationForOneUserMovesEverythingIntoPlace) {
   EXPECT_EQ(Snapshot(Dist()), left);
   // The scripts start the installed kvr with its fonts on the font path.
   const std::string q = "'" + m_home.substr(0, m_home.find('\'')) + "'\\''s";
-  const std::string script =
+  const std::string head =
       "#!/bin/sh\nexport XMODIFIERS=@im=Kivra\nexport GTK_IM_MODULE=xim\n"
-      "xset +fp " +
-      q + "/Kivra/fonts' 2>/dev/null\n" + q + "/Kivra/kvr' &\n";
-  EXPECT_EQ(kvrtest::ReadFileText(m_home + "/kvr"), script);
-  EXPECT_EQ(kvrtest::ReadFileText(m_home + "/kivra"), script);
-  EXPECT_EQ(kvrtest::ReadFileText(m_home + "/kvrterm"), script + "gnome-terminal\n");
+      "if [ -n \"$DISPLAY\" ]; then\n  xset +fp " +
+      q + "/Kivra/fonts' 2>/dev/null\n  " + q + "/Kivra/kvr' &\n";
+  EXPECT_EQ(kvrtest::ReadFileText(m_home + "/kvr"), head + "fi\n");
+  EXPECT_EQ(kvrtest::ReadFileText(m_home + "/kivra"), head + "fi\n");
+  EXPECT_EQ(kvrtest::ReadFileText(m_home + "/kvrterm"),
+            head +
+                "  if command -v gnome-terminal >/dev/null 2>&1; then gnome-terminal\n"
+                "  elif command -v x-terminal-emulator >/dev/null 2>&1; then x-terminal-emulator\n"
+                "  else xterm\n  fi\nfi\n");
   for (const char* s : {"/kvr", "/kivra", "/kvrterm"}) EXPECT_EQ(ModeOf(m_home + s), 0755u) << s;
   // At least five seconds on the host's clock, the bar at 100 at the end.
   EXPECT_EQ(m_host.sleeps, 5);
@@ -235,14 +239,37 @@ TEST_F(Install, AFreshInstallationForOneUserMovesEverythingIntoPlace) {
   EXPECT_TRUE(m_host.questions.empty());
 }
 
-TEST_F(Install, ScriptsRunFromTheShellStartTheInstalledProgram) {
-  // The quoting survives a real shell: the script runs "<home>/Kivra/kvr".
+// The quoting survives a real shell: with a display the script runs
+// "<home>/Kivra/kvr"; without one (a text console, ssh) it prints nothing
+// and starts nothing. kvrterm falls back from gnome-terminal to the
+// system's terminal, then to xterm.
+TEST_F(Install, ScriptsRunFromTheShellStartTheInstalledProgramOnlyWithADisplay) {
   Write(Dist() + "/kvr", "#!/bin/sh\necho started > \"$(dirname \"$0\")/ran\"\n", 0755);
   ASSERT_EQ(Run(OneUser()), 1);
-  ASSERT_EQ(std::system(("PATH=/usr/bin:/bin sh \"" + m_home + "/kvr\"; sleep 0.2").c_str()), 0);
+  const std::string bin = m_root + "/bin";
+  MakeDirs(bin);
+  for (const char* tool : {"x-terminal-emulator", "xterm", "xset"})
+    Write(bin + "/" + tool,
+          std::string("#!/bin/sh\necho ") + tool + " >> \"" + m_root + "/terms\"\n", 0755);
+  const std::string out = m_root + "/out";
+  const std::string run = "cd / && env -i PATH=" + bin + ":/usr/bin:/bin HOME=/nonexistent ";
+  ASSERT_EQ(std::system((run + "sh \"" + m_home + "/kvr\" > " + out + " 2>&1").c_str()), 0);
+  ASSERT_EQ(std::system((run + "sh \"" + m_home + "/kvrterm\" >> " + out + " 2>&1").c_str()), 0);
+  usleep(300000);
+  EXPECT_EQ(kvrtest::ReadFileText(out), "") << "nothing printed";
+  EXPECT_FALSE(installer::PathExists(Installed() + "/ran")) << "nothing started";
+  EXPECT_FALSE(installer::PathExists(m_root + "/terms"));
+  ASSERT_EQ(std::system((run + "DISPLAY=:97 sh \"" + m_home + "/kvr\"").c_str()), 0);
   for (int i = 0; i < 50 && kvrtest::ReadFileText(Installed() + "/ran").empty(); ++i)
     usleep(100000);
   EXPECT_EQ(kvrtest::ReadFileText(Installed() + "/ran"), "started\n");
+  // Without gnome-terminal, kvrterm opens the system's terminal; without
+  // that too, xterm.
+  ASSERT_EQ(std::system((run + "DISPLAY=:97 sh \"" + m_home + "/kvrterm\"").c_str()), 0);
+  unlink((bin + "/x-terminal-emulator").c_str());
+  ASSERT_EQ(std::system((run + "DISPLAY=:97 sh \"" + m_home + "/kvrterm\"").c_str()), 0);
+  EXPECT_EQ(kvrtest::ReadFileText(m_root + "/terms"),
+            "xset\nxset\nx-terminal-emulator\nxset\nxterm\n");
 }
 
 TEST_F(Install, ReinstallingAsksAboutTheOldLexiconAndOnlyNoReplacesIt) {
@@ -410,7 +437,8 @@ TEST_F(Install, ForAllUsersTheXinputScriptIsEditedAndTheScriptsGoToUsrBin) {
   EXPECT_EQ(ModeOf(xinput), 0755u);
   EXPECT_EQ(kvrtest::ReadFileText(m_root + "/sys/usr/bin/kvr"),
             "#!/bin/sh\nexport XMODIFIERS=@im=Kivra\nexport GTK_IM_MODULE=xim\n"
-            "xset +fp '/usr/bin/Kivra/fonts' 2>/dev/null\n'/usr/bin/Kivra/kvr' &\n");
+            "if [ -n \"$DISPLAY\" ]; then\n  xset +fp '/usr/bin/Kivra/fonts' 2>/dev/null\n"
+            "  '/usr/bin/Kivra/kvr' &\nfi\n");
   EXPECT_EQ(kvrtest::ReadFileText(SysInstalled() + "/kvr"), "the program");
   EXPECT_FALSE(installer::PathExists(m_home + "/.bash_profile"));
 }
@@ -421,7 +449,8 @@ TEST_F(Install, AnXinputScriptThatCannotBeEditedIsReportedAndTheFilesStay) {
   ASSERT_EQ(Run(AllUsers()), 1);
   ASSERT_EQ(m_host.messages.size(), 2u);
   EXPECT_NE(m_host.messages[0].find("/etc/X11/xinit/xinitrc.d/xinput"), std::string::npos);
-  EXPECT_EQ(m_host.messages[1], installer::texts::kFailed);
+  EXPECT_NE(m_host.messages[0].find("/usr/bin/kvr"), std::string::npos);
+  EXPECT_EQ(m_host.messages[1], installer::texts::kInstalledWithWarning);
   EXPECT_EQ(kvrtest::ReadFileText(xinput), "XIM_PROGRAM=/usr/bin/other\n");
   EXPECT_EQ(kvrtest::ReadFileText(SysInstalled() + "/kvr"), "the program");
   EXPECT_TRUE(installer::PathExists(m_root + "/sys/usr/bin/kvrterm"));
@@ -480,9 +509,9 @@ TEST_F(Install, ANewBashProfileSourcesProfileFirstThenHoldsOneBlock) {
   const std::string block =
       "# >>> Kivra input method (written by kvrsetup) >>>\n"
       "export XMODIFIERS=@im=Kivra\nexport GTK_IM_MODULE=xim\n"
-      "xset +fp " +
-      q + "/Kivra/fonts' 2>/dev/null\n" + q +
-      "/Kivra/kvr' &\n"
+      "if [ -n \"$DISPLAY\" ]; then\n  xset +fp " +
+      q + "/Kivra/fonts' 2>/dev/null\n  " + q +
+      "/Kivra/kvr' &\nfi\n"
       "# <<< Kivra input method <<<\n";
   EXPECT_EQ(kvrtest::ReadFileText(m_home + "/.bash_profile"),
             "if [ -f \"$HOME/.profile\" ]; then . \"$HOME/.profile\"; fi\n" + block);
@@ -508,6 +537,136 @@ TEST(ShellInitBlock, AnEarlierBlockIsReplacedWhereItStands) {
   const std::string text = "before\n" + old + "after\n";
   EXPECT_EQ(installer::WithShellInitBlock(text, true, fresh), "before\n" + fresh + "after\n");
   EXPECT_EQ(installer::WithShellInitBlock("", true, fresh), fresh);
+}
+
+}  // namespace
+
+namespace {
+
+// What the stock systems the installer meets do to an installation for all
+// users, case by case: what ends up on disk and what the user is told.
+TEST_F(Install, TheSystemsAndTrapsAnInstallationForAllUsersMeets) {
+  enum class Trap {
+    kNone,
+    kNoXinput,
+    kReadOnlyEtc,
+    kLinkAtKvr,
+    kLinkAtKivra,
+    kLinkAtKvrterm,
+    kNotRoot
+  };
+  struct Case {
+    const char* name;
+    Trap trap;
+    bool installed;           // the program and the three scripts are in place
+    const char* lastBox;      // the outcome
+    const char* firstBoxHas;  // in the first box when there are two
+  } const cases[] = {
+      {"a system with xinput", Trap::kNone, true, installer::texts::kSucceeded, nullptr},
+      {"Debian: no xinput", Trap::kNoXinput, true, installer::texts::kInstalledWithWarning,
+       "/etc/X11/xinit/xinitrc.d/xinput"},
+      {"read-only /etc", Trap::kReadOnlyEtc, true, installer::texts::kInstalledWithWarning,
+       "/usr/bin/kvr"},
+      {"a link at /usr/bin/kvr", Trap::kLinkAtKvr, true, installer::texts::kSucceeded, nullptr},
+      {"a link at /usr/bin/kivra", Trap::kLinkAtKivra, true, installer::texts::kSucceeded, nullptr},
+      {"a link at /usr/bin/kvrterm", Trap::kLinkAtKvrterm, true, installer::texts::kSucceeded,
+       nullptr},
+      {"not root", Trap::kNotRoot, false, installer::texts::kAllUsersNeedsRoot, nullptr},
+  };
+  const std::string xinput = m_root + "/sys/etc/X11/xinit/xinitrc.d/xinput";
+  const std::string original =
+      kvrtest::ReadFileText(std::string(KVR_TEST_SOURCE_DIR_FOR_FIXTURES) + "/zh_CN_chinput.in");
+  const std::string usrBin = m_root + "/sys/usr/bin";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(std::system(("rm -rf " + installer::ShellQuote(m_root + "/sys")).c_str()), 0);
+    SetUp();
+    m_host = installertest::RecordingInstallHost();
+    m_ops.files = installertest::FaultyFileOps();
+    m_ops.log.clear();
+    if (c.trap != Trap::kNoXinput) Write(xinput, original, 0755);
+    if (c.trap == Trap::kReadOnlyEtc) {
+      m_ops.files.failKind = "create";  // EIO on the first file made: the backup in /etc
+      m_ops.files.failAt = 1;
+    }
+    // A link at a script's place points at the installed program (an
+    // earlier, hand-made installation): writing through it would replace
+    // the program with a script that starts itself.
+    const char* linked = c.trap == Trap::kLinkAtKvr       ? "/kvr"
+                         : c.trap == Trap::kLinkAtKivra   ? "/kivra"
+                         : c.trap == Trap::kLinkAtKvrterm ? "/kvrterm"
+                                                          : nullptr;
+    if (linked) {
+      MakeDirs(SysInstalled());
+      Write(SysInstalled() + "/kvr", "old program", 0755);
+      ASSERT_EQ(symlink((SysInstalled() + "/kvr").c_str(), (usrBin + linked).c_str()), 0);
+    }
+    InstallChoice choice = AllUsers();
+    choice.root = c.trap != Trap::kNotRoot;
+    const auto distBefore = Snapshot(Dist());
+    Run(choice);
+    ASSERT_FALSE(m_host.messages.empty());
+    EXPECT_EQ(m_host.messages.back(), c.lastBox);
+    if (c.firstBoxHas) {
+      ASSERT_EQ(m_host.messages.size(), 2u);
+      EXPECT_NE(m_host.messages[0].find(c.firstBoxHas), std::string::npos) << m_host.messages[0];
+      EXPECT_NE(m_host.messages[0].find("/usr/bin/kvr"), std::string::npos)
+          << "what the user can do instead";
+    } else {
+      EXPECT_EQ(m_host.messages.size(), 1u) << m_host.messages[0];
+    }
+    if (!c.installed) {
+      EXPECT_TRUE(m_ops.log.empty()) << m_ops.log[0];
+      EXPECT_FALSE(installer::PathExists(SysInstalled()));
+      EXPECT_FALSE(installer::PathExists(usrBin + "/kvr"));
+      EXPECT_EQ(Snapshot(Dist()), distBefore) << "the package stays whole";
+      Stage();
+      continue;
+    }
+    EXPECT_EQ(kvrtest::ReadFileText(SysInstalled() + "/kvr"), "the program");
+    EXPECT_EQ(ModeOf(SysInstalled() + "/kvr"), 0755u);
+    for (const char* script : {"/kvr", "/kivra", "/kvrterm"}) {
+      SCOPED_TRACE(script);
+      struct stat st {};
+      ASSERT_EQ(lstat((usrBin + script).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << "a link was replaced, not written through";
+      EXPECT_EQ(st.st_mode & 07777, 0755u);
+      EXPECT_NE(kvrtest::ReadFileText(usrBin + script).find("'/usr/bin/Kivra/kvr' &\n"),
+                std::string::npos);
+    }
+    // The xinput script is edited only where it could be.
+    if (c.trap == Trap::kNoXinput) {
+      EXPECT_FALSE(installer::PathExists(xinput));
+    } else if (c.trap == Trap::kReadOnlyEtc) {
+      EXPECT_EQ(kvrtest::ReadFileText(xinput), original);
+    } else {
+      EXPECT_EQ(kvrtest::ReadFileText(xinput),
+                kvrtest::ReadFileText(std::string(KVR_TEST_SOURCE_DIR_FOR_FIXTURES) +
+                                      "/zh_CN_chinput.want"));
+    }
+    // What the user was told to do is not refused: the installed program
+    // starts from the launch script the warning names.
+    EXPECT_EQ(access((usrBin + "/kvr").c_str(), X_OK), 0);
+    Stage();
+  }
+}
+
+// A reinstallation from the same package finds its own shipped lexicon:
+// nothing was learned, so nothing is asked and the files are replaced.
+TEST_F(Install, TheShippedLexiconReadsAsNotLearned) {
+  MakeDirs(Installed());
+  for (const char* name :
+       {"CiZuFlat.igb", "pycizudic.idx", "py2_3ZiCi1stZuMu.idx", "pxcizudic.idx"})
+    Write(Installed() + "/" + name, DistributionFiles().at(name));
+  ASSERT_EQ(Run(OneUser()), 1);
+  EXPECT_TRUE(Succeeded());
+  EXPECT_TRUE(m_host.questions.empty());
+  // One phrase learned (the store grew): asked again.
+  Stage();
+  Write(Installed() + "/CiZuFlat.igb", std::string("new store") + "learned");
+  m_host = installertest::RecordingInstallHost();
+  ASSERT_EQ(Run(OneUser()), 1);
+  EXPECT_EQ(m_host.questions.size(), 1u);
 }
 
 }  // namespace

@@ -116,11 +116,12 @@ TEST(Kvrsetup, InstallsForOneUserAndTheInstalledKvrTypesChinese) {
   ASSERT_EQ(std::system(layout.c_str()), 0) << layout;
   ASSERT_TRUE(installer::PathExists(pkg + "/Kivra_DistributionFiles/kvr"));
 
-  // A process named kvr is always running while the wizard starts (other
-  // tests run kvr too, so without one of our own whether the question
-  // comes would be a matter of timing): the wizard asks whether to kill it
-  // before its first page takes keys, and Escape says No.
-  const std::string standIn = scratch.File("kvr");
+  // A kvr of our own runs from the directory the installation replaces
+  // (an earlier installation's): the wizard asks whether to end it before
+  // its first page takes keys, and Escape says No. The kvr other tests run
+  // from elsewhere is none of its business.
+  ASSERT_EQ(mkdir((home + "/Kivra").c_str(), 0755), 0);
+  const std::string standIn = home + "/Kivra/kvr";
   ASSERT_EQ(std::system(("cp /bin/sleep '" + standIn + "'").c_str()), 0);
   kvrtest::ChildProcess running;
   ASSERT_TRUE(running.Exec({standIn, "600"}, {}, ""));
@@ -185,7 +186,10 @@ TEST(Kvrsetup, InstallsForOneUserAndTheInstalledKvrTypesChinese) {
   const std::string script = kvrtest::ReadFileText(home + "/kvr");
   EXPECT_NE(script.find("xset +fp '" + kivra + "/fonts'"), std::string::npos) << script;
 
-  // The installed kvr serves a client.
+  // The installed kvr serves a client (once the stand-in, which it would
+  // take for an older copy of itself, is gone).
+  running.Kill(9);
+  running.Wait(20000);
   ASSERT_TRUE(AddFontDir(dpy, kivra + "/fonts"));
   const std::string name = kvrtest::UniqueImName("Installed");
   kvrtest::ChildProcess kvr;

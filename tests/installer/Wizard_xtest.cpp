@@ -241,4 +241,87 @@ TEST_F(Wizard, CancelOnTheAgreementPageTouchesNothing) {
   EXPECT_TRUE(TheApp().steps.empty());
 }
 
+// A user other than root who keeps "for all users" is told on Next that
+// it needs root, stays on the first page and can choose "for you".
+TEST_F(Wizard, ANonRootUserIsToldThatAllUsersNeedsRootAndMayChooseForYou) {
+  installer::CMainDlg dlg(nullptr);
+  dlg.SetDlgID(installer::kWizardDlgId);
+  dlg.m_bRoot = false;
+  dlg.m_bAllUsers = 1;  // as if he ticked it
+  AnswerNo();
+  TheApp().Then([] { TheApp().Key(XK_Return); });  // Next: the box
+  TheApp().Then([] {
+    EXPECT_EQ(installertest::SaveWindowShot(TheApp().user, DefaultRootWindow(TheApp().user),
+                                            "kvrsetup_needs_root"),
+              "");
+  });
+  TheApp().Then([] { TheApp().Key(XK_Return); });  // OK
+  TheApp().Then([&] {
+    EXPECT_EQ(dlg.m_nCurPage, 0);
+    EXPECT_EQ(dlg.m_bAllUsers, 1);
+  });
+  Click(dlg, installer::kIdAllUsers);
+  TheApp().Then([] { TheApp().Key(XK_Return); });
+  TheApp().Then([&] {
+    EXPECT_EQ(dlg.m_nCurPage, 1);
+    EXPECT_EQ(dlg.m_bAllUsers, 0);
+    EXPECT_EQ(std::string(installer::gszInstallPathName), WizardEnv::Dir() + "/home/Kivra");
+  });
+  TheApp().Then([] { TheApp().Key(XK_Escape); });
+  EXPECT_EQ(dlg.ActModal(), IDCANCEL);
+  EXPECT_TRUE(TheApp().steps.empty());
+}
+
+// The agreement is read, selected and copied, never changed: Shift+Tab
+// selects it all, and Space, letters and a paste leave it as it was. Both
+// texts are wrapped to the control, whose scroll bar takes the last
+// columns.
+TEST_F(Wizard, TheAgreementIsReadOnlyAndFitsTheControl) {
+  installer::CMainDlg dlg(nullptr);
+  dlg.SetDlgID(installer::kWizardDlgId);
+  AnswerNo();
+  TheApp().Then([] { TheApp().Key(XK_Return); });
+  TheApp().Then([] { TheApp().Key(XK_Return); });
+  std::string shown;
+  TheApp().Then([&] {
+    ASSERT_EQ(dlg.m_nCurPage, 2);
+    CString text;
+    dlg.GetCtrlText(installer::kIdLicenseText, text);
+    shown = text.GetString();
+    EXPECT_FALSE(shown.empty());
+    auto* edit = dynamic_cast<AEdt*>(dlg.GetCtrl(installer::kIdLicenseText));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->GetReadOnly(), 1);
+    EXPECT_EQ(dlg.m_nFocusID, installer::kIdNext);
+  });
+  // A read-only text is no tab stop: Shift+Tab from Next passes over it
+  // (and over the disabled Back) to the check box.
+  TheApp().Then([] { TheApp().Key(XK_Tab, true); });
+  TheApp().Then([&] { EXPECT_EQ(dlg.m_nFocusID, installer::kIdOtherLicense); });
+  Click(dlg, installer::kIdLicenseText);
+  for (KeySym k : {XK_space, XK_a, XK_Delete, XK_BackSpace})
+    TheApp().Then([k] { TheApp().Key(k); });
+  TheApp().Then([&] {
+    CString text;
+    dlg.GetCtrlText(installer::kIdLicenseText, text);
+    EXPECT_EQ(std::string(text), shown);
+  });
+  Shot(dlg, "kvrsetup_agreement_selected");
+  TheApp().Then([] { TheApp().Key(XK_Escape); });
+  EXPECT_EQ(dlg.ActModal(), IDCANCEL);
+  // 58 columns: the control's well holds about 61 of the dialog font's
+  // ten-pixel columns beside its scroll bar; a GBK character takes two,
+  // and a closing comma may hang.
+  for (const char* name : {"license1.txt", "license2.txt"}) {
+    std::istringstream in(kvrtest::ReadFileText(WizardEnv::Dir() + "/" + name));
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+      ++n;
+      EXPECT_LE(line.size(), 60u) << name << ":" << n;
+    }
+    EXPECT_GT(n, 10) << name;
+  }
+}
+
 }  // namespace
