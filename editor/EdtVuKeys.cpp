@@ -93,10 +93,14 @@ int AEdtVu::PreProcessKey(const EdtKeyEvent& key) {
   rec.xState = static_cast<uint32_t>(key.state);
   if (!key.pressed && sym == keysym::kAltR) rec.alt = 0;
   engine.SetKeyRecord(rec);
-  engine.SetKeyWindow(m_hWnd);
+  // A field of plain keys never becomes the engine's window: an input
+  // typed for another window stays that window's.
+  if (!m_bPlainKeys) engine.SetKeyWindow(m_hWnd);
 
   if (engine.ModalBoxUp()) return 1;
-  if (!key.pressed && IsNavigationKey(sym) && engine.KeySeqEmpty()) {
+  if (m_bPlainKeys) {
+    // Not handed to the engine.
+  } else if (!key.pressed && IsNavigationKey(sym) && engine.KeySeqEmpty()) {
     engine.ShowNMoveInputPanes(0);
   } else {
     int type;

@@ -5,11 +5,16 @@
 
 #include "base/AtomicFile.h"
 #include "base/ChnText.h"
+#include "controls/AEdt.h"
 #include "controls/CMsgBox.h"
 #include "controls/CtrlConsts.h"
 #include "engine/CChnChars.h"
 #include "engine/InputSettings.h"
+#include "framework/UIStrings.h"
 #include "framework/WinGeometry.h"
+
+const char kFuzzyRunHint[] =
+    "Fuzzy pinyin: the characters of %s are ordered under %s; drag, then Commit.";
 
 namespace {
 
@@ -50,6 +55,9 @@ int CZiOrder::InitDlg() {
   ADialog::InitDlg();
   SetDefltBtn(kIdCommit);
   m_grid.ReplaceDlgCtrl(kIdZiGrid, this);
+  // Syllables are spelt in letters, whatever the input mode.
+  if (auto* field = dynamic_cast<AEdt*>(GetCtrl(kIdPinyin))) field->m_bPlainKeys = 1;
+  GetCtrlText(kIdZiHint, m_strHint);
   // The options dialog's boxes, as the user has set them, choose the file.
   if (auto* opt = dynamic_cast<ADialog*>(m_pOptDlg); opt && opt->GetCtrl(kIdOptFuzzy)) {
     m_fuzzy.on = opt->IsBtnChecked(kIdOptFuzzy) > 0;
@@ -79,9 +87,14 @@ void CZiOrder::OnChangePinyin() {
   py.MakeLower();
   RestoreCompletePY(py);
   m_strPinyin = py;
+  m_strRunPinyin = py;
   m_arrZi.RemoveAll();
   m_bOrderChanged = 0;
-  if (!py.IsEmpty() && dictionary.IsPYProper(py)) m_book.ReadRun(py, m_arrZi);
+  if (!py.IsEmpty() && dictionary.IsPYProper(py)) {
+    m_strRunPinyin = m_book.RunSyllable(py).c_str();
+    m_book.ReadRun(m_strRunPinyin, m_arrZi);
+  }
+  ShowRunHint();
   m_grid.ResetDrag();
   if (m_grid.m_hWnd) m_grid.Draw(nullptr);
   if (AWnd* cancelOrder = GetCtrl(kIdCancelOrder))
@@ -90,12 +103,24 @@ void CZiOrder::OnChangePinyin() {
 
 void CZiOrder::OnCommit() {
   if (m_bOrderChanged) {
-    if (dictionary.IsPYProper(m_strPinyin)) m_book.WriteRun(m_strPinyin, m_arrZi);
+    if (dictionary.IsPYProper(m_strPinyin)) m_book.WriteRun(m_strRunPinyin, m_arrZi);
     m_bFileChanged = 1;
   }
   SetCtrlText(kIdPinyin, "");
   OnChangePinyin();
   m_bOrderChanged = 0;
+}
+
+void CZiOrder::ShowRunHint() {
+  if (!GetCtrl(kIdZiHint)) return;
+  if (m_strRunPinyin == m_strPinyin) {
+    SetCtrlText(kIdZiHint, m_strHint);
+    return;
+  }
+  CString hint;
+  hint.Format(LoadStringChn(kFuzzyRunHint, 0).GetString(), m_strPinyin.GetString(),
+              m_strRunPinyin.GetString());
+  SetCtrlText(kIdZiHint, hint);
 }
 
 void CZiOrder::OnCancelorder() {

@@ -87,8 +87,8 @@ bool DialogEvent(unsigned long dialogWindow, IDialogHost* dialog, XEvent* ev) {
   if (afc::HandleSelectionEvent(ev)) return false;
   if (afc::FilteredAway(ev)) return false;
   if (IsEscapePress(ev)) {
-    dialog->SetDlgEnded();
-    return true;
+    dialog->OnEscapeKey(ev);
+    return dialog->IsDlgEnded() != 0;
   }
   if (const unsigned long capture = dialog->GetCaptureWin()) {
     if (ev->type == MotionNotify || ev->type == ButtonRelease) ev->xany.window = capture;
