@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/AtomicFile.h"
 #include "base/ChnText.h"
@@ -13,8 +14,7 @@
 #include "framework/UIStrings.h"
 #include "framework/WinGeometry.h"
 
-const char kFuzzyRunHint[] =
-    "Fuzzy pinyin: the characters of %s are ordered under %s; drag, then Commit.";
+const char kFuzzyRunHint[] = "Fuzzy pinyin: %s is ordered with %s.";
 
 namespace {
 
@@ -117,10 +117,16 @@ void CZiOrder::ShowRunHint() {
     SetCtrlText(kIdZiHint, m_strHint);
     return;
   }
-  CString hint;
-  hint.Format(LoadStringChn(kFuzzyRunHint, 0).GetString(), m_strPinyin.GetString(),
-              m_strRunPinyin.GetString());
-  SetCtrlText(kIdZiHint, hint);
+  // The text may come from the user's translation file: its "%s" places
+  // take the two syllables in turn and nothing else in it is a directive.
+  const std::string text(LoadStringChn(kFuzzyRunHint, 0).GetString());
+  const char* fill[] = {m_strPinyin.GetString(), m_strRunPinyin.GetString()};
+  std::string hint;
+  size_t from = 0, filled = 0;
+  for (size_t at; filled < 2 && (at = text.find("%s", from)) != std::string::npos; from = at + 2)
+    hint += text.substr(from, at - from) + fill[filled++];
+  hint += text.substr(from);
+  SetCtrlText(kIdZiHint, hint.c_str());
 }
 
 void CZiOrder::OnCancelorder() {

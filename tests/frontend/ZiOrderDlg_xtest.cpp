@@ -310,8 +310,7 @@ TEST_F(ZiOrderDlg, AFuzzyVariantThatIsNotTheEnginesIsWrittenButNotHandedOver) {
     EXPECT_EQ(dlg.Hint(), hint);
     dlg.Type("zhang");
     EXPECT_EQ(dlg.Zi(), zi);
-    EXPECT_EQ(dlg.Hint(),
-              "Fuzzy pinyin: the characters of zhang are ordered under zang; drag, then Commit.");
+    EXPECT_EQ(dlg.Hint(), "Fuzzy pinyin: zhang is ordered with zang.");
   });
   app.Then([&] {
     const CSize sz = GetWinSize(dlg.m_hWnd);
