@@ -21,6 +21,9 @@ class ACtrl : public AWnd {
   void Draw(XEvent* event) override {}
   // Destroys the control's X window when it has one; returns 1.
   int Destroy() override;
+  // Whether an Escape press goes to this control instead of ending its
+  // dialog. None does by default.
+  virtual bool TakesEscape() { return false; }
 
   int Init() { return 1; }
   // Fills the object (AWnd::Create), takes the hidden and disabled flags

@@ -41,6 +41,12 @@ class ADialog : public AWnd, public IDialogHost {
   void Draw(XEvent* event) override;
   void OnCancel() override;
   void OnOK() override;
+  // Escape: the focused control's when it takes Escape (a field whose typed
+  // input is open: the engine ends the input first); else OnEscape.
+  void OnEscapeKey(XEvent* ev) override;
+  // Escape that no control takes: ends the dialog with its preset result.
+  // A dialog whose Cancel asks first gives Escape to its Cancel.
+  virtual void OnEscape() { SetDlgEnded(); }
   // Destroys the dialog's window and every control's window; the control
   // list is emptied (the objects live until the destructor). Returns 1.
   int Destroy() override;

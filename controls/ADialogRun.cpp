@@ -68,6 +68,15 @@ void ADialog::OnOK() {
 
 void ADialog::OnCancel() { QuitDlg(IDCANCEL); }
 
+void ADialog::OnEscapeKey(XEvent* ev) {
+  auto* ctrl = dynamic_cast<ACtrl*>(GetDlgCtr(afc::x11::EventWindow(ev)));
+  if (ctrl && ctrl->TakesEscape()) {
+    ctrl->Winproc(ev);
+    return;
+  }
+  OnEscape();
+}
+
 int ADialog::CtrlEvProc(unsigned long window, int id, unsigned long code, XEvent* event) {
   m_pExposeEv = event;
   if (code == kCtrlEvClick && id == IDOK) {

@@ -4,6 +4,7 @@
 #include "controls/AScrl.h"
 #include "controls/CMsgBox.h"
 #include "editor/AEdtStor.h"
+#include "editor/EditorEngine.h"
 #include "framework/AfcKernel.h"
 #include "framework/CFont.h"
 #include "framework/CWinApp.h"
@@ -45,6 +46,15 @@ AEdtHost::AEdtHost() = default;
 AEdtHost::~AEdtHost() {
   SetDocument(nullptr);
   m_doc.reset();
+}
+
+bool AEdtHost::TakesEscape() {
+  return m_hWnd && !m_bPlainKeys && EditorEngine().InputOpenFor(m_hWnd);
+}
+
+int AEdtHost::Destroy() {
+  if (m_hWnd) EditorEngine().WindowGone(m_hWnd);
+  return ACtrl::Destroy();
 }
 
 GC AEdtHost::edtvuGetGC() { return m_hWnd ? GetGC(m_hWnd) : nullptr; }

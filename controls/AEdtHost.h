@@ -46,6 +46,12 @@ class AEdtHost : public ACtrl, public AEdtVu {
 
   AEdtStor* Doc() const { return m_doc.get(); }
 
+  // Escape is the control's while the engine holds input typed into it: it
+  // ends that input, as in any client, before Escape can end the dialog.
+  bool TakesEscape() override;
+  // The window goes; an input typed into it goes with it (panes included).
+  int Destroy() override;
+
  protected:
   // The window at the rectangle ACtrl::Create recorded, raised; then the
   // document (single-line when asked), the client area less the frame, the

@@ -219,6 +219,10 @@ class AEdtVu {
   int PreProcessEv(XEvent* ev);
   // PreProcessEv after the X lookup.
   int PreProcessKey(const EdtKeyEvent& key);
+  // Set: keys go straight to the view, never to the input engine, so letters
+  // stay letters whatever the input mode (a field that takes pinyin
+  // spellings). 0 by default.
+  int32_t m_bPlainKeys = 0;
   // The view's own keys: chords, navigation and selection by Shift; 1 when
   // it used the key.
   int AtKeyEv(unsigned long keysym, unsigned long state);

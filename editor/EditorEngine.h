@@ -52,6 +52,12 @@ class IEditorEngine {
   virtual int ModalBoxUp() { return 0; }
   // 1 in a program with an engine: the view then has the delimiter chord.
   virtual int HasEngine() { return 0; }
+  // Nonzero while the engine holds typed keys (a composition) that were
+  // typed into window.
+  virtual int InputOpenFor(unsigned long window) { return 0; }
+  // The control window goes away: an input typed into it is dropped with
+  // its panes, so that no other window finishes it.
+  virtual void WindowGone(unsigned long window) {}
 
   // ---- Panes
   // ShowNMoveInputPanes: re-places (hideAll 0) the input panes at the caret.

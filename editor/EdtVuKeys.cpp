@@ -93,12 +93,15 @@ int AEdtVu::PreProcessKey(const EdtKeyEvent& key) {
   rec.xState = static_cast<uint32_t>(key.state);
   if (!key.pressed && sym == keysym::kAltR) rec.alt = 0;
   engine.SetKeyRecord(rec);
-  engine.SetKeyWindow(m_hWnd);
+  // A field of plain keys never becomes the engine's window: an input
+  // typed for another window stays that window's.
+  if (!m_bPlainKeys) engine.SetKeyWindow(m_hWnd);
 
   if (engine.ModalBoxUp()) return 1;
   // A read-only document takes no input, so its keys never start the
-  // engine's input: they only move, select and copy.
-  if (GetReadOnly()) {
+  // engine's input: they only move, select and copy. Nor are a field of
+  // plain keys' keys handed to the engine.
+  if (GetReadOnly() || m_bPlainKeys) {
   } else if (!key.pressed && IsNavigationKey(sym) && engine.KeySeqEmpty()) {
     engine.ShowNMoveInputPanes(0);
   } else {

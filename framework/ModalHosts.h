@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "framework/XTypes.h"
+
 class AWnd;
 
 // Implemented by ADialog. DoDlgEventLoop reads the ended flag, the result and
@@ -15,8 +17,12 @@ class IDialogHost {
  public:
   // Nonzero once the dialog has ended; DoDlgEventLoop returns then.
   virtual int IsDlgEnded() = 0;
-  // Ends the dialog without touching its result (Escape).
+  // Ends the dialog without touching its result.
   virtual void SetDlgEnded() = 0;
+  // An Escape press (ev) while the dialog runs. By default it ends the
+  // dialog without touching its result; a dialog may first let a control
+  // have it, or treat it as its Cancel.
+  virtual void OnEscapeKey(XEvent* ev) { SetDlgEnded(); }
   // The result that DoDlgEventLoop returns.
   virtual int GetDlgResult() = 0;
   // The window that takes pointer motion and button releases, or 0.

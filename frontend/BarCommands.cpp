@@ -91,10 +91,11 @@ void OpenGuideAndReset(const char* fileName) {
 // ---- The command table.
 
 enum : uint8_t {
-  kChnOnly = 1,   // does nothing in English input
-  kMenu = 2,      // then ChangeMenuState (saves the profile)
-  kRepaint = 4,   // then the bar is repainted
-  kOpensBox = 8,  // opens a message box or a menu (a modal loop of its own)
+  kChnOnly = 1,     // does nothing in English input
+  kMenu = 2,        // then ChangeMenuState (saves the profile)
+  kRepaint = 4,     // then the bar is repainted
+  kOpensBox = 8,    // opens a message box or a menu (a modal loop of its own)
+  kActsInChn = 16,  // its handler acts in Chinese input only (the marks still apply)
 };
 
 struct CommandCtx {
@@ -123,8 +124,9 @@ const CommandEntry kCommands[] = {
     {kCmdKeymap, kChnOnly | kMenu | kRepaint | kOpensBox,
      [](CommandCtx& c) { c.frame.OnShowkeymap(); }},
     {kCmdRepeatLast, 0, [](CommandCtx& c) { c.frame.OnRepeatlastchnchar(); }},
-    {kCmdChnNumber, kMenu | kRepaint, [](CommandCtx& c) { c.frame.OnInputChnnum(); }},
-    {kCmdChnNumberFanTi, kMenu | kRepaint, [](CommandCtx& c) { c.frame.OnInputChnnumFanti(); }},
+    {kCmdChnNumber, kMenu | kRepaint | kActsInChn, [](CommandCtx& c) { c.frame.OnInputChnnum(); }},
+    {kCmdChnNumberFanTi, kMenu | kRepaint | kActsInChn,
+     [](CommandCtx& c) { c.frame.OnInputChnnumFanti(); }},
     {kCmdGuide, 0, [](CommandCtx& c) { c.frame.OnReadme2(); }},
     {kCmdChnPunct, kChnOnly | kMenu | kRepaint,
      [](CommandCtx& c) { c.app.OnOptionChnpunctuation(); }},
@@ -194,6 +196,13 @@ int OnBarCommand(uint32_t id) {
   if (entry->marks & kMenu) World().ChangeMenuState();
   if (entry->marks & kRepaint) World().RepaintBar();
   return 1;
+}
+
+bool CommandActsNow(uint32_t id) {
+  const CommandEntry* entry = FindCommand(id);
+  if (!entry) return false;
+  if (entry->marks & (kChnOnly | kActsInChn)) return ChineseInput();
+  return true;
 }
 
 int RunCommandInOrder(uint32_t id) {

@@ -58,6 +58,12 @@ int OnBarCommand(uint32_t id);
 // Returns 1.
 int RunCommandInOrder(uint32_t id);
 
+// Whether command id does something in the present input mode: false for
+// an id without an entry, for a Chinese-only command in English input and
+// for the Chinese-number commands, whose handlers act in Chinese input
+// only. A hot key whose command would not act leaves its key to others.
+bool CommandActsNow(uint32_t id);
+
 // Shows the bar and, in English input, switches to Chinese input;
 // nothing when the bar is shown. Returns 1.
 int ActivatePlatform();

@@ -42,15 +42,37 @@ bool EngineHoldsKeyboard() {
   return (dictionary.m_bModalBox && dictionary.m_pModalBox) || dictionary.m_pBusyMarker;
 }
 
-// The Alt hot keys; true when the key was one of them.
+// The key (upper case) of the last Alt press that went back to the client;
+// its release goes back as well. 0 for none.
+uint32_t g_returnedAltKey = 0;
+
+// Runs a hot key's command when it does something now; false when it would
+// not, so that the key is not the bar's.
+bool RunActingCommand(uint32_t id, const BarKeyWorld& world) {
+  if (world.commandActs && !world.commandActs(id)) return false;
+  world.runCommand(id);
+  return true;
+}
+
+// Hot keys that are Chinese input's only: right Alt+V and Alt+A, whose
+// commands have no handler and only keep their keys from the clients, and
+// right Alt+S, the word search (its menu row and bar cell open it in either
+// mode). In English input these keys are the client's (M-s, M-v, M-a).
+bool RunInChineseInput(uint32_t id, const BarKeyWorld& world) {
+  if (cfgInputManager.InputMode != kChineseInput) return false;
+  world.runCommand(id);
+  return true;
+}
+
+// The Alt hot keys; true when the key was one of them and the bar used it.
 bool AltHotKey(uint32_t key, const BarKeyWorld& world) {
   const BarEngineOps& ops = GetBarEngineOps();
   const bool xingMa = cfgInputManager.IsXingMaMethod();
   switch (key) {
-    case ',': world.runCommand(kCmdChnPunct); return true;
-    case 'C': world.runCommand(kCmdPhraseBuilding); return true;
-    case 'V': world.runCommand(kCmdAltV); return true;
-    case 'A': world.runCommand(kCmdAltA); return true;
+    case ',': return RunActingCommand(kCmdChnPunct, world);
+    case 'C': return RunActingCommand(kCmdPhraseBuilding, world);
+    case 'V': return RunInChineseInput(kCmdAltV, world);
+    case 'A': return RunInChineseInput(kCmdAltA, world);
     case 'F':
       ops.resetChnInput(1, 0, 1);
       if (!xingMa) {
@@ -60,18 +82,18 @@ bool AltHotKey(uint32_t key, const BarKeyWorld& world) {
         ops.juxXingMaInputPYDlg(0, &gptCaretPos);
       }
       return true;
-    case 'B': world.runCommand(kCmdFullWidth); return true;
+    case 'B': return RunActingCommand(kCmdFullWidth, world);
     case 'Q':
       if (!xingMa || dictionary.m_bModalBox || dictionary.m_pBusyMarker) return false;
       ops.juxXingMaInputPYDlg(0, &gptCaretPos);
       return true;
     case 'K':
-    case 'J': world.runCommand(kCmdKeymap); return true;
-    case 'S': world.runCommand(kCmdFindSaying); return true;
+    case 'J': return RunActingCommand(kCmdKeymap, world);
+    case 'S': return RunInChineseInput(kCmdFindSaying, world);
     case ';':
     case 'R': ops.repeatLastChnChar(0); return true;
-    case '0': world.runCommand(kCmdChnNumber); return true;
-    case '9': world.runCommand(kCmdChnNumberFanTi); return true;
+    case '0': return RunActingCommand(kCmdChnNumber, world);
+    case '9': return RunActingCommand(kCmdChnNumberFanTi, world);
     default: return false;
   }
 }
@@ -94,8 +116,10 @@ int RouteBarKey(bool pressed, uint32_t key, uint32_t state, const BarKeyWorld& w
     d.m_bAlt = 0;
   }
   if (pressed && !KeepsEnglishRecord(key)) d.ForgetEnglishLetters();
-  if (pressed && key == keysym::kEscape && world.keymapShown) {
-    world.runCommand(kCmdKeymap);
+  // Escape hides a shown keymap when the keymap command acts (Chinese
+  // input); otherwise it is an ordinary key.
+  if (pressed && key == keysym::kEscape && world.keymapShown &&
+      RunActingCommand(kCmdKeymap, world)) {
     return 1;
   }
   if (EngineHoldsKeyboard()) return 1;
@@ -104,6 +128,10 @@ int RouteBarKey(bool pressed, uint32_t key, uint32_t state, const BarKeyWorld& w
   // word of 9102 is a handle, not key flags.
   if (!pressed) {
     if (IsNavigationKey(key) && d.m_strKeySeq.IsEmpty()) return 1;
+    if (g_returnedAltKey != 0 && key == g_returnedAltKey) {
+      g_returnedAltKey = 0;
+      return 0;
+    }
     if (d.m_bAlt) return 1;
     if (IsAltKey(key)) {
       ops.processKeyMsg(kAltReleasedAlone, key, 0);
@@ -129,7 +157,9 @@ int RouteBarKey(bool pressed, uint32_t key, uint32_t state, const BarKeyWorld& w
   }
   if (!d.m_bLeftAlt && AltHotKey(key, world)) return 1;
   const bool open = CompositionOpen();
-  return KeptWhileComposing(open, key, ops.processKeyMsg(kKeyWithAlt, key, 0));
+  const int used = KeptWhileComposing(open, key, ops.processKeyMsg(kKeyWithAlt, key, 0));
+  if (!IsAltKey(key)) g_returnedAltKey = used ? 0 : key;
+  return used;
 }
 
 void OnEnglishKey(uint32_t keysym) {

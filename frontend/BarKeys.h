@@ -50,10 +50,16 @@ struct BarKeyWorld {
   // A hot key's command, run before the next key is routed (kvr's is
   // RunCommandInOrder).
   int (*runCommand)(uint32_t id);
+  // Whether that command does something now (kvr's is CommandActsNow). A
+  // hot key whose command would do nothing is not the bar's: the key goes
+  // on as if it were no hot key, and back to the client when the engine
+  // does not use it either (right Alt as Meta in English input).
+  bool (*commandActs)(uint32_t id);
 };
 
 // The key path after the key text is in dictionary.m_szKeyText: pressed,
 // the keysym and the X modifier state. Fills the rest of the key record.
+// The release of a key whose press went back to the client goes back too.
 int RouteBarKey(bool pressed, uint32_t key, uint32_t state, const BarKeyWorld& world);
 
 // Message 9101: a key typed in English input.

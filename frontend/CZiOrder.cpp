@@ -2,15 +2,19 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/AtomicFile.h"
 #include "base/ChnText.h"
+#include "controls/AEdt.h"
 #include "controls/CMsgBox.h"
 #include "controls/CtrlConsts.h"
 #include "engine/CChnChars.h"
 #include "engine/InputSettings.h"
 #include "framework/UIStrings.h"
 #include "framework/WinGeometry.h"
+
+const char kFuzzyRunHint[] = "Fuzzy pinyin: %s is ordered with %s.";
 
 namespace {
 
@@ -53,6 +57,9 @@ int CZiOrder::InitDlg() {
   ADialog::InitDlg();
   SetDefltBtn(kIdCommit);
   m_grid.ReplaceDlgCtrl(kIdZiGrid, this);
+  // Syllables are spelt in letters, whatever the input mode.
+  if (auto* field = dynamic_cast<AEdt*>(GetCtrl(kIdPinyin))) field->m_bPlainKeys = 1;
+  GetCtrlText(kIdZiHint, m_strHint);
   // The options dialog's boxes, as the user has set them, choose the file.
   if (auto* opt = dynamic_cast<ADialog*>(m_pOptDlg); opt && opt->GetCtrl(kIdOptFuzzy)) {
     m_fuzzy.on = opt->IsBtnChecked(kIdOptFuzzy) > 0;
@@ -82,9 +89,14 @@ void CZiOrder::OnChangePinyin() {
   py.MakeLower();
   RestoreCompletePY(py);
   m_strPinyin = py;
+  m_strRunPinyin = py;
   m_arrZi.RemoveAll();
   m_bOrderChanged = 0;
-  if (!py.IsEmpty() && dictionary.IsPYProper(py)) m_book.ReadRun(py, m_arrZi);
+  if (!py.IsEmpty() && dictionary.IsPYProper(py)) {
+    m_strRunPinyin = m_book.RunSyllable(py).c_str();
+    m_book.ReadRun(m_strRunPinyin, m_arrZi);
+  }
+  ShowRunHint();
   m_grid.ResetDrag();
   if (m_grid.m_hWnd) m_grid.Draw(nullptr);
   if (AWnd* cancelOrder = GetCtrl(kIdCancelOrder))
@@ -93,12 +105,30 @@ void CZiOrder::OnChangePinyin() {
 
 void CZiOrder::OnCommit() {
   if (m_bOrderChanged) {
-    if (dictionary.IsPYProper(m_strPinyin)) m_book.WriteRun(m_strPinyin, m_arrZi);
+    if (dictionary.IsPYProper(m_strPinyin)) m_book.WriteRun(m_strRunPinyin, m_arrZi);
     m_bFileChanged = 1;
   }
   SetCtrlText(kIdPinyin, "");
   OnChangePinyin();
   m_bOrderChanged = 0;
+}
+
+void CZiOrder::ShowRunHint() {
+  if (!GetCtrl(kIdZiHint)) return;
+  if (m_strRunPinyin == m_strPinyin) {
+    SetCtrlText(kIdZiHint, m_strHint);
+    return;
+  }
+  // The text may come from the user's translation file: its "%s" places
+  // take the two syllables in turn and nothing else in it is a directive.
+  const std::string text(LoadStringChn(kFuzzyRunHint, 0).GetString());
+  const char* fill[] = {m_strPinyin.GetString(), m_strRunPinyin.GetString()};
+  std::string hint;
+  size_t from = 0, filled = 0;
+  for (size_t at; filled < 2 && (at = text.find("%s", from)) != std::string::npos; from = at + 2)
+    hint += text.substr(from, at - from) + fill[filled++];
+  hint += text.substr(from);
+  SetCtrlText(kIdZiHint, hint.c_str());
 }
 
 void CZiOrder::OnCancelorder() {

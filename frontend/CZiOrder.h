@@ -6,6 +6,11 @@
 // choices the options dialog shows and, when that is the table the engine
 // uses, hands the new table to the engine at once.
 //
+// The syllable field takes letters as letters in either input mode. With
+// a fuzzy pair on, a partner's characters (zhang with zh=z) are shown and
+// ordered in the run the engine uses (zang's), and the hint line says so.
+// Escape acts as Cancel.
+//
 // The file and the syllable list that tells its runs are held by a
 // ZiOrderBook (frontend/ZiOrderBook.h); the grid's geometry and the move of
 // a drop are in frontend/ZiGrid.h.
@@ -30,6 +35,7 @@ enum : int {
   kIdCommit = 1090,
   kIdCancelOrder = 1091,
   kIdZiGrid = 1092,
+  kIdZiHint = 1093,
   kIdOptFuzzy = 1080,
   kIdOptZhz = 1081,
   kIdOptChc = 1082,
@@ -37,6 +43,9 @@ enum : int {
   kIdOptLr = 1084,
 };
 constexpr int kZiOrderDlgId = 106;
+// The hint when the grid shows a fuzzy pair's common run (a format: the
+// typed syllable, the syllable of the run).
+extern const char kFuzzyRunHint[];
 
 // The grid: an owner-drawn button that shows the owner's characters and
 // lets the user drag one to another place.
@@ -75,11 +84,16 @@ class CZiOrder : public ADialog {
 
   void OnCancel() override;
   void OnOK() override;
+  // Escape, when no field of the dialog takes it: Cancel, with its question.
+  void OnEscape() override { OnCancel(); }
   void MemVarAttaches() override {}
   int CtrlEvProc(unsigned long window, int id, unsigned long code, XEvent* event) override;
   int InitDlg() override;
 
   void OnChangePinyin();
+  // The hint line: the template's text, or which syllable's run the grid
+  // shows when it is a fuzzy pair's common form.
+  void ShowRunHint();
   void OnCommit();
   void OnCancelorder();
 
@@ -97,6 +111,10 @@ class CZiOrder : public ADialog {
   CString m_strFile;
   CZiListButton m_grid;
   CString m_strPinyin;
+  // The syllable whose run the grid shows: m_strPinyin, or its fuzzy pair's
+  // common form when the file keeps both syllables' characters there.
+  CString m_strRunPinyin;
+  CString m_strHint;  // the hint line's text from the template
   CWordArray m_arrZi;
   int32_t m_bFileChanged = 0;
   int32_t m_bOrderChanged = 0;

@@ -22,9 +22,16 @@ int KvrEditorEngine::AltHeld() { return dictionary.m_bAlt; }
 int KvrEditorEngine::CtrlHeld() { return dictionary.m_bCtrl; }
 
 void KvrEditorEngine::SetKeyWindow(unsigned long window) {
+  InputMovesToField(window);
   dictionary.m_hReSelWnd = window;
   gwinFocus = window;
 }
+
+int KvrEditorEngine::InputOpenFor(unsigned long window) {
+  return window && InputFieldOwner() == window && !dictionary.m_strKeySeq.IsEmpty() ? 1 : 0;
+}
+
+void KvrEditorEngine::WindowGone(unsigned long window) { FieldGone(window); }
 
 int KvrEditorEngine::ProcessKeyMsg(int type, unsigned long key, unsigned long extra) {
   return dictionary.ProcessKeyMsg(type, key, extra);

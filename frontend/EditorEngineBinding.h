@@ -16,6 +16,8 @@ class KvrEditorEngine final : public IEditorEngine {
   int KeySeqEmpty() override;
   int ModalBoxUp() override;
   int HasEngine() override { return 1; }
+  int InputOpenFor(unsigned long window) override;
+  void WindowGone(unsigned long window) override;
   void ShowNMoveInputPanes(int hideAll) override;
   void EmptyInputPane2() override;
   void ResetChnInput(int resetReSel, int keepTip, int keepForecast) override;

@@ -66,6 +66,17 @@ CString KeymapPictureName(const typInputSettings& s) {
   return name;
 }
 
+CPoint KeymapPlace(const CSize& size, const CRect& work, const CRect& bar) {
+  const int x = work.right - size.cx - 20;
+  const CPoint corner(x, work.bottom - size.cy);
+  const CRect band(bar.left, bar.top - kBarToolTipReach, work.right, bar.bottom + kBarToolTipReach);
+  const CRect placed(corner.x, corner.y, corner.x + size.cx, corner.y + size.cy);
+  CRect overlap;
+  if (IsRectEmpty(&bar) || !overlap.IntersectRect(&placed, &band)) return corner;
+  if (band.top - size.cy >= work.top) return CPoint(x, band.top - size.cy);
+  return corner;
+}
+
 CShowKeymap::CShowKeymap(AWnd* parent) : ADialog(kKeymapDlgId, parent) {}
 
 CShowKeymap::~CShowKeymap() {
@@ -143,6 +154,12 @@ void CShowKeymap::OnClose() {
 
 void CShowKeymap::OnSysKeyDown(unsigned long key) {
   if (!m_bKeepShown && (key == 'K' || key == 'k' || key == 'J' || key == 'j')) ShowWin(0, m_hWnd);
+}
+
+CSize CShowKeymap::FittedSize() const {
+  if (!m_pPicture) return m_hWnd ? GetWinSize(m_hWnd) : CSize(0, 0);
+  const CSize pic = afc::x11::ImageSize(m_pPicture);
+  return CSize(pic.cx + 2 * kFrame, m_nCaptionH + pic.cy + 2 * kFrame);
 }
 
 void CShowKeymap::AtDraw(XEvent* expose) {

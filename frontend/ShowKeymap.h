@@ -3,7 +3,7 @@
 // ShuangPin keys with the tone and stroke keys. It is a dialog on template
 // 105 that is never run modally: the keymap command makes it once, places
 // it at the work area's bottom-right corner and then only shows and hides
-// it (frontend/BarCommands.cpp). A press anywhere in it drags it; a double
+// it (frontend/BarCommands.cpp), sized to its picture. A press anywhere in it drags it; a double
 // click hides it. The picture is chosen by the settings when the window is
 // made and decoded once, so a later change of method shows the old picture
 // until kvr starts again.
@@ -24,6 +24,16 @@ constexpr int kKeymapDlgId = 105;
 // input has no variant: "keymap.bmp".
 CString KeymapPictureName(const typInputSettings& settings);
 
+// The tallest tool tip the bar shows (its text window), above or below it.
+constexpr int kBarToolTipReach = 28;
+
+// Where the keymap window (size) goes: the work area's bottom-right corner,
+// 20 pixels in from the right edge, unless it would lie under the bar or
+// where the bar's tool tip shows (a band of kBarToolTipReach above and below
+// the bar, from the bar's left to the work area's right edge): then just
+// above that band, or in the corner when it does not fit there.
+CPoint KeymapPlace(const CSize& size, const CRect& work, const CRect& bar);
+
 class CShowKeymap : public ADialog {
  public:
   explicit CShowKeymap(AWnd* parent);
@@ -41,6 +51,9 @@ class CShowKeymap : public ADialog {
   // background.
   int InitDlg() override;
 
+  // The window's size that holds its picture below the title bar within
+  // the frame; the template's size when there is no picture.
+  CSize FittedSize() const;
   // Paints the exposed part: the picture below the title bar, the rest in
   // the window's background colour.
   void AtDraw(XEvent* expose);

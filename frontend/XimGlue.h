@@ -75,5 +75,16 @@ int SendStrToClient(XIMS ims, IMCommitStruct* call_data, const char* text);
 void FwdEventToView(const IMForwardEventStruct& rec, typFwdEventView& view);
 void FwdEventFromView(const typFwdEventView& view, IMForwardEventStruct& rec);
 
+// Keys typed into kvr's own fields (the edit controls of its dialogs) take
+// part in the same ownership as the clients' input contexts: the engine
+// holds one input. InputMovesToField: keys now come from that field; an
+// input another field or a client's context left unfinished is dropped with
+// its panes. InputFieldOwner: the field the input belongs to, 0 when it is a
+// client's or nobody's. FieldGone: the field goes away; its input goes with
+// it. The next key of a client drops a field's input too.
+void InputMovesToField(unsigned long window);
+unsigned long InputFieldOwner();
+void FieldGone(unsigned long window);
+
 // The spot test of the glue: every edge of the window counts as inside.
 bool SpotInside(const CRect& rect, int x, int y);

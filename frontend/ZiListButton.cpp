@@ -2,7 +2,8 @@
 // It paints the owner's characters ten to a row, frames the one under the
 // pointer in red, and lets the user drag a character to another place: a
 // box follows the pointer while the first button is held, leaving the grid
-// ends the drag, and a release over a place moves the character there.
+// ends the drag, and a release on a character's cell moves the dragged one
+// before it (the cell's left half) or after it (the right half).
 //
 // The button's own handling repaints the whole grid on every motion while
 // it is pressed; the drag box and the hover frame are then gone with the
@@ -70,7 +71,7 @@ void CZiListButton::AtPtrMv(unsigned long flags, CPoint pt) {
       return;
     }
     if (!Empty(m_rcDrag)) DrawInvertBox(m_hWnd, gc, m_rcDrag, kFrameWidth);
-    const int w = m_layout.cellW, h = zigrid::kRowHeight;
+    const int w = m_layout.cellW, h = m_layout.rowH;
     m_rcDrag = CRect(pt.x - w / 2, pt.y - h / 2, pt.x - w / 2 + w, pt.y - h / 2 + h);
     DrawInvertBox(m_hWnd, gc, m_rcDrag, kFrameWidth);
     return;
@@ -87,10 +88,10 @@ void CZiListButton::AtPtrMv(unsigned long flags, CPoint pt) {
 
 void CZiListButton::AtLBtnUp(unsigned long, CPoint pt) {
   if (m_nDragged < 0) return;
-  int to = -1;
+  int gap = -1;
   const int from = m_nDragged;
-  if (OnZi(pt, nullptr, &to, 1) && to != from && m_pOwner &&
-      zigrid::MoveZi(m_pOwner->m_arrZi, from, to)) {
+  if (m_pOwner && zigrid::DropPlace(m_layout, pt, m_pOwner->m_arrZi.GetSize(), &gap) &&
+      zigrid::MoveZi(m_pOwner->m_arrZi, from, gap)) {
     m_pOwner->m_bOrderChanged = 1;
   }
   ResetDrag();
@@ -115,7 +116,11 @@ void CZiListButton::DrawHover(GC gc, const CRect& cell, unsigned long rgb) {
 
 void CZiListButton::DrawCtrl(GC gc, unsigned long flag) {
   if (flag != 0) return;
-  if (m_layout.Empty()) m_layout = zigrid::Layout::ForControl(m_szWin);
+  if (m_layout.Empty()) {
+    // The rows fit the characters as the font draws them.
+    const CSize glyph = ChnBmpStrExtent("\xD7\xD6", 0, 0, zigrid::kGlyphHeight, 0);  // 字
+    m_layout = zigrid::Layout::ForControl(m_szWin, glyph.cy);
+  }
   CRect grid = m_layout.grid;
   FillClrRect(m_hWnd, gc, &grid, kGridWhite);
   // The repaint covered the drag box and the hover frame.
@@ -133,7 +138,7 @@ void CZiListButton::DrawCtrl(GC gc, unsigned long flag) {
                 zigrid::kGlyphWidth, zigrid::kGlyphWidth, 0, nullptr, 0, kChStrAuto, 1);
     const bool rowEnds = (i + 1) % zigrid::kCellsPerRow == 0 || i + 1 == n;
     if (rowEnds) {
-      const int y = cell.top + zigrid::kLineBelow;
+      const int y = cell.top + m_layout.lineBelow;
       afc::x11::DrawLine(m_hWnd, gc, grid.left, y, grid.right - 1, y);
     }
   }

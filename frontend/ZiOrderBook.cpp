@@ -6,6 +6,7 @@
 #include "engine/formats/CharDictFormat.h"
 #include "engine/internal/DicBuffers.h"
 #include "engine/lexicon/LexiconFiles.h"
+#include "engine/lookup/FuzzyPinyin.h"
 
 namespace {
 
@@ -67,6 +68,25 @@ bool ZiOrderBook::RunOf(const char* syllable, uint32_t& start, uint32_t& count) 
     pos += kRunBlockBytes;
   }
   return false;
+}
+
+std::string ZiOrderBook::RunSyllable(const char* syllable) const {
+  const std::string own(syllable);
+  uint32_t start = 0, count = 0;
+  if (!RunOf(syllable, start, count) || count != 1 ||
+      std::memcmp(&m_order[start * kCharBytes], pszJumper, kCharBytes) != 0) {
+    return own;
+  }
+  std::string common = own;
+  if (common.size() > 1 && common[1] == 'h' &&
+      (common[0] == 'z' || common[0] == 'c' || common[0] == 's')) {
+    common.erase(1, 1);
+  } else if (common[0] == 'l') {
+    common[0] = 'r';
+  } else {
+    return own;
+  }
+  return RunOf(common.c_str(), start, count) ? common : own;
 }
 
 bool ZiOrderBook::ReadRun(const char* syllable, CWordArray& chars) const {

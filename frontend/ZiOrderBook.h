@@ -45,6 +45,12 @@ class ZiOrderBook {
   bool RunOf(const char* syllable, uint32_t& start, uint32_t& count) const;
   // The characters of the syllable's run; false (chars emptied) as RunOf.
   bool ReadRun(const char* syllable, CWordArray& chars) const;
+  // The syllable whose run holds a syllable's characters. In a fuzzy
+  // variant a pair's partner (zh, ch, sh; l) keeps only the mark character
+  // that sends the engine to its common form (z, c, s; r), whose run holds
+  // both syllables' characters: the common form then. The syllable itself
+  // otherwise.
+  std::string RunSyllable(const char* syllable) const;
   // Writes chars over the syllable's run; false, changing nothing, when
   // the syllable has no run or chars is not as long as the run.
   bool WriteRun(const char* syllable, const CWordArray& chars);

@@ -61,14 +61,20 @@ int English(CChnChars& e, AltKey& a) {
   return 1;
 }
 
-// ',' and 'V' run the main bar's own actions before the engine sees them.
+// ',' and 'V' run the main bar's own actions before the engine sees them;
+// in Chinese input these keys stay from the client. In English input they
+// do nothing here and are the client's (right Alt as Meta).
 int BarKeys(CChnChars& e, AltKey& a) {
-  return HotKeyAllowed(e) && (a.key == ',' || a.key == ']' || a.key == 'V') ? 1 : kGoOnWithKey;
+  return ChnMode() && HotKeyAllowed(e) && (a.key == ',' || a.key == ']' || a.key == 'V')
+             ? 1
+             : kGoOnWithKey;
 }
 
 int Commands(CChnChars& e, AltKey& a) {
   IEngineHost& host = EngineHost();
-  if (HotKeyAllowed(e) && a.key == 'A') {
+  // Alt+A's command has no handler: the key is kept from Chinese input's
+  // clients only.
+  if (ChnMode() && HotKeyAllowed(e) && a.key == 'A') {
     host.PostFrameCommand(framecmd::kAltA);
     return 1;
   }

@@ -97,8 +97,8 @@ bool DialogEvent(unsigned long dialogWindow, IDialogHost* dialog, XEvent* ev) {
   if (afc::HandleSelectionEvent(ev)) return false;
   if (afc::FilteredAway(ev)) return false;
   if (IsEscapePress(ev)) {
-    dialog->SetDlgEnded();
-    return true;
+    dialog->OnEscapeKey(ev);
+    return dialog->IsDlgEnded() != 0;
   }
   KeySym shortcut = NoSymbol;
   if (IsShortcutPress(ev, &shortcut) && dialog->TakeShortcutKey(shortcut))

@@ -57,6 +57,7 @@
 #define IDC_COMMIT                      1090
 #define IDC_CANCELORDER                 1091
 #define IDC_ZIGRID                      1092
+#define IDC_ZIHINT                      1093
 #define IDC_RESULTS                     1097
 #define IDC_SHUANGPINSCHEME             1108
 #define IDC_BARSTYLE_MODERN             1109

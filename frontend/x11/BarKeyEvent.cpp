@@ -35,5 +35,6 @@ int BarKeyMessage(XEvent* message) {
   world.keymapShown =
       gpMainFrame && gpMainFrame->m_pKeymap && IsWinShown(gpMainFrame->m_pKeymap->m_hWnd);
   world.runCommand = RunCommandInOrder;
+  world.commandActs = CommandActsNow;
   return RouteBarKey(pressed, sym, key->state, world);
 }

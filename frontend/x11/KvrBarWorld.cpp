@@ -115,11 +115,13 @@ class KvrBarWorld final : public IBarWorld {
     // A template that cannot be built leaves no window behind.
     if (keymap->Create(kKeymapDlgId, frame) != 1) return nullptr;
     keymap->InitDlg();
-    CRect work;
+    CRect work, bar;
     GetWindowsWorkArea(&work);
-    const CSize size = GetWinSize(keymap->m_hWnd);
-    SetWinPos(keymap->m_hWnd, work.right - size.cx - 20, work.bottom - size.cy, 0, 0,
-              kSwpKeepSize | kSwpShow, 0, 0);
+    if (!ghMainePane || !IsWinShown(ghMainePane) || !GetWinRect(ghMainePane, &bar)) bar = CRect();
+    // As big as its picture, clear of the bar and its tool tip.
+    const CSize size = keymap->FittedSize();
+    const CPoint at = KeymapPlace(size, work, bar);
+    SetWinPos(keymap->m_hWnd, at.x, at.y, size.cx, size.cy, kSwpShow, 0, 0);
     return keymap;
   }
   void ShowWindow(AWnd& window, bool show) override {

@@ -209,6 +209,9 @@ struct InputOwner {
   uint16_t ic = 0;
 };
 InputOwner g_inputOwner;
+// kvr's own field the typed keys belong to; 0 when they are a context's
+// (g_inputOwner) or nobody's.
+unsigned long g_fieldOwner = 0;
 // The context that last took the focus (connection 0: none, or it lost it).
 InputOwner g_focusOwner;
 
@@ -226,8 +229,9 @@ bool IsInputOwner(uint16_t connect, uint16_t ic) {
 // Keys now come from (connect, ic): what was half typed for another context
 // is dropped, with its panes.
 void InputMovesTo(uint16_t connect, uint16_t ic) {
-  if (g_inputOwner.connect != 0 && !IsInputOwner(connect, ic))
+  if (g_fieldOwner != 0 || (g_inputOwner.connect != 0 && !IsInputOwner(connect, ic)))
     GetBarEngineOps().resetChnInput(1, 0, 0);
+  g_fieldOwner = 0;
   g_inputOwner = {connect, ic};
 }
 
@@ -239,6 +243,21 @@ void DropInputOf(uint16_t connect, uint16_t ic) {
   g_inputOwner = {};
 }
 }  // namespace
+
+void InputMovesToField(unsigned long window) {
+  if (g_inputOwner.connect != 0 || (g_fieldOwner != 0 && g_fieldOwner != window))
+    GetBarEngineOps().resetChnInput(1, 0, 0);
+  g_inputOwner = {};
+  g_fieldOwner = window;
+}
+
+unsigned long InputFieldOwner() { return g_fieldOwner; }
+
+void FieldGone(unsigned long window) {
+  if (window == 0 || g_fieldOwner != window) return;
+  GetBarEngineOps().resetChnInput(1, 0, 0);
+  g_fieldOwner = 0;
+}
 
 int XimDisconnectHandler(XIMS, IMDisConnectStruct* call_data) {
   const uint16_t id = call_data->connect_id;

@@ -156,6 +156,28 @@ TEST_F(EdtVuKeysTest, WithoutAnEngineKeysGoStraightToTheView) {
   EXPECT_EQ(Text(), "axb");
 }
 
+// A field of plain keys types letters as letters even while the engine
+// would take them (it answers "used" here): no key reaches the engine, and
+// the field never becomes the engine's window.
+TEST_F(EdtVuKeysTest, PlainKeysNeverReachTheEngine) {
+  view.m_bPlainKeys = 1;
+  keys.answer = 1;
+  keys.keysTyped = true;  // another window's input is open
+  SetText("");
+  for (const char* p = "zhang"; *p; ++p) {
+    const char text[2] = {*p, 0};
+    EXPECT_EQ(view.PreProcessKey(Key(1, static_cast<unsigned long>(*p), 0, text)), 0);
+    view.PreProcessKey(Key(0, static_cast<unsigned long>(*p), 0, text));
+  }
+  EXPECT_EQ(Text(), "zhang");
+  view.PreProcessKey(Key(1, keysym::kBackSpace, 0, "\b"));
+  EXPECT_EQ(Text(), "zhan");
+  for (const std::string& line : keys.log) {
+    EXPECT_EQ(line.find("engine"), std::string::npos) << line;
+    EXPECT_EQ(line.find("window"), std::string::npos) << line;
+  }
+}
+
 TEST_F(EdtVuKeysTest, AGbkCharacterTypedByteByByteIsOneCharacter) {
   SetText("ab");
   CaretAt(1, 0);

@@ -8,6 +8,7 @@
 
 #include "engine/CChnChars.h"
 #include "engine/InputSettings.h"
+#include "frontend/BarCommands.h"
 #include "frontend/BarKeys.h"
 
 namespace {
@@ -62,7 +63,7 @@ class BarKeysTest : public ::testing::Test {
   void TearDown() override { SetBarEngineOps(EngineBarOps()); }
   int Route(bool pressed, uint32_t key, uint32_t state, bool barShown = false,
             bool keymap = false) {
-    return RouteBarKey(pressed, key, state, BarKeyWorld{barShown, keymap, RunRec});
+    return RouteBarKey(pressed, key, state, BarKeyWorld{barShown, keymap, RunRec, nullptr});
   }
 };
 
@@ -211,6 +212,74 @@ TEST_F(BarKeysTest, EscapeHidesAShownKeymap) {
   g_trace = Trace{};
   Route(true, XK_Escape, 0, false, false);
   EXPECT_EQ(g_trace.engine, std::vector<std::string>{"3:" + std::to_string(XK_Escape)});
+}
+
+// A key the bar takes must do something; a hot key whose command does
+// nothing in the present input mode goes on as an ordinary key and, when the
+// engine does not use it either (0 here), back to the client. Escape and the
+// right-Alt hot keys in both input modes, with the keymap shown and hidden,
+// through kvr's own table of what each command does.
+TEST_F(BarKeysTest, HotKeysThatDoNothingGoBackToTheClient) {
+  struct Case {
+    bool english, keymapShown;
+    uint32_t key, state;
+    int result;
+    std::vector<uint32_t> commands;
+    std::vector<std::string> engine;
+  };
+  const std::string esc = std::to_string(XK_Escape);
+  std::vector<Case> cases = {
+      // Escape: hides a shown keymap in Chinese input; otherwise the engine's.
+      {false, true, XK_Escape, 0, 1, {kCmdKeymap}, {}},
+      {false, false, XK_Escape, 0, 0, {}, {"3:" + esc}},
+      {true, true, XK_Escape, 0, 0, {}, {"3:" + esc}},
+      {true, false, XK_Escape, 0, 0, {}, {"3:" + esc}},
+  };
+  // The right-Alt hot keys of Chinese-only commands.
+  const struct {
+    uint32_t key;
+    uint32_t command;
+  } chineseOnly[] = {
+      {'b', kCmdFullWidth},      {'c', kCmdPhraseBuilding}, {'k', kCmdKeymap},
+      {'j', kCmdKeymap},         {XK_comma, kCmdChnPunct},  {'0', kCmdChnNumber},
+      {'9', kCmdChnNumberFanTi}, {'v', kCmdAltV},           {'a', kCmdAltA},
+      {'s', kCmdFindSaying},
+  };
+  for (const auto& k : chineseOnly) {
+    const uint32_t upper = k.key >= 'a' && k.key <= 'z' ? k.key - 'a' + 'A' : k.key;
+    for (const bool keymap : {false, true}) {
+      cases.push_back({false, keymap, k.key, kAlt, 1, {k.command}, {}});
+      cases.push_back({true, keymap, k.key, kAlt, 0, {}, {"2:" + std::to_string(upper)}});
+    }
+  }
+  // Hot keys that act in both modes keep their keys.
+  cases.push_back({true, false, 'r', kAlt, 1, {}, {"repeat"}});
+  cases.push_back({true, false, XK_space, kCtrl, 1, {kCmdShowBar}, {}});
+  cases.push_back({true, false, XK_F12, 0, 1, {kCmdToggleInputMode}, {}});
+  for (const Case& c : cases) {
+    SetUp();
+    SCOPED_TRACE(testing::Message() << std::hex << c.key << (c.english ? " english" : " chinese")
+                                    << (c.keymapShown ? " keymap shown" : ""));
+    cfgInputManager.InputMode = c.english ? kEnglishInput : kChineseInput;
+    const int result = RouteBarKey(true, c.key, c.state,
+                                   BarKeyWorld{false, c.keymapShown, RunRec, CommandActsNow});
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(g_trace.commands, c.commands);
+    EXPECT_EQ(g_trace.engine, c.engine);
+  }
+}
+
+// The release of a right-Alt key whose press went back goes back too; one
+// whose press the bar used stays.
+TEST_F(BarKeysTest, ReleaseFollowsItsPress) {
+  const BarKeyWorld world{false, false, RunRec, CommandActsNow};
+  cfgInputManager.InputMode = kEnglishInput;
+  EXPECT_EQ(RouteBarKey(true, 'b', kAlt, world), 0);
+  EXPECT_EQ(RouteBarKey(false, 'b', kAlt, world), 0);
+  EXPECT_EQ(RouteBarKey(false, 'b', kAlt, world), 1);  // only once
+  cfgInputManager.InputMode = kChineseInput;
+  EXPECT_EQ(RouteBarKey(true, 'b', kAlt, world), 1);
+  EXPECT_EQ(RouteBarKey(false, 'b', kAlt, world), 1);
 }
 
 TEST_F(BarKeysTest, KeyRecordAndEnglishLetters) {

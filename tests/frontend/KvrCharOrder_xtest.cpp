@@ -1,9 +1,9 @@
 // The character order as a user changes it in the running kvr: a client
 // shows the bar; the preferences menu opens the options dialog, its order
 // box takes "Manually Adjusted Order" and Reorder opens the character order
-// editor; "zhag" typed into its syllable field shows zhang's characters,
-// the pointer drags the third to the first place (the grid during the drag
-// is saved to build/screenshots/), Commit, OK, OK. The order file holds
+// editor; "zhag" typed into its syllable field (Chinese input on) shows
+// zhang's characters, the pointer drags the third to the first place (the
+// grid during the drag is saved to build/screenshots/), Commit, OK, OK. The order file holds
 // the new order and, without a restart, the client typing "zhang" and
 // Space gets the moved character.
 #include <gtest/gtest.h>
@@ -56,15 +56,8 @@ int Client(const std::string& name, const std::string& dir, int fd) {
     client.Serve(400);
   }
   ReportLine(fd, "ready");
-  // Chinese input off while the syllable is typed into kvr's field, on
-  // again for the client's own typing.
-  while (!Exists(dir + "/off")) client.Serve(50);
-  client.TapKey(XK_space, ControlMask);
-  client.ServeUntilQuiet(300, 3000);
-  ReportLine(fd, "off");
+  // Chinese input stays on while the syllable is typed into kvr's field.
   while (!Exists(dir + "/go")) client.Serve(50);
-  client.TapKey(XK_space, ControlMask);
-  client.ServeUntilQuiet(300, 3000);
   client.Clear();
   for (const char* k = "zhang "; *k; ++k) client.TapKey(static_cast<KeySym>(*k));
   client.Serve(10000, [&] { return !client.Received().empty(); });
@@ -142,10 +135,8 @@ TEST(KvrCharOrder, AManualOrderMadeInTheDialogsReachesTheClientAtOnce) {
   ASSERT_NE(zo.w, None) << "Reorder opened no character order editor";
   const ScreenDialog zd(zo, 320, 232);
 
-  // The syllable field, then "zhag" (Latin letters: Chinese input off):
-  // the grid shows zhang's characters.
-  kvrtest::WriteFileText(dir + "/off", "");
-  ASSERT_TRUE(client.WaitFor("off", 30000)) << client.Output();
+  // The syllable field, then "zhag" with Chinese input on: the field takes
+  // the letters as letters and the grid shows zhang's characters.
   ASSERT_TRUE(kvrtest::WaitChildShownAt(dpy, zd, 72 + 40, 7 + 7, true)) << "no syllable field";
   zd.Click(dpy, 72 + 40, 7 + 7);
   ASSERT_TRUE(kvrtest::WaitFocusAt(dpy, zd, 72 + 40, 7 + 7)) << "the syllable field has no focus";

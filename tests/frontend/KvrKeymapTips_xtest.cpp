@@ -159,19 +159,43 @@ TEST(KvrKeymap, ShownWithItsPictureDraggedAndHiddenByADoubleClick) {
   Shown keymap;
   ASSERT_TRUE(Eventually([&] { return (keymap = FindShown(dpy, kPictureW, kPictureH)).window; }))
       << kvr.Log();
-  // At the screen's bottom-right corner, 20 pixels in from the right edge
-  // (made where a dialog is made, then moved there).
+  // As big as its picture, 20 pixels in from the screen's right edge and
+  // clear of the bar and of where the bar's tool tip shows (28 pixels above
+  // and below the bar): the bar's default place is near the bottom, so the
+  // keymap sits above that band.
   const int screenW = DisplayWidth(dpy, DefaultScreen(dpy));
-  const int screenH = DisplayHeight(dpy, DefaultScreen(dpy));
+  const int bandTop = bar.attr.y - 28;
   EXPECT_TRUE(Eventually([&] {
     keymap = FindShown(dpy, kPictureW, kPictureH);
     return keymap.attr.x == screenW - keymap.attr.width - 20 &&
-           keymap.attr.y == screenH - keymap.attr.height;
+           keymap.attr.y + keymap.attr.height == bandTop;
   })) << keymap.attr.x
       << "," << keymap.attr.y << " " << keymap.attr.width << "x" << keymap.attr.height;
-  // The picture below the title bar, pixel for pixel. The bar sits over its
-  // lower part: the rows above the bar are compared here, the whole picture
-  // once the window is dragged off the bar.
+  EXPECT_EQ(keymap.attr.width, kPictureW + 2 * kFrame);
+  // The bar's tool tip, shown while the pointer rests on its cell, covers
+  // none of it.
+  MoveTo(dpy, bar.attr.x + kHelpCellX, bar.attr.y + 11);
+  MoveTo(dpy, bar.attr.x + kHelpCellX + 2, bar.attr.y + 12);
+  Shown tip;
+  EXPECT_TRUE(Eventually([&] {
+    for (const kvrtest::ShownPopup& p : kvrtest::ShownPopups(dpy)) {
+      if (p.window != bar.window && p.attr.height <= 40 && p.attr.map_state == IsViewable) {
+        tip.window = p.window;
+        tip.attr = p.attr;
+      }
+    }
+    return tip.window != None;
+  })) << "no tool tip on the bar";
+  keymap = FindShown(dpy, kPictureW, kPictureH);
+  ASSERT_NE(keymap.window, None);
+  const CRect keymapRect(keymap.attr.x, keymap.attr.y, keymap.attr.x + keymap.attr.width,
+                         keymap.attr.y + keymap.attr.height);
+  const CRect tipRect(tip.attr.x, tip.attr.y, tip.attr.x + tip.attr.width,
+                      tip.attr.y + tip.attr.height);
+  CRect overlap;
+  EXPECT_FALSE(overlap.IntersectRect(&keymapRect, &tipRect))
+      << "the tool tip at " << tip.attr.x << "," << tip.attr.y << " covers the keymap";
+  // The picture below the title bar, pixel for pixel, down to the frame.
   kvrtest::Pixels shot;
   int top = -1, rows = 0;
   ASSERT_TRUE(Eventually([&] {
@@ -183,7 +207,7 @@ TEST(KvrKeymap, ShownWithItsPictureDraggedAndHiddenByADoubleClick) {
       << top << ", " << rows << " rows";
   EXPECT_GE(top, 16);  // the title bar above it
   const int below = keymap.attr.height - kFrame - top - kPictureH;
-  EXPECT_GT(below, 0);
+  EXPECT_EQ(below, 0) << "a band below the picture";
   // A press in the picture drags the window; it stays where the button
   // goes up.
   const int grabX = keymap.attr.x + 300, grabY = keymap.attr.y + top + 150;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileText.h"
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
 #include "tests/support/ScreenDialogs.h"
@@ -194,6 +195,111 @@ TEST(KvrWordSearch, ChineseTypedFoundAndDoubleClickedReachesAnotherClientsPaste)
   EXPECT_TRUE(kvrtest::WaitWinGone(dpy, found.w)) << "the double click left the dialog open";
   const std::string pasted = PasteUtf8();
   EXPECT_NE(pasted.find("中国"), std::string::npos) << "pasted: '" << pasted << "'";
+  XCloseDisplay(dpy);
+  child.Kill();
+  const int status = kvr.Stop();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Shows the bar, opens the word search with right Alt+S and reports
+// "asked"; once the test creates dir/go, presses Space and reports what it
+// received ("got " and the bytes; nothing within 3 s is "got ").
+int SpaceAfterTheDialog(const std::string& name, const std::string& dir, int fd) {
+  alarm(120);
+  kvrtest::XimTestClient client;
+  if (!kvrtest::OpenInChineseInput(client, name, fd)) return 1;
+  client.TapKey(XK_s, Mod1Mask);
+  client.Serve(500);
+  ReportLine(fd, "asked");
+  while (access((dir + "/go").c_str(), F_OK) != 0) client.Serve(50);
+  client.Clear();
+  client.TapKey(XK_space);
+  client.Serve(3000, [&] { return !client.Received().empty(); });
+  ReportLine(fd, "got " + client.Received());
+  client.Serve(60000);
+  return 0;
+}
+
+// Escape typed into the dialog's field while an input is open there ends
+// the input (its panes go) and leaves the dialog open, as Escape does in any
+// client; the next Escape closes the dialog. A dialog closed while its field
+// holds an input takes the input and its panes with it: the client's next
+// key is its own, nothing of the field's input reaches it.
+TEST(KvrWordSearch, EscapeEndsTheFieldsInputFirstAndTheInputGoesWithTheDialog) {
+  XSetErrorHandler(IgnoreXErrors);
+  kvrtest::KvrProcess kvr;
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrFindEsc"))) << kvr.Log();
+  ChildProcess child;
+  const std::string dir = kvr.Dir();
+  ASSERT_TRUE(child.Start([&](int fd) { return SpaceAfterTheDialog(kvr.Name(), dir, fd); }));
+  ASSERT_TRUE(child.WaitFor("asked", 60000)) << child.Output();
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  ASSERT_TRUE(kvrtest::HasXTest(dpy));
+  const kvrtest::ScreenWin found = kvrtest::WaitForWin(dpy, 300, 300);
+  ASSERT_NE(found.w, None) << kvr.Log();
+  const kvrtest::ScreenDialog dlg(found, 300, 228);
+  ASSERT_TRUE(kvrtest::WaitChildShownAt(dpy, dlg, 34 + 90, 7 + 7, true)) << "no search field";
+  dlg.Click(dpy, 34 + 90, 7 + 7);
+  ASSERT_TRUE(kvrtest::WaitFocusAt(dpy, dlg, 34 + 90, 7 + 7)) << "the search field has no focus";
+  auto paneBecomes = [&](bool want) {
+    for (int i = 0; i < 200; ++i) {
+      if (KeysPaneShown(dpy, found.w) == want) return true;
+      kvrtest::SleepMs(50);
+    }
+    return false;
+  };
+  auto dialogShown = [&] {
+    for (const kvrtest::ScreenWin& w : kvrtest::ShownWins(dpy))
+      if (w.w == found.w) return true;
+    return false;
+  };
+
+  // Escape with the input open: the input ends, the dialog stays.
+  ASSERT_TRUE(kvrtest::XTestType(dpy, "zhongguo"));
+  ASSERT_TRUE(paneBecomes(true)) << "no keys pane for the dialog's field";
+  ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Escape));
+  EXPECT_TRUE(paneBecomes(false)) << "Escape left the keys pane up";
+  kvrtest::SleepMs(300);
+  EXPECT_TRUE(dialogShown()) << "Escape with an open input closed the dialog";
+
+  // Cancel with an input open: the dialog and the panes go.
+  ASSERT_TRUE(kvrtest::XTestType(dpy, "ni"));
+  ASSERT_TRUE(paneBecomes(true)) << "no keys pane for the second input";
+  dlg.Click(dpy, 239 + 27, 208 + 7);  // Cancel
+  EXPECT_TRUE(kvrtest::WaitWinGone(dpy, found.w)) << "Cancel left the dialog open";
+  EXPECT_TRUE(paneBecomes(false)) << "the dialog went, its input's panes stayed";
+
+  // The client's Space is its own, a space as Chinese input gives it (full
+  // or half width by the settings): no 你 of the field's input.
+  kvrtest::WriteFileText(dir + "/go", "");
+  ASSERT_TRUE(child.WaitFor("got ", 30000)) << child.Output();
+  const std::string got = child.Lines("got ")[0];
+  EXPECT_TRUE(got == " " || got == "\u3000") << child.Output();
+  XCloseDisplay(dpy);
+  child.Kill();
+  const int status = kvr.Stop();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Escape with no input open in the field closes the dialog, as before.
+TEST(KvrWordSearch, EscapeWithoutAnInputClosesTheDialog) {
+  XSetErrorHandler(IgnoreXErrors);
+  kvrtest::KvrProcess kvr;
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrFindEsc2"))) << kvr.Log();
+  ChildProcess child;
+  ASSERT_TRUE(child.Start([&](int fd) { return RunClient(kvr.Name(), fd, 60000); }));
+  ASSERT_TRUE(child.WaitFor("asked", 60000)) << child.Output();
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  const kvrtest::ScreenWin found = kvrtest::WaitForWin(dpy, 300, 300);
+  ASSERT_NE(found.w, None) << kvr.Log();
+  const kvrtest::ScreenDialog dlg(found, 300, 228);
+  ASSERT_TRUE(kvrtest::WaitChildShownAt(dpy, dlg, 34 + 90, 7 + 7, true)) << "no search field";
+  dlg.Click(dpy, 34 + 90, 7 + 7);
+  ASSERT_TRUE(kvrtest::WaitFocusAt(dpy, dlg, 34 + 90, 7 + 7)) << "the search field has no focus";
+  ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Escape));
+  EXPECT_TRUE(kvrtest::WaitWinGone(dpy, found.w)) << "Escape left the dialog open";
   XCloseDisplay(dpy);
   child.Kill();
   const int status = kvr.Stop();

@@ -42,3 +42,31 @@ TEST(ShowKeymap, PictureNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keymap (816 by 426 here) on a 1280 by 1024 work area: the bottom-right
+// corner unless the bar or the band of its tool tip (28 above and below the
+// bar, from its left to the right edge) lies there.
+TEST(ShowKeymap, PlacedClearOfTheBarAndItsToolTip) {
+  const CSize size(816, 426);
+  const CRect work(0, 0, 1280, 1024);
+  struct Case {
+    CRect bar;
+    CPoint want;
+  } const cases[] = {
+      {CRect(), CPoint(444, 598)},                    // no bar shown
+      {CRect(100, 100, 255, 126), CPoint(444, 598)},  // far from the corner
+      {CRect(640, 874, 795, 900), CPoint(444, 420)},  // the default place: above it
+      {CRect(100, 874, 255, 900), CPoint(444, 420)},  // left of the keymap: its tip reaches right
+      {CRect(640, 600, 795, 626), CPoint(444, 146)},  // higher up: above its band
+      {CRect(640, 540, 795, 566), CPoint(444, 598)},  // the band ends at 594: the corner
+      {CRect(640, 300, 795, 800), CPoint(444, 598)},  // no room above: the corner
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeymapPlace(size, work, c.bar), c.want)
+        << c.bar.left << "," << c.bar.top << "-" << c.bar.right << "," << c.bar.bottom;
+  }
+}
+
+}  // namespace

@@ -189,3 +189,34 @@ TEST_F(Book, AFailedSaveKeepsTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fuzzy variant: a partner's run is the mark character A1AC alone and its
+// characters sit in its common form's run.
+TEST(ZiOrderBookFuzzy, APartnersRunIsItsCommonForms) {
+  kvrtest::ScratchDir dir;
+  const std::string mark = "\xA1\xAC";
+  // Runs: la mark, ra 2, sa 3, sha mark, zhe 2 (a run of its own), chi
+  // mark without a ci run, lv 1 (not the mark).
+  const std::string order = mark + "B0B1" + "C0C1C2" + mark + "D0D1" + mark + "E0";
+  std::vector<chardict::SyllableRun> runs = {{"chi", 1, 9}, {"la", 1, 0}, {"lv", 1, 10},
+                                             {"ra", 2, 1},  {"sa", 3, 3}, {"sha", 1, 6},
+                                             {"zhe", 2, 7}};
+  std::string syllables = chardict::WritePyKeys(runs);
+  std::string padded = order;
+  while (padded.size() < chardict::kMinFileBytes) padded += '\0';
+  while (syllables.size() < chardict::kMinFileBytes) syllables += '\0';
+  WriteAll(dir.File("order"), padded);
+  WriteAll(dir.File("keys"), syllables);
+  ZiOrderBook book;
+  std::string error;
+  ASSERT_TRUE(book.Load(dir.File("order"), dir.File("keys"), error)) << error;
+  const struct {
+    const char *typed, *run;
+  } cases[] = {{"la", "ra"},   {"ra", "ra"},   {"sha", "sa"}, {"sa", "sa"},
+               {"zhe", "zhe"}, {"chi", "chi"}, {"lv", "lv"},  {"xyz", "xyz"}};
+  for (const auto& c : cases) EXPECT_EQ(book.RunSyllable(c.typed), c.run) << c.typed;
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "base/AtomicFile.h"
 #include "controls/CMsgBox.h"
 #include "controls/CtrlConsts.h"
+#include "frontend/EditorEngineBinding.h"
 #include "tests/frontend/DialogEngine.h"
 #include "tests/frontend/DialogTestSupport.h"
 #include "tests/support/FileText.h"
@@ -45,7 +46,16 @@ std::string Utf8Of(uint16_t v) {
 class TestZiOrder : public CZiOrder {
  public:
   TestZiOrder() : CZiOrder(nullptr) {}
-  int Ask(const char* text, int, int) override { return boxes.Ask(text); }
+  int Ask(const char* text, int, int) override {
+    // The watchdog's Escape must end the dialog of a failed script.
+    if (TheApp().watchdogFired && boxes.answers.empty()) return IDYES;
+    return boxes.Ask(text);
+  }
+  std::string Hint() {
+    CString text;
+    GetCtrlText(kIdZiHint, text);
+    return ToUtf8(text);
+  }
   V Zi() const {
     V out;
     for (int i = 0; i < m_arrZi.GetSize(); ++i) out.push_back(Utf8Of(m_arrZi[i]));
@@ -289,13 +299,22 @@ TEST_F(ZiOrderDlg, AFuzzyVariantThatIsNotTheEnginesIsWrittenButNotHandedOver) {
     variantBefore = ReadFileText(Path("flatAdjust.dic1000"));
     EXPECT_GE(variantBefore.size(), 100u);
     // The variant's own list merges zhang's run into zang's; zhang keeps
-    // only the mark that sends it there.
-    dlg.Type("zhang");
-    EXPECT_EQ(dlg.Zi().size(), 1u);
+    // only the mark that sends it there, so zhang shows zang's run, and the
+    // hint line says under which syllable it is ordered.
+    const std::string hint = dlg.Hint();
+    EXPECT_EQ(hint, "Drag a character to its new place, then Commit the syllable.");
     dlg.Type("zang");
     const V zi = dlg.Zi();
     EXPECT_EQ(zi.size(), 6u);
     EXPECT_NE(std::find(zi.begin(), zi.end(), "张"), zi.end());
+    EXPECT_EQ(dlg.Hint(), hint);
+    dlg.Type("zhang");
+    EXPECT_EQ(dlg.Zi(), zi);
+    EXPECT_EQ(dlg.Hint(), "Fuzzy pinyin: zhang is ordered with zang.");
+  });
+  app.Then([&] {
+    const CSize sz = GetWinSize(dlg.m_hWnd);
+    EXPECT_EQ(kvrtest::SaveWindowShot(dsply, dlg.m_hWnd, "char_order_fuzzy", sz.cx, sz.cy), "");
     dlg.Drop(5, 0);
     dlg.Click(kIdCommit);
   });
@@ -307,6 +326,66 @@ TEST_F(ZiOrderDlg, AFuzzyVariantThatIsNotTheEnginesIsWrittenButNotHandedOver) {
   EXPECT_EQ(ReadFileText(Path("flatAdjust.dic")), m_plain);
   EXPECT_EQ(dictionary.m_pPyFlat, tableAt);
   EXPECT_EQ(EngineTable(), table);
+}
+
+// Escape is the editor's Cancel: with nothing committed it ends the editor
+// at once (result Cancel); after a commit it asks first, No keeps the
+// editor and what was committed, Yes drops it. Real Escape presses.
+TEST_F(ZiOrderDlg, EscapeIsCancel) {
+  {
+    TestZiOrder dlg;
+    app.Then([&] { dlg.Type("zhang"); });
+    app.Then([&] { app.Key(XK_Escape); });
+    EXPECT_EQ(dlg.ActModal(), IDCANCEL);
+    EXPECT_TRUE(dlg.boxes.asked.empty());
+  }
+  TestZiOrder dlg;
+  app.Then([&] {
+    dlg.Type("zhang");
+    dlg.Drop(3, 0);
+    dlg.Click(kIdCommit);
+  });
+  app.Then([&] {
+    ASSERT_EQ(dlg.m_bFileChanged, 1);
+    dlg.boxes.answers = {IDNO};
+    app.Key(XK_Escape);
+  });
+  app.Then([&] {
+    EXPECT_EQ(dlg.boxes.asked, V{"Do you want to cancel all changes?"});
+    EXPECT_FALSE(dlg.IsDlgEnded());
+    EXPECT_EQ(dlg.m_bFileChanged, 1);  // the commit is kept
+    // OK still saves it.
+    dlg.Click(IDOK);
+  });
+  EXPECT_EQ(dlg.ActModal(), IDOK);
+  EXPECT_NE(ReadFileText(Path("flatAdjust.dic")), m_plain);
+}
+
+// The syllable field is the user's keyboard typing letters (XTEST), with
+// Chinese input on: they stay letters and the grid shows the syllable.
+TEST_F(ZiOrderDlg, TheSyllableFieldTakesLettersInChineseInput) {
+  cfgInputManager.InputMode = kChineseInput;
+  BindEditorEngine();  // kvr's fields hand their keys to the engine
+  struct Unbind {
+    ~Unbind() { SetEditorEngine(nullptr); }
+  } unbind;
+  TestZiOrder dlg;
+  app.Then([&] {
+    AWnd* field = dlg.GetCtrl(kIdPinyin);
+    ASSERT_NE(field, nullptr);
+    dlg.Click(kIdPinyin);
+  });
+  app.Then([&] {
+    for (const char* k = "zhang"; *k; ++k) app.Key(static_cast<KeySym>(*k));
+  });
+  app.Then([&] {
+    CString py;
+    dlg.GetCtrlText(kIdPinyin, py);
+    EXPECT_EQ(std::string(py), "zhang");
+    EXPECT_EQ(dlg.Zi().size(), 4u);
+    dlg.Click(IDCANCEL);
+  });
+  EXPECT_EQ(dlg.ActModal(), IDCANCEL);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // hot keys and the punctuation row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/FrameCommands.h"
@@ -207,3 +208,29 @@ TEST_F(KeyMessages, PunctuationRow) {
 }
 
 }  // namespace
+
+// Right-Alt keys whose hot key works in Chinese input only: in English
+// input nothing happens with them, so they are the client's (right Alt as
+// Meta: M-b, M-f in a shell). In Chinese input ',', ']' and 'V' stay from
+// the client and 'A' posts its command.
+TEST_F(KeyMessages, ChineseOnlyRightAltKeysAreTheClientsInEnglishInput) {
+  struct Case {
+    unsigned long key;
+    int chinese, english;  // the results in each input mode
+  } const cases[] = {
+      {',', 1, 0}, {']', 1, 0}, {'V', 1, 0}, {'A', 1, 0}, {'B', 0, 0},
+      {'C', 0, 0}, {'K', 0, 0}, {'S', 0, 0}, {'0', 0, 0}, {'9', 0, 0},
+  };
+  for (const Case& c : cases) {
+    for (const bool english : {false, true}) {
+      SCOPED_TRACE(testing::Message() << char(c.key) << (english ? " english" : " chinese"));
+      cfgInputManager.InputMode = english ? kEnglishInput : kChineseInput;
+      Press(keysym::kAltR, kRightAlt, "");
+      m_host.calls.clear();
+      EXPECT_EQ(Press(c.key, kRightAlt), english ? c.english : c.chinese);
+      const bool posted = std::any_of(m_host.calls.begin(), m_host.calls.end(),
+                                      [](auto& call) { return call.rfind("command ", 0) == 0; });
+      EXPECT_EQ(posted, !english && c.key == 'A');
+    }
+  }
+}
