@@ -56,9 +56,9 @@ std::vector<ScriptKey> Keys(const std::string& script) {
 // realKeys, types them through XTEST stroke by stroke, each passed on
 // before the next, and reports "typed"), or, with no keys of its own,
 // gives its input context the focus, forty times over about a tenth of a
-// second. It reports
-// "tab" each time a Tab comes back (a Tab comes back after all kvr makes of
-// the keys before it) and, at the end, what it received.
+// second. It reports "tab" each time a Tab comes back (a Tab comes back
+// after all kvr makes of the keys before it) and, at the end, what it
+// received.
 class Client {
  public:
   Client(const std::string& imName, int index, const std::string& own = "", bool realKeys = false) {

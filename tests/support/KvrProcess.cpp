@@ -70,10 +70,10 @@ std::string StatusText(int raw) {
 }
 
 // The kvr processes alive in this test program, checked at the end of
-// every case.
+// every case. Never destroyed: a static KvrProcess may end after it.
 std::set<const KvrProcess*>& Watched() {
-  static std::set<const KvrProcess*> all;
-  return all;
+  static auto* all = new std::set<const KvrProcess*>;
+  return *all;
 }
 
 class KvrWatch : public testing::EmptyTestEventListener {
