@@ -4,26 +4,31 @@
 #
 #   bench/run.sh [build-dir] [-- XimServers_bench options]
 #
-# Installs the peer first (bench/setup_peer.sh), builds every *_bench.cpp of
-# bench/ and kvr with its data on all cores (KVR_JOBS=N for fewer), runs each
+# Installs the peer first (bench/setup_peer.sh), configures the build folder
+# as tools/test.sh does (so the plain build/ is shared with the tests),
+# builds every benchmark of bench/ and bench/quality/ with kvr and its
+# distribution directory on all cores (KVR_JOBS=N for fewer), runs each
 # Google Benchmark program (strings, containers, images, the kernel, and the
 # engine on the shipped dictionaries), the typing-quality benchmark
 # (bench/quality: how often a word or a phrase typed as one string comes out
 # right), then the XIM benchmark on a private
 # Xvfb (start-up, memory, latency against fcitx5, X requests per commit).
+# Every program run is one this run built.
 # KVR_BENCH_QUICK=1 runs short versions (a smoke run, not figures).
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
 if [ $# -gt 0 ] && [ "$1" != "--" ]; then build=$1; shift; fi
-[ "$1" = "--" ] && shift
+[ "${1:-}" = "--" ] && shift
 
 sh "$root/bench/setup_peer.sh"
-cmake -S "$root" -B "$build" -DKVR_BUILD_BENCH=ON >/dev/null
+. "$root/tools/configure.sh"
+kvr_configure "$build" -DKVR_BUILD_BENCH=ON
 jobs=${KVR_JOBS:-$(nproc)}
-benches=$(cd "$root/bench" && ls *_bench.cpp | sed 's/\.cpp$//')
+# The programs: one a *_bench.cpp of bench/ and of bench/quality/.
+benches=$(cd "$root/bench" && ls *_bench.cpp quality/*_bench.cpp | sed 's|.*/||; s/\.cpp$//')
 # shellcheck disable=SC2086
-cmake --build "$build" -j "$jobs" --target kvr kvr_data $benches
+cmake --build "$build" -j "$jobs" --target kvr_dist $benches
 
 if [ -n "$KVR_BENCH_QUICK" ]; then
   gb="--benchmark_min_time=0.05"

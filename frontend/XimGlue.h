@@ -9,9 +9,11 @@
 // turns a trigger letter into message 9103 and, in English input, holds the
 // client's keys back until the trigger letter's release so that they come
 // back in order. The keys typed so far belong to one input context: when
-// another takes the focus or sends keys, or when that context is reset or
-// destroyed, they are dropped with their panes. SendStrToClient commits text in the form the
-// client's locale decodes (frontend/CommitText.h).
+// another sends keys, or when that context is reset or destroyed, they are
+// dropped with their panes; when another only takes the focus they wait,
+// hidden, for their context's keys still on the way and its focus.
+// SendStrToClient commits text in the form the client's locale decodes
+// (frontend/CommitText.h).
 //
 // Everything runs on the program's one thread inside Xlib's event filters.
 #pragma once

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Runs kvr.
-# With DISPLAY set: sets up the machine, builds the distribution directory
-# when needed, puts its Chinese font directory on the display's font path and
-# runs kvr from it on that display.
+# Sets up the machine and builds the distribution directory (kvr, kvrsetup
+# and their data: the target kvr_dist; no test or benchmark) in build/,
+# configured as tools/test.sh configures it, so that the tests reuse it.
+#   KVR_JOBS=N        parallel build jobs (default: all cores)
+#   KVR_SKIP_SETUP=1  do not run tools/setup.sh
+# With DISPLAY set: puts its Chinese font directory on the display's font
+# path and runs kvr from it on that display.
 # Without DISPLAY: the demo on a private Xvfb (tools/demo.py): kvr, an xterm
 # selecting it, Ctrl+Space and a pinyin sentence typed through XTEST; it
 # prints what the xterm received and saves a screenshot of the panes
@@ -13,8 +17,9 @@ cd "$root"
 if [ "${KVR_SKIP_SETUP:-0}" != 1 ]; then
   bash tools/setup.sh
 fi
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "${KVR_JOBS:-$(nproc)}"
+. tools/configure.sh
+kvr_configure build
+cmake --build build -j "${KVR_JOBS:-$(nproc)}" --target kvr_dist
 dist="$root/build/dist"
 if [ -z "${DISPLAY:-}" ]; then
   exec python3 tools/demo.py "$dist" "${KVR_DEMO_SHOT:-$PWD/kvr-demo.png}"

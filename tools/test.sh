@@ -5,7 +5,9 @@
 #   KVR_SKIP_SETUP=1  do not run tools/setup.sh
 #   KVR_ONLY=plain|san  run one of the two builds only
 #   KVR_SKIP_FORMAT=1 do not check the layout (tools/format.sh --check)
-# Both builds treat every compiler warning as an error (KVR_WERROR).
+# Both builds treat every compiler warning as an error (KVR_WERROR); the
+# plain one is build/, configured as tools/run.sh configures it, so what run
+# built is reused.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -19,9 +21,11 @@ if [ "${KVR_SKIP_FORMAT:-0}" != 1 ]; then
   bash tools/format.sh --check
 fi
 
+. tools/configure.sh
+
 run_build() {  # dir, extra cmake args...
   local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVR_WERROR=ON "$@" >/dev/null
+  kvr_configure "$dir" "$@"
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }

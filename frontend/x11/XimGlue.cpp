@@ -21,6 +21,7 @@
 #include "framework/WinGeometry.h"
 #include "frontend/BarKeys.h"
 #include "frontend/CommitText.h"
+#include "frontend/InputPanes.h"
 #include "frontend/MainBar.h"
 #include "frontend/XimNaming.h"
 #include "xim/ICStore.h"
@@ -198,8 +199,10 @@ int XimCloseHandler(XIMS, IMCloseStruct* call_data) {
 }
 
 namespace {
-// The connection whose trigger started the English-mode holding.
+// The connection and input context whose trigger started the English-mode
+// holding: only their keys are held.
 uint16_t g_holdingConnection = 0;
+uint16_t g_holdingIc = 0;
 
 // The input context the keys typed so far belong to (connection 0: none
 // yet). Keys half typed for one context must never be finished, committed
@@ -226,6 +229,9 @@ bool IsInputOwner(uint16_t connect, uint16_t ic) {
   return g_inputOwner.connect == connect && g_inputOwner.ic == ic;
 }
 
+// Whether the engine holds typed keys (what the keys pane shows).
+bool Composing() { return !dictionary.m_strKeySeq.IsEmpty() || dictionary.m_nZuCiMode != 0; }
+
 // Keys now come from (connect, ic): what was half typed for another context
 // is dropped, with its panes.
 void InputMovesTo(uint16_t connect, uint16_t ic) {
@@ -233,6 +239,18 @@ void InputMovesTo(uint16_t connect, uint16_t ic) {
     GetBarEngineOps().resetChnInput(1, 0, 0);
   g_fieldOwner = 0;
   g_inputOwner = {connect, ic};
+}
+
+// (connect, ic) takes the focus. Keys another context has half typed stay
+// that context's: its keys still on their way (typed before the focus
+// moved) finish them, and they come back with its focus; only a key of
+// another context drops them. Their panes go meanwhile. True when such
+// keys wait; with nothing typed the input simply moves (what the last
+// commit left, its forecast and re-selection, goes).
+bool FocusMovesTo(uint16_t connect, uint16_t ic) {
+  if (g_inputOwner.connect != 0 && !IsInputOwner(connect, ic) && Composing()) return true;
+  InputMovesTo(connect, ic);
+  return false;
 }
 
 // The context the input belongs to was reset or went away: its half-typed
@@ -378,14 +396,24 @@ int XimSetICValuesHandler(XIMS, IMChangeICStruct* call_data) {
 
 int XimSetFocusHandler(XIMS, IMChangeFocusStruct* call_data) {
   UnGrabSomeKeys();
-  InputMovesTo(call_data->connect_id, call_data->icid);
+  const bool othersWait = FocusMovesTo(call_data->connect_id, call_data->icid);
   g_focusOwner = {call_data->connect_id, call_data->icid};
   // The panes start where this context last reported its caret (an
   // over-the-spot client reports it when it moves, not when it regains
   // the focus).
   PlaceForContext(call_data->connect_id, call_data->icid);
+  if (othersWait) {
+    // Another context's keys are not shown at this one's caret, nor is
+    // the status tip about them.
+    GetBarEngineOps().doThingsAtLoseActive();
+    ShowNMoveInputPanes(1);
+    EngineHost().HideStatusWnd();
+    return 1;
+  }
   if (cfgInputManager.useFloatPromptPane) EngineHost().SetKeyPane();
   GetBarEngineOps().doThingsAtLoseActive();
+  // Its own keys, kept while another context had the focus, show again.
+  if (Composing()) ShowNMoveInputPanes(0);
   return 1;
 }
 
@@ -448,11 +476,46 @@ void SetForwardedKeyDelivery(ForwardedKeyDelivery deliver) {
   g_deliver = deliver ? deliver : DeliverForwardedKey;
 }
 
+namespace {
+
+// A key of a context that no longer has the focus: typed before the focus
+// moved, it still reaches kvr after the new context's focus-in. It goes on
+// with its own context's keys, with the panes at that context's caret
+// while it is handled and hidden after it; the placement of the context
+// with the focus is kept.
+void DeliverWithoutTheFocus(XIMS im, IMForwardEventStruct* rec) {
+  const unsigned long focusWin = gwinFocus;
+  const CPoint caret = gptCaretPos;
+  const int reportLoc = thisIcReportLoc;
+  const IC* ic = FindIC(rec->icid);
+  const Window w = SpotWindowOf(rec->connect_id, rec->icid);
+  if (ic && w && (ic->input_style & XIMPreeditPosition))
+    (void)PlaceAtSpot(w, ic->pre_attr.spot_location.x, ic->pre_attr.spot_location.y);
+  g_deliver(im, rec);
+  ShowNMoveInputPanes(1);
+  gwinFocus = focusWin;
+  gptCaretPos = caret;
+  thisIcReportLoc = reportLoc;
+}
+
+// A forwarded key once the holding lets it pass.
+void Deliver(XIMS im, IMForwardEventStruct* rec) {
+  if (g_focusOwner.connect != 0 && !IsFocusOwner(rec->connect_id, rec->icid)) {
+    DeliverWithoutTheFocus(im, rec);
+  } else {
+    g_deliver(im, rec);
+  }
+}
+
+}  // namespace
+
 int XimForwardEventHandler(XIMS im, IMForwardEventStruct* call_data) {
   if (!call_data->event.xkey.display) call_data->event.xkey.display = im->core.display;
   InputMovesTo(call_data->connect_id, call_data->icid);
-  if (justTriggeredAndHereIstheDownKey == 0) {
-    g_deliver(im, call_data);
+  // The holding puts one client's keys behind its trigger letter; another
+  // client's keys, typed meanwhile, are not its to hold.
+  if (justTriggeredAndHereIstheDownKey == 0 || call_data->connect_id != g_holdingConnection) {
+    Deliver(im, call_data);
     return 1;
   }
   AArray<IMForwardEventStruct, IMForwardEventStruct&>& held =
@@ -473,20 +536,57 @@ int XimForwardEventHandler(XIMS im, IMForwardEventStruct* call_data) {
   // its own key, then the held events follow in order.
   justTriggeredAndHereIstheDownKey = 0;
   call_data->event.type = KeyPress;
-  g_deliver(im, call_data);
+  Deliver(im, call_data);
   call_data->event.type = KeyRelease;
-  g_deliver(im, call_data);
+  Deliver(im, call_data);
   // Copy first: a replayed key may start a new holding that empties the list.
   AArray<IMForwardEventStruct, IMForwardEventStruct&> replay;
   replay.Copy(held);
-  for (int i = 0; i < replay.GetSize(); ++i) g_deliver(im, &replay[i]);
+  for (int i = 0; i < replay.GetSize(); ++i) Deliver(im, &replay[i]);
   return 1;
 }
 
+namespace {
+
+// Another client's trigger comes while a holding waits for the release of
+// this client's trigger letter: the holding ends now, as that release
+// would end it. The letter goes back to its client as a press and a
+// release, then the keys held behind it, in order; the release itself
+// comes later and goes back alone.
+void EndTheHoldingOfAnotherClient(XIMS im) {
+  const uint32_t letter = justTriggeredAndHereIstheDownKey;
+  justTriggeredAndHereIstheDownKey = 0;
+  IMForwardEventStruct key;
+  std::memset(&key, 0, sizeof key);
+  key.major_code = XIM_FORWARD_EVENT;
+  key.connect_id = g_holdingConnection;
+  key.icid = g_holdingIc;
+  XKeyEvent& k = key.event.xkey;
+  k.type = KeyPress;
+  k.display = im->core.display;
+  k.window = SpotWindowOf(g_holdingConnection, g_holdingIc);
+  k.root = DefaultRootWindow(im->core.display);
+  k.keycode = XKeysymToKeycode(im->core.display, letter);
+  k.same_screen = True;
+  AArray<IMForwardEventStruct, IMForwardEventStruct&> replay;
+  replay.Copy(arrRecordedKeydownsBeforeTriggerKeyRelease);
+  if (k.window && k.keycode) {
+    Deliver(im, &key);
+    k.type = KeyRelease;
+    Deliver(im, &key);
+  }
+  for (int i = 0; i < replay.GetSize(); ++i) Deliver(im, &replay[i]);
+}
+
+}  // namespace
+
 int XimTriggerNotifyHandler(XIMS im, IMTriggerNotifyStruct* call_data) {
   if (call_data->flag != 0) return 0;
+  if (justTriggeredAndHereIstheDownKey != 0 && g_holdingConnection != call_data->connect_id)
+    EndTheHoldingOfAnotherClient(im);
   arrRecordedKeydownsBeforeTriggerKeyRelease.RemoveAll();
   g_holdingConnection = call_data->connect_id;
+  g_holdingIc = call_data->icid;
   InputMovesTo(call_data->connect_id, call_data->icid);
   const uint32_t row = call_data->key_index / 3;
   if (row >= static_cast<uint32_t>(kLetterRows)) return 1;

@@ -231,9 +231,12 @@ TEST(KvrRestart, AStaleRegistrationOfAKilledServerDoesNotStopTheNext) {
   kvrtest::KvrProcess second;
   ASSERT_TRUE(second.Start(name)) << second.Log();
   EXPECT_EQ(Registrations(dpy, name), 1);
-  const kvrtest::Typed got = kvrtest::TypeInto(ClientKind::XtermUtf8, name, "abc");
+  // Only a kvr makes the Chinese word: xterm without one would still pass
+  // the letters.
+  const kvrtest::Typed got =
+      kvrtest::TypeInto(ClientKind::XtermUtf8, name, "ab<C-space>beijing<space><C-space>");
   ASSERT_TRUE(got.ok) << got.diagnosis << second.Log();
-  EXPECT_EQ(got.bytes, "abc");
+  EXPECT_EQ(got.bytes, "ab北京");
   XCloseDisplay(dpy);
 }
 

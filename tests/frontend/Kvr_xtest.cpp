@@ -46,13 +46,18 @@ const Case kCases[] = {
     {"EnglishXlibGbk", ClientKind::XlibGbk, "abc", "abc", "", nullptr},
     {"EnglishXlibUtf8", ClientKind::XlibUtf8, "abc", "abc", "", nullptr},
     {"EnglishXlibGb2312", ClientKind::XlibGb2312, "abc", "abc", "", nullptr},
-    {"EnglishXtermUtf8", ClientKind::XtermUtf8, "abc", "abc", "", nullptr},
-    {"EnglishXtermGbk", ClientKind::XtermGbk, "abc", "abc", "", nullptr},
+    // xterm does without an input method when it finds none: a Chinese word
+    // after the letters proves that kvr served it.
+    {"EnglishXtermUtf8", ClientKind::XtermUtf8, "abc<C-space>ni<space><C-space>", "abc你", "",
+     nullptr},
+    {"EnglishXtermGbk", ClientKind::XtermGbk, "abc<C-space>ni<space><C-space>", "abc你", "",
+     nullptr},
     {"EnglishTkEntry", ClientKind::TkEntry, "abc", "abc", "", nullptr},
     {"EnglishShiftAndPunctuation", ClientKind::XlibUtf8, "aB,c.D!", "aB,c.D!", "", nullptr},
     // Keys kvr does not use come back to the client.
     {"UnusedKeysComeBackXlib", ClientKind::XlibGbk, "a<Tab>b<BackSpace>c", "a\tb\bc", "", nullptr},
-    {"UnusedKeysComeBackXterm", ClientKind::XtermUtf8, "a<Tab>b", "a\tb", "", nullptr},
+    {"UnusedKeysComeBackXterm", ClientKind::XtermUtf8, "a<Tab>b<C-space>ni<space><C-space>",
+     "a\tb你", "", nullptr},
     // Full pinyin: the first candidate with Space, another by its digit.
     {"PinyinXlibGbk", ClientKind::XlibGbk, "<C-space>zhongguo<space><C-space>", "中国", "",
      nullptr},

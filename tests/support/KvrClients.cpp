@@ -184,8 +184,16 @@ Typed TypeIntoXterm(ClientKind kind, const std::string& imName, std::vector<Scri
     return t;
   }
   Sleep(200);
-  return TypeLine(dpy, static_cast<Window>(std::stoul(id)), 0, keys, pace, xterm, out, 5000,
-                  "no line from cat", log);
+  t = TypeLine(dpy, static_cast<Window>(std::stoul(id)), 0, keys, pace, xterm, out, 5000,
+               "no line from cat", log);
+  // xterm carries on without an input method when it cannot open one (and
+  // ASCII still arrives): its warning fails the case.
+  const std::string said = ReadFileText(log);
+  if (said.find("input method") != std::string::npos) {
+    t.ok = false;
+    t.diagnosis = "xterm has no input method: " + said;
+  }
+  return t;
 }
 
 Typed TypeIntoTk(const std::string& imName, std::vector<ScriptKey> keys, Pace pace) {

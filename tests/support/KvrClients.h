@@ -45,6 +45,11 @@ struct Typed {
 enum class Pace { Strokes, Burst };
 
 // Types script into a new client of the given kind that selects imName.
+// xterm's warning that it has no input method fails the typing; but where
+// the name is not served Xlib falls back to its own input method without a
+// word, and ASCII still arrives: an xterm case proves that it went through
+// kvr with a key only kvr consumes (Ctrl+Space, which xterm alone writes as
+// a NUL byte) or a commit only kvr makes (Chinese text).
 // For xterm, Tk and GTK a Return follows the script (it ends the line that
 // cat writes, or prints the entry), for our client's bursts a Tab (it
 // comes back last); neither is part of the bytes.

@@ -1,3 +1,6 @@
+// gtest first: Xlib's macros (None, Bool) break its headers.
+#include <gtest/gtest.h>
+
 #include "tests/support/KvrProcess.h"
 
 #include <fcntl.h>
@@ -6,9 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "tests/support/FileText.h"
@@ -23,6 +30,78 @@ std::string UniqueImName(const std::string& prefix) {
 bool ImServerReady(Display* dpy, const std::string& name) {
   const Atom sel = XInternAtom(dpy, ("@server=" + name).c_str(), False);
   return XGetSelectionOwner(dpy, sel) != None;
+}
+
+std::string SanitizerReport(const std::string& log) {
+  // What AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
+  // write first in a report.
+  static const char* const kMarks[] = {"==ERROR: ",
+                                       "Sanitizer:DEADLYSIGNAL",
+                                       ": runtime error: ",
+                                       "SUMMARY: AddressSanitizer",
+                                       "SUMMARY: LeakSanitizer",
+                                       "SUMMARY: UndefinedBehaviorSanitizer"};
+  size_t at = std::string::npos;
+  for (const char* mark : kMarks) at = std::min(at, log.find(mark));
+  if (at == std::string::npos) return "";
+  const size_t line = log.rfind('\n', at);
+  return log.substr(line == std::string::npos ? 0 : line + 1);
+}
+
+namespace {
+
+std::string CurrentCase() {
+  const testing::UnitTest* unit = testing::UnitTest::GetInstance();
+  if (const testing::TestInfo* t = unit->current_test_info())
+    return std::string(t->test_suite_name()) + "." + t->name();
+  if (const testing::TestSuite* s = unit->current_test_suite())
+    return std::string(s->name()) + " (set-up or tear-down of the suite)";
+  return "(outside any case)";
+}
+
+std::string StatusText(int raw) {
+  if (raw < 0) return "unknown status";
+  if (WIFEXITED(raw)) return "exit status " + std::to_string(WEXITSTATUS(raw));
+  if (WIFSIGNALED(raw)) {
+    const char* name = strsignal(WTERMSIG(raw));
+    return "signal " + std::to_string(WTERMSIG(raw)) + " (" + (name ? name : "?") + ")";
+  }
+  return "wait status " + std::to_string(raw);
+}
+
+// The kvr processes alive in this test program, checked at the end of
+// every case. Never destroyed: a static KvrProcess may end after it.
+std::set<const KvrProcess*>& Watched() {
+  static auto* all = new std::set<const KvrProcess*>;
+  return *all;
+}
+
+class KvrWatch : public testing::EmptyTestEventListener {
+  void OnTestEnd(const testing::TestInfo&) override {
+    const std::set<const KvrProcess*> all = Watched();
+    for (const KvrProcess* kvr : all) kvr->CheckAtCaseEnd();
+  }
+};
+
+// The listener joins when the first kvr is made (the default printer stays
+// first, so it reports the failures the check adds).
+void WatchCaseEnds() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  testing::UnitTest::GetInstance()->listeners().Append(new KvrWatch);
+}
+
+}  // namespace
+
+KvrProcess::KvrProcess() {
+  WatchCaseEnds();
+  Watched().insert(this);
+}
+
+KvrProcess::~KvrProcess() {
+  Stop();
+  Watched().erase(this);
 }
 
 bool KvrProcess::Prepare() {
@@ -47,8 +126,14 @@ bool KvrProcess::Start(const std::string& imName, int timeoutMs,
   m_error.clear();
   if (!Prepare()) return false;
   m_name = imName;
+  m_startedIn = CurrentCase();
+  m_status = -1;
   const std::string prog = File("kvr");
   const std::string log = File("kvr.log");
+  m_logSeen = ReadFileText(log).size();
+  // The leak check of a sanitized kvr needs the suppressions of Xlib's
+  // tables that the test programs build in, however ctest was started.
+  const std::string lsan = "suppressions=" + SourceDir() + "/tests/support/lsan.supp";
   const pid_t parent = getpid();
   m_pid = fork();
   if (m_pid < 0) {
@@ -59,6 +144,7 @@ bool KvrProcess::Start(const std::string& imName, int timeoutMs,
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
     setenv("XMODIFIERS", ("@im=" + imName).c_str(), 1);
+    setenv("LSAN_OPTIONS", lsan.c_str(), 0);
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     const int in = open("/dev/null", O_RDONLY);
     const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -70,7 +156,11 @@ bool KvrProcess::Start(const std::string& imName, int timeoutMs,
     execl(prog.c_str(), prog.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  Display* dpy = XOpenDisplay(nullptr);
+  // kvr's display: DISPLAY, or the one env gives it.
+  std::string display;
+  for (const auto& [name, value] : env)
+    if (name == "DISPLAY") display = value;
+  Display* dpy = XOpenDisplay(display.empty() ? nullptr : display.c_str());
   if (!dpy) {
     m_error = "cannot open the display";
     return false;
@@ -80,10 +170,8 @@ bool KvrProcess::Start(const std::string& imName, int timeoutMs,
   while (!up) {
     up = ImServerReady(dpy, imName);
     if (up) break;
-    int status = 0;
-    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-      m_pid = -1;
-      m_error = "kvr ended with status " + std::to_string(status);
+    if (Reaped()) {
+      m_error = "kvr ended with " + StatusText(m_status);
       break;
     }
     if (std::chrono::steady_clock::now() >= deadline) {
@@ -96,29 +184,115 @@ bool KvrProcess::Start(const std::string& imName, int timeoutMs,
   return up;
 }
 
+bool KvrProcess::Reaped() const {
+  if (m_pid <= 0) return true;
+  int status = 0;
+  const pid_t r = waitpid(m_pid, &status, WNOHANG);
+  if (r == m_pid) {
+    m_status = status;
+  } else if (!(r < 0 && errno == ECHILD)) {
+    return false;
+  }
+  m_pid = -1;
+  return true;
+}
+
+bool KvrProcess::Running() const {
+  if (m_pid <= 0) return false;
+  if (!Reaped()) return true;
+  Fail("ended unasked with " + StatusText(m_status));
+  CheckLog();
+  return false;
+}
+
+void KvrProcess::CheckAtCaseEnd() const {
+  (void)Running();
+  CheckLog();
+}
+
 int KvrProcess::Stop() {
   if (m_pid <= 0) return -1;
+  if (Reaped()) {
+    Fail("ended unasked with " + StatusText(m_status));
+    CheckLog();
+    return m_status;
+  }
   kill(m_pid, SIGTERM);
   int status = -1;
-  for (int i = 0; i < 2000; ++i) {
+  bool ended = false;
+  for (int i = 0; i < 2000 && !ended; ++i) {
     const pid_t r = waitpid(m_pid, &status, WNOHANG);
-    if (r == m_pid || (r < 0 && errno == ECHILD)) {
-      m_pid = -1;
-      return status;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ended = r == m_pid || (r < 0 && errno == ECHILD);
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  kill(m_pid, SIGKILL);
-  waitpid(m_pid, &status, 0);
+  if (!ended) {
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, &status, 0);
+    Fail("did not end within 20 s of TERM (killed)");
+  } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    Fail("ended with " + StatusText(status) + " at TERM; the end of a session exits 0");
+  }
   m_pid = -1;
+  m_status = status;
+  CheckLog();
   return status;
 }
 
 void KvrProcess::Kill() {
   if (m_pid <= 0) return;
-  kill(m_pid, SIGKILL);
-  waitpid(m_pid, nullptr, 0);
-  m_pid = -1;
+  if (Reaped()) {
+    Fail("ended unasked with " + StatusText(m_status));
+  } else {
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, &m_status, 0);
+    m_pid = -1;
+  }
+  CheckLog();
+}
+
+int KvrProcess::WaitExit(int timeoutMs) {
+  if (m_pid <= 0) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!Reaped()) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+      m_pid = -1;
+      CheckLog();
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  CheckLog();
+  return m_status;
+}
+
+void KvrProcess::CheckLog() const {
+  const std::string log = ReadFileText(m_dir.File("kvr.log"));
+  if (log.size() <= m_logSeen) return;
+  const std::string report = SanitizerReport(log.substr(m_logSeen));
+  m_logSeen = log.size();
+  if (!report.empty()) Fail("wrote a sanitizer report");
+}
+
+void KvrProcess::Fail(const std::string& what) const {
+  const std::string log = Log();
+  // The scratch folder goes with this object; the log stays for a look.
+  std::string kept = BinaryDir() + "/test-logs";
+  std::string base = CurrentCase();
+  for (char& c : base)
+    if (c == '/' || c == ' ' || c == '(' || c == ')') c = '_';
+  std::error_code ec;
+  std::filesystem::create_directories(kept, ec);
+  kept += "/" + base + "-kvr.log";
+  WriteFileText(kept, log);
+  std::string shown = SanitizerReport(log);
+  if (shown.empty()) shown = log;
+  constexpr size_t kShown = 6000;
+  if (shown.size() > kShown) shown = "...\n" + shown.substr(shown.size() - kShown);
+  ADD_FAILURE() << "kvr \"" << m_name << "\" (started in " << m_startedIn << ") " << what
+                << "; noticed in " << CurrentCase() << ". Its log (kept in " << kept << "):\n"
+                << shown;
 }
 
 std::string KvrProcess::Log() const {

@@ -5,7 +5,21 @@
 //
 // Start() is done when the selection "@server=NAME" has an owner: the root
 // window's XIM_SERVERS list may still name a server killed earlier, so it is
-// no sign of readiness. Include after <gtest/gtest.h> in tests.
+// no sign of readiness.
+//
+// kvr is watched as well as run: the case that is running fails, naming
+// the case that started kvr, when kvr
+//   - ends without being asked (a crash, an abort, an exit of its own),
+//     noticed by Running(), at the end of every case and at Stop();
+//   - ends with anything but status 0 when Stop() ends it (TERM is the end
+//     of a session: kvr saves and exits 0; a leak report makes it fail);
+//   - writes a sanitizer report (AddressSanitizer, LeakSanitizer,
+//     UndefinedBehaviorSanitizer) to its log, looked for at the end of
+//     every case and whenever kvr stops.
+// The failure quotes the log, and the whole log is kept in
+// <build>/test-logs/ (the scratch folder goes with the object). A test
+// that expects kvr to end by itself waits for it with WaitExit() and judges
+// the status itself. Include after <gtest/gtest.h> in tests.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -26,10 +40,14 @@ std::string UniqueImName(const std::string& prefix);
 // Whether the selection "@server=NAME" has an owner.
 bool ImServerReady(Display* dpy, const std::string& name);
 
+// Whether a log holds a sanitizer report, and the report (from its first
+// line), "" when none.
+std::string SanitizerReport(const std::string& log);
+
 class KvrProcess {
  public:
-  KvrProcess() = default;
-  ~KvrProcess() { Stop(); }
+  KvrProcess();
+  ~KvrProcess();
   KvrProcess(const KvrProcess&) = delete;
   KvrProcess& operator=(const KvrProcess&) = delete;
 
@@ -37,17 +55,28 @@ class KvrProcess {
   // files there (the profile) before Start.
   bool Prepare();
   // Prepares, then runs Dir()/kvr with XMODIFIERS=@im=NAME and waits up to
-  // timeoutMs for the server's selection. False (with Log() telling why)
-  // when kvr ends or does not serve in time.
+  // timeoutMs for the server's selection (on the display that env's
+  // DISPLAY names, when it names one). False (with Log() telling why)
+  // when kvr ends or does not serve in time. A kvr still running is
+  // stopped first (and judged as by Stop()).
   [[nodiscard]] bool Start(const std::string& imName, int timeoutMs = 60000,
                            const std::vector<std::pair<std::string, std::string>>& env = {});
   // SIGTERM, as at the end of a session, then SIGKILL after 20 s; the raw
-  // wait status, -1 when kvr was not running.
+  // wait status, -1 when kvr was not running. The case fails unless kvr
+  // ended with status 0 and wrote no sanitizer report.
   int Stop();
-  // SIGKILL: kvr leaves its XIM_SERVERS entry behind.
+  // SIGKILL: kvr leaves its XIM_SERVERS entry behind. The case fails when
+  // kvr had ended already or wrote a sanitizer report.
   void Kill();
+  // Waits up to timeoutMs for kvr to end by itself (it lost its display,
+  // say); its raw wait status, for the caller to judge, or -1 when it did
+  // not end in time (it is killed then) or was not running. A sanitizer
+  // report fails the case.
+  int WaitExit(int timeoutMs);
 
-  bool Running() const { return m_pid > 0; }
+  // Whether kvr still runs; a kvr found ended without being asked fails
+  // the case (once).
+  bool Running() const;
   pid_t Pid() const { return m_pid; }
   const std::string& Name() const { return m_name; }
   const std::string& Dir() const { return m_dir.Path(); }
@@ -55,12 +84,26 @@ class KvrProcess {
   // What kvr wrote on stdout and stderr.
   std::string Log() const;
 
+  // The checks made at the end of every case (tests/support installs the
+  // listener that calls it): kvr ended unasked, or a new sanitizer report.
+  void CheckAtCaseEnd() const;
+
  private:
+  // Reaps kvr without waiting; true when it has ended (status recorded).
+  bool Reaped() const;
+  // Fails the running case: what happened to kvr, with its log.
+  void Fail(const std::string& what) const;
+  // Fails the case when the log holds a report not yet complained about.
+  void CheckLog() const;
+
   ScratchDir m_dir;
   bool m_prepared = false;
-  pid_t m_pid = -1;
+  mutable pid_t m_pid = -1;
+  mutable int m_status = -1;
   std::string m_name;
   std::string m_error;
+  std::string m_startedIn;       // the case that started kvr
+  mutable size_t m_logSeen = 0;  // log bytes already searched for reports
 };
 
 }  // namespace kvrtest
