@@ -1,5 +1,5 @@
 // The kernel's per-tick and per-line costs: a timer pump over the whole
-// table (every loop turn may run one) and matching a ps line.
+// table (every loop turn may run one) and reading a ps line.
 #include <benchmark/benchmark.h>
 
 #include "framework/internal/PsListing.h"
@@ -23,7 +23,7 @@ static void BM_PsLineMatch(benchmark::State& state) {
   const char* line = " 4242 pts/3    S      0:00 /usr/bin/Kivra/kvr --some --arguments here\n";
   for (auto _ : state) {
     benchmark::DoNotOptimize(afc::PsLineNamesApp(line, "fcitx"));
-    benchmark::DoNotOptimize(afc::PsLineIsOlderCopy(line, "kvr", "/usr/bin/Kivra/", 5000));
+    benchmark::DoNotOptimize(afc::PsLinePid(line));
   }
 }
 BENCHMARK(BM_PsLineMatch);
