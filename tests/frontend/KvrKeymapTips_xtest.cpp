@@ -17,12 +17,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "base/Geometry.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DecodedImage.h"
+#include "tests/support/FileText.h"
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
 #include "tests/support/ScreenDialogs.h"
@@ -254,6 +256,71 @@ TEST(KvrKeymap, ShownWithItsPictureDraggedAndHiddenByADoubleClick) {
   kvrtest::ClickRootAt(dpy, bar.attr.x + kKeymapCellX, bar.attr.y + 10);
   EXPECT_TRUE(Eventually([&] { return FindShown(dpy, kPictureW, kPictureH).window == None; }));
   XCloseDisplay(dpy);
+  const int status = kvr.Stop();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// In English input the keys the bar would take for Chinese input only are
+// the client's, with the keymap shown: Escape (which hides the keymap only
+// in Chinese input) and right Alt+B (full width, Chinese only) reach it,
+// and the keymap stays. Real keys from a client (synthetic events through
+// its XIM context).
+int EnglishKeysClient(const std::string& name, const std::string& dir, int fd) {
+  alarm(120);
+  kvrtest::XimTestClient client;
+  if (!kvrtest::OpenInChineseInput(client, name, fd)) return 1;
+  for (int i = 0; i < 100; ++i) {
+    bool shown = false;
+    for (const kvrtest::ShownPopup& p : kvrtest::ShownPopups(client.Dpy()))
+      shown |= p.attr.width == kShortBarW && p.attr.height == kBarH;
+    if (shown) break;
+    client.Serve(100);
+  }
+  ReportLine(fd, "shown");
+  while (access((dir + "/go").c_str(), F_OK) != 0) client.Serve(50);
+  client.TapKey(XK_F12);  // English input
+  client.ServeUntilQuiet(300, 3000);
+  client.Clear();
+  client.TapKey(XK_Escape);
+  client.TapKey(XK_b, Mod1Mask);
+  client.TapKey(XK_x);
+  client.Serve(5000, [&] { return client.Received().size() >= 3; });
+  client.ServeUntilQuiet(300, 2000);
+  std::string hex;
+  for (unsigned char c : client.Received()) {
+    char b[4];
+    snprintf(b, sizeof b, "%02x", c);
+    hex += b;
+  }
+  ReportLine(fd, "got " + hex);
+  client.Serve(60000);
+  return 0;
+}
+
+TEST(KvrKeymap, InEnglishInputEscapeAndChineseOnlyHotKeysReachTheClient) {
+  kvrtest::KvrProcess kvr;
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrKeymapEng"))) << kvr.Log();
+  ChildProcess child;
+  const std::string dir = kvr.Dir();
+  ASSERT_TRUE(child.Start([&](int fd) { return EnglishKeysClient(kvr.Name(), dir, fd); }));
+  ASSERT_TRUE(child.WaitFor("shown", 60000)) << child.Output();
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  XSetErrorHandler(IgnoreXErrors);
+  const Shown bar = FindShown(dpy, kShortBarW, kBarH);
+  ASSERT_NE(bar.window, None);
+  kvrtest::ClickRootAt(dpy, bar.attr.x + kKeymapCellX, bar.attr.y + 10);
+  Shown keymap;
+  ASSERT_TRUE(Eventually([&] { return (keymap = FindShown(dpy, kPictureW, kPictureH)).window; }))
+      << kvr.Log();
+  kvrtest::WriteFileText(dir + "/go", "");
+  ASSERT_TRUE(child.WaitFor("got ", 30000)) << child.Output();
+  // Escape (1b), b, x: nothing kept back.
+  EXPECT_EQ(child.Lines("got ")[0], "1b6278") << child.Output();
+  EXPECT_EQ(FindShown(dpy, kPictureW, kPictureH).window, keymap.window)
+      << "the keymap went in English input";
+  XCloseDisplay(dpy);
+  child.Kill();
   const int status = kvr.Stop();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }

@@ -38,6 +38,9 @@ TEST_F(RealForecast, SayingsPatternsAndAllegoricalSayings) {
     V want;
   } const cases[] = {
       {{"泥菩萨过河", "—"}, {"自身难保。"}},
+      // A riddle forecasts its answer once its dash is typed.
+      {{"打破砂锅", "—"}, {"问到底。"}},
+      {{"竹篮打水", "—"}, {"一场空。"}},
       {{"不怕路长"}, {"，只怕志短。"}},
       {{"东奔"}, {"西走"}},
       {{"我爱北京"}, {"，北京欢迎你"}},
