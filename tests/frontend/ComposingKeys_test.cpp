@@ -40,7 +40,7 @@ class ComposingKeys : public ::testing::Test {
     keyfeed::Record(
         letter ? sym - 'a' + 'A' : sym, nullptr,
         (state & ShiftMask ? keyfeed::kShift : 0) | (state & ControlMask ? keyfeed::kCtrl : 0));
-    return RouteBarKey(true, sym, state, BarKeyWorld{true, false, RunNothing});
+    return RouteBarKey(true, sym, state, BarKeyWorld{true, false, RunNothing, nullptr});
   }
   void Type(const char* keys) {
     for (const char* k = keys; *k; ++k) Press(static_cast<unsigned char>(*k));
