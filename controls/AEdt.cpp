@@ -54,6 +54,9 @@ int AEdt::SetText(const char* text) {
   if (Doc()) {
     ReplaceAllText(text);
     MoveCaretToTopLeft();
+    // The scroll bars follow the new text (a shown control got its bars
+    // for the text it had when it was shown).
+    if (m_hWnd && !m_bHidden) MySetScrollParams();
   }
   Notify();
   return 1;

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "controls/AEdt.h"
 #include "controls/CMsgBox.h"
 #include "controls/CtrlConsts.h"
+#include "editor/EdtScrollBar.h"
 #include "framework/AfcKernel.h"
 #include "framework/CWinApp.h"
 #include "framework/SysUtil.h"
@@ -144,6 +146,13 @@ void CMainDlg::ManageStateCtrls(int page) {
     for (const int32_t* p = stateCtrls[other]; *p; ++p) {
       if (IsCtrlIdInState(*p, page)) continue;
       if (const unsigned long win = GetCtrlWin(*p)) ShowWin(0, win);
+      // An edit control hides its scroll bars when it hears of its own
+      // hiding, and that news is posted: while the installation keeps
+      // events waiting, the agreement's bar would stay over the progress
+      // bar. They go with it at once.
+      if (auto* edit = dynamic_cast<AEdt*>(GetCtrl(*p)))
+        for (int i = 0; i < 2; ++i)
+          if (IEdtScrollBar* bar = edit->GetScrollBar(i)) bar->Show(0);
     }
   }
   if (page < 0 || page > 3) return;

@@ -90,11 +90,7 @@ int ShowWin(int show, unsigned long window) {
   AWnd* wnd = AfcFindWnd(window);
   if (!wnd) return 0;
   wnd->m_bHidden = show ? 0 : 1;
-  // Sent, not posted: what a window shows beside itself (an edit control's
-  // scroll bars) follows at once, also while no events are served (a long
-  // click handler such as the installer's).
-  SendWinEvent(window, WM_AFC_SHOW, show ? 1 : 0, 0);
-  return 1;
+  return PostWinEvent(window, WM_AFC_SHOW, show ? 1 : 0, 0);
 }
 
 int ScreenToWin(unsigned long window, CPoint* point) {

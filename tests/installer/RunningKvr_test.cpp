@@ -19,11 +19,11 @@ namespace {
 TEST(RunningKvr, OnlyAKvrFromAReplacedDirectoryIsFound) {
   kvrtest::ScratchDir dir;
   const std::string kivra = dir.File("Kivra"), other = dir.File("build");
-  ASSERT_EQ(std::system(("mkdir -p " + installer::ShellQuote(kivra) + " " +
-                         installer::ShellQuote(other) + " && cp /bin/sleep " +
-                         installer::ShellQuote(kivra + "/kvr"))
-                            .c_str()),
-            0);
+  ASSERT_EQ(
+      std::system(("mkdir -p " + installer::ShellQuote(kivra) + " " + installer::ShellQuote(other) +
+                   " && cp /bin/sleep " + installer::ShellQuote(kivra + "/kvr"))
+                      .c_str()),
+      0);
   kvrtest::ChildProcess kvr;
   ASSERT_TRUE(kvr.Exec({kivra + "/kvr", "600"}));
   int found = 0;

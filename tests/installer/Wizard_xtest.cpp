@@ -309,7 +309,7 @@ TEST_F(Wizard, TheAgreementIsReadOnlyAndFitsTheControl) {
   Shot(dlg, "kvrsetup_agreement_selected");
   TheApp().Then([] { TheApp().Key(XK_Escape); });
   EXPECT_EQ(dlg.ActModal(), IDCANCEL);
-  // 58 columns: the control's well holds about 61 of the dialog font's
+  // 52 columns: the control's well holds about 58 of the dialog font's
   // ten-pixel columns beside its scroll bar; a GBK character takes two,
   // and a closing comma may hang.
   for (const char* name : {"license1.txt", "license2.txt"}) {
@@ -318,7 +318,7 @@ TEST_F(Wizard, TheAgreementIsReadOnlyAndFitsTheControl) {
     int n = 0;
     while (std::getline(in, line)) {
       ++n;
-      EXPECT_LE(line.size(), 60u) << name << ":" << n;
+      EXPECT_LE(line.size(), 54u) << name << ":" << n;
     }
     EXPECT_GT(n, 10) << name;
   }
