@@ -82,16 +82,22 @@ TEST_F(SmallScreen, EveryWindowStaysInsideTheScreen) {
   ASSERT_TRUE(client.WaitFor("typed", 30000)) << client.Output() << kvr.Log();
   Display* dpy = XOpenDisplay(nullptr);
   ASSERT_NE(dpy, nullptr);
-  // What kvr shows once it has handled the keys.
+  // What kvr shows once it has handled the keys: the bar, the keys pane,
+  // the candidate pane and the status tip, which, a line wider than 640
+  // pixels, takes more than one line.
+  const auto tallTip = [](const std::vector<kvrtest::ShownPopup>& popups) {
+    for (const kvrtest::ShownPopup& p : popups)
+      if (p.attr.width > kScreenW / 2 && p.attr.height > 40) return true;
+    return false;
+  };
   std::vector<kvrtest::ShownPopup> shown;
-  for (int i = 0; i < 50; ++i) {
+  for (int i = 0; i < 100; ++i) {
     Sleep(100);
     shown = kvrtest::ShownPopups(dpy);
-    if (shown.size() >= 4) break;
+    if (shown.size() >= 4 && tallTip(shown)) break;
   }
-  // The bar, the status tip, the keys pane and the candidate pane.
   EXPECT_GE(shown.size(), 4u);
-  bool tallTip = false;
+  EXPECT_TRUE(tallTip(shown)) << "no wrapped status tip";
   for (const kvrtest::ShownPopup& p : shown) {
     const XWindowAttributes& a = p.attr;
     SCOPED_TRACE(std::to_string(a.x) + "," + std::to_string(a.y) + " " + std::to_string(a.width) +
@@ -100,10 +106,7 @@ TEST_F(SmallScreen, EveryWindowStaysInsideTheScreen) {
     EXPECT_GE(a.y, 0);
     EXPECT_LE(a.x + a.width, kScreenW);
     EXPECT_LE(a.y + a.height, kScreenH);
-    // The tip, a line wider than 640 pixels, takes more than one line.
-    if (a.width > kScreenW / 2 && a.height > 40) tallTip = true;
   }
-  EXPECT_TRUE(tallTip) << "no wrapped status tip";
   EXPECT_EQ(kvrtest::SaveScreen(dpy, "edge_windows_small_screen", kScreenW, kScreenH), "");
   XCloseDisplay(dpy);
   client.Kill();

@@ -111,9 +111,11 @@ const Case kCases[] = {
     // The shape code (Wubi 86): khk is 中.
     {"ShapeCode", ClientKind::XlibGbk, "<C-space>khk<space><C-space>", "中", "InputMthd=0\n",
      nullptr},
-    // Wubi 86 codes use letters only: Tab goes back, with or without keys.
-    {"ShapeCodeHandsBackTab", ClientKind::XlibGbk, "<C-space><Tab>khk<Tab><space><C-space>",
-     "\t\t中", "InputMthd=0\n", nullptr},
+    // Wubi 86 codes use letters only: Tab goes back without keys; while
+    // keys are typed it stays with kvr, as every key the engine leaves
+    // during a composition does.
+    {"ShapeCodeHandsBackTab", ClientKind::XlibGbk, "<C-space><Tab>khk<Tab><space><C-space>", "\t中",
+     "InputMthd=0\n", nullptr},
     // The left Alt and Space give the keys typed as English.
     {"ShapeCodeLeftAltSpaceGivesTheKeys", ClientKind::XlibGbk, "<C-space>wq<A-space><C-space>",
      "wq", "InputMthd=0\n", nullptr},

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -35,6 +36,9 @@ using kvrtest::ChildProcess;
 using kvrtest::Pace;
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The candidate text's ink in the modern scheme.
+constexpr uint32_t kChoiceText = 0x0000B9;
 
 enum class Kind { Xlib, Xterm, Tk, Gtk };
 
@@ -211,12 +215,16 @@ class Scene {
     m_why = why;
     return false;
   }
+  // The candidate pane is told by its text's ink (the status tip, also
+  // right under a window, the bar, writes in another blue).
   Rect KeysPane() {
+    const kvrtest::WindowsMayVanish vanishing(m_dpy);
     const std::vector<kvrtest::ShownPopup> shown = kvrtest::ShownPopups(m_dpy);
     for (const kvrtest::ShownPopup& k : shown)
       for (const kvrtest::ShownPopup& c : shown)
         if (&k != &c && c.attr.x == k.attr.x && c.attr.y == k.attr.y + k.attr.height &&
-            k.attr.height >= 18)
+            k.attr.height >= 18 &&
+            kvrtest::Grab(m_dpy, c.window, c.attr.width, c.attr.height).Count(kChoiceText) > 20)
           return {k.attr.x, k.attr.y, k.attr.width, k.attr.height};
     return {};
   }

@@ -6,11 +6,12 @@
 // and the named message texts (kMsg..., pMsg..., k...Title, k...Rows).
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -107,6 +108,14 @@ std::vector<std::string> Literals(const std::string& code) {
   bool open = false, joined = false;
   for (size_t i = 0; i < code.size(); ++i) {
     const char c = code[i];
+    if (c == '\'') {
+      // A character literal ('"' among them) is no text.
+      for (++i; i < code.size() && code[i] != '\''; ++i)
+        if (code[i] == '\\') ++i;
+      if (open) out.push_back(cur);
+      open = joined = false;
+      continue;
+    }
     if (c == '"') {
       size_t j = i + 1;
       std::string lit;
@@ -163,21 +172,92 @@ size_t StatementEnd(const std::string& code, size_t from) {
   return code.size();
 }
 
-// The code without its #include lines.
+// The code without its comments (an apostrophe in one is no quote).
+std::string WithoutComments(const std::string& code) {
+  std::string out;
+  for (size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    if (c == '"' || c == '\'') {
+      size_t j = i + 1;
+      while (j < code.size() && code[j] != c) j += code[j] == '\\' ? 2 : 1;
+      out += code.substr(i, j + 1 - i);
+      i = j;
+    } else if (code.compare(i, 2, "//") == 0) {
+      i = code.find('\n', i);
+      if (i == std::string::npos) break;
+      out += '\n';
+    } else if (code.compare(i, 2, "/*") == 0) {
+      i = code.find("*/", i + 2);
+      if (i == std::string::npos) break;
+      ++i;
+      out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The code without its comments and #include lines.
 std::string WithoutIncludes(const std::string& code) {
-  std::istringstream in(code);
+  std::istringstream in(WithoutComments(code));
   std::string out, line;
   while (std::getline(in, line))
     if (line.rfind("#include", 0) != 0) out += line + "\n";
   return out;
 }
 
+bool IdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Functions whose text arguments are shown (translated under a Chinese UI).
+const std::set<std::string> kShowers = {
+    "ChMsgbox",   "ChMsgbox2",    "ChMsgText", "Ask",           "MessageBox",  "Tell",
+    "ShowTipMsg", "EngineMsgBox", "AskYesNo",  "LoadStringChn", "SetCtrlText", "AddRow"};
+
+// Named texts: messages, titles and list rows.
+bool NamedText(const std::string& id) {
+  auto ends = [&](const char* tail) {
+    const size_t n = std::strlen(tail);
+    return id.size() > n && id.compare(id.size() - n, n, tail) == 0;
+  };
+  if (id.rfind("kMsg", 0) == 0 || id.rfind("pMsg", 0) == 0) return true;
+  if (id.size() > 1 && id[0] == 'k' && ends("Title")) return true;
+  return id.size() > 5 && id[0] == 'k' && std::isupper(static_cast<unsigned char>(id[1])) &&
+         ends("Rows");
+}
+
+// Finds in code the calls of the showers (the position of their '(') and
+// the definitions of named texts (the position after their '=').
+void ScanIdentifiers(const std::string& code, std::vector<size_t>& calls,
+                     std::vector<std::pair<std::string, size_t>>& defs) {
+  for (size_t i = 0; i < code.size();) {
+    if (code[i] == '"' || code[i] == '\'') {
+      const char quote = code[i];
+      for (++i; i < code.size() && code[i] != quote; ++i)
+        if (code[i] == '\\') ++i;
+      ++i;
+      continue;
+    }
+    if (!IdentChar(code[i]) || (i > 0 && IdentChar(code[i - 1]))) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < code.size() && IdentChar(code[j])) ++j;
+    const std::string id = code.substr(i, j - i);
+    size_t k = j;
+    while (k < code.size() && std::isspace(static_cast<unsigned char>(code[k]))) ++k;
+    if (k < code.size() && code[k] == '(' && kShowers.count(id)) calls.push_back(k);
+    if (NamedText(id)) {
+      if (k < code.size() && code[k] == '[') k = code.find(']', k) + 1;
+      while (k < code.size() && std::isspace(static_cast<unsigned char>(code[k]))) ++k;
+      if (k + 1 < code.size() && code[k] == '=' && code[k + 1] != '=') defs.emplace_back(id, k + 1);
+    }
+    i = j;
+  }
+}
+
 TEST_F(Translations, EveryTextTheCodeShows) {
-  // Functions whose text arguments are shown (translated under a Chinese UI).
-  const std::regex shows(
-      R"(\b(ChMsgbox2?|ChMsgText|Ask|MessageBox|Tell|ShowTipMsg|EngineMsgBox|AskYesNo|LoadStringChn|SetCtrlText|AddRow)\s*\()");
-  // Named texts: messages, titles and list rows.
-  const std::regex named(R"(\b((?:kMsg|pMsg)\w*|k\w*Title|k[A-Z]\w*Rows)\s*(?:\[\w*\])?\s*=)");
   std::map<std::string, std::string> texts;
   int files = 0;
   for (const char* dir : {"frontend", "controls", "engine", "editor"}) {
@@ -187,16 +267,14 @@ TEST_F(Translations, EveryTextTheCodeShows) {
       ++files;
       const std::string code = WithoutIncludes(ReadFile(e.path()));
       const std::string where = fs::relative(e.path(), kvrtest::SourceDir()).string();
-      for (auto m = std::sregex_iterator(code.begin(), code.end(), shows);
-           m != std::sregex_iterator(); ++m) {
-        const size_t open = static_cast<size_t>(m->position(0) + m->length(0) - 1);
+      std::vector<size_t> calls;
+      std::vector<std::pair<std::string, size_t>> defs;
+      ScanIdentifiers(code, calls, defs);
+      for (size_t open : calls)
         for (const std::string& t : Literals(Arguments(code, open))) texts.emplace(t, where);
-      }
-      for (auto m = std::sregex_iterator(code.begin(), code.end(), named);
-           m != std::sregex_iterator(); ++m) {
-        const size_t from = static_cast<size_t>(m->position(0) + m->length(0));
+      for (const auto& [id, from] : defs) {
         const std::string value = code.substr(from, StatementEnd(code, from) - from);
-        for (const std::string& t : Literals(value)) texts.emplace(t, where + " " + (*m)[1].str());
+        for (const std::string& t : Literals(value)) texts.emplace(t, where + " " + id);
       }
     }
   }
