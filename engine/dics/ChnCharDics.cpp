@@ -176,6 +176,8 @@ int CChnChars::InitCh2UsageDic(int) {
   std::vector<std::pair<uint16_t, int32_t>> ranks;
   std::string err;
   chndic::ParseSortDic(bytes, ranks, err);
+  // Every line ends with its line end: a file without one was cut short.
+  if (err.empty() && (bytes.empty() || bytes.back() != '\n')) err = "its last line is cut off";
   if (!Sound(path, err)) return 0;
   for (const auto& r : ranks) m_mapCh2Usage.SetAt(r.first, r.second);
   return 1;
@@ -204,6 +206,7 @@ int CChnChars::InitKey2ChsDicPX() {
     EngineDiag("%s is damaged (shorter than 100 bytes); %s", path.GetString(), WithoutFile(path));
     return 0;
   }
+  if (!Sound(path, dicchecks::CheckShapeCodeList(bytes.data(), bytes.size()))) return 0;
   // A zero byte and the padding follow, whether or not the file ends with one.
   m_pKey2Chs[kXingMa] = chndic::PaddedCopy(bytes.data(), bytes.size(), 1);
   if (!m_pKey2Chs[kXingMa]) return 0;

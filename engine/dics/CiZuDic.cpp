@@ -138,7 +138,10 @@ bool CChnChars::AcceptIndexImage(const CString& path, const unsigned char* img, 
   const std::string fault =
       dicchecks::CheckIndex(img, len, header, entryLen, m_pCiZuFlat, m_nCiZuFlatLen, pastStore);
   if (fault.empty()) return true;
-  if (pastStore) {
+  if (pastStore && m_bCiZuFlatRefused) {
+    // The store's line has been said by the index that found it first.
+    EngineDiag("%s names phrases past the end of the phrase store; %s", path.GetString(), without);
+  } else if (pastStore) {
     // Either file may be the damaged one; the store is the one that could
     // be made worse: nothing is added to it.
     m_bCiZuFlatRefused = 1;

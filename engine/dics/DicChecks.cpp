@@ -168,6 +168,32 @@ std::string CheckCharList(const uint8_t* list, size_t n, int width) {
   return "";
 }
 
+std::string CheckShapeCodeList(const uint8_t* list, size_t n) {
+  size_t pos = 0, prevKey = 0, prevLen = 0;
+  bool first = true;
+  while (pos < n && list[pos] != 0) {
+    const size_t key = pos;
+    while (pos < n && IsKeyByte(list[pos])) ++pos;
+    const size_t keyLen = pos - key;
+    if (keyLen == 0) return At("a character where a code starts", key);
+    if (!first) {
+      const int cmp = memcmp(list + prevKey, list + key, std::min(prevLen, keyLen));
+      if (cmp > 0 || (cmp == 0 && prevLen >= keyLen)) return At("a code out of order", key);
+    }
+    first = false;
+    prevKey = key;
+    prevLen = keyLen;
+    size_t chars = 0;
+    for (; pos < n && (list[pos] & kHighBit); pos += 2, ++chars)
+      if (pos + 1 >= n || !IsGbkChar(list[pos], list[pos + 1])) return At("no GBK character", pos);
+    if (chars == 0) return At("a code without characters", key);
+  }
+  if (pos >= n) return "no end byte";
+  if (first) return "no codes";
+  if (!ZerosFrom(list, pos, n)) return At("bytes after the end byte", pos);
+  return "";
+}
+
 std::string CheckPyKeys(const uint8_t* keys, size_t n, uint32_t nChars) {
   size_t pos = 0;
   size_t prevKey = 0, prevLen = 0;
@@ -188,10 +214,7 @@ std::string CheckPyKeys(const uint8_t* keys, size_t n, uint32_t nChars) {
     const uint32_t count = static_cast<uint32_t>((keys[pos] & 0x7F) << 8 | keys[pos + 1]);
     const uint32_t start = static_cast<uint32_t>(keys[pos + 2] | keys[pos + 3] << 8);
     if (start > nChars || count > nChars - start) {
-      char text[128];
-      snprintf(text, sizeof text, "the run at offset %zu passes the %u characters of the list",
-               key, nChars);
-      return text;
+      return std::string(kRunPastList) + At("", key);
     }
     pos += kPyKeyRecord;
   }

@@ -50,6 +50,14 @@ std::string CheckIndex(const uint8_t* img, size_t len, size_t header, int entryL
 // entries, each a GBK character, or zero padding at the end.
 std::string CheckCharList(const uint8_t* list, size_t n, int width);
 
+// The start of CheckPyKeys's fault when a run passes the list (the list may
+// be the file cut short).
+constexpr const char* kRunPastList = "a run past the list";
+
+// chdicres.bin: records sorted by shape code, each an ASCII code and its
+// GBK characters; then the zero end byte.
+std::string CheckShapeCodeList(const uint8_t* list, size_t n);
+
 // pykeys.dic: records sorted by syllable, each an ASCII syllable, a count
 // (high byte marked 0x80) and a start, the run inside a list of nChars
 // characters; then the zero end byte.

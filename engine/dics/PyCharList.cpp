@@ -233,6 +233,11 @@ int CChnChars::LoadPyKeys(const CString& ext) {
   if (fault.empty() && bytes.size() < chardict::kMinFileBytes) fault = "shorter than 100 bytes";
   if (read == dicchecks::Read::kMissing) {
     EngineDiag("%s is missing; pinyin types phrases only", path.GetString());
+  } else if (fault.rfind(dicchecks::kRunPastList, 0) == 0) {
+    // pykeys.dic or the list may be the damaged one: both are named.
+    EngineDiag("%s names characters past the end of %s (%u characters); pinyin types phrases only",
+               path.GetString(),
+               m_strPyFlatFile.IsEmpty() ? "the list" : m_strPyFlatFile.GetString(), PyFlatChars());
   } else if (!fault.empty()) {
     EngineDiag("%s %s (%s); pinyin types phrases only, the file is left as it is", path.GetString(),
                read == dicchecks::Read::kRead ? "is damaged" : "cannot be used", fault.c_str());

@@ -87,20 +87,33 @@ bool FoundFromBucket(const unsigned char* data, uint32_t len, const uint32_t* ta
 
 }  // namespace
 
-TEST_F(EngineTest, InstalledMethodsFollowTheIndexFiles) {
+// A method is not installed when its phrase index and its character list
+// are both absent; a lost phrase index alone turns only its phrases off and
+// never changes the method the profile names.
+TEST_F(EngineTest, InstalledMethodsFollowTheIndexAndCharacterFiles) {
   struct Case {
     const char* what;
-    bool px, py;
+    bool px, py;          // phrase indexes there
+    bool pxList, pyList;  // chdicres.bin, gbkflat.dic there
     int method, useCizu;
     int wantMissing, wantMethod, wantUseCizu;
     bool wantPxTables, wantPyTables;
   } const cases[] = {
-      {"both, pinyin", true, true, 1, 1, kBothInstalled, 1, 1, true, true},
-      {"both, shape code", true, true, 0, 1, kBothInstalled, 0, 1, true, true},
-      {"both, shape code without phrases", true, true, 0, 0, kBothInstalled, 0, 0, true, true},
-      {"no pxcizudic.idx", false, true, 0, 0, kXingMaMissing, 1, 1, false, true},
-      {"no pycizudic.idx", true, false, 1, 1, kPinYinMissing, 0, 1, true, false},
-      {"neither", false, false, 0, 0, kXingMaMissing, 1, 1, false, true},
+      {"both, pinyin", true, true, true, true, 1, 1, kBothInstalled, 1, 1, true, true},
+      {"both, shape code", true, true, true, true, 0, 1, kBothInstalled, 0, 1, true, true},
+      {"both, shape code without phrases", true, true, true, true, 0, 0, kBothInstalled, 0, 0, true,
+       true},
+      {"no pxcizudic.idx", false, true, true, true, 0, 0, kBothInstalled, 0, 0, true, true},
+      {"no pxcizudic.idx, shape code with phrases", false, true, true, true, 0, 1, kBothInstalled,
+       0, 0, true, true},
+      {"no pxcizudic.idx nor chdicres.bin", false, true, false, true, 0, 0, kXingMaMissing, 1, 1,
+       false, true},
+      {"no pycizudic.idx", true, false, true, true, 1, 1, kBothInstalled, 1, 1, true, true},
+      {"no pycizudic.idx nor gbkflat.dic", true, false, true, false, 1, 1, kPinYinMissing, 0, 1,
+       true, false},
+      {"neither index", false, false, true, true, 1, 1, kBothInstalled, 1, 1, true, true},
+      {"neither, no shape-code list", false, false, false, true, 0, 0, kXingMaMissing, 1, 1, false,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,6 +123,9 @@ TEST_F(EngineTest, InstalledMethodsFollowTheIndexFiles) {
     remove(Path("pxcizudic.idx").c_str());
     remove(Path("pycizudic.idx").c_str());
     minidics::WriteAll(m_host.dataDir, o);
+    if (!c.pxList) remove(Path("chdicres.bin").c_str());
+    if (!c.pyList) remove(Path("gbkflat.dic").c_str());
+    remove(Path("flatAuto.dic").c_str());
     cfgInputManager = ProfileDefaults();
     cfgInputManager.InputMthd = c.method;
     cfgInputManager.useCizu = c.useCizu;
@@ -148,10 +164,10 @@ TEST_F(EngineTest, UnreadableShapeCodeIndexSwitchesPhrasesOff) {
   EXPECT_EQ(cfgInputManager.useCizu, 0);
   EXPECT_EQ(dictionary.m_pCiZuIdx[kXingMa], nullptr);
   EXPECT_EQ(dictionary.m_nCiZuIdxLen[kXingMa], 0u);
-  bool named = false;
-  for (const std::string& d : Diags())
-    named |= d.find("pxcizudic.idx!!!(106)") != std::string::npos;
-  EXPECT_TRUE(named);
+  ASSERT_EQ(Diags().size(), 1u);
+  EXPECT_NE(Diags()[0].find("pxcizudic.idx cannot be used (it is a directory)"), std::string::npos)
+      << Diags()[0];
+  EXPECT_NE(Diags()[0].find("shape-code phrases are off"), std::string::npos) << Diags()[0];
 }
 
 TEST_F(EngineTest, PhraseStoreIsUnscrambledPerBlock) {
@@ -160,6 +176,9 @@ TEST_F(EngineTest, PhraseStoreIsUnscrambledPerBlock) {
     SCOPED_TRACE(n);
     std::string plain(n, '\0');
     for (size_t i = 0; i < n; ++i) plain[i] = static_cast<char>(i % 7 == 6 ? 0 : 0xB0 + i % 13);
+    // Whole characters, the last phrase ended by its zero byte.
+    plain[n - 1] = 0;
+    if ((n - 1) % 7 % 2 == 1) plain[n - 2] = 0;
     // Scrambled by the rule itself: byte i of a block with key byte i mod 55.
     std::string disk = plain;
     for (size_t i = 0; i < n; ++i) disk[i] = static_cast<char>(plain[i] ^ pattern[(i % 512) % 55]);
@@ -179,9 +198,11 @@ TEST_F(EngineTest, PhraseStoreRefusals) {
     size_t size;
     const char* diag;
   } const cases[] = {
-      {"missing", false, 0, "!!!(101)"},
-      {"empty", true, 0, "!!!(102)"},
+      {"missing", false, 0, "CiZuFlat.igb is missing; phrase typing is off"},
+      {"empty", true, 0, "CiZuFlat.igb is empty; phrase typing is off"},
+      {"damaged", true, 100, "CiZuFlat.igb is damaged ("},
   };
+  minidics::WriteAll(m_host.dataDir);  // indexes that name phrases
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     remove(Path("CiZuFlat.igb").c_str());

@@ -4,6 +4,8 @@
 // test is meant to run under ASan and UBSan too).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <iterator>
 #include <string>
 
@@ -122,7 +124,7 @@ TEST(CorruptDics, TheEngineStartsWithAnyFileDamaged) {
   SetEngineHost(nullptr);
 }
 
-TEST(CorruptDics, SyllableRunsPastTheCharacterListAreCut) {
+TEST(CorruptDics, SyllableRunsPastTheCharacterListAreRefused) {
   kvrtest::ScratchDir dir;
   RecordingHost host;
   host.dataDir = dir.Path() + "/";
@@ -133,19 +135,22 @@ TEST(CorruptDics, SyllableRunsPastTheCharacterListAreCut) {
   const std::string flat = kvrtest::ReadFileText(dir.File("gbkflat.dic"));
   minidics::Write(dir.File("gbkflat.dic"), flat.substr(0, 120));
   StartFresh(kPinYin, 1);
-  EXPECT_EQ(dictionary.PyFlatChars(), 60u);
+  EXPECT_EQ(dictionary.PyFlatChars(), 0u) << "no characters rather than runs cut anywhere";
+  EXPECT_EQ(dictionary.m_pKey2Chs[kPinYin], nullptr);
   WalkEverything();
-  bool reported = false;
-  for (const std::string& c : host.Calls("diag "))
-    reported |= c.find("pykeys.dic") != std::string::npos;
-  EXPECT_TRUE(reported);
+  const std::vector<std::string> lines = host.Calls("diag ");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("pykeys.dic names characters past the end of"), std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[0].find("gbkflat.dic"), std::string::npos) << lines[0];
   dictionary.CloseDictionary();
   SetEngineHost(nullptr);
 }
 
 // The files the engine writes itself: the learned order and the association
-// maps. Damaged, they load as far as they hold, and a start and a close with
-// nothing learned leave them as they are.
+// maps. Damaged maps load as far as they hold; a learned order that fails
+// its checks is kept aside and made again; a start and a close with nothing
+// learned leave every file as it is.
 TEST(CorruptDics, LearnedFilesDamagedLoadAndStayAsTheyAre) {
   kvrtest::ScratchDir dir;
   RecordingHost host;
@@ -166,11 +171,21 @@ TEST(CorruptDics, LearnedFilesDamagedLoadAndStayAsTheyAre) {
       SCOPED_TRACE(std::string(file) + ", damage " + std::to_string(d));
       const std::string bad = damages[d](good);
       minidics::Write(dir.File(file), bad);
+      host.calls.clear();
       StartFresh(kPinYin, 0);
       EXPECT_EQ(gbInitDone, 1);
       WalkEverything();
       dictionary.CloseDictionary();
-      EXPECT_EQ(kvrtest::ReadFileText(dir.File(file)), bad);
+      // A learned order that fails its checks is kept aside and made again.
+      const std::string aside = dir.File(std::string(file) + ".damaged");
+      if (access(aside.c_str(), F_OK) == 0) {
+        EXPECT_EQ(std::string(file), "flatAuto.dic");
+        EXPECT_EQ(kvrtest::ReadFileText(aside), bad);
+        EXPECT_EQ(host.Calls("diag ").size(), 1u);
+        remove(aside.c_str());
+      } else {
+        EXPECT_EQ(kvrtest::ReadFileText(dir.File(file)), bad);
+      }
     }
     minidics::Write(dir.File(file), good);
   }

@@ -30,6 +30,7 @@ constexpr uint32_t kRefMark = 0x80000000u;
 // offsets (0 counting as none) of its halves when it has three characters.
 struct Walk {
   bool found = false;
+  uint32_t at = 0;  // where it is stored, when found
   uint32_t ab = 0, bc = 0;
 };
 Walk WalkStore(const std::string& store, const std::string& text) {
@@ -41,6 +42,7 @@ Walk WalkStore(const std::string& store, const std::string& text) {
       const std::string stored = store.substr(pos, n);
       if (stored == text) {
         w.found = true;
+        w.at = static_cast<uint32_t>(pos);
         return w;
       }
       if (three && stored == text.substr(0, 4) && w.ab == 0) w.ab = static_cast<uint32_t>(pos);
@@ -123,16 +125,25 @@ class LexiconAddDiff : public lexicontest::Lexicon {
     std::vector<uint32_t> dep2 = ListOf(dictionary.m_mapDepend2, walk.ab | kRefMark);
 
     ASSERT_EQ(Add(s.phrase, s.method), s.want);
-    ASSERT_EQ(walk.found, s.want == -1) << "the reference walk disagrees";
+    if (s.want == -1) {
+      ASSERT_TRUE(walk.found) << "the reference walk disagrees";
+    }
     if (s.want != 1) {
       EXPECT_EQ(Image(dictionary.m_pCiZuFlat, dictionary.m_nCiZuFlatLen), store);
       return;
     }
     // The store and its file.
-    const uint32_t at = store.empty() ? 1 : static_cast<uint32_t>(store.size());
-    const std::string wantStore = (store.empty() ? std::string(1, '\0') : store) + gbk + '\0';
+    // A phrase stored but not filed under this method's keys is filed
+    // under its stored copy; the store stays as it is.
+    const uint32_t at = walk.found      ? walk.at
+                        : store.empty() ? 1
+                                        : static_cast<uint32_t>(store.size());
+    const std::string wantStore =
+        walk.found ? store : (store.empty() ? std::string(1, '\0') : store) + gbk + '\0';
     EXPECT_EQ(Image(dictionary.m_pCiZuFlat, dictionary.m_nCiZuFlatLen), wantStore);
-    EXPECT_EQ(ReadFile(Path("CiZuFlat.igb")), Scrambled(wantStore));
+    if (!walk.found) {
+      EXPECT_EQ(ReadFile(Path("CiZuFlat.igb")), Scrambled(wantStore));
+    }
     // The indexes and their files.
     const std::string wantIndex = FiledImage(index, weighted ? 1 : 0, weighted ? 4 : 3, keys, at);
     EXPECT_EQ(Image(dictionary.m_pCiZuIdx[m], dictionary.m_nCiZuIdxLen[m]), wantIndex);
@@ -146,7 +157,8 @@ class LexiconAddDiff : public lexicontest::Lexicon {
       }
     }
     // The association maps.
-    if (gbk.size() == 4) {
+    if (walk.found) {
+    } else if (gbk.size() == 4) {
       dep1.push_back(CharValue(s.phrase + 3));
     } else if (gbk.size() == 6) {
       if (walk.bc) dep1.push_back(walk.bc | kRefMark);
@@ -204,7 +216,8 @@ const std::vector<Step> kSteps = {
     {"中文人民", kPinYin, 1, "four characters"},
     {"华民", kXingMa, 1, "the shape-code index, loaded for the add"},
     {"国文", kXingMa, 1, "the shape-code index again"},
-    {"华民", kPinYin, -1, "stored by the other method"},
+    {"华民", kPinYin, 1, "stored by the other method, filed under this one's keys"},
+    {"华民", kPinYin, -1, "filed in both"},
 };
 
 TEST_F(LexiconAddDiff, EveryAddLeavesWhatTheFullRebuildLeft) {
@@ -218,6 +231,10 @@ TEST_F(LexiconAddDiff, EveryAddLeavesWhatTheFullRebuildLeft) {
 
 TEST_F(LexiconAddDiff, AStoreStartedByTheUserGrowsAsBefore) {
   ASSERT_EQ(unlink(Path("CiZuFlat.igb").c_str()), 0);
+  for (const char* idx : {"pycizudic.idx", "pxcizudic.idx", "py2_3ZiCi1stZuMu.idx"}) {
+    std::ofstream out(Path(idx), std::ios::binary | std::ios::trunc);
+    out << '\0';
+  }
   Restart();
   Run({{"中国", kPinYin, 1, "the first phrase of an empty store"},
        {"国人", kPinYin, 1, "the second"},
@@ -225,9 +242,10 @@ TEST_F(LexiconAddDiff, AStoreStartedByTheUserGrowsAsBefore) {
        {"中国人", kPinYin, 1, "its first half at offset 1"}});
 }
 
-TEST_F(LexiconAddDiff, AStoreWithoutItsLastZeroByteGrowsAsBefore) {
-  // A damaged store: the last phrase lacks its zero byte, so a new phrase
-  // is glued to it and is not found as itself afterwards.
+TEST_F(LexiconAddDiff, AStoreWithoutItsLastZeroByteIsRefused) {
+  // A damaged store: the last phrase lacks its zero byte. A new phrase
+  // would be glued to it: the store is refused, nothing is added and the
+  // file stays as it is.
   std::string store = Image(dictionary.m_pCiZuFlat, dictionary.m_nCiZuFlatLen);
   while (!store.empty() && store.back() == '\0') store.pop_back();
   ASSERT_FALSE(store.empty());
@@ -235,11 +253,15 @@ TEST_F(LexiconAddDiff, AStoreWithoutItsLastZeroByteGrowsAsBefore) {
     std::ofstream out(Path("CiZuFlat.igb"), std::ios::binary | std::ios::trunc);
     out << Scrambled(store);
   }
+  m_host.calls.clear();
   Restart();
-  ASSERT_EQ(dictionary.m_nCiZuFlatLen, store.size());
-  Run({{"中国", kPinYin, 1, "glued to the last phrase"},
-       {"中国", kPinYin, 1, "so not found: added again"},
-       {"中国", kPinYin, -1, "now stored on its own"}});
+  EXPECT_EQ(dictionary.m_nCiZuFlatLen, 0u);
+  EXPECT_EQ(dictionary.m_pCiZuIdx[kPinYin], nullptr) << "phrase typing is off";
+  ASSERT_EQ(m_host.Calls("diag ").size(), 1u);
+  EXPECT_NE(m_host.Calls("diag ")[0].find("CiZuFlat.igb is damaged"), std::string::npos);
+  EXPECT_EQ(Add("中国"), 0);
+  dictionary.CloseDictionary();
+  EXPECT_EQ(ReadFile(Path("CiZuFlat.igb")), Scrambled(store));
 }
 
 }  // namespace

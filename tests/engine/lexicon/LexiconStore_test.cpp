@@ -119,9 +119,14 @@ TEST_F(Lexicon, AStoreAtTheEndOfItsOffsetsRefusesTheAdd) {
 }
 
 TEST_F(Lexicon, AStoreStartedByTheUserIsSavedAndLoadedAgain) {
-  // A fresh lexicon: no phrase store at all. The first phrase does not get
-  // the offset 0, which the association maps read as "none".
+  // A fresh lexicon: no phrase store at all and indexes that name nothing.
+  // The first phrase does not get the offset 0, which the association maps
+  // read as "none".
   ASSERT_EQ(unlink(Path("CiZuFlat.igb").c_str()), 0);
+  for (const char* idx : {"pycizudic.idx", "pxcizudic.idx", "py2_3ZiCi1stZuMu.idx"}) {
+    std::ofstream out(Path(idx), std::ios::binary | std::ios::trunc);
+    out << '\0';
+  }
   Restart();
   ASSERT_EQ(dictionary.m_nCiZuFlatLen, 0u);
   ASSERT_EQ(Add("中国"), 1);
