@@ -37,11 +37,7 @@ int CornerClient(const std::string& name, int fd) {
   kvrtest::XimTestClient client;
   if (!kvrtest::OpenInChineseInput(client, name, fd, 400)) return 1;
   XMoveWindow(client.Dpy(), client.Win(), kScreenW - 120, kScreenH - 60);
-  XPoint spot{100, 50};
-  XVaNestedList pre = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
-  XSetICValues(client.Ic(), XNPreeditAttributes, pre, nullptr);
-  XFree(pre);
-  client.Serve(300);
+  client.MoveSpot(100, 50, 300);
   for (const char* k = "zhong"; *k; ++k) client.TapKey(static_cast<KeySym>(*k));
   client.Serve(1000);
   kvrtest::ReportLine(fd, "typed");

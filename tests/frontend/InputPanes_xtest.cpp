@@ -87,11 +87,7 @@ int TypingClient(const std::string& name, const std::string& keys, int fd) {
   alarm(60);
   kvrtest::XimTestClient client;
   if (!kvrtest::OpenInChineseInput(client, name, fd, 400)) return 1;
-  XPoint spot{40, 50};
-  XVaNestedList pre = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
-  XSetICValues(client.Ic(), XNPreeditAttributes, pre, nullptr);
-  XFree(pre);
-  client.Serve(200);
+  const XPoint root = client.MoveSpot(40, 50, 200);
   for (char k : keys) {
     // The tone keys: ` Tab Caps Lock and the two Shift keys.
     const KeySym sym = k == '-'    ? XK_minus
@@ -108,11 +104,7 @@ int TypingClient(const std::string& name, const std::string& keys, int fd) {
     client.TapKey(sym);
   }
   client.Serve(1000);
-  int rx = 0, ry = 0;
-  Window child = 0;
-  XTranslateCoordinates(client.Dpy(), client.Win(), DefaultRootWindow(client.Dpy()), spot.x, spot.y,
-                        &rx, &ry, &child);
-  ReportLine(fd, "spot " + std::to_string(rx) + " " + std::to_string(ry));
+  ReportLine(fd, "spot " + std::to_string(root.x) + " " + std::to_string(root.y));
   client.Serve(45000);
   return 0;
 }

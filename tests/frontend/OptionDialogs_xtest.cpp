@@ -61,16 +61,8 @@ int Client(const std::string& name, const std::string& dir, int fd) {
   alarm(120);
   kvrtest::XimTestClient client;
   if (!kvrtest::OpenInChineseInput(client, name, fd, 400)) return 1;
-  XPoint spot{40, 50};
-  XVaNestedList pre = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
-  XSetICValues(client.Ic(), XNPreeditAttributes, pre, nullptr);
-  XFree(pre);
-  client.Serve(200);
-  int rx = 0, ry = 0;
-  Window child = 0;
-  XTranslateCoordinates(client.Dpy(), client.Win(), DefaultRootWindow(client.Dpy()), spot.x, spot.y,
-                        &rx, &ry, &child);
-  ReportLine(fd, "spot " + std::to_string(rx) + " " + std::to_string(ry));
+  const XPoint root = client.MoveSpot(40, 50, 200);
+  ReportLine(fd, "spot " + std::to_string(root.x) + " " + std::to_string(root.y));
   for (int n = 1; n <= 3; ++n) {
     const std::string go = dir + "/go" + std::to_string(n);
     while (!Exists(go)) client.Serve(50);

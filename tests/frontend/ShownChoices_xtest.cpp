@@ -52,17 +52,9 @@ int ServingClient(const std::string& name, int fd) {
   alarm(240);
   kvrtest::XimTestClient client;
   if (!kvrtest::OpenInChineseInput(client, name, fd, 400)) return 1;
-  XPoint spot{40, 50};
-  XVaNestedList pre = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
-  XSetICValues(client.Ic(), XNPreeditAttributes, pre, nullptr);
-  XFree(pre);
-  client.Serve(300);
-  int rx = 0, ry = 0;
-  Window child = 0;
-  XTranslateCoordinates(client.Dpy(), client.Win(), DefaultRootWindow(client.Dpy()), spot.x, spot.y,
-                        &rx, &ry, &child);
-  kvrtest::ReportLine(fd, "ready " + std::to_string(client.Win()) + " " + std::to_string(rx) + " " +
-                              std::to_string(ry));
+  const XPoint root = client.MoveSpot(40, 50, 300);
+  kvrtest::ReportLine(fd, "ready " + std::to_string(client.Win()) + " " + std::to_string(root.x) +
+                              " " + std::to_string(root.y));
   size_t reported = 0;
   for (;;) {
     client.Serve(50);

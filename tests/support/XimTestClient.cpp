@@ -146,6 +146,18 @@ void XimTestClient::TakeKeyPress(XKeyEvent* key) {
   }
 }
 
+XPoint XimTestClient::MoveSpot(short x, short y, int serveMs) {
+  XPoint spot{x, y};
+  XVaNestedList pre = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
+  XSetICValues(m_ic, XNPreeditAttributes, pre, nullptr);
+  XFree(pre);
+  Serve(serveMs);
+  int rx = 0, ry = 0;
+  Window child = 0;
+  XTranslateCoordinates(m_dpy, m_win, DefaultRootWindow(m_dpy), x, y, &rx, &ry, &child);
+  return XPoint{static_cast<short>(rx), static_cast<short>(ry)};
+}
+
 void XimTestClient::Serve(int ms, const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   for (;;) {

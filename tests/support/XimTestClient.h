@@ -67,6 +67,11 @@ class XimTestClient {
   // and the release and for gapMs after it; false when no key makes sym.
   bool XTestKey(KeySym sym, unsigned state = 0, int holdMs = 0, int gapMs = 30);
 
+  // Moves the spot to (x, y) of the window, as an editor does when its
+  // cursor moves, serves events for serveMs and answers where the spot is
+  // on the root window.
+  XPoint MoveSpot(short x, short y, int serveMs);
+
   // Runs events through XFilterEvent: those queued, then more for up to ms
   // milliseconds or until done() holds.
   void Serve(int ms, const std::function<bool()>& done = {});
