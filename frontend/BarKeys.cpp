@@ -74,6 +74,11 @@ bool AltHotKey(uint32_t key, const BarKeyWorld& world) {
     case 'V': return RunInChineseInput(kCmdAltV, world);
     case 'A': return RunInChineseInput(kCmdAltA, world);
     case 'F':
+      // Pinyin: the V-mode. Shape code: only the typed keys are cleared
+      // (the pinyin lookup hook opens nothing in kvr), so with nothing
+      // typed the key is the client's, as it is in English input (M-f).
+      if (cfgInputManager.InputMode != kChineseInput || (xingMa && !CompositionOpen()))
+        return false;
       ops.resetChnInput(1, 0, 1);
       if (!xingMa) {
         ops.translateChnKey('V', 0, 0);
@@ -83,10 +88,8 @@ bool AltHotKey(uint32_t key, const BarKeyWorld& world) {
       }
       return true;
     case 'B': return RunActingCommand(kCmdFullWidth, world);
-    case 'Q':
-      if (!xingMa || dictionary.m_bModalBox || dictionary.m_pBusyMarker) return false;
-      ops.juxXingMaInputPYDlg(0, &gptCaretPos);
-      return true;
+    // Right Alt+Q would open the shape code's pinyin lookup, a hook that
+    // opens nothing in kvr: the key goes on as an ordinary Alt key (M-q).
     case 'K':
     case 'J': return RunActingCommand(kCmdKeymap, world);
     case 'S': return RunInChineseInput(kCmdFindSaying, world);

@@ -100,7 +100,7 @@ TEST_F(BarKeysTest, RoutingTable) {
       {true, '9', kAlt, false, 0, 1, {kCmdChnNumberFanTi}, {}},
       {true, 'f', kAlt, false, 0, 1, {}, {"reset101", "translate:86"}},
       {true, 'x', kAlt, false, 0, 0, {}, {"2:88"}},
-      // Q belongs to shape-code input only.
+      // Q (the shape code's pinyin lookup, which opens nothing) goes on.
       {true, 'q', kAlt, false, 0, 0, {}, {"2:81"}},
       // Releases.
       {false, XK_Alt_R, kAlt, false, 0, 1, {}, {"1:" + std::to_string(XK_Alt_R)}},
@@ -226,6 +226,8 @@ TEST_F(BarKeysTest, HotKeysThatDoNothingGoBackToTheClient) {
     int result;
     std::vector<uint32_t> commands;
     std::vector<std::string> engine;
+    int method = kPinYin;
+    const char* typed = "";
   };
   const std::string esc = std::to_string(XK_Escape);
   std::vector<Case> cases = {
@@ -252,15 +254,35 @@ TEST_F(BarKeysTest, HotKeysThatDoNothingGoBackToTheClient) {
       cases.push_back({true, keymap, k.key, kAlt, 0, {}, {"2:" + std::to_string(upper)}});
     }
   }
+  // Right Alt+F starts the V-mode in pinyin; in shape code it only clears
+  // what is typed. Right Alt+Q's pinyin lookup opens nothing. Where they do
+  // nothing they are the client's (M-f, M-q).
+  const std::vector<std::string> fToEngine = {"2:" + std::to_string('F')};
+  const std::vector<std::string> qToEngine = {"2:" + std::to_string('Q')};
+  for (const bool keymap : {false, true}) {
+    for (const int method : {kPinYin, kXingMa}) {
+      cases.push_back({true, keymap, 'f', kAlt, 0, {}, fToEngine, method});
+      cases.push_back({true, keymap, 'q', kAlt, 0, {}, qToEngine, method});
+    }
+  }
+  cases.push_back({false, false, 'f', kAlt, 1, {}, {"reset101", "translate:86"}, kPinYin});
+  cases.push_back({false, false, 'f', kAlt, 0, {}, fToEngine, kXingMa});
+  cases.push_back({false, false, 'f', kAlt, 1, {}, {"reset101", "pydlg"}, kXingMa, "ab"});
+  cases.push_back({false, false, 'q', kAlt, 0, {}, qToEngine, kXingMa});
+  cases.push_back({false, false, 'q', kAlt, 0, {}, qToEngine, kPinYin});
   // Hot keys that act in both modes keep their keys.
   cases.push_back({true, false, 'r', kAlt, 1, {}, {"repeat"}});
   cases.push_back({true, false, XK_space, kCtrl, 1, {kCmdShowBar}, {}});
   cases.push_back({true, false, XK_F12, 0, 1, {kCmdToggleInputMode}, {}});
   for (const Case& c : cases) {
     SetUp();
-    SCOPED_TRACE(testing::Message() << std::hex << c.key << (c.english ? " english" : " chinese")
-                                    << (c.keymapShown ? " keymap shown" : ""));
+    SCOPED_TRACE(testing::Message()
+                 << std::hex << c.key << (c.english ? " english" : " chinese")
+                 << (c.keymapShown ? " keymap shown" : "")
+                 << (c.method == kXingMa ? " shape code" : "") << " typed \"" << c.typed << '"');
     cfgInputManager.InputMode = c.english ? kEnglishInput : kChineseInput;
+    cfgInputManager.InputMthd = c.method;
+    dictionary.m_strKeySeq = c.typed;
     const int result = RouteBarKey(true, c.key, c.state,
                                    BarKeyWorld{false, c.keymapShown, RunRec, CommandActsNow});
     EXPECT_EQ(result, c.result);

@@ -212,14 +212,15 @@ TEST_F(KeyMessages, PunctuationRow) {
 // Right-Alt keys whose hot key works in Chinese input only: in English
 // input nothing happens with them, so they are the client's (right Alt as
 // Meta: M-b, M-f in a shell). In Chinese input ',', ']' and 'V' stay from
-// the client and 'A' posts its command.
+// the client and 'A' posts its command. F and Q are the bar's when they act
+// (the V-mode, clearing the shape code's keys); the engine leaves them.
 TEST_F(KeyMessages, ChineseOnlyRightAltKeysAreTheClientsInEnglishInput) {
   struct Case {
     unsigned long key;
     int chinese, english;  // the results in each input mode
   } const cases[] = {
-      {',', 1, 0}, {']', 1, 0}, {'V', 1, 0}, {'A', 1, 0}, {'B', 0, 0},
-      {'C', 0, 0}, {'K', 0, 0}, {'S', 0, 0}, {'0', 0, 0}, {'9', 0, 0},
+      {',', 1, 0}, {']', 1, 0}, {'V', 1, 0}, {'A', 1, 0}, {'B', 0, 0}, {'C', 0, 0},
+      {'K', 0, 0}, {'S', 0, 0}, {'0', 0, 0}, {'9', 0, 0}, {'F', 0, 0}, {'Q', 0, 0},
   };
   for (const Case& c : cases) {
     for (const bool english : {false, true}) {
