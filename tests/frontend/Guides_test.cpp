@@ -9,12 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/CChnChars.h"
 #include "engine/InputSettings.h"
@@ -77,12 +79,113 @@ TEST(Guides, TheUserGuideCoversWhatANewUserNeeds) {
   ASSERT_TRUE(GbkToUtf8(ReadAll(kvrtest::DistDir() + "/kivraguide.htm"), guide));
   ASSERT_TRUE(GbkToUtf8(ReadAll(kvrtest::DistDir() + "/KVRGUIDE.HTM"), keys));
   // One topic each: its heading's words.
-  for (const char* topic : {"打开中文输入", "全拼输入", "双拼", "形码", "选字和翻页", "组词",
-                            "万能键", "模糊拼音", "重选", "V 模式", "输入选项", "调整字序",
-                            "记住的东西", "pxcizudic.idx", "flatAuto.dic", "flatAdjust.dic"}) {
+  for (const char* topic :
+       {"打开中文输入", "全拼输入", "双拼", "形码", "选字和翻页", "组词", "万能键", "模糊拼音",
+        "重选", "V 模式", "输入选项", "调整字序", "记住的东西"}) {
     EXPECT_NE(guide.find(topic), std::string::npos) << topic;
   }
   EXPECT_NE(keys.find("右 Alt 热键"), std::string::npos);
+}
+
+std::string BaseName(const CString& path) {
+  const std::string p(path.GetString());
+  return p.substr(p.rfind('/') + 1);
+}
+
+// A guide's text in UTF-8 cut into sentences: at each full stop and each
+// tag but <code> and <b>, which sit inside a sentence.
+std::vector<std::string> Sentences(const std::string& file) {
+  std::string html;
+  EXPECT_TRUE(GbkToUtf8(ReadAll(kvrtest::DistDir() + "/" + file), html)) << file;
+  std::vector<std::string> out(1);
+  for (size_t i = 0; i < html.size(); ++i) {
+    if (html[i] == '<') {
+      const size_t end = html.find('>', i);
+      const std::string tag = html.substr(i, end - i + 1);
+      if (tag != "<code>" && tag != "</code>" && tag != "<b>" && tag != "</b>") out.emplace_back();
+      i = end;
+    } else if (html.compare(i, 3, "。") == 0) {
+      out.emplace_back();
+      i += 2;
+    } else {
+      out.back() += html[i];
+    }
+  }
+  return out;
+}
+
+// The data file names a sentence mentions (a word with a dot and a known
+// extension, with any fuzzy-pinyin digits after it).
+std::vector<std::string> FileNames(const std::string& sentence) {
+  std::vector<std::string> names;
+  auto word = [](char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; };
+  for (size_t i = 0; i < sentence.size();) {
+    if (!word(sentence[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < sentence.size() && word(sentence[end])) ++end;
+    const std::string w = sentence.substr(i, end - i);
+    for (const char* ext : {".dic", ".idx", ".igb", ".map", ".ini", ".bin"})
+      if (w.find(ext) != std::string::npos && w.find('.') != 0) names.push_back(w);
+    i = end;
+  }
+  return names;
+}
+
+// Where kvr keeps what it learns, as the engine names its files: the user
+// guide and the readme name each of them, and no guide tells the user to
+// delete a file that is not made again at the next start (only the
+// character orders are; the phrase store and its indexes hold the shipped
+// lexicon as well as the user's words, and nothing rebuilds them).
+TEST(Guides, TheyNameTheFilesWhatKvrLearnsIsKeptInAndDeleteOnlyRebuiltOnes) {
+  gbInitDone = 0;
+  dictionary.InitFirst();  // names the files after the data directory
+  const CChnChars& e = dictionary;
+  const std::vector<std::string> learned = {BaseName(e.m_strCiZuFlatPath),
+                                            BaseName(e.m_strCiZuIdxPath[kPinYin]),
+                                            BaseName(e.m_strCiZuIdxPath[kXingMa]),
+                                            BaseName(e.m_strShouZiMuIdxPath),
+                                            BaseName(e.m_strDepend1Path),
+                                            BaseName(e.m_strDepend2Path),
+                                            BaseName(e.m_strFlatAutoPath),
+                                            BaseName(e.m_strFlatAdjustPath),
+                                            "kvr.ini"};
+  // The orders the pinyin loader makes again from gbkflat.dic when missing.
+  const std::vector<std::string> rebuilt = {BaseName(e.m_strFlatAutoPath),
+                                            BaseName(e.m_strFlatAdjustPath)};
+  cfgInputManager = typInputSettings{};
+  for (const char* file : {"kivraguide.htm", "readme2.igb"}) {
+    std::string text;
+    for (const std::string& s : Sentences(file)) text += s;
+    for (const std::string& name : learned)
+      EXPECT_NE(text.find(name), std::string::npos) << file << " does not name " << name;
+  }
+  const std::string kDelete = "删";
+  for (const char* file : {"kivraguide.htm", "readme2.igb", "KVRGUIDE.HTM"}) {
+    for (const std::string& s : Sentences(file)) {
+      // Sentences that delete files (not typed letters).
+      const std::vector<std::string> names = FileNames(s);
+      if (s.find(kDelete) == std::string::npos ||
+          (names.empty() && s.find("文件") == std::string::npos))
+        continue;
+      SCOPED_TRACE(std::string(file) + ": " + s);
+      // A sentence that deletes names what it deletes, unless it warns.
+      if (s.find("不要") != std::string::npos) {
+        EXPECT_TRUE(names.empty());
+        continue;
+      }
+      EXPECT_FALSE(names.empty()) << "deletes files it does not name";
+      for (const std::string& n : names) {
+        bool ok = false;
+        for (const std::string& r : rebuilt)
+          ok = ok || (n.compare(0, r.size(), r) == 0 &&
+                      n.find_first_not_of("0123456789", r.size()) == std::string::npos);
+        EXPECT_TRUE(ok) << n << " is not made again";
+      }
+    }
+  }
 }
 
 TEST(Guides, ThePackageCarriesThem) {
