@@ -89,11 +89,22 @@ int CMsgBox::InitDlg() {
   const int room = work.Width() - 2 * bh - 2 * kScreenMargin;
   // Measured as AtDraw draws: in the box's language.
   const int lang = GetWinLang(m_hWnd);
-  m_lines = BreakLines(std::string_view(m_strMsg.GetString(), m_strMsg.GetLength()), room,
-                       [lang](const char* bytes, int n) {
-                         const std::string one(bytes, static_cast<size_t>(n));
-                         return ChBmpStrWidth(one.c_str(), kMsgCell, kMsgCell, kChStrAuto, lang);
-                       });
+  // A line of mixed text may measure wider than its characters one by one
+  // (the layout of a line depends on all it holds): lines are measured
+  // whole and broken again, narrower, until each fits.
+  int target = room;
+  for (int pass = 0; pass < 8; ++pass) {
+    m_lines = BreakLines(std::string_view(m_strMsg.GetString(), m_strMsg.GetLength()), target,
+                         [lang](const char* bytes, int n) {
+                           const std::string one(bytes, static_cast<size_t>(n));
+                           return ChBmpStrWidth(one.c_str(), kMsgCell, kMsgCell, kChStrAuto, lang);
+                         });
+    int widest = 0;
+    for (const std::string& line : m_lines)
+      widest = std::max(widest, ChBmpStrWidth(line.c_str(), kMsgCell, kMsgCell, kChStrAuto, lang));
+    if (widest <= room || target <= kMsgCell) break;
+    target = std::max(kMsgCell, target - (widest - room));
+  }
   int tw = 0, th = kMsgCell;
   for (const std::string& line : m_lines) {
     tw = std::max(tw, ChBmpStrWidth(line.c_str(), kMsgCell, kMsgCell, kChStrAuto, lang));

@@ -10,10 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "controls/ACmbo.h"
-#include "controls/ACtrl.h"
-#include "controls/ALbx.h"
-#include "controls/AText.h"
 #include "controls/CMsgBox.h"
 #include "controls/ChnUIReader.h"
 #include "controls/CtrlConsts.h"
@@ -21,8 +17,11 @@
 #include "engine/InputSettings.h"
 #include "framework/CFont.h"
 #include "framework/UIStrings.h"
+#include "frontend/CZiOrder.h"
 #include "frontend/OptionDialogs.h"
+#include "tests/frontend/DialogEngine.h"
 #include "tests/frontend/DialogTestSupport.h"
+#include "tests/support/DialogMeasures.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestPaths.h"
 
@@ -37,8 +36,6 @@ namespace {
 int g_lang = 0;
 int UiLanguage() { return g_lang; }
 int ChnUi() { return g_lang ? 1 : 0; }
-
-bool Dark(uint32_t p) { return ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) < 3 * 0x70; }
 
 // A dialog as the script makes it, answering nothing.
 class ScriptDlg : public ADialog {
@@ -78,114 +75,19 @@ class DialogTexts : public ::testing::TestWithParam<int> {
 
   // Runs the dialog, checks every control once it is drawn, saves it.
   static void Check(ADialog& dlg, const std::string& name) {
-    // Once every label has been drawn.
-    auto drawn = [&dlg] {
-      for (AWnd* w : dlg.m_arrCtrls) {
-        auto* c = dynamic_cast<ACtrl*>(w);
-        if (c && !c->m_bHidden && c->m_hWnd && !c->LabelText().IsEmpty() &&
-            c->m_nType != kCtrlEditField && !dynamic_cast<ACmbo*>(w) && !dynamic_cast<ALbx*>(w) &&
-            c->m_rcLabel.IsRectEmpty())
-          return false;
-      }
-      return true;
-    };
-    TheApp().ThenWhen(drawn, [&dlg, name] {
-      SCOPED_TRACE(name + " " + Lang());
-      // Every control drawn again now that the dialog is shown.
-      for (AWnd* w : dlg.m_arrCtrls) w->Draw(nullptr);
-      dlg.Draw(nullptr);
-      XSync(dsply, False);
-      const CSize sz = GetWinSize(dlg.m_hWnd);
-      EXPECT_EQ(
-          kvrtest::SaveWindowShot(dsply, dlg.m_hWnd, "dialog_" + name + "_" + Lang(), sz.cx, sz.cy),
-          "");
-      int texts = 0;
-      for (AWnd* w : dlg.m_arrCtrls) texts += CheckCtrl(dlg, w);
-      EXPECT_GT(texts, 0);
-      TheApp().Key(XK_Escape);
-    });
+    TheApp().ThenWhen([&dlg] { return dialogmeasure::LabelsDrawn(dlg); },
+                      [&dlg, name] {
+                        SCOPED_TRACE(name + " " + Lang());
+                        const int texts = dialogmeasure::CheckShownDialog(dlg);
+                        EXPECT_GT(texts, 0);
+                        const CSize sz = GetWinSize(dlg.m_hWnd);
+                        EXPECT_EQ(
+                            kvrtest::SaveWindowShot(dsply, dlg.m_hWnd,
+                                                    "dialog_" + name + "_" + Lang(), sz.cx, sz.cy),
+                            "");
+                        TheApp().Key(XK_Escape);
+                      });
     dlg.ActModal();
-  }
-
-  // The checks of one control; 1 when it shows a text.
-  static int CheckCtrl(ADialog& dlg, AWnd* w) {
-    if (auto* lbx = dynamic_cast<ALbx*>(w)) {
-      CheckListBox(*lbx);
-      return 0;
-    }
-    if (auto* cmbo = dynamic_cast<ACmbo*>(w)) {
-      CheckCombo(*cmbo);
-      return 0;
-    }
-    auto* c = dynamic_cast<ACtrl*>(w);
-    if (!c || c->m_bHidden || !c->m_hWnd) return 0;
-    switch (c->m_nType) {
-      case kCtrlStaticText:
-      case kCtrlGroupBox:
-      case kCtrlPushButton:
-      case kCtrlCheckBox:
-      case kCtrlRadioButton: break;
-      default: return 0;
-    }
-    const CString label = c->LabelText();
-    if (label.IsEmpty()) return 0;
-    const std::string text = label.GetString();
-    SCOPED_TRACE(std::to_string(c->m_nID) + " \"" + text + "\"");
-    const CRect& r = c->m_rcLabel;
-    const int w0 = c->m_szWin.cx, h0 = c->m_szWin.cy;
-    // The whole text cell inside the control's window: nothing cut.
-    EXPECT_FALSE(r.IsRectEmpty());
-    EXPECT_GE(r.left, 0);
-    EXPECT_LE(r.right, w0);
-    EXPECT_GE(r.top, 0);
-    EXPECT_LE(r.bottom, h0);
-    if (auto* group = dynamic_cast<AText*>(c); group && c->m_nType == kCtrlGroupBox) {
-      // The title stays within its frame.
-      EXPECT_LE(c->m_rcWin.left + r.right, group->m_rcFrame.right);
-    }
-    // A descender's tail is drawn below the baseline (not the focused
-    // control: its text is drawn in the focus colour).
-    if (text.find_first_of("gjpqy") != std::string::npos && dlg.m_nFocusID != c->m_nID) {
-      const kvrtest::Pixels p = kvrtest::Grab(dsply, c->m_hWnd, w0, h0);
-      int lowest = -1;
-      for (int y = 0; y < p.h; ++y)
-        for (int x = std::max(r.left, 0); x < std::min(r.right, p.w); ++x)
-          if (Dark(p.At(x, y))) lowest = y;
-      EXPECT_GE(lowest, r.top + diplayUIFont.m_nAscent + 1) << "no tail below the baseline";
-      EXPECT_LT(lowest, h0);
-    }
-    return 1;
-  }
-
-  static void CheckCombo(ACmbo& c) {
-    if (c.GetCount() == 0) return;
-    SCOPED_TRACE("combo " + std::to_string(c.m_nID));
-    const int fh = c.m_list.m_nFontH > 0 ? c.m_list.m_nFontH : 20;
-    int widest = 0;
-    for (int i = 0; i < c.GetCount(); ++i) {
-      CString row;
-      c.GetLstText(i, row);
-      widest = std::max(widest, ChnBmpStrExtent(row, 0, fh, fh, fh).cx);
-    }
-    // The drop list takes its widest row, the field shows it whole.
-    const CSize list = c.m_list.GetMenuPixelSize();
-    EXPECT_GE(list.cx, widest + 12);
-    // The field's view draws a byte a cell (a Chinese character two).
-    const CString shown = c.GetText();
-    EXPECT_FALSE(shown.IsEmpty());
-    EXPECT_GE(c.m_szWin.cx, shown.GetLength() * c.m_nCharWidth + 2 * c.m_ptTextOrigin.x)
-        << shown.GetString();
-    EXPECT_GE(c.m_szWin.cy, diplayUIFont.m_nHeight + 6);
-  }
-
-  static void CheckListBox(ALbx& l) {
-    SCOPED_TRACE("list " + std::to_string(l.m_nID));
-    // At least three rows, each as tall as the font's cells.
-    EXPECT_GE(l.m_nVisRows, 3);
-    EXPECT_GE(l.m_nRowH, diplayUIFont.m_nHeight);
-    // The scroll bar has room for both (square) arrow buttons and a track
-    // of half a button at least.
-    EXPECT_GE(2 * (l.m_szWin.cy - 6), 5 * l.m_nBarW);
   }
 
   CString m_oldIni;
@@ -215,6 +117,31 @@ TEST_P(DialogTexts, WordSearch) {
 TEST_P(DialogTexts, CharacterOrder) {
   ScriptDlg dlg(106);
   Check(dlg, "character_order");
+}
+
+// The real editor over the engine, with zh=z fuzzy pinyin chosen: "zhang"
+// is ordered with "zang", and the hint line under the grid says so.
+TEST_P(DialogTexts, CharacterOrderEditorWithItsFuzzyHint) {
+  kvrtest::ScratchDir dir;
+  RecordingHost host;
+  typInputSettings s = enginetest::PinYinSettings();
+  s.candidateOrderChoice = 2;  // the manual order
+  s.ChnUI = ChnUi();
+  ASSERT_TRUE(dialogtest::StartDialogEngine(dir, host, s));
+  {
+    CZiOrder dlg(nullptr);
+    dlg.m_fuzzy = {true, true, false, false, false};
+    TheApp().Then([&dlg] {
+      dlg.SetCtrlText(kIdPinyin, "zhang");
+      dlg.CtrlEvProc(0, kIdPinyin, kCtrlEvTextChange, nullptr);
+      CString hint;
+      dlg.GetCtrlText(kIdZiHint, hint);
+      EXPECT_NE(std::string(hint).find("zang"), std::string::npos) << hint.GetString();
+      EXPECT_GT(dlg.m_arrZi.GetSize(), 0);
+    });
+    Check(dlg, "character_order_fuzzy");
+  }
+  dialogtest::StopDialogEngine();
 }
 
 TEST_P(DialogTexts, Tips) {

@@ -1,0 +1,183 @@
+// kvrsetup's dialogs measured as a user reads them, on the private Xvfb
+// with the package's own kvrsetup.rc: each page of the wizard and each
+// message box kvrsetup can show, under the English and the Chinese UI
+// language of the application (the measure of GBK text follows it). No
+// text wider or taller than its control, no cut tails, a box's lines
+// inside it and above its buttons. Saved as
+// build/screenshots/kvrsetup_<page|box>_<name>_<en|zh>.bmp.
+#include "tests/controls/DialogTestApp.h"
+// The dialog test application first: it brings Xlib after gtest.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "controls/CMsgBox.h"
+#include "framework/SysUtil.h"
+#include "framework/internal/PlatformRoot.h"
+#include "installer/CMainDlg.h"
+#include "installer/InstallTexts.h"
+#include "tests/support/DialogMeasures.h"
+#include "tests/support/FileText.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestPaths.h"
+
+DialogTestApp& TheApp() {
+  static DialogTestApp app;
+  return app;
+}
+
+namespace {
+
+CString Gbk(const std::string& utf8) {
+  return Utf8ToGBK(const_cast<char*>(utf8.c_str()), nullptr, nullptr);
+}
+
+// The package (kvrsetup.rc, resource.h, the agreements) and a scratch
+// system root and HOME, made once for the binary.
+class WizardTextsEnv : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    AfcKnrlInit();
+    std::setlocale(LC_CTYPE, "C");
+    CreateUIFonts(0, nullptr, nullptr);
+    TheApp().user = XOpenDisplay(nullptr);
+    TheApp().m_bImeUI = 0;
+    m_pkg = std::make_unique<kvrtest::ScratchDir>();
+    const std::string dir = m_pkg->Path();
+    for (const char* sub : {"/home", "/sys", "/Kivra_DistributionFiles"})
+      mkdir((dir + sub).c_str(), 0755);
+    for (const char* name : {"kvrsetup.rc", "resource.h", "license1.txt", "license2.txt"})
+      std::ofstream(dir + "/" + name, std::ios::binary)
+          << kvrtest::ReadFileText(kvrtest::DistDir() + "/" + name);
+    for (const char* name : {"kvr", "gbkflat.dic", "pykeys.dic"})
+      std::ofstream(dir + "/Kivra_DistributionFiles/" + name) << name;
+    setenv("HOME", (dir + "/home").c_str(), 1);
+    afc::SetPlatformRootForTest(dir + "/sys");
+    auto rc = std::make_unique<CRcCmplr>();
+    rc->EchoReports(false);
+    TheApp().rc = rc.get();
+    TheApp().m_strProgDir = (dir + "/").c_str();
+    rc->LoadGuiResFromRC((dir + "/kvrsetup.rc").c_str());
+    TheApp().SetResourceCompiler(std::move(rc));
+  }
+  void TearDown() override {
+    if (TheApp().user) XCloseDisplay(TheApp().user);
+    TheApp().user = nullptr;
+    m_pkg.reset();
+  }
+  static inline std::unique_ptr<kvrtest::ScratchDir> m_pkg;
+};
+auto* const kEnv = ::testing::AddGlobalTestEnvironment(new WizardTextsEnv);
+
+int NoKvr(const char*) { return 0; }
+
+class WizardTexts : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(TheApp().user, nullptr);
+    m_oldLang = TheApp().m_nUILang;
+    TheApp().m_nUILang = GetParam();
+    TheApp().steps.clear();
+    TheApp().watchdogFired = false;
+    installer::SetKvrPidFinderForTest(NoKvr);
+  }
+  void TearDown() override {
+    installer::SetKvrPidFinderForTest(nullptr);
+    TheApp().m_nUILang = m_oldLang;
+    EXPECT_FALSE(TheApp().watchdogFired) << "the dialog outlived its script";
+  }
+  static std::string Lang() { return GetParam() ? "zh" : "en"; }
+  // Once the dialog's labels are drawn: measures it and saves it.
+  static void MeasureWhenDrawn(ADialog& dlg, const std::string& name) {
+    TheApp().ThenWhen([&dlg] { return dialogmeasure::LabelsDrawn(dlg); },
+                      [&dlg, name] {
+                        SCOPED_TRACE(name + " " + Lang());
+                        EXPECT_GT(dialogmeasure::CheckShownDialog(dlg), 0);
+                        const CSize sz = GetWinSize(dlg.m_hWnd);
+                        EXPECT_EQ(
+                            kvrtest::SaveWindowShot(
+                                dsply, dlg.m_hWnd, "kvrsetup_" + name + "_" + Lang(), sz.cx, sz.cy),
+                            "");
+                      });
+  }
+  int m_oldLang = 0;
+};
+
+// The three pages, walked with Return (Next) and left with Escape: nothing
+// is installed.
+TEST_P(WizardTexts, EachPageOfTheWizard) {
+  installer::CMainDlg dlg(nullptr);
+  dlg.SetDlgID(installer::kWizardDlgId);
+  dlg.m_bRoot = true;  // "for all users" goes on without the root box
+  for (int page = 0; page < 3; ++page) {
+    TheApp().Then([&dlg, page] { EXPECT_EQ(dlg.m_nCurPage, page); });
+    MeasureWhenDrawn(dlg, "page" + std::to_string(page));
+    TheApp().Then([page] { TheApp().Key(page < 2 ? XK_Return : XK_Escape); });
+  }
+  EXPECT_EQ(dlg.ActModal(), IDCANCEL);
+  EXPECT_TRUE(TheApp().steps.empty());
+}
+
+std::string Filled(const char* format, const std::string& a, const std::string& b = "") {
+  char buf[1024];
+  std::snprintf(buf, sizeof buf, format, a.c_str(), b.c_str());
+  return buf;
+}
+
+// Every box kvrsetup shows, with its own texts (formatted with paths of a
+// usual length) and buttons, as the wizard hands them to the box.
+TEST_P(WizardTexts, EachMessageBox) {
+  namespace t = installer::texts;
+  const std::string home = "/home/someone";
+  const struct {
+    const char* name;
+    std::string text;
+    int type;
+    int literal;
+  } boxes[] = {
+      {"kill", Filled(t::kKillQuestion, "kvr"), kMsgBoxYesNo, 1},
+      {"ready", t::kReadyQuestion, kMsgBoxYesNo, 0},
+      {"cannot_make_dir", t::kCannotMakeDir, kMsgBoxOk, 1},
+      {"path_too_long", Filled(t::kPathTooLong, home + "/a/rather/deep/directory/Kivra"), kMsgBoxOk,
+       1},
+      {"incomplete",
+       Filled(t::kIncompleteDistribution, home + "/kvr/Kivra_DistributionFiles", "gbkflat.dic"),
+       kMsgBoxOk, 1},
+      {"keep_lexicon", t::kKeepOldLexicon, kMsgBoxYesNo, 1},
+      {"needs_root", t::kAllUsersNeedsRoot, kMsgBoxOk, 1},
+      {"xim_missing",
+       Filled(t::kXimScriptMissing, "/etc/X11/xinit/xinputrc", home + "/Kivra/kvrstart.sh"),
+       kMsgBoxOk, 1},
+      {"xim_failed",
+       Filled(t::kXimScriptFailed, "/etc/X11/xinit/xinputrc", home + "/Kivra/kvrstart.sh"),
+       kMsgBoxOk, 1},
+      {"startup_failed",
+       Filled(t::kStartupFileFailed, home + "/.xsessionrc", home + "/Kivra/kvrstart.sh"), kMsgBoxOk,
+       1},
+      {"succeeded", t::kSucceeded, kMsgBoxOk, 1},
+      {"warning", t::kInstalledWithWarning, kMsgBoxOk, 1},
+      {"failed", t::kFailed, kMsgBoxOk, 1},
+  };
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(b.name);
+    CMsgBox box(nullptr);
+    box.m_strMsg = b.literal ? Gbk(b.text) : CString(b.text.c_str());
+    box.m_nMsgType = b.type;
+    box.m_bLiteral = b.literal;
+    MeasureWhenDrawn(box, std::string("box_") + b.name);
+    TheApp().Then([] { TheApp().Key(XK_Escape); });
+    EXPECT_EQ(box.ActModal(), IDCANCEL);
+    EXPECT_TRUE(TheApp().steps.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, WizardTexts, ::testing::Values(0, 1000),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param ? std::string("Chinese") : std::string("English");
+                         });
+
+}  // namespace

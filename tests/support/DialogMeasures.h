@@ -1,0 +1,174 @@
+// DialogMeasures.h: a shown dialog measured as a user reads it, control by
+// control: no text wider or taller than its control, a group title inside
+// its frame, the tails of g, j, p, q, y drawn below the baseline, a combo
+// box's drop list as wide as its widest row with the field showing its
+// text, a list box tall enough for three rows and its scroll buttons, and a
+// message box on the screen, its lines inside it and above its buttons. Used by the
+// dialog tests of kvr and of kvrsetup; each check reports through gtest.
+// Include after the dialog test application (it brings Xlib after gtest).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "controls/ACmbo.h"
+#include "controls/ACtrl.h"
+#include "controls/ADialog.h"
+#include "controls/ALbx.h"
+#include "controls/AText.h"
+#include "controls/CMsgBox.h"
+#include "controls/CtrlConsts.h"
+#include "framework/CFont.h"
+#include "framework/WinGeometry.h"
+#include "tests/support/Screenshot.h"
+
+namespace dialogmeasure {
+
+inline bool Dark(uint32_t p) {
+  return ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) < 3 * 0x70;
+}
+
+// True once every shown control with a label has drawn it.
+inline bool LabelsDrawn(ADialog& dlg) {
+  for (AWnd* w : dlg.m_arrCtrls) {
+    auto* c = dynamic_cast<ACtrl*>(w);
+    if (c && !c->m_bHidden && c->m_hWnd && !c->LabelText().IsEmpty() &&
+        c->m_nType != kCtrlEditField && !dynamic_cast<ACmbo*>(w) && !dynamic_cast<ALbx*>(w) &&
+        c->m_rcLabel.IsRectEmpty())
+      return false;
+  }
+  return true;
+}
+
+inline void CheckCombo(ACmbo& c) {
+  if (c.GetCount() == 0) return;
+  SCOPED_TRACE("combo " + std::to_string(c.m_nID));
+  const int fh = c.m_list.m_nFontH > 0 ? c.m_list.m_nFontH : 20;
+  int widest = 0;
+  for (int i = 0; i < c.GetCount(); ++i) {
+    CString row;
+    c.GetLstText(i, row);
+    widest = std::max(widest, ChnBmpStrExtent(row, 0, fh, fh, fh).cx);
+  }
+  // The drop list takes its widest row, the field shows it whole.
+  const CSize list = c.m_list.GetMenuPixelSize();
+  EXPECT_GE(list.cx, widest + 12);
+  // The field's view draws a byte a cell (a Chinese character two).
+  const CString shown = c.GetText();
+  EXPECT_FALSE(shown.IsEmpty());
+  EXPECT_GE(c.m_szWin.cx, shown.GetLength() * c.m_nCharWidth + 2 * c.m_ptTextOrigin.x)
+      << shown.GetString();
+  EXPECT_GE(c.m_szWin.cy, diplayUIFont.m_nHeight + 6);
+}
+
+inline void CheckListBox(ALbx& l) {
+  SCOPED_TRACE("list " + std::to_string(l.m_nID));
+  // At least three rows, each as tall as the font's cells.
+  EXPECT_GE(l.m_nVisRows, 3);
+  EXPECT_GE(l.m_nRowH, diplayUIFont.m_nHeight);
+  // The scroll bar has room for both (square) arrow buttons and a track of
+  // half a button at least.
+  EXPECT_GE(2 * (l.m_szWin.cy - 6), 5 * l.m_nBarW);
+}
+
+// The checks of one control; 1 when it shows a text.
+inline int CheckCtrl(ADialog& dlg, AWnd* w) {
+  if (auto* lbx = dynamic_cast<ALbx*>(w)) {
+    if (!lbx->m_bHidden) CheckListBox(*lbx);
+    return 0;
+  }
+  if (auto* cmbo = dynamic_cast<ACmbo*>(w)) {
+    if (!cmbo->m_bHidden) CheckCombo(*cmbo);
+    return 0;
+  }
+  auto* c = dynamic_cast<ACtrl*>(w);
+  if (!c || c->m_bHidden || !c->m_hWnd) return 0;
+  switch (c->m_nType) {
+    case kCtrlStaticText:
+    case kCtrlGroupBox:
+    case kCtrlPushButton:
+    case kCtrlCheckBox:
+    case kCtrlRadioButton: break;
+    default: return 0;
+  }
+  const CString label = c->LabelText();
+  if (label.IsEmpty()) return 0;
+  const std::string text = label.GetString();
+  SCOPED_TRACE(std::to_string(c->m_nID) + " \"" + text + "\"");
+  const CRect& r = c->m_rcLabel;
+  const int w0 = c->m_szWin.cx, h0 = c->m_szWin.cy;
+  // The whole text cell inside the control's window: nothing cut.
+  EXPECT_FALSE(r.IsRectEmpty());
+  EXPECT_GE(r.left, 0);
+  EXPECT_LE(r.right, w0);
+  EXPECT_GE(r.top, 0);
+  EXPECT_LE(r.bottom, h0);
+  if (auto* group = dynamic_cast<AText*>(c); group && c->m_nType == kCtrlGroupBox) {
+    // The title stays within its frame.
+    EXPECT_LE(c->m_rcWin.left + r.right, group->m_rcFrame.right);
+  }
+  // A descender's tail is drawn below the baseline (not the focused
+  // control: its text is drawn in the focus colour).
+  if (text.find_first_of("gjpqy") != std::string::npos && dlg.m_nFocusID != c->m_nID) {
+    const kvrtest::Pixels p = kvrtest::Grab(dsply, c->m_hWnd, w0, h0);
+    int lowest = -1;
+    for (int y = 0; y < p.h; ++y)
+      for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, p.w); ++x)
+        if (Dark(p.At(x, y))) lowest = y;
+    EXPECT_GE(lowest, r.top + diplayUIFont.m_nAscent + 1) << "no tail below the baseline";
+    EXPECT_LT(lowest, h0);
+  }
+  return 1;
+}
+
+// A message box draws its text itself: every line inside the box and above
+// the buttons it shows.
+inline void CheckMessageText(CMsgBox& box) {
+  SCOPED_TRACE("message");
+  ASSERT_FALSE(box.m_lines.empty());
+  const CSize size = GetWinSize(box.m_hWnd);
+  CRect boxRc;
+  ASSERT_TRUE(GetWinRect(box.m_hWnd, &boxRc));
+  // The whole box on the screen.
+  CRect work;
+  GetWindowsWorkArea(&work);
+  EXPECT_GE(boxRc.left, work.left);
+  EXPECT_LE(boxRc.right, work.right);
+  EXPECT_GE(boxRc.top, work.top);
+  EXPECT_LE(boxRc.bottom, work.bottom);
+  int buttonsTop = size.cy;
+  for (int id : {IDOK, IDCANCEL, IDYES, IDNO}) {
+    AWnd* b = box.GetCtrl(id);
+    CRect rc;
+    if (b && !b->m_bHidden && b->m_hWnd && GetWinRect(b->m_hWnd, &rc))
+      buttonsTop = std::min<int>(buttonsTop, rc.top - boxRc.top);
+  }
+  const int lang = GetWinLang(box.m_hWnd);
+  int y = box.m_nCaptionH + box.m_ptText.y + 3;
+  for (const std::string& line : box.m_lines) {
+    SCOPED_TRACE(line);
+    const int w = ChBmpStrWidth(line.c_str(), 16, 16, kChStrAuto, lang);
+    const int h = ChnBmpStrExtent(line.c_str(), 0, 16, 16, 16).cy;
+    EXPECT_GE(box.m_ptText.x, 2);
+    EXPECT_LE(box.m_ptText.x + w, size.cx - 2);
+    EXPECT_LE(y + h, buttonsTop);
+    y += box.m_nLineStep;
+  }
+}
+
+// Draws every control again now that the dialog is shown and checks each;
+// the number of controls that showed a text.
+inline int CheckShownDialog(ADialog& dlg) {
+  for (AWnd* w : dlg.m_arrCtrls) w->Draw(nullptr);
+  dlg.Draw(nullptr);
+  if (auto* box = dynamic_cast<CMsgBox*>(&dlg)) box->AtDraw();  // its text, drawn on paint
+  XSync(dsply, False);
+  int texts = 0;
+  for (AWnd* w : dlg.m_arrCtrls) texts += CheckCtrl(dlg, w);
+  if (auto* box = dynamic_cast<CMsgBox*>(&dlg)) CheckMessageText(*box);
+  return texts;
+}
+
+}  // namespace dialogmeasure
