@@ -47,6 +47,74 @@ TEST(DlgLayout, DialogUnitsAndMinimumSizes) {
   EXPECT_EQ(p.y, 9);
 }
 
+// A unit is h / 8 whole pixels or a tenth of the font's cell, whichever is
+// more, kept in tenths of a pixel; sizes are truncated once, after the
+// multiplication. Ten units always hold the cell.
+TEST(DlgLayout, AUnitIsAnEighthOfTheFontOrATenthOfItsCell) {
+  struct Case {
+    int h, cellH;
+    int tenths;
+    CSize units, px;
+  } const cases[] = {
+      {20, 25, 25, CSize(100, 10), CSize(250, 25)},   // the cell wins: 2.5 px
+      {20, 18, 20, CSize(100, 50), CSize(200, 100)},  // h / 8 wins: 2 px
+      {27, 25, 30, CSize(7, 3), CSize(21, 9)},        // 27 / 8 is 3 whole pixels
+      {16, 22, 22, CSize(3, 1), CSize(6, 2)},         // 6.6 and 2.2 truncated
+      {24, 30, 30, CSize(0, 0), CSize(0, 0)},
+      {7, 0, 0, CSize(5, 5), CSize(0, 0)},  // no font: nothing to measure by
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "h " << c.h << " cell " << c.cellH);
+    const int tenths = dlglayout::UnitTenths(c.h, c.cellH);
+    EXPECT_EQ(tenths, c.tenths);
+    const CSize px = dlglayout::UnitsAt(c.units, tenths);
+    EXPECT_EQ(px.cx, c.px.cx);
+    EXPECT_EQ(px.cy, c.px.cy);
+    const CPoint pt = dlglayout::UnitsAt(CPoint(c.units.cx, c.units.cy), tenths);
+    EXPECT_EQ(pt.x, c.px.cx);
+    EXPECT_EQ(pt.y, c.px.cy);
+    EXPECT_GE(dlglayout::UnitsAt(CSize(0, 10), tenths).cy, c.cellH);
+  }
+}
+
+// The tick in the well of a check box (as AChk cuts it from the box): a
+// short stroke down to the foot and a longer one up to a right end higher
+// than the start, both passes (the second a pixel lower) inside the well.
+TEST(DlgLayout, TheTickRisesToTheRightInsideItsWell) {
+  struct Case {
+    int h;
+    CPoint a, foot, b;  // 0 0: only the shape is checked
+  } const cases[] = {
+      {20, CPoint(7, 9), CPoint(9, 11), CPoint(12, 8)},
+      {25, CPoint(7, 12), CPoint(10, 15), CPoint(15, 10)},
+      {30, {}, {}, {}},
+      {40, {}, {}, {}},
+      {50, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "h " << c.h);
+    const dlglayout::ChkGeom g = dlglayout::CheckBox(c.h);
+    const CRect well(g.q + 3, g.t + 3, g.q + g.s - 1, g.t + g.s - 2);
+    const dlglayout::Tick k = dlglayout::CheckTick(well);
+    if (c.a != CPoint(0, 0)) {
+      EXPECT_EQ(k.a, c.a);
+      EXPECT_EQ(k.foot, c.foot);
+      EXPECT_EQ(k.b, c.b);
+    }
+    for (const CPoint& p : {k.a, k.foot, k.b}) {
+      EXPECT_GE(p.x, well.left);
+      EXPECT_LT(p.x, well.right);
+      EXPECT_GE(p.y, well.top);
+      EXPECT_LT(p.y + 1, well.bottom);
+    }
+    EXPECT_LT(k.a.x, k.foot.x);
+    EXPECT_LT(k.foot.x, k.b.x);
+    EXPECT_GT(k.foot.y, k.a.y);
+    EXPECT_GT(k.a.y, k.b.y);
+    EXPECT_GT(k.b.x - k.foot.x, k.foot.x - k.a.x);  // the long stroke
+  }
+}
+
 TEST(DlgLayout, SingleLineEditHeightAndCentring) {
   EXPECT_EQ(dlglayout::SingleLineEditHeight(20), 32);
   EXPECT_EQ(dlglayout::SingleLineEditHeight(27), 41);

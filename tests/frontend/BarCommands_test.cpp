@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/CChnChars.h"
 #include "engine/InputSettings.h"
+#include "framework/UIStrings.h"
 #include "frontend/BarCommands.h"
 #include "frontend/BarDialogs.h"
 #include "frontend/BarKeys.h"
@@ -14,6 +16,7 @@
 #include "frontend/MainBar.h"
 #include "frontend/Settings.h"
 #include "tests/frontend/RecordingBarWorld.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -203,6 +206,30 @@ TEST_F(BarCommandsTest, AGuideWithoutABrowserIsNamedInABox) {
     EXPECT_EQ(g_engine, Calls{"reset 101"});
     g_engine.clear();
   }
+}
+
+// Under the Chinese UI the box's first line is the translation the shipped
+// UI-text file gives; the file's place follows unchanged.
+TEST_F(BarCommandsTest, AGuideWithoutABrowserIsNamedInATranslatedBox) {
+  const CString oldIni = gstrUIINI;
+  gstrUIINI = (kvrtest::DistDir() + "/morvelui.ini").c_str();
+  app.m_strProgDir = "/opt/kvr dir/";
+  world.guideOpens = false;
+  cfgInputManager.ChnUI = 1;
+  EXPECT_EQ(OnBarCommand(kCmdGuide), 1);
+  const Calls calls = world.Take();
+  gstrUIINI = oldIni;
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "guide kivraguide.htm");
+  const std::string box = calls[1];
+  const std::string place = "\n/opt/kvr dir/kivraguide.htm";
+  ASSERT_GT(box.size(), place.size() + 4);
+  EXPECT_EQ(box.compare(box.size() - place.size(), place.size(), place), 0) << box;
+  const std::string first = box.substr(4, box.size() - place.size() - 4);
+  EXPECT_NE(first, kMsgNoBrowser);
+  EXPECT_TRUE(std::any_of(first.begin(), first.end(),
+                          [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+      << "not Chinese: " << first;
 }
 
 TEST_F(BarCommandsTest, InputModeToggleInIModeClearsTheInputFirst) {
