@@ -214,11 +214,18 @@ class CChnChars {
 
   // ---- Coding tips (CodingTips.cpp). tip = "注意:" + the hint of the first
   // rule that matches keys; 1 when a rule matched, else 0 and tip empty.
-  int GetTipMsg(CString keys, CString& tip, int unused);
-  int GetTipMsg2(CString keys, CString& hint, int unused);
-  int GetTipMsg3(CString keys, CString& hint, int unused);
-  int GetTipMsg4(CString keys, CString& hint, int unused);
-  int GetTipMsg5(CString keys, CString& hint);
+  // use tells whether the keys are ended: kTipWhileTyping (the candidate
+  // display, and a longer code goes on from the keys) or kTipKeysEnded (the
+  // commit's keys, or typed keys no longer code goes on from). The
+  // shape-code rows name mistakes and apply to ended keys only. The links
+  // hand use on.
+  static constexpr int kTipWhileTyping = 1;
+  static constexpr int kTipKeysEnded = 2;
+  int GetTipMsg(CString keys, CString& tip, int use);
+  int GetTipMsg2(CString keys, CString& hint, int use);
+  int GetTipMsg3(CString keys, CString& hint, int use);
+  int GetTipMsg4(CString keys, CString& hint, int use);
+  int GetTipMsg5(CString keys, CString& hint, int use = kTipWhileTyping);
 
   // ---- Key sequence editing (KeySeqEditing.cpp, ProperMatches.cpp). The
   // pieces of TranslateChnKey's road that edit m_strKeySeq.

@@ -298,7 +298,7 @@ void CChnChars::BuildCommitTip(const typCharFatFmt& chosen, int nBytes, int inde
   }
   const bool wasEmpty = tip.IsEmpty();
   CString message;
-  GetTipMsg(typed, message, 2);
+  GetTipMsg(typed, message, kTipKeysEnded);
   tip += message;
   if (m_nZuCiMode)
     tip += typed.GetLength() < 2 ? choicetext::kZuCiWider : choicetext::kZuCiWiderNarrower;

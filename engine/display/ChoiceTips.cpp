@@ -1,6 +1,8 @@
 // The status tip of a candidate display: what the panes show (the key text
 // of the best row, the right keys of a character typed with a wrong code),
 // the coding tip, and one help line about the keys that apply now.
+#include <algorithm>
+
 #include "base/ChnText.h"
 #include "engine/CChnChars.h"
 #include "engine/EngineHost.h"
@@ -60,8 +62,19 @@ void CChnChars::ComposeChoiceTip(const CString& keys, const CString& paneText, C
     }
   }
 
+  // The keys are ended when no longer code the lookup found goes on from
+  // them: no candidate's, no ranked row's, and no sole completion.
+  auto continues = [&keys](CString code) {
+    code.MakeLower();
+    return code.GetLength() > keys.GetLength() && code.Left(keys.GetLength()) == keys;
+  };
+  bool goesOn = m_bSoleCandMapHit != 0;
+  for (int i = 0; i < m_arrChoices.GetSize() && !goesOn; ++i)
+    goesOn = continues(CString(m_arrChoices[i].key));
+  for (int i = 0; i < std::min(m_nSegRows, kMaxRows) && !goesOn; ++i)
+    goesOn = continues(RowKeyText(m_rows[kRowsMerged][i]));
   CString message;
-  if (GetTipMsg(keys, message, 1)) {
+  if (GetTipMsg(keys, message, goesOn ? kTipWhileTyping : kTipKeysEnded)) {
     tip += " (";
     tip += message;
     tip += ")";

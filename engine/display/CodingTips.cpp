@@ -2,15 +2,52 @@
 // rules form one ordered table over five links (GetTipMsg, then GetTipMsg2
 // to GetTipMsg5); the first rule that matches ends the search. The general
 // and pinyin rules come first; the shape-code rules are the rows of
-// WubiTipRules.cpp, data on how Wubi 86 characters are really coded (the
-// last-stroke identification key, the strokes of a root character), each
-// firing on keys that are a known mistake and no code at all; the last
-// rule is computed.
+// WubiTipRules.cpp, data on how Wubi 86 characters are really coded, each
+// a test on the keys (equal to, containing or starting with a code, with
+// its guards) and a hint; the last rule is computed. The rows apply to
+// ended keys: those of a commit, or typed keys that no longer code goes on
+// from. Keys a right code starts with (TKD of TKDB) get no row's tip while
+// typed: it would flash over every right code on the way.
 #include <cstring>
 #include <initializer_list>
 
 #include "engine/CChnChars.h"
 #include "engine/internal/WubiTipRules.h"
+
+namespace wubitips {
+
+bool RowFires(const TipRow& row, const CString& keys, CString& hint) {
+  if (row.moreKeysThan && keys.GetLength() <= row.moreKeysThan) return false;
+  for (const char* except : row.exceptions)
+    if (except && keys == except) return false;
+  if (row.notStart && keys.Left(static_cast<int>(strlen(row.notStart))) == row.notStart)
+    return false;
+  bool found = false;
+  for (const char* code : row.codes) {
+    if (!code || found) continue;
+    switch (row.test) {
+      case TipTest::kEquals: found = keys == code; break;
+      case TipTest::kStartsWith: found = keys.Left(static_cast<int>(strlen(code))) == code; break;
+      case TipTest::kContains:
+        // Any place of the code counts but one right after notAfter.
+        for (int at = keys.Find(code); at >= 0 && !found; at = keys.Find(code, at + 1))
+          found = !row.notAfter || at == 0 || keys[at - 1] != row.notAfter;
+        break;
+    }
+  }
+  if (!found) return false;
+  hint = row.hint;
+  if (row.alsoFound && row.alsoLine && keys.Find(row.alsoFound) >= 0) hint += row.alsoLine;
+  return true;
+}
+
+bool FirstMatch(const TipLink& link, const CString& keys, CString& hint) {
+  for (size_t i = 0; i < link.count; ++i)
+    if (RowFires(link.rows[i], keys, hint)) return true;
+  return false;
+}
+
+}  // namespace wubitips
 
 namespace {
 
@@ -20,19 +57,6 @@ bool IsOneOf(const CString& keys, std::initializer_list<const char*> list) {
   for (const char* s : list)
     if (keys == s) return true;
   return false;
-}
-
-// The hint of the first row of a link whose mistakes the keys equal; null
-// when none.
-const char* FirstMatch(int link, const CString& keys, CString& hint) {
-  const wubitips::TipLink& rows = wubitips::kLinks[link];
-  for (size_t i = 0; i < rows.count; ++i)
-    for (const char* mistake : rows.rows[i].mistakes)
-      if (mistake && keys == mistake) {
-        hint = rows.rows[i].hint;
-        return rows.rows[i].hint;
-      }
-  return nullptr;
 }
 
 // ---- The general rules.
@@ -121,18 +145,23 @@ const char* GeneralHint(const CString& keys, bool& pinyinDone) {
   return nullptr;
 }
 
+// The shape-code rows name mistakes: while a longer code may still grow
+// from the keys (TKD of TKDB), they wait.
+bool RowsApply(int use) { return use == CChnChars::kTipKeysEnded; }
+
 }  // namespace
 
-int CChnChars::GetTipMsg(CString keys, CString& tip, int unused) {
+int CChnChars::GetTipMsg(CString keys, CString& tip, int use) {
   tip.Empty();
   CString hint;
   bool pinyinDone = false;
   if (const char* general = GeneralHint(keys, pinyinDone)) {
     hint = general;
-  } else if (!pinyinDone && !FirstMatch(0, keys, hint)) {
+  } else if (!pinyinDone &&
+             !(RowsApply(use) && wubitips::FirstMatch(wubitips::kLinks[0], keys, hint))) {
     // The link's last rule: these keys end the search here.
     if (keys.Find("n2n2") < 0 && keys.Find("bv4") < 0 && keys.Find("gv4") < 0)
-      GetTipMsg2(keys, hint, unused);
+      GetTipMsg2(keys, hint, use);
   }
   if (hint.IsEmpty()) return 0;
   tip = kNotice;
@@ -140,25 +169,25 @@ int CChnChars::GetTipMsg(CString keys, CString& tip, int unused) {
   return 1;
 }
 
-int CChnChars::GetTipMsg2(CString keys, CString& hint, int unused) {
-  if (FirstMatch(1, keys, hint)) return 1;
-  if (keys != "hq") return GetTipMsg3(keys, hint, unused);
+int CChnChars::GetTipMsg2(CString keys, CString& hint, int use) {
+  if (RowsApply(use) && wubitips::FirstMatch(wubitips::kLinks[1], keys, hint)) return 1;
+  if (keys != "hq") return GetTipMsg3(keys, hint, use);
   return 0;
 }
 
-int CChnChars::GetTipMsg3(CString keys, CString& hint, int unused) {
-  if (FirstMatch(2, keys, hint)) return 1;
-  if (keys != "fi") return GetTipMsg4(keys, hint, unused);
+int CChnChars::GetTipMsg3(CString keys, CString& hint, int use) {
+  if (RowsApply(use) && wubitips::FirstMatch(wubitips::kLinks[2], keys, hint)) return 1;
+  if (keys != "fi") return GetTipMsg4(keys, hint, use);
   return 0;
 }
 
-int CChnChars::GetTipMsg4(CString keys, CString& hint, int) {
-  if (FirstMatch(3, keys, hint)) return 1;
-  return GetTipMsg5(keys, hint);
+int CChnChars::GetTipMsg4(CString keys, CString& hint, int use) {
+  if (RowsApply(use) && wubitips::FirstMatch(wubitips::kLinks[3], keys, hint)) return 1;
+  return GetTipMsg5(keys, hint, use);
 }
 
-int CChnChars::GetTipMsg5(CString keys, CString& hint) {
-  if (FirstMatch(4, keys, hint)) return 1;
+int CChnChars::GetTipMsg5(CString keys, CString& hint, int use) {
+  if (RowsApply(use) && wubitips::FirstMatch(wubitips::kLinks[4], keys, hint)) return 1;
   if (m_bLookAheadHit) return 0;
   for (const char* code : kRepeatsThatAreCodes)
     if (keys == code) return 0;

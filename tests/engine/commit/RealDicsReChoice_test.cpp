@@ -109,7 +109,8 @@ TEST_F(ReChoice, AReChoiceCoversEveryKeyTyped) {
   struct Case {
     const char* keys;
     const char* committed;
-  } const cases[] = {{"beijingdaxue", "北京大学"}, {"zhongguoren", "中国人"}};
+  } const cases[] = {{"beijingdaxue", "北京大学"}, {"zhongguoren", "中国人"}, {"shiji", "实际"}};
+  size_t reChoices = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     Restart();
@@ -119,10 +120,15 @@ TEST_F(ReChoice, AReChoiceCoversEveryKeyTyped) {
     const size_t chars = lookuptest::ToGbk(c.committed).GetLength() / 2;
     for (int i = 0; i < 4; ++i) RightAlt('-');
     const V texts = Texts();
+    reChoices += texts.size() - 1;
     for (size_t i = 1; i < texts.size(); ++i)
       EXPECT_EQ(lookuptest::ToGbk(texts[i]).GetLength() / 2, static_cast<int>(chars)) << texts[i];
     EXPECT_EQ(BackSpaces(), chars * (texts.size() - 1));
   }
+  // 北京大学 and 中国人 have no other item of every key, so nothing is
+  // re-chosen there; shiji has (世纪, 时机, ...): the checks above ran on
+  // real re-choices.
+  EXPECT_GE(reChoices, 1u);
 }
 
 }  // namespace

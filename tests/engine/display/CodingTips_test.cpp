@@ -9,9 +9,9 @@
 
 namespace {
 
-std::string Tip(const char* keys) {
+std::string Tip(const char* keys, int use = CChnChars::kTipKeysEnded) {
   CString tip;
-  const int r = dictionary.GetTipMsg(keys, tip, 1);
+  const int r = dictionary.GetTipMsg(keys, tip, use);
   EXPECT_EQ(r, tip.IsEmpty() ? 0 : 1) << keys;
   return lookuptest::ToUtf8(tip);
 }
@@ -49,9 +49,11 @@ TEST(CodingTips, RulesInOrder) {
       // Shape-code rows (the Wubi 86 table, checked in full on the shipped
       // dictionaries by WubiTips_test): a mistake gets its hint, a row
       // fires on its mistakes only.
+      {kXingMa, 0, 1, "gghn", "“五”输为 GGHG（成字字根：键名，首、次、末笔）"},
+      {kXingMa, 0, 1, "gghnt", "“五”输为 GGHG（成字字根：键名，首、次、末笔）"},
+      {kXingMa, 0, 1, "agghn", ""},
       {kXingMa, 0, 1, "tkd", "“和”输为 TKG（左右结构，识别码 G）"},
       {kXingMa, 0, 1, "tkdd", ""},
-      {kXingMa, 0, 1, "atkd", ""},
       {kXingMa, 0, 1, "xu", ""},
       // The computed last rule.
       {kXingMa, 0, 1, "abbbc", "若字根重复3次,且连在一起,则敲该字根一次,然后敲3"},
@@ -73,6 +75,13 @@ TEST(CodingTips, RulesInOrder) {
     const std::string want = c.want[0] ? std::string("注意:") + c.want : "";
     EXPECT_EQ(Tip(c.keys), want);
   }
+  // While a longer code may still go on from the keys, the shape-code rows
+  // wait; the general rules do not.
+  cfgInputManager = typInputSettings{};
+  cfgInputManager.InputMthd = kXingMa;
+  cfgInputManager.useCizu = 1;
+  EXPECT_EQ(Tip("tkd", CChnChars::kTipWhileTyping), "");
+  EXPECT_EQ(Tip("!!", CChnChars::kTipWhileTyping), "注意:输<Tab> 请同时按<Shift>键");
 }
 
 TEST(CodingTips, RepeatedRootRuleWaitsForTheLookAhead) {

@@ -1,18 +1,70 @@
-// The shape-code rows of the coding tips against the shipped Wubi 86
-// dictionaries: every hint gives a code the table holds for its character,
-// no row fires on a code of the table, and typing a known mistake shows the
-// hint in the status tip.
+// The shape-code rows of the coding tips: the kinds of test a row can make,
+// and the Wubi 86 rows against the shipped dictionaries: every hint gives a
+// code the table holds for its character, no row fires on a code of the
+// table or, while the keys are typed, on keys a code starts with, and
+// typing a known mistake shows the hint.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
 #include "engine/internal/WubiTipRules.h"
+#include "framework/KeySyms.h"
 #include "tests/engine/TypingFixture.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
 
+using wubitips::TipRow;
+using wubitips::TipTest;
+
+// ---- The matcher, on a small table of made-up rows (one of each kind).
+const TipRow kKindRows[] = {
+    // test, codes, exceptions, more keys than, not after, not start, hint,
+    // also found, extra line, character, code
+    {TipTest::kEquals, {"ab", "cd"}, {}, 0, 0, nullptr, "equal", nullptr, nullptr, "", ""},
+    {TipTest::kStartsWith, {"xyz"}, {}, 0, 0, nullptr, "start", nullptr, nullptr, "", ""},
+    {TipTest::kContains,
+     {"mn"},
+     {"kmnq", "mnop"},
+     0,
+     0,
+     nullptr,
+     "contain",
+     nullptr,
+     nullptr,
+     "",
+     ""},
+    {TipTest::kContains, {"ro", "rn"}, {}, 2, 0, nullptr, "guarded", nullptr, nullptr, "", ""},
+    {TipTest::kContains, {"gh"}, {}, 0, 'u', nullptr, "neighbour", nullptr, nullptr, "", ""},
+    {TipTest::kContains, {"jk"}, {}, 0, 0, "fjk", "prefix", nullptr, nullptr, "", ""},
+    {TipTest::kContains, {"vw"}, {}, 0, 0, nullptr, "line", "svw", "+extra", "", ""},
+};
+const wubitips::TipLink kKindLink = {kKindRows, sizeof kKindRows / sizeof kKindRows[0]};
+
+TEST(TipRowKinds, EachKindOfTestFiresWhereItShould) {
+  struct Case {
+    const char* keys;
+    const char* want;  // "" for no row
+  } const cases[] = {
+      {"ab", "equal"},       {"cd", "equal"},   {"abc", ""},
+      {"xyz", "start"},      {"xyzq", "start"}, {"qxyz", ""},
+      {"amnb", "contain"},   {"mn", "contain"}, {"kmnq", ""},
+      {"mnop", ""},          {"rn", ""},        {"aro", "guarded"},
+      {"ghk", "neighbour"},  {"ugh", ""},       {"ughgh", "neighbour"},
+      {"ajk", "prefix"},     {"fjkl", ""},      {"avw", "line"},
+      {"svw", "line+extra"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    CString hint;
+    const bool fired = wubitips::FirstMatch(kKindLink, c.keys, hint);
+    EXPECT_EQ(fired, c.want[0] != 0);
+    EXPECT_EQ(std::string(hint.GetString()), fired ? c.want : "");
+  }
+}
+
+// ---- The Wubi 86 rows on the shipped dictionaries.
 class WubiTips : public typingtest::Typing {
  protected:
   void SetUp() override {
@@ -23,10 +75,10 @@ class WubiTips : public typingtest::Typing {
     m_host.focus = typingtest::kFocus;
     dictionary.m_bLookAheadHit = 0;
   }
-  std::string Tip(const char* keys) {
+  std::string Tip(const std::string& keys, int use) {
     CString tip;
     dictionary.m_bLookAheadHit = 0;
-    dictionary.GetTipMsg(keys, tip, 1);
+    dictionary.GetTipMsg(keys.c_str(), tip, use);
     return lookuptest::ToUtf8(tip);
   }
   // The codes the shipped table holds for a character, in lower case.
@@ -46,6 +98,10 @@ class WubiTips : public typingtest::Typing {
     return dictionary.LookupExactHelper(keys, hits, 0, kXingMa) > 0 ||
            dictionary.LookupExactHelper(keys, hits, 1, kXingMa) > 0;
   }
+  std::string LastTip() {
+    const auto tips = m_host.Calls("tip ");
+    return tips.empty() ? "" : lookuptest::ToUtf8(CString(tips.back().c_str()));
+  }
 };
 
 std::string Upper(std::string s) {
@@ -56,56 +112,79 @@ std::string Upper(std::string s) {
 TEST_F(WubiTips, EveryRowNamesARealCodeAndFiresOnlyOnItsMistakes) {
   size_t rows = 0;
   std::set<std::string> seen;
+  std::set<TipTest> kinds;
   for (const wubitips::TipLink& link : wubitips::kLinks) {
     for (size_t i = 0; i < link.count; ++i) {
-      const wubitips::TipRow& row = link.rows[i];
+      const TipRow& row = link.rows[i];
       const std::string ch = lookuptest::ToUtf8(CString(row.character));
       const std::string hint = lookuptest::ToUtf8(CString(row.hint));
       SCOPED_TRACE(hint);
       ++rows;
+      kinds.insert(row.test);
       // The hint speaks of its character and gives the code the shipped
       // table holds for it.
       EXPECT_EQ(hint.find("“" + ch + "”"), 0u);
       EXPECT_NE(hint.find(" " + Upper(row.code)), std::string::npos);
       const std::set<std::string> codes = CodesOf(row.character);
       EXPECT_EQ(codes.count(row.code), 1u) << "not a code of " << ch;
-      ASSERT_NE(row.mistakes[0], nullptr);
-      for (const char* mistake : row.mistakes) {
+      ASSERT_NE(row.codes[0], nullptr);
+      for (const char* mistake : row.codes) {
         if (!mistake) break;
         SCOPED_TRACE(mistake);
         EXPECT_TRUE(seen.insert(mistake).second) << "claimed by an earlier row";
         EXPECT_EQ(codes.count(mistake), 0u) << "a valid code of " << ch;
         EXPECT_FALSE(IsACode(mistake)) << "a code of the table";
-        // First match wins: the mistake reaches its own row.
-        EXPECT_EQ(Tip(mistake), "注意:" + hint);
+        // First match wins: the mistake reaches its own row once the keys
+        // are ended; while a longer code may go on from them, no row fires.
+        EXPECT_EQ(Tip(mistake, CChnChars::kTipKeysEnded), "注意:" + hint);
+        const std::string typing = Tip(mistake, CChnChars::kTipWhileTyping);
+        EXPECT_EQ(typing.find("注意:“"), std::string::npos) << typing;
+        // A row that tests the start also fires with a key typed after.
+        if (row.test == TipTest::kStartsWith) {
+          EXPECT_EQ(Tip(std::string(mistake) + "y", CChnChars::kTipKeysEnded), "注意:" + hint);
+        }
       }
     }
   }
-  EXPECT_GE(rows, 300u);
+  EXPECT_EQ(kinds.count(TipTest::kEquals) + kinds.count(TipTest::kStartsWith), 2u);
+  EXPECT_GE(rows, 400u);
 }
 
 // Well-known mistakes typed as a user types them: the status tip says what
-// the right code is, and the right code gets no tip.
+// the right code is, and the right code gets no tip. Keys that a right code
+// starts with (TKD of TKDB) get their tip once the user ends them.
 TEST_F(WubiTips, TypedMistakesShowTheHint) {
   cfgInputManager.ShowTip = cfgInputManager.ShowTipOnStatusbar = 1;
   struct Case {
     const char* keys;
+    bool commit;       // then F1 picks the first candidate
     const char* want;  // in the last status tip; "" for no coding tip
   } const cases[] = {
-      {"tkd", "注意:“和”输为 TKG（左右结构，识别码 G）"},  // the shape taken as mixed
-      {"ded", "注意:“有”输为 DEF（上下结构，识别码 F）"},
-      {"gghn", "注意:“五”输为 GGHG（成字字根：键名，首、次、末笔）"},  // third stroke, not the last
-      {"tkg", ""},
-      {"def", ""},
-      {"gghg", ""},
+      {"gghn", false, "注意:“五”输为 GGHG（成字字根：键名，首、次、末笔）"},  // third stroke
+      {"nkjy", false, "注意:“强”输为 XKJY（“弓”在 X 键上"},       // a root on the wrong key
+      {"hrfk", false, "注意:“年”输为 RHFK（按书写顺序取字根）"},  // against the writing order
+      {"rncy", false, "注意:“拔”输为 RDCY，形近的“拨”输为 RNTY"},
+      {"tkd", false, ""},  // TKDB may follow: no tip yet
+      {"tkdb", false, ""},
+      {"tkd", true, "注意:“和”输为 TKG（左右结构，识别码 G）"},
+      {"ded", true, "注意:“有”输为 DEF（上下结构，识别码 F）"},
+      {"tkg", false, ""},
+      {"def", false, ""},
+      {"gghg", false, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys);
+    SCOPED_TRACE(std::string(c.keys) + (c.commit ? " F1" : ""));
     Fresh();
     m_host.calls.clear();
     Type(c.keys);
-    const auto tips = m_host.Calls("tip ");
-    const std::string last = tips.empty() ? "" : lookuptest::ToUtf8(CString(tips.back().c_str()));
+    if (c.commit) {
+      const std::string typing = LastTip();
+      EXPECT_EQ(typing.find("注意:"), std::string::npos) << typing;
+      m_host.calls.clear();
+      Press(keysym::kF1);
+      ASSERT_EQ(Commits().size(), 1u);
+    }
+    const std::string last = LastTip();
     if (c.want[0])
       EXPECT_NE(last.find(c.want), std::string::npos) << last;
     else
