@@ -85,7 +85,10 @@ int ADialog::Create() {
   const int H = m_nCaptionH + client.cy + 6;
   CRect work;
   GetWindowsWorkArea(&work);
-  const CPoint at = dlglayout::Centre(work.Width(), work.Height(), W, H);
+  // Centred; a dialog larger than the screen keeps its caption and its
+  // top-left controls on it.
+  const CPoint centre = dlglayout::Centre(work.Width(), work.Height(), W, H);
+  const CPoint at(work.left + std::max(0, centre.x), work.top + std::max(0, centre.y));
   m_rcWin = CRect(at.x, at.y, at.x + W, at.y + H);
   m_szWin = CSize(W, H);
   m_szClient = client;

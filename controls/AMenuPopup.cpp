@@ -133,6 +133,10 @@ int AMenu::PopupMenu(int x, int y, unsigned long owner, unsigned long) {
   GetWindowsWorkArea(&screen);
   if (x + size.cx > screen.right) x = screen.right - size.cx;
   if (y + size.cy > screen.bottom) y = screen.bottom - size.cy;
+  // Asked left of or above the screen, or larger than it: its top-left
+  // corner (the first rows) stays on it.
+  if (x < screen.left) x = screen.left;
+  if (y < screen.top) y = screen.top;
 
   m_nResult = kMenuRunning;
   unsigned long oldFocus = 0;

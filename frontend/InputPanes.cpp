@@ -405,7 +405,10 @@ void SetChoicePane(const char* text, int highlightLength, unsigned long colour) 
   in.multiRow = MultiRow();
   UiMeasure measure;
   StoreChoiceLayout(panes::LayOutChoicePane(in, measure));
-  if (in.parallel) ShowWindow_hwndInputPane2(0);
+  if (in.parallel)
+    ShowWindow_hwndInputPane2(0);
+  else
+    sizInputPane2.cx = panes::PaneWidthOnScreen(sizInputPane2.cx, WorkArea());
 
   CPoint pt;
   MyGetCaretPos(MyGetFocus(), &pt);
@@ -487,6 +490,7 @@ void SetChoicePane4() {
   unsigned long flags = kMoveShown;
   UiMeasure measure;
   sizInputPane4 = panes::ForecastPaneSize(items, measure);
+  sizInputPane4.cx = panes::PaneWidthOnScreen(sizInputPane4.cx, WorkArea());
   CPoint pt;
   MyGetCaretPos(MyGetFocus(), &pt);
   CalcPanePos4(&pt);

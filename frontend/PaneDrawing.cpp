@@ -125,6 +125,26 @@ CSize BmpText(unsigned long window, GC gc, int x, int y, const char* text, unsig
   return ChBmpStrOut(window, gc, x, y, text, 0, 0, 16, 16, 0, nullptr, 0, kChStrAuto, 1);
 }
 
+// Bitmap-font text as BmpText draws it in window.
+class DrawnWidth final : public panes::ITextMeasure {
+ public:
+  explicit DrawnWidth(unsigned long window) : m_lang(GetWinLang(window)) {}
+  CSize UiText(const char* text, int nBytes) override { return CSize(UiWidth(text, nBytes), 0); }
+  CSize BmpText(const char* text) override {
+    return CSize(ChBmpStrWidth(text, 16, 16, kChStrAuto, m_lang), 0);
+  }
+
+ private:
+  int m_lang;
+};
+
+// The whole characters of text that fit between x and the right border of
+// a window W wide (a pane cut to the screen's width).
+CString Fitting(unsigned long window, const CString& text, int x, int W) {
+  DrawnWidth measure(window);
+  return text.Left(panes::BmpBytesThatFit(text, W - 1 - x, measure));
+}
+
 int PageSize() { return std::clamp(dictionary.m_nPageSize, 1, 10); }
 
 // Pages of the candidate list and the items on the current one.
@@ -311,10 +331,14 @@ int DrawMultiRow(unsigned long w, GC gc, int W) {
     const int n = std::min(items.GetSize(), kCandidatePanes);
     int x = 0;
     for (int i = 0; i < n; ++i) {
+      const int itemX = x + (i == 0 ? rowLimit0 + 2 : rowLimit0 / 2);
+      // A pane cut to the screen ends with the last item that starts.
+      const CString shown = Fitting(w, items[i], itemX, W);
+      if (shown.IsEmpty() && !items[i].IsEmpty()) break;
       if ((L == first || i > 0) && i < numbers.GetSize())
         BmpText(w, gc, i > 0 ? x - 8 : x, y, numbers[i], clrSelNum);
-      x += i == 0 ? rowLimit0 + 2 : rowLimit0 / 2;
-      BmpText(w, gc, x, y, items[i], clrChoicePane2);
+      x = itemX;
+      BmpText(w, gc, x, y, shown, clrChoicePane2);
       x += cxLimit4HorzCadidatePane[i] + 4;
     }
     if (items.GetSize() < PageSize()) break;
@@ -323,15 +347,16 @@ int DrawMultiRow(unsigned long w, GC gc, int W) {
   return lineH;
 }
 
-void DrawOneLine(unsigned long w, GC gc) {
-  const int hl = std::clamp(highlightClrLen, 0, strInputPane2.GetLength());
+void DrawOneLine(unsigned long w, GC gc, int W) {
+  const CString text = Fitting(w, strInputPane2, 0, W);
+  const int hl = std::clamp(highlightClrLen, 0, text.GetLength());
   if (hl == 0) {
-    BmpText(w, gc, 0, 2, strInputPane2, clrChoicePane2);
+    BmpText(w, gc, 0, 2, text, clrChoicePane2);
     return;
   }
-  const CString head = strInputPane2.Left(hl);
+  const CString head = text.Left(hl);
   const CSize s = BmpText(w, gc, 0, 2, head, kHighlightText);
-  BmpText(w, gc, s.cx, 2, strInputPane2.Mid(hl), clrChoicePane2);
+  BmpText(w, gc, s.cx, 2, text.Mid(hl), clrChoicePane2);
 }
 
 }  // namespace
@@ -361,7 +386,7 @@ void DrawInputPane2(unsigned long window, GC gc, int row) {
       cfgInputManager.PYSingleCharShowMultiRow)
     markH = DrawMultiRow(window, gc, W);
   else
-    DrawOneLine(window, gc);
+    DrawOneLine(window, gc, W);
   if (pinyin && MorePages(pages)) {
     const int cw = sizInputPane2.cx;
     Fill(window, gc, cw - 1, 0, cw, markH, clrChoicePane2_border);
@@ -388,7 +413,10 @@ void DrawInputPane4(GC gc) {
   const int n = std::min(items.GetSize(), kForecastItems);
   int x = 16;
   for (int i = 0; i < n; ++i) {
-    const CSize s = BmpText(w, gc, x, 2, items[i], kBlue);
+    // A pane cut to the screen ends with the last word that starts.
+    const CString shown = Fitting(w, items[i], x, size.cx);
+    if (shown.IsEmpty() && !items[i].IsEmpty()) break;
+    const CSize s = BmpText(w, gc, x, 2, shown, kBlue);
     x += s.cx + 3;
     if (i + 1 < n) {
       Fill(w, gc, x, 0, x + 3, s.cy + 2, kRed);

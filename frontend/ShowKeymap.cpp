@@ -1,5 +1,7 @@
 #include "frontend/ShowKeymap.h"
 
+#include <algorithm>
+
 #include "controls/CtrlConsts.h"
 #include "engine/InputSettings.h"
 #include "framework/AfcKernel.h"
@@ -67,8 +69,9 @@ CString KeymapPictureName(const typInputSettings& s) {
 }
 
 CPoint KeymapPlace(const CSize& size, const CRect& work, const CRect& bar) {
-  const int x = work.right - size.cx - 20;
-  const CPoint corner(x, work.bottom - size.cy);
+  // A picture wider or higher than the screen keeps its top-left on it.
+  const int x = std::max<int>(work.left, work.right - size.cx - 20);
+  const CPoint corner(x, std::max<int>(work.top, work.bottom - size.cy));
   const CRect band(bar.left, bar.top - kBarToolTipReach, work.right, bar.bottom + kBarToolTipReach);
   const CRect placed(corner.x, corner.y, corner.x + size.cx, corner.y + size.cy);
   CRect overlap;

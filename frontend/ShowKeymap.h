@@ -31,7 +31,8 @@ constexpr int kBarToolTipReach = 28;
 // 20 pixels in from the right edge, unless it would lie under the bar or
 // where the bar's tool tip shows (a band of kBarToolTipReach above and below
 // the bar, from the bar's left to the work area's right edge): then just
-// above that band, or in the corner when it does not fit there.
+// above that band, or in the corner when it does not fit there. A window
+// larger than the work area starts at its left or top edge.
 CPoint KeymapPlace(const CSize& size, const CRect& work, const CRect& bar);
 
 class CShowKeymap : public ADialog {

@@ -1,6 +1,9 @@
 #include "frontend/internal/PaneLayout.h"
 
 #include <algorithm>
+#include <string>
+
+#include "base/GbkBytes.h"
 
 namespace panes {
 
@@ -146,6 +149,19 @@ CSize ForecastPaneSize(const CStringArray& items, ITextMeasure& measure) {
   for (int i = 0; i < items.GetSize(); ++i)
     w += std::min<int>(measure.BmpText(items[i]).cx, first.cx) + 10;
   return CSize(w, std::max<int>(first.cy, kMinPaneH) + 4);
+}
+
+int BmpBytesThatFit(const char* text, int maxWidth, ITextMeasure& measure) {
+  const std::string all = text ? text : "";
+  const int len = static_cast<int>(all.size());
+  if (measure.BmpText(all.c_str()).cx <= maxWidth) return len;
+  int fit = 0;
+  for (int i = 0; i < len;) {
+    i += gbk::CharBytes(all.data(), len, i);
+    if (measure.BmpText(all.substr(0, static_cast<size_t>(i)).c_str()).cx > maxWidth) break;
+    fit = i;
+  }
+  return fit;
 }
 
 }  // namespace panes

@@ -107,4 +107,17 @@ std::vector<CRect> ParallelRowRects(const ChoiceLayout& layout, const CStringArr
 // ShowZiCiForecastPane's size for the forecast words (at least one).
 CSize ForecastPaneSize(const CStringArray& items, ITextMeasure& measure);
 
+// A pane is never wider than the screen: a candidate or forecast pane
+// wider than work is cut to its width, and its text is drawn only as far
+// as whole characters fit (BmpBytesThatFit). The list itself stays as it
+// is: a digit picks the same item whether its label shows or not.
+inline int PaneWidthOnScreen(int width, const CRect& work) {
+  return width < work.Width() ? width : work.Width();
+}
+
+// The first bytes of bitmap-font text that fit in maxWidth, ending between
+// two characters: all of it when it fits, 0 when not even its first
+// character does.
+int BmpBytesThatFit(const char* text, int maxWidth, ITextMeasure& measure);
+
 }  // namespace panes

@@ -331,6 +331,20 @@ TEST_F(MenuTest, StaysOnTheScreenAndGivesTheFocusBack) {
   EXPECT_EQ(GetFocusWin(), owner.m_hWnd);
 }
 
+TEST_F(MenuTest, AskedLeftOfAndAboveTheScreenItStartsAtItsCorner) {
+  CRect screen;
+  GetWindowsWorkArea(&screen);
+  AMenu* menu = Sub(kMainMenu);
+  app.Then([&] {
+    CRect rc;
+    ASSERT_TRUE(GetWinRect(menu->m_hWnd, &rc));
+    EXPECT_EQ(rc.left, screen.left);
+    EXPECT_EQ(rc.top, screen.top);
+    app.Key(XK_Escape);
+  });
+  EXPECT_EQ(Popup(*menu, screen.left - 40, screen.top - 30), kMenuCancelled);
+}
+
 TEST_F(MenuTest, AStringListEndsWithTheChosenRowAndPostsNothing) {
   AMenu list;
   list.m_bStrList = 1;

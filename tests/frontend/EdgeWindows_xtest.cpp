@@ -2,10 +2,15 @@
 // (of a larger screen): the bar comes back onto the screen, and while a
 // client types near the bottom-right corner the status tip (a line far
 // wider than the screen), the keys pane and the candidate pane all stay
-// inside it. Its own Xvfb, 640 by 400.
+// inside it, the candidate pane also when its page is wider than the
+// screen. The help menu opened at the bar in the corner, the tips dialog
+// (taller than the screen) and the keymap window (larger than it) stay on
+// it too. Its own Xvfb, 640 by 400.
 #include <gtest/gtest.h>
 // Xlib after gtest.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +23,7 @@
 #include "tests/support/FileText.h"
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
+#include "tests/support/ScreenDialogs.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ShownPopups.h"
 #include "tests/support/TestPaths.h"
@@ -30,15 +36,22 @@ constexpr int kScreenW = 640, kScreenH = 400;
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+constexpr int kBarW = 155, kBarH = 26;  // the short bar
+constexpr int kKeymapCellX = 50;        // inside the bar's keymap cell
+constexpr int kHelpCellX = 130;         // inside the bar's help cell
+// Its first page ("< >中华人民共和国 2 中华文明 3 中国人民 4 中华 ...") is
+// about 670 pixels wide.
+const char* const kLongPageKeys = "zhonghuarenmingongheguo";
+
 // The client: its window at the bottom-right corner, its spot on the last
-// pixels of the screen; Chinese input, "zhong", then it serves.
-int CornerClient(const std::string& name, int fd) {
+// pixels of the screen; Chinese input, the keys, then it serves.
+int CornerClient(const std::string& name, int fd, const char* keys = "zhong") {
   alarm(60);
   kvrtest::XimTestClient client;
   if (!kvrtest::OpenInChineseInput(client, name, fd, 400)) return 1;
   XMoveWindow(client.Dpy(), client.Win(), kScreenW - 120, kScreenH - 60);
   client.MoveSpot(100, 50, 300);
-  for (const char* k = "zhong"; *k; ++k) client.TapKey(static_cast<KeySym>(*k));
+  for (const char* k = keys; *k; ++k) client.TapKey(static_cast<KeySym>(*k));
   client.Serve(1000);
   kvrtest::ReportLine(fd, "typed");
   client.Serve(30000);
@@ -64,6 +77,42 @@ class SmallScreen : public ::testing::Test {
   kvrtest::XvfbServer m_server;
   std::string m_shared;
 };
+
+// A shown window's place, for messages.
+std::string Where(const XWindowAttributes& a) {
+  return std::to_string(a.x) + "," + std::to_string(a.y) + " " + std::to_string(a.width) + "x" +
+         std::to_string(a.height);
+}
+
+// On the screen: its top-left corner always, its right and bottom edges
+// where it is not larger than the screen.
+void ExpectOnTheScreen(const XWindowAttributes& a) {
+  SCOPED_TRACE(Where(a));
+  EXPECT_GE(a.x, 0);
+  EXPECT_GE(a.y, 0);
+  if (a.width <= kScreenW) {
+    EXPECT_LE(a.x + a.width, kScreenW);
+  }
+  if (a.height <= kScreenH) {
+    EXPECT_LE(a.y + a.height, kScreenH);
+  }
+}
+
+// A shown popup (not `except`) at least w by h; window None when none.
+kvrtest::ShownPopup FindPopup(Display* dpy, int w, int h, Window except = None) {
+  for (const kvrtest::ShownPopup& p : kvrtest::ShownPopups(dpy))
+    if (p.window != except && p.attr.width >= w && p.attr.height >= h &&
+        p.attr.map_state == IsViewable)
+      return p;
+  return {None, {}};
+}
+
+// The same, waiting up to 10 s for it.
+kvrtest::ShownPopup WaitForPopup(Display* dpy, int w, int h, Window except = None) {
+  kvrtest::ShownPopup p{None, {}};
+  for (int i = 0; i < 200 && (p = FindPopup(dpy, w, h, except)).window == None; ++i) Sleep(50);
+  return p;
+}
 
 }  // namespace
 
@@ -104,6 +153,98 @@ TEST_F(SmallScreen, EveryWindowStaysInsideTheScreen) {
     EXPECT_LE(a.y + a.height, kScreenH);
   }
   EXPECT_EQ(kvrtest::SaveScreen(dpy, "edge_windows_small_screen", kScreenW, kScreenH), "");
+  XCloseDisplay(dpy);
+  client.Kill();
+}
+
+// The pages of these keys are wider than the screen: the candidate pane is
+// cut to the screen's width and keeps its place on it.
+TEST_F(SmallScreen, ACandidatePageWiderThanTheScreenIsCutToIt) {
+  kvrtest::KvrProcess kvr;
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrEdgeList"))) << kvr.Log();
+  kvrtest::ChildProcess client;
+  ASSERT_TRUE(client.Start([&](int fd) { return CornerClient(kvr.Name(), fd, kLongPageKeys); }));
+  ASSERT_TRUE(client.WaitFor("typed", 30000)) << client.Output() << kvr.Log();
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  const kvrtest::ShownPopup pane = WaitForPopup(dpy, kScreenW, 18);
+  ASSERT_NE(pane.window, None) << "no candidate pane as wide as the screen";
+  for (const kvrtest::ShownPopup& p : kvrtest::ShownPopups(dpy)) ExpectOnTheScreen(p.attr);
+  EXPECT_EQ(pane.attr.width, kScreenW);
+  EXPECT_EQ(kvrtest::SaveScreen(dpy, "edge_windows_long_page", kScreenW, kScreenH), "");
+  XCloseDisplay(dpy);
+  client.Kill();
+}
+
+// The bar in the bottom-right corner: its help menu goes up from it, the
+// tips dialog, taller than the screen, starts at its top, and the keymap
+// window, larger than the screen, at its top-left corner.
+TEST_F(SmallScreen, MenusAndDialogsAtTheEdgesStayOnTheScreen) {
+  kvrtest::KvrProcess kvr;
+  ASSERT_TRUE(kvr.Prepare());
+  kvrtest::WriteFileText(kvr.File("kvr.ini"), "[Mainframe]\nLeft=620\nTop=390\n");
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrEdgeMenu"))) << kvr.Log();
+  kvrtest::ChildProcess client;
+  ASSERT_TRUE(client.Start([&](int fd) { return CornerClient(kvr.Name(), fd, ""); }));
+  ASSERT_TRUE(client.WaitFor("typed", 30000)) << client.Output() << kvr.Log();
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  kvrtest::ShownPopup bar{None, {}};
+  for (const kvrtest::ShownPopup& p : kvrtest::ShownPopups(dpy))
+    if (p.attr.width == kBarW && p.attr.height == kBarH) bar = p;
+  ASSERT_NE(bar.window, None) << "no bar";
+  ExpectOnTheScreen(bar.attr);
+
+  // The help menu, then its first row: the tips dialog.
+  kvrtest::ClickRootAt(dpy, bar.attr.x + kHelpCellX, bar.attr.y + 10);
+  const kvrtest::ShownPopup menu = WaitForPopup(dpy, 60, 60, bar.window);
+  ASSERT_NE(menu.window, None) << "no help menu";
+  {
+    SCOPED_TRACE("the help menu");
+    ExpectOnTheScreen(menu.attr);
+  }
+  EXPECT_EQ(kvrtest::SaveScreen(dpy, "edge_windows_help_menu", kScreenW, kScreenH), "");
+  for (int i = 0; i < 200; ++i) {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    if (focus == menu.window) break;
+    Sleep(50);
+  }
+  XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Return), True, 0);
+  XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Return), False, 0);
+  XSync(dpy, False);
+  const kvrtest::ShownPopup tips = WaitForPopup(dpy, 500, 300);
+  ASSERT_NE(tips.window, None) << "no tips dialog" << kvr.Log();
+  {
+    SCOPED_TRACE("the tips dialog");
+    ExpectOnTheScreen(tips.attr);
+    EXPECT_GT(tips.attr.height, kScreenH);
+    EXPECT_EQ(tips.attr.y, 0);
+  }
+  EXPECT_EQ(kvrtest::SaveScreen(dpy, "edge_windows_tips_dialog", kScreenW, kScreenH), "");
+  // Its Close button (centred at 556, 337 of its inside, 375 high, which
+  // ends 3 above the dialog's bottom) is still on the screen.
+  const int inside = tips.attr.height - 3 - 375;
+  kvrtest::ClickRootAt(dpy, tips.attr.x + 3 + 556, tips.attr.y + inside + 337);
+  bool closed = false;
+  for (int i = 0; i < 200 && !closed; ++i) {
+    Sleep(50);
+    closed = FindPopup(dpy, 500, 300).window == None;
+  }
+  ASSERT_TRUE(closed) << "the tips dialog stays";
+
+  // The keymap: its picture is 810 by 400.
+  kvrtest::ClickRootAt(dpy, bar.attr.x + kKeymapCellX, bar.attr.y + 10);
+  const kvrtest::ShownPopup keymap = WaitForPopup(dpy, 700, 300);
+  ASSERT_NE(keymap.window, None) << "no keymap window" << kvr.Log();
+  {
+    SCOPED_TRACE("the keymap window");
+    ExpectOnTheScreen(keymap.attr);
+    EXPECT_EQ(keymap.attr.x, 0);
+    EXPECT_EQ(keymap.attr.y, 0);
+  }
+  EXPECT_EQ(kvrtest::SaveScreen(dpy, "edge_windows_keymap", kScreenW, kScreenH), "");
   XCloseDisplay(dpy);
   client.Kill();
 }

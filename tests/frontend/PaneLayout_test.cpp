@@ -288,3 +288,27 @@ TEST(PaneLayout, ForecastPane) {
   items.RemoveAll();
   EXPECT_EQ(ForecastPaneSize(items, m).cx, 0);
 }
+
+TEST(PaneLayout, APaneWiderThanTheScreenIsCutBetweenCharacters) {
+  const CRect work(0, 0, 640, 400);
+  EXPECT_EQ(PaneWidthOnScreen(600, work), 600);
+  EXPECT_EQ(PaneWidthOnScreen(640, work), 640);
+  EXPECT_EQ(PaneWidthOnScreen(900, work), 640);
+  FixedMeasure m;  // 8 a byte: a GBK character is 16 wide
+  // "< >" + two GBK characters + " 2 " + one: 3 + 4 + 3 + 2 bytes.
+  const char text[] = "< >\xD6\xD0\xB9\xFA 2 \xD6\xD6";
+  struct Case {
+    int maxWidth;
+    int bytes;
+  } const cases[] = {
+      {96, 12}, {200, 12},  // it fits
+      {95, 10},             // the last character does not
+      {88, 10}, {80, 10},   // nor a part of it
+      {40, 5},  {39, 3},    // never half a character
+      {24, 3},              // the label alone
+      {7, 0},               // not even the first character
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BmpBytesThatFit(text, c.maxWidth, m), c.bytes) << c.maxWidth;
+  EXPECT_EQ(BmpBytesThatFit("", 10, m), 0);
+}

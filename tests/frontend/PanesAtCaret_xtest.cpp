@@ -1,17 +1,21 @@
-// The panes at the client's caret from the first key: a new client of
-// each kind (our Xlib client, xterm, a Tk entry, a GTK 3 entry through
-// GTK's XIM module) gets the focus, Ctrl+Space and "zhong" are typed into
-// it (real keys, one by one or in a burst), and the point the keys pane was
-// placed from (12 right of and 24 above its corner) is compared with where
-// the client's caret is: the spot our client reports, xterm's cursor cell
-// found in its pixels, the start of the Tk and GTK entries.
+// The panes at the client's caret from the first key and for every word: a
+// new client of each kind (our Xlib client, xterm, a Tk entry, a GTK 3
+// entry through GTK's XIM module) gets the focus, Ctrl+Space and "zhong"
+// are typed into it (real keys, one by one or in a burst), then Space
+// commits the word and "guo" starts the next one. Each time the point the
+// keys pane was placed from (12 right of and 24 above its corner) is
+// compared with where the client's caret is: the spot our client reports,
+// xterm's cursor cell and the GTK entry's cursor line found in their
+// pixels, the insert cursor the Tk script reports on the root.
 #include <gtest/gtest.h>
 // Xlib after gtest.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -44,9 +48,6 @@ enum class Kind { Xlib, Xterm, Tk, Gtk };
 
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
-  bool Holds(int px, int py, int slack = 0) const {
-    return px >= x - slack && px < x + w + slack && py >= y - slack && py < y + h + slack;
-  }
 };
 
 Rect RootRect(Display* dpy, Window w) {
@@ -99,6 +100,56 @@ int SpotClient(const std::string& name, int fd) {
   for (;;) client.Serve(1000);
 }
 
+// xterm's cursor: the solid block of the text colour at the right end of
+// what is written on the first line of its window (the typed text is left
+// of it, nothing else is written there; the panes start below it): the
+// rightmost column of that colour and the columns left of it that are the
+// same.
+Rect CursorBlock(const kvrtest::Pixels& p) {
+  const auto column = [&](int x) {
+    std::vector<bool> ink(static_cast<size_t>(p.h));
+    for (int y = 0; y < p.h; ++y) ink[static_cast<size_t>(y)] = p.At(x, y) == 0x000000;
+    return ink;
+  };
+  int right = p.w - 1;
+  const std::vector<bool> none(static_cast<size_t>(p.h), false);
+  while (right >= 0 && column(right) == none) --right;
+  if (right < 0) return {};
+  const std::vector<bool> edge = column(right);
+  int left = right;
+  while (left > 0 && column(left - 1) == edge) --left;
+  int top = 0;
+  while (!edge[static_cast<size_t>(top)]) ++top;
+  int bottom = p.h - 1;
+  while (!edge[static_cast<size_t>(bottom)]) --bottom;
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+// A GTK entry's cursor: the longest one-pixel-wide vertical line of a dark
+// grey, with light pixels on both sides all along it (the label's and the
+// buttons' letters are shorter, and a glyph's strokes touch others).
+Rect CursorLine(const kvrtest::Pixels& p) {
+  const auto dark = [&](int x, int y) {
+    const uint32_t c = p.At(x, y);
+    const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+    return std::max({r, g, b}) < 0x70 && std::max({r, g, b}) - std::min({r, g, b}) < 0x20;
+  };
+  const auto light = [&](int x, int y) {
+    const uint32_t c = p.At(x, y);
+    return (c >> 16 & 0xFF) > 0xB0 && (c >> 8 & 0xFF) > 0xB0 && (c & 0xFF) > 0xB0;
+  };
+  Rect best;
+  for (int x = 1; x + 1 < p.w; ++x) {
+    for (int y = 0; y < p.h;) {
+      int n = 0;
+      while (y + n < p.h && dark(x, y + n) && light(x - 1, y + n) && light(x + 1, y + n)) ++n;
+      if (n > best.h) best = {x, y, 1, n};
+      y += n > 0 ? n : 1;
+    }
+  }
+  return best.h >= 12 ? best : Rect{};
+}
+
 class Scene {
  public:
   explicit Scene(const std::string& imName) : m_im(imName) {}
@@ -113,6 +164,7 @@ class Scene {
   int SpotY() const { return m_spotY; }
 
   bool Start(Kind kind) {
+    m_kind = kind;
     m_dpy = XOpenDisplay(nullptr);
     if (!m_dpy || !kvrtest::HasXTest(m_dpy)) return Fail("display or XTEST");
     const std::string locale = "zh_CN.UTF-8";
@@ -121,7 +173,7 @@ class Scene {
     static int serial = 0;
     const std::string title =
         "kvrcaret-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-    const std::string log = m_dir.File("log");
+    const std::string& log = m_log;
     switch (kind) {
       case Kind::Xlib: {
         if (!m_program.Start([&](int fd) { return SpotClient(m_im, fd); })) return Fail("fork");
@@ -148,15 +200,31 @@ class Scene {
       }
       case Kind::Tk: {
         const std::string script = m_dir.File("entry.tcl");
-        kvrtest::WriteFileText(script, "wm title . " + title +
-                                           "\n"
-                                           "wm geometry . +60+70\n"
-                                           "entry .e -width 30\n"
-                                           "pack .e\n"
-                                           "update\n"
-                                           "focus -force .e\n"
-                                           "update\n"
-                                           "puts \"ready [tk useinputmethods]\"; flush stdout\n");
+        // The script prints its insert cursor on the root whenever it moves:
+        // "caret X TOP HEIGHT" (the entry's bbox of the insert position; at
+        // the end of the text, the right edge of the last character).
+        kvrtest::WriteFileText(script, "wm title . " + title + "\n" + R"(wm geometry . +60+70
+entry .e -width 30
+pack .e
+update
+focus -force .e
+update
+puts "ready [tk useinputmethods]"; flush stdout
+set last {}
+proc report {} {
+  set i [.e index insert]
+  if {$i > 0 && $i == [.e index end]} {
+    lassign [.e bbox [expr {$i - 1}]] x y w h
+    set x [expr {$x + $w}]
+  } else {
+    lassign [.e bbox $i] x y w h
+  }
+  set line "caret [expr {[winfo rootx .e] + $x}] [expr {[winfo rooty .e] + $y}] $h"
+  if {$line ne $::last} { puts $line; flush stdout; set ::last $line }
+  after 50 report
+}
+report
+)");
         if (!m_program.Exec({"wish", script}, env, log)) return Fail("cannot start wish");
         for (int i = 0; i < 1000 && kvrtest::ReadFileText(log).find("ready") == std::string::npos;
              ++i)
@@ -171,6 +239,13 @@ class Scene {
         gtkEnv.push_back({"GTK_IM_MODULE", "xim"});
         gtkEnv.push_back({"GDK_BACKEND", "x11"});
         gtkEnv.push_back({"NO_AT_BRIDGE", "1"});
+        // A cursor that does not blink, so that its pixels can be found.
+        const std::string config = m_dir.File("config");
+        mkdir(config.c_str(), 0700);
+        mkdir((config + "/gtk-3.0").c_str(), 0700);
+        kvrtest::WriteFileText(config + "/gtk-3.0/settings.ini",
+                               "[Settings]\ngtk-cursor-blink=false\n");
+        gtkEnv.push_back({"XDG_CONFIG_HOME", config});
         if (!m_program.Exec({"zenity", "--entry", "--title=" + title}, gtkEnv, log))
           return Fail("cannot start zenity");
         for (int i = 0; i < 400 && (m_win = FindTitled(m_dpy, title)) == None; ++i) Sleep(50);
@@ -210,7 +285,55 @@ class Scene {
     return same >= 4 ? last : Rect{};
   }
 
+  // Waits until no keys pane shows (after a commit); whether it went.
+  bool KeysPaneGone() {
+    for (int i = 0; i < 100; ++i) {
+      if (KeysPane().w == 0) return true;
+      Sleep(50);
+    }
+    return false;
+  }
+
+  // Where the client's caret is on the root: x, the top and the height of
+  // its cursor (height 0: the exact spot our client gave). w 0 when it
+  // cannot be found.
+  Rect Caret() {
+    const Rect win = RootRect(m_dpy, m_win);
+    switch (m_kind) {
+      case Kind::Xlib: return {m_spotX, m_spotY, 1, 0};
+      case Kind::Xterm: {
+        const Rect cell = CursorBlock(kvrtest::Grab(m_dpy, m_win, std::min(win.w, 200), 22));
+        return cell.w ? Rect{win.x + cell.x, win.y + cell.y, cell.w, cell.h} : Rect{};
+      }
+      case Kind::Tk: {
+        const std::vector<std::string> lines = LogLines("caret ");
+        Rect c{0, 0, 1, 0};
+        if (lines.empty() || std::sscanf(lines.back().c_str(), "%d %d %d", &c.x, &c.y, &c.h) != 3)
+          return {};
+        return c;
+      }
+      case Kind::Gtk: {
+        const Rect line = CursorLine(kvrtest::Grab(m_dpy, m_win, win.w, win.h));
+        return line.w ? Rect{win.x + line.x, win.y + line.y, line.w, line.h} : Rect{};
+      }
+    }
+    return {};
+  }
+
  private:
+  std::vector<std::string> LogLines(const std::string& prefix) const {
+    std::vector<std::string> out;
+    const std::string text = kvrtest::ReadFileText(m_log);
+    size_t at = 0;
+    while (at < text.size()) {
+      size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      if (text.compare(at, prefix.size(), prefix) == 0)
+        out.push_back(text.substr(at + prefix.size(), end - at - prefix.size()));
+      at = end + 1;
+    }
+    return out;
+  }
   bool Fail(const std::string& why) {
     m_why = why;
     return false;
@@ -236,25 +359,9 @@ class Scene {
   Window m_win = None;
   int m_spotX = 0, m_spotY = 0;
   std::string m_why;
+  Kind m_kind = Kind::Xlib;
+  std::string m_log = m_dir.File("log");
 };
-
-// xterm's cursor cell: the box of the text colour's pixels in the top-left
-// corner of its window (nothing else is written there).
-Rect CursorCell(Display* dpy, Window vt) {
-  const kvrtest::Pixels p = kvrtest::Grab(dpy, vt, 60, 60);
-  Rect r{1 << 20, 1 << 20, 0, 0};
-  int x1 = -1, y1 = -1;
-  for (int y = 0; y < p.h; ++y)
-    for (int x = 0; x < p.w; ++x)
-      if (p.At(x, y) == 0x000000) {
-        r.x = std::min(r.x, x), r.y = std::min(r.y, y);
-        x1 = std::max(x1, x), y1 = std::max(y1, y);
-      }
-  if (x1 < 0) return {};
-  r.w = x1 - r.x + 1;
-  r.h = y1 - r.y + 1;
-  return r;
-}
 
 struct Param {
   Kind kind;
@@ -271,7 +378,7 @@ class PanesAtCaret : public ::testing::TestWithParam<Param> {};
 
 }  // namespace
 
-TEST_P(PanesAtCaret, FromTheFirstKey) {
+TEST_P(PanesAtCaret, FromTheFirstKeyAndForEveryWord) {
   // A kvr of its own: Ctrl+Space switches the one input mode of kvr.
   kvrtest::KvrProcess kvr;
   ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrCaret"))) << kvr.Log();
@@ -281,39 +388,47 @@ TEST_P(PanesAtCaret, FromTheFirstKey) {
   // Ctrl+Space starts the input; the composition's keys follow at the pace.
   ASSERT_TRUE(s.Type("<C-space>", Pace::Strokes));
   Sleep(300);
-  ASSERT_TRUE(s.Type("zhong", param.pace));
-  const Rect keys = s.SettledKeysPane();
-  ASSERT_GT(keys.w, 0) << "no keys pane";
-  // The point the panes were placed from.
-  const int ax = keys.x + 12, ay = keys.y - 24;
-  const Rect win = RootRect(s.Dpy(), s.Win());
-  const std::string where = "panes from (" + std::to_string(ax) + ", " + std::to_string(ay) +
-                            "), client window (" + std::to_string(win.x) + ", " +
-                            std::to_string(win.y) + ") " + std::to_string(win.w) + "x" +
-                            std::to_string(win.h);
-  switch (param.kind) {
-    case Kind::Xlib:
-      EXPECT_NEAR(ax, s.SpotX(), 2) << where;
-      EXPECT_NEAR(ay, s.SpotY(), 2) << where;
-      break;
-    case Kind::Xterm: {
-      // xterm's spot: the cursor cell's left edge, on its baseline.
-      const Rect cell = CursorCell(s.Dpy(), s.Win());
-      ASSERT_GT(cell.w, 0) << "no cursor in xterm";
-      EXPECT_NEAR(ax, win.x + cell.x, 3) << where;
-      EXPECT_GE(ay, win.y + cell.y - 3) << where;
-      EXPECT_LE(ay, win.y + cell.y + cell.h + 3) << where;
-      break;
+  const struct {
+    const char* keys;
+    const char* word;
+  } words[] = {{"zhong", "first"}, {"guo", "second"}};
+  std::vector<Rect> carets;
+  for (const auto& w : words) {
+    SCOPED_TRACE(std::string("the ") + w.word + " word");
+    if (!carets.empty()) {
+      // Space commits the word before; the caret moves past it.
+      ASSERT_TRUE(s.Type("<space>", Pace::Strokes));
+      ASSERT_TRUE(s.KeysPaneGone()) << "the keys pane stays after Space";
+      Sleep(300);
     }
-    case Kind::Tk:
-    case Kind::Gtk:
-      // The caret of an empty entry: at its left end, inside the window,
-      // well above its bottom edge (where the panes go without a spot).
-      EXPECT_TRUE(win.Holds(ax, ay)) << where;
-      EXPECT_LT(ax - win.x, win.w / 3) << where;
-      break;
+    ASSERT_TRUE(s.Type(w.keys, param.pace));
+    const Rect keys = s.SettledKeysPane();
+    ASSERT_GT(keys.w, 0) << "no keys pane";
+    // The point the panes were placed from, and the caret.
+    const int ax = keys.x + 12, ay = keys.y - 24;
+    const Rect caret = s.Caret();
+    ASSERT_GT(caret.w, 0) << "the client's caret is not found";
+    carets.push_back(caret);
+    const std::string where = "panes from (" + std::to_string(ax) + ", " + std::to_string(ay) +
+                              "), caret at (" + std::to_string(caret.x) + ", " +
+                              std::to_string(caret.y) + ") " + std::to_string(caret.h) + " high";
+    // Our client's spot is exact; a cursor is a few pixels wide and its
+    // client gives its left edge, and its top or bottom. A GTK entry gives
+    // the bottom of its text area, under the cursor by the entry's inner
+    // padding.
+    const int slack = param.kind == Kind::Xlib ? 2 : 3;
+    const int below = param.kind == Kind::Gtk ? 10 : slack;
+    EXPECT_NEAR(ax, caret.x, slack) << where;
+    EXPECT_GE(ay, caret.y - slack) << where;
+    EXPECT_LE(ay, caret.y + caret.h + below) << where;
+    kvrtest::SaveScreen(s.Dpy(), "panes_at_caret_" + ParamName({param, 0}) + "_" + w.word, 1280,
+                        720);
   }
-  kvrtest::SaveScreen(s.Dpy(), "panes_at_caret_" + ParamName({param, 0}), 1280, 720);
+  // The committed word moved the caret of the clients that write it.
+  if (param.kind != Kind::Xlib) {
+    ASSERT_EQ(carets.size(), 2u);
+    EXPECT_GT(carets[1].x, carets[0].x + 5) << "the caret did not move past the committed word";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

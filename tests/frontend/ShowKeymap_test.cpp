@@ -67,6 +67,10 @@ TEST(ShowKeymap, PlacedClearOfTheBarAndItsToolTip) {
     EXPECT_EQ(KeymapPlace(size, work, c.bar), c.want)
         << c.bar.left << "," << c.bar.top << "-" << c.bar.right << "," << c.bar.bottom;
   }
+  // On a screen smaller than the picture it starts at the top-left corner;
+  // one only narrower keeps the corner's height.
+  EXPECT_EQ(KeymapPlace(size, CRect(0, 0, 640, 400), CRect()), CPoint(0, 0));
+  EXPECT_EQ(KeymapPlace(size, CRect(0, 0, 800, 600), CRect()), CPoint(0, 174));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // a phrase being built when the item used fewer keys than were typed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -175,4 +176,27 @@ TEST_F(ShownChoices, ShapeCode) {
   // Two characters share the Wubi 86 code ggg; a code of one candidate
   // commits it at once and shows no list.
   CheckTable({{"ggg", "王"}});
+}
+
+TEST_F(ShownChoices, PhraseLearnedByBuildingIt) {
+  StartOn(lookuptest::PinYinSettings());
+  // No phrase holds all the keys: Space takes the first word of each part
+  // in turn until the phrase is whole; it is committed and learned.
+  Fresh();
+  keyfeed::Type("womenshizhongguoren");
+  std::vector<std::string> commits;
+  for (int i = 0; i < 8 && commits.empty(); ++i) {
+    keyfeed::Press(keysym::kSpace);
+    commits = m_host.Calls("commit ");
+  }
+  ASSERT_EQ(commits.size(), 1u);
+  const std::string learned = ToGbk("我们是中国人").GetString();
+  ASSERT_EQ(commits[0].substr(commits[0].find(' ', 7) + 1), learned);
+  // Typed again, the learned phrase is on the page, and every label, the
+  // phrase's too, picks the item it stands at.
+  std::vector<char> labels;
+  const std::vector<std::string> items = Shown("womenshizhongguoren", &labels);
+  EXPECT_NE(std::find(items.begin(), items.end(), learned), items.end())
+      << "[" << ToUtf8(HandedText(m_host).c_str()) << "]";
+  CheckTable({{"womenshizhongguoren", nullptr}});
 }
