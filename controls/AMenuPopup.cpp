@@ -156,16 +156,20 @@ int AMenu::PopupMenu(int x, int y, unsigned long owner, unsigned long) {
 
   const int result = m_nResult;
   m_nResult = kMenuRunning;
+  // The focus goes back before the window goes: once the server has
+  // destroyed the focused list, a key typed at once would otherwise go to
+  // whatever control lies under the pointer.
+  if (!m_bStrList)
+    afc::x11::SetInputFocus(oldFocus, oldRevert);
+  else if (m_hOwner)
+    afc::x11::SetInputFocus(m_hOwner, afc::x11::kRevertToParent);
   DestroyWin(m_hWnd);
   m_hWnd = 0;
   if (g_pServedMenu == this) g_pServedMenu = nullptr;
   gbMnuUp = 0;
-  if (!m_bStrList) {
-    if (m_hOwner) {
-      InvalidateRect(m_hOwner, nullptr, 0);
-      RedrawWin(m_hOwner);
-    }
-    afc::x11::SetInputFocus(oldFocus, oldRevert);
+  if (!m_bStrList && m_hOwner) {
+    InvalidateRect(m_hOwner, nullptr, 0);
+    RedrawWin(m_hOwner);
   }
   return result;
 }

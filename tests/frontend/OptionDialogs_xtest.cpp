@@ -303,9 +303,16 @@ ScreenWin DropList(Display* dpy, const ScreenDialog& d, double ux, double uy) {
 }
 
 // Clicks row i of a dropped list of n rows and waits for it to go.
-bool PickRow(Display* dpy, const ScreenWin& list, int i, int n) {
+// Clicks row i of the n rows of the combo's dropped list. The focus must
+// be back on the combo by the time the list is gone: a key typed at once
+// goes to it, not to whatever lies under the pointer.
+::testing::AssertionResult PickRow(Display* dpy, const ScreenDialog& d, double comboX,
+                                   double comboY, const ScreenWin& list, int i, int n) {
   kvrtest::ClickRootAt(dpy, list.x + list.width / 2, list.y + (2 * i + 1) * list.height / (2 * n));
-  return WaitWinGone(dpy, list.w);
+  if (!WaitWinGone(dpy, list.w)) return ::testing::AssertionFailure() << "the list stayed";
+  if (!kvrtest::FocusAt(dpy, d, comboX, comboY))
+    return ::testing::AssertionFailure() << "the list went before the focus was back on its combo";
+  return ::testing::AssertionSuccess();
 }
 
 std::string Got(ChildProcess& client, int n) {
@@ -375,7 +382,7 @@ TEST(OptionDialogs, CombosChooseShuangPinSchemeAndCandidateOrder) {
     ASSERT_TRUE(AnswerYes(dpy, {bar.w, opts.w})) << "no ShuangPin warning answered";
     const ScreenWin schemes = DropList(dpy, od, kSchemeX, kSchemeY);
     ASSERT_NE(schemes.w, None) << "the scheme combo dropped no list";
-    ASSERT_TRUE(PickRow(dpy, schemes, 1, 3));
+    ASSERT_TRUE(PickRow(dpy, od, kSchemeX, kSchemeY, schemes, 1, 3));
     od.Click(dpy, kCancelX, kButtonsY);
     ASSERT_TRUE(WaitWinGone(dpy, opts.w)) << "the options dialog stayed open";
   }
@@ -398,11 +405,11 @@ TEST(OptionDialogs, CombosChooseShuangPinSchemeAndCandidateOrder) {
                                 std::max(opts.x + opts.width, schemes.x + schemes.width) + 10,
                                 std::max(opts.y + opts.height, schemes.y + schemes.height) + 10),
             "");
-  ASSERT_TRUE(PickRow(dpy, schemes, 2, 3));
+  ASSERT_TRUE(PickRow(dpy, od, kSchemeX, kSchemeY, schemes, 2, 3));
   kvrtest::XTestTap(dpy, XK_Up);
   const ScreenWin orders = DropList(dpy, od, kOrderX, kOrderY);
   ASSERT_NE(orders.w, None) << "the order combo dropped no list";
-  ASSERT_TRUE(PickRow(dpy, orders, 2, 3));
+  ASSERT_TRUE(PickRow(dpy, od, kOrderX, kOrderY, orders, 2, 3));
   EXPECT_TRUE(WaitChildShownAt(dpy, od, kReorderX, kReorderY, true))
       << "the manual order shows no Reorder button";
   kvrtest::XTestTap(dpy, XK_Up);
