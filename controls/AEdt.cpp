@@ -99,15 +99,18 @@ int AEdt::Winproc(XEvent* event) {
   }
 }
 
+void AEdt::AtShowWin(int shown) {
+  if (shown) return;
+  for (int i = 0; i < 2; ++i)
+    if (IEdtScrollBar* bar = GetScrollBar(i)) bar->Show(0);
+}
+
 int AEdt::OnMessage(XEvent* event) {
   switch (WinMsgId(event)) {
     case WM_AFC_SHOW:
-      if (!WinMsgWord(event, 0)) {
-        for (int i = 0; i < 2; ++i)
-          if (IEdtScrollBar* bar = GetScrollBar(i)) bar->Show(0);
-      } else {
-        MySetScrollParams();
-      }
+      // Hidden: the bars went at once (AtShowWin). Shown again since, the
+      // control keeps them.
+      if (WinMsgWord(event, 0) && !m_bHidden) MySetScrollParams();
       return 1;
     case WM_AFC_TIMER: AtTimer(WinMsgWord(event, 0)); return 1;
     case WM_SCRL_HORZ:

@@ -19,6 +19,11 @@ class AEdt : public AEdtHost {
 
   int Winproc(XEvent* event) override;
   void Draw(XEvent* event) override;
+  // Hidden, the control hides its scroll bars at once: they lie in the
+  // dialog, not in its window, and would stay over whatever takes its
+  // place while the program keeps events waiting. Shown, it sets them up
+  // for its text when WM_AFC_SHOW arrives (its geometry is settled then).
+  void AtShowWin(int shown) override;
 
   // Type 6, nothing pressed, no scroll position seen.
   void Init();

@@ -75,6 +75,11 @@ class AWnd {
   virtual int CtrlEvProc(unsigned long window, int id, unsigned long code, XEvent* event) {
     return 1;
   }
+  // ShowWin has just mapped (shown 1) or unmapped (0) the window and set
+  // its hidden flag; WM_AFC_SHOW follows, posted. What the object keeps
+  // beside its window (an edit control's scroll bars) can follow here at
+  // once, also while no events are served. The base does nothing.
+  virtual void AtShowWin(int shown) {}
 
   // --- non-virtual members ---
   int Init();

@@ -30,8 +30,9 @@ int SetWinLang(unsigned long window, int lang);
 // The parent window (XQueryTree), 0 on failure.
 unsigned long GetWinParent(unsigned long window);
 // Maps (show nonzero) or unmaps the window. A registered window's hidden
-// flag becomes !show and WM_AFC_SHOW {show} is posted to it; the post's
-// status is returned. 0 for an unregistered window.
+// flag becomes !show, its object hears AtShowWin(show) at once and
+// WM_AFC_SHOW {show} is posted to it; the post's status is returned. 0 for
+// an unregistered window.
 int ShowWin(int show, unsigned long window);
 // Subtract / add the window's root origin; unchanged when it cannot be
 // read. Return 1.

@@ -258,9 +258,8 @@ void CMainFrame::OnToggleInputmethod() {
   // whose directory users may not write) stays in memory through the
   // reload; the user is told so once a run, not at every switch.
   ResetInput();
-  static bool warnedUnsaved = false;
-  if (!g_engineOps.fileLexicon() && !warnedUnsaved) {
-    warnedUnsaved = true;
+  if (!g_engineOps.fileLexicon() && !m_bWarnedUnsaved) {
+    m_bWarnedUnsaved = true;
     World().MessageBox(kMsgLexiconUnsaved);
   }
   c.InputMthd = c.IsXingMaMethod() ? kPinYin : kXingMa;

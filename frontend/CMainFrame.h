@@ -25,7 +25,8 @@ class CMainFrame : public AWnd {
   void OnInputmodeToggle();
   // XingMa <-> PinYin; with one method missing a box says so and nothing
   // changes. Learned phrases are filed and saved under the old method first;
-  // when they cannot be saved the method stays and a box says why.
+  // when they cannot be saved the method changes all the same, the engine
+  // keeps them in memory, and a box says so the first time only.
   void OnToggleInputmethod();
   // Traditional output on or off; the UI language follows (2 / 1).
   void OnFanTiJianTiToggle();
@@ -66,4 +67,7 @@ class CMainFrame : public AWnd {
   std::unique_ptr<AWnd> m_pKeymap;
   int m_nIconFrame = 0;  // 0 to 4
   int m_nIconCount = 0;  // 0 to 119, the animation's step
+  // The box that the lexicon could not be saved has been shown: kvr has one
+  // frame a run, so the user hears it once a run.
+  bool m_bWarnedUnsaved = false;
 };

@@ -10,10 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/AEdt.h"
 #include "controls/CMsgBox.h"
 #include "controls/CtrlConsts.h"
-#include "editor/EdtScrollBar.h"
 #include "framework/AfcKernel.h"
 #include "framework/CWinApp.h"
 #include "framework/SysUtil.h"
@@ -145,14 +143,10 @@ void CMainDlg::ManageStateCtrls(int page) {
     if (other == page) continue;
     for (const int32_t* p = stateCtrls[other]; *p; ++p) {
       if (IsCtrlIdInState(*p, page)) continue;
+      // An edit control takes its scroll bars with it at once (AEdt), so
+      // the agreement's bar does not stay over the progress bar while the
+      // installation keeps events waiting.
       if (const unsigned long win = GetCtrlWin(*p)) ShowWin(0, win);
-      // An edit control hides its scroll bars when it hears of its own
-      // hiding, and that news is posted: while the installation keeps
-      // events waiting, the agreement's bar would stay over the progress
-      // bar. They go with it at once.
-      if (auto* edit = dynamic_cast<AEdt*>(GetCtrl(*p)))
-        for (int i = 0; i < 2; ++i)
-          if (IEdtScrollBar* bar = edit->GetScrollBar(i)) bar->Show(0);
     }
   }
   if (page < 0 || page > 3) return;

@@ -90,6 +90,7 @@ int ShowWin(int show, unsigned long window) {
   AWnd* wnd = AfcFindWnd(window);
   if (!wnd) return 0;
   wnd->m_bHidden = show ? 0 : 1;
+  wnd->AtShowWin(show ? 1 : 0);
   return PostWinEvent(window, WM_AFC_SHOW, show ? 1 : 0, 0);
 }
 

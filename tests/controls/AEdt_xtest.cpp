@@ -21,6 +21,8 @@
 #include "controls/EdtScrollBarBind.h"
 #include "editor/AEdtStor.h"
 #include "editor/EditorEngine.h"
+#include "editor/EdtScrollBar.h"
+#include "framework/WinGeometry.h"
 #include "framework/WinMsg.h"
 #include "tests/support/Screenshot.h"
 
@@ -282,6 +284,25 @@ TEST_F(EditTest, DialogExchangeTabWalkAndReadOnly) {
   EXPECT_EQ(dlg.IsTabStop(&two), 0);
   dlg.WalkTabStops(kIdEdit, 0);
   EXPECT_EQ(dlg.m_nFocusID, IDOK);
+}
+
+// A hidden control takes its scroll bars (windows of the dialog) with it at
+// once, not when the news of its hiding is served: a handler that keeps
+// events waiting (the installer's) must not leave them over whatever takes
+// its place.
+TEST_F(EditTest, HiddenItTakesItsScrollBarsWithItAtOnce) {
+  AEdt& two = *dynamic_cast<AEdt*>(dlg.GetCtrl(kIdEdit2));
+  std::string rows;
+  for (int i = 0; i < 30; ++i) rows += "row\n";
+  ShowWin(1, two.m_hWnd);
+  two.SetText(rows.c_str());
+  IEdtScrollBar& bar = *two.GetScrollBar(1);
+  ASSERT_EQ(bar.IsShown(), 1) << "thirty rows overflow the control";
+  ASSERT_EQ(IsWinShown(bar.GetWin()), 1);
+  ShowWin(0, two.m_hWnd);
+  EXPECT_EQ(bar.IsShown(), 0);
+  EXPECT_EQ(IsWinShown(bar.GetWin()), 0);
+  EXPECT_EQ(two.GetScrollBar(0)->IsShown(), 0);
 }
 
 // The shipped dialogs with edit controls, combo boxes and list boxes build

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "frontend/BarCells.h"
+#include "tests/support/BarClicks.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DecodedImage.h"
 #include "tests/support/FileText.h"
@@ -29,7 +30,9 @@
 namespace {
 
 using kvrtest::ChildProcess;
+using kvrtest::ClickBar;
 using kvrtest::ReportLine;
+using kvrtest::ShownWindowsOfSize;
 
 // Whether the profile comes to hold want within about 10 s (a save follows
 // a posted command).
@@ -40,8 +43,6 @@ bool ProfileReaches(const std::string& path, const std::string& want) {
   }
   return false;
 }
-
-std::vector<Window> ShownWindowsOfSize(Display* dpy, int width, int height);
 
 // A client in a UTF-8 locale that shows the bar with Ctrl+Space (the first
 // press only starts the forwarding), waits for the bar (the switch to
@@ -78,45 +79,12 @@ std::string RunChineseClientProcess(const std::string& name) {
   return child.Output();
 }
 
-// The mapped top-level override-redirect windows of that size.
-std::vector<Window> ShownWindowsOfSize(Display* dpy, int width, int height) {
-  std::vector<Window> found;
-  for (const kvrtest::ShownPopup& p : kvrtest::ShownPopups(dpy))
-    if (p.attr.width == width && p.attr.height == height) found.push_back(p.window);
-  return found;
-}
-
 int CountShownBars(int width, int height) {
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy) return -1;
   const int n = static_cast<int>(ShownWindowsOfSize(dpy, width, height).size());
   XCloseDisplay(dpy);
   return n;
-}
-
-// A click (press and release of button 1) at (x, y) of the one shown bar.
-bool ClickBar(int width, int height, int x, int y) {
-  Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy) return false;
-  const std::vector<Window> bars = ShownWindowsOfSize(dpy, width, height);
-  if (bars.size() != 1) {
-    XCloseDisplay(dpy);
-    return false;
-  }
-  for (int type : {ButtonPress, ButtonRelease}) {
-    XEvent ev{};
-    ev.xbutton.type = type;
-    ev.xbutton.display = dpy;
-    ev.xbutton.window = bars[0];
-    ev.xbutton.root = DefaultRootWindow(dpy);
-    ev.xbutton.x = x;
-    ev.xbutton.y = y;
-    ev.xbutton.button = Button1;
-    ev.xbutton.same_screen = True;
-    XSendEvent(dpy, bars[0], False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
-  }
-  XCloseDisplay(dpy);
-  return true;
 }
 
 // The pixels of the bar's cells that differ from the faces the bar should

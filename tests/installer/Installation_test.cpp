@@ -113,6 +113,14 @@ class Install : public ::testing::Test {
     m_oldRoot = afc::SetPlatformRootForTest(m_root + "/sys");
     const char* home = std::getenv("HOME");
     m_oldHome = home ? home : "";
+    Restage();
+  }
+  // The scratch home, system and package as SetUp makes them, for a test
+  // that installs again (what is there stays; what is missing is made).
+  // HOME and the platform root are the scratch ones; TearDown restores
+  // those the test started with.
+  void Restage() {
+    afc::SetPlatformRootForTest(m_root + "/sys");
     m_home = m_root + "/home dir's";  // a blank and a quote to quote
     MakeDirs(m_home);
     setenv("HOME", m_home.c_str(), 1);
@@ -246,13 +254,21 @@ TEST_F(Install, AFreshInstallationForOneUserMovesEverythingIntoPlace) {
 TEST_F(Install, ScriptsRunFromTheShellStartTheInstalledProgramOnlyWithADisplay) {
   Write(Dist() + "/kvr", "#!/bin/sh\necho started > \"$(dirname \"$0\")/ran\"\n", 0755);
   ASSERT_EQ(Run(OneUser()), 1);
+  // The scripts see only this PATH: the shell and dirname of the system,
+  // and stand-ins for the display and terminal tools (a terminal the
+  // machine itself has is never run).
   const std::string bin = m_root + "/bin";
   MakeDirs(bin);
-  for (const char* tool : {"x-terminal-emulator", "xterm", "xset"})
+  for (const char* tool : {"gnome-terminal", "x-terminal-emulator", "xterm", "xset"})
     Write(bin + "/" + tool,
           std::string("#!/bin/sh\necho ") + tool + " >> \"" + m_root + "/terms\"\n", 0755);
+  for (const char* tool : {"sh", "dirname"}) {
+    const std::string link =
+        "ln -s \"$(command -v " + std::string(tool) + ")\" " + bin + "/" + tool;
+    ASSERT_EQ(std::system(link.c_str()), 0) << tool;
+  }
   const std::string out = m_root + "/out";
-  const std::string run = "cd / && env -i PATH=" + bin + ":/usr/bin:/bin HOME=/nonexistent ";
+  const std::string run = "cd / && env -i PATH=" + bin + " HOME=/nonexistent ";
   ASSERT_EQ(std::system((run + "sh \"" + m_home + "/kvr\" > " + out + " 2>&1").c_str()), 0);
   ASSERT_EQ(std::system((run + "sh \"" + m_home + "/kvrterm\" >> " + out + " 2>&1").c_str()), 0);
   usleep(300000);
@@ -263,13 +279,15 @@ TEST_F(Install, ScriptsRunFromTheShellStartTheInstalledProgramOnlyWithADisplay) 
   for (int i = 0; i < 50 && kvrtest::ReadFileText(Installed() + "/ran").empty(); ++i)
     usleep(100000);
   EXPECT_EQ(kvrtest::ReadFileText(Installed() + "/ran"), "started\n");
-  // Without gnome-terminal, kvrterm opens the system's terminal; without
-  // that too, xterm.
+  // kvrterm opens gnome-terminal; without it the system's terminal;
+  // without that too, xterm.
+  ASSERT_EQ(std::system((run + "DISPLAY=:97 sh \"" + m_home + "/kvrterm\"").c_str()), 0);
+  unlink((bin + "/gnome-terminal").c_str());
   ASSERT_EQ(std::system((run + "DISPLAY=:97 sh \"" + m_home + "/kvrterm\"").c_str()), 0);
   unlink((bin + "/x-terminal-emulator").c_str());
   ASSERT_EQ(std::system((run + "DISPLAY=:97 sh \"" + m_home + "/kvrterm\"").c_str()), 0);
   EXPECT_EQ(kvrtest::ReadFileText(m_root + "/terms"),
-            "xset\nxset\nx-terminal-emulator\nxset\nxterm\n");
+            "xset\nxset\ngnome-terminal\nxset\nx-terminal-emulator\nxset\nxterm\n");
 }
 
 TEST_F(Install, ReinstallingAsksAboutTheOldLexiconAndOnlyNoReplacesIt) {
@@ -470,7 +488,7 @@ TEST_F(Install, OnRedFlagRfinputIsBackedUpAndNoScriptSetsXModifiers) {
     EXPECT_EQ(ModeOf(m_root + "/sys/usr/bin" + s), 0755u);
   }
   // Installing again keeps the first backup.
-  SetUp();
+  Restage();
   ASSERT_EQ(Run(AllUsers(kSysRedFlag)), 1);
   EXPECT_EQ(kvrtest::ReadFileText(rfinput + ".kvrbk"), "#!/bin/sh\nexec chinput\n");
 }
@@ -526,7 +544,7 @@ TEST_F(Install, AnExistingBashProfileKeepsItsLinesAndGetsTheBlockOnce) {
   EXPECT_EQ(kvrtest::ReadFileText(m_home + "/.bash_profile"), mine + "\n" + block);
   EXPECT_EQ(ModeOf(m_home + "/.bash_profile"), 0600u);
   // Installed twice: still one block.
-  SetUp();
+  Restage();
   ASSERT_EQ(Run(OneUser()), 1);
   EXPECT_EQ(kvrtest::ReadFileText(m_home + "/.bash_profile"), mine + "\n" + block);
 }
@@ -580,7 +598,7 @@ TEST_F(Install, TheSystemsAndTrapsAnInstallationForAllUsersMeets) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(std::system(("rm -rf " + installer::ShellQuote(m_root + "/sys")).c_str()), 0);
-    SetUp();
+    Restage();
     m_host = installertest::RecordingInstallHost();
     m_ops.files = installertest::FaultyFileOps();
     m_ops.log.clear();

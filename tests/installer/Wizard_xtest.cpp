@@ -7,21 +7,26 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "controls/AChk.h"
 #include "controls/AEdt.h"
 #include "controls/CtrlConsts.h"
+#include "controls/EdtScrollBarBind.h"
 #include "editor/AEdtStor.h"
+#include "editor/EdtScrollBar.h"
+#include "framework/Clipboard.h"
 #include "framework/SysUtil.h"
 #include "framework/internal/PlatformRoot.h"
 #include "installer/CMainDlg.h"
 #include "installer/InstallTexts.h"
+#include "tests/installer/InstallFakes.h"
 #include "tests/installer/WizardShots.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileText.h"
@@ -54,6 +59,57 @@ std::map<std::string, long> Listing(const std::string& dir) {
 
 CString Gbk(const char* utf8) { return Utf8ToGBK(const_cast<char*>(utf8), nullptr, nullptr); }
 
+// Whether the window is mapped (on the framework's own connection, so the
+// program's requests before are seen).
+bool Mapped(unsigned long window) {
+  XWindowAttributes a;
+  return window && XGetWindowAttributes(dsply, window, &a) && a.map_state != IsUnmapped;
+}
+
+// Whether a scroll bar of the edit control is mapped.
+bool ScrollBarMapped(AEdt& edit) {
+  for (int i = 0; i < 2; ++i) {
+    IEdtScrollBar* bar = edit.GetScrollBar(i);
+    if (bar && Mapped(bar->GetWin())) return true;
+  }
+  return false;
+}
+
+// The installer's real operations, which at each change they make note what
+// the wizard shows then: the installation keeps events waiting until its
+// outcome box, so this is what the user sees while it works.
+class WatchingOps : public installertest::LoggingInstallOps {
+ public:
+  installer::CMainDlg* dlg = nullptr;
+  int withProgress = 0;   // changes made while the progress bar was shown
+  int withAgreement = 0;  // while the agreement or one of its scroll bars was
+
+  int Rename(const char* from, const char* to) override {
+    Look();
+    return LoggingInstallOps::Rename(from, to);
+  }
+  int Unlink(const char* path) override {
+    Look();
+    return LoggingInstallOps::Unlink(path);
+  }
+  int Mkdir(const char* path, mode_t mode) override {
+    Look();
+    return LoggingInstallOps::Mkdir(path, mode);
+  }
+  int Chmod(const char* path, mode_t mode) override {
+    Look();
+    return LoggingInstallOps::Chmod(path, mode);
+  }
+
+ private:
+  void Look() {
+    if (!dlg || !Mapped(dlg->m_hProgress)) return;
+    ++withProgress;
+    auto* edit = dynamic_cast<AEdt*>(dlg->GetCtrl(installer::kIdLicenseText));
+    if (edit && (Mapped(edit->m_hWnd) || ScrollBarMapped(*edit))) ++withAgreement;
+  }
+};
+
 int g_finderCalls = 0;
 pid_t g_fakeKvr = 0;
 int FakeFinder(const char* name) {
@@ -68,6 +124,7 @@ class WizardEnv : public ::testing::Environment {
     AfcKnrlInit();
     std::setlocale(LC_CTYPE, "C");
     CreateUIFonts(0, nullptr, nullptr);
+    BindEditorScrollBars();  // as kvrsetup does: the agreement's bars are windows
     TheApp().user = XOpenDisplay(nullptr);
     TheApp().m_bImeUI = 0;
     m_pkg = std::make_unique<kvrtest::ScratchDir>();
@@ -137,6 +194,52 @@ class Wizard : public ::testing::Test {
       TheApp().ClickAt(c->m_hWnd, 6, sz.cy / 2);
     });
   }
+  // A key pressed with a modifier (Control_L, Shift_L) held.
+  void KeyWith(KeySym modifier, KeySym sym) {
+    TheApp().Then([modifier, sym] {
+      Display* user = TheApp().user;
+      const KeyCode mod = XKeysymToKeycode(user, modifier);
+      const KeyCode code = XKeysymToKeycode(user, sym);
+      XTestFakeKeyEvent(user, mod, True, 0);
+      XTestFakeKeyEvent(user, code, True, 0);
+      XTestFakeKeyEvent(user, code, False, 0);
+      XTestFakeKeyEvent(user, mod, False, 0);
+      XSync(user, False);
+    });
+  }
+  // Every row of the agreement ends left of the control's vertical scroll
+  // bar, measured as the control draws it: the row's end in the control's
+  // font from where its text starts, against where the bar lies.
+  static void FitsBesideTheScrollBar(installer::CMainDlg& dlg, const char* file) {
+    SCOPED_TRACE(file);
+    auto* edit = dynamic_cast<AEdt*>(dlg.GetCtrl(installer::kIdLicenseText));
+    ASSERT_NE(edit, nullptr);
+    IEdtScrollBar* bar = edit->GetScrollBar(1);
+    ASSERT_NE(bar, nullptr);
+    CRect editRc, barRc;
+    XSync(dsply, False);
+    ASSERT_TRUE(GetWinRect(edit->m_hWnd, &editRc));
+    ASSERT_TRUE(GetWinRect(bar->GetWin(), &barRc));
+    const int barLeft = barRc.left - editRc.left;
+    ASSERT_GT(barLeft, 100);
+    AEdtStor* doc = edit->Doc();
+    ASSERT_NE(doc, nullptr);
+    const int rows = doc->GetLineCount();
+    EXPECT_GT(rows, 10);
+    int widest = 0;
+    for (int r = 0; r < rows; ++r) {
+      const int px = edit->GetPixelXPosByPointXOrCharX(nullptr, r, doc->GetLineInfo(r).m_nBytes, 0,
+                                                       nullptr, nullptr, nullptr, nullptr);
+      ASSERT_NE(px, kNoPixelX);
+      const int right = edit->m_ptTextOrigin.x + px;
+      CString row;
+      doc->GetLine(r, row);
+      EXPECT_LE(right, barLeft) << "row " << r + 1 << ": " << row.GetString();
+      widest = std::max(widest, right);
+    }
+    // Something was measured: the text's longer rows take most of the width.
+    EXPECT_GT(widest, barLeft / 2);
+  }
   void Shot(installer::CMainDlg& dlg, const char* name) {
     TheApp().Then([&dlg, name] {
       EXPECT_EQ(installertest::SaveWindowShot(TheApp().user, dlg.m_hWnd, name), "");
@@ -148,6 +251,7 @@ class Wizard : public ::testing::Test {
 };
 
 TEST_F(Wizard, PagesBackAndTheInstallDirectoryThenEscapeTouchesNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "the wizard starts on \"for all users\" for root only";
   installer::CMainDlg dlg(nullptr);
   dlg.SetDlgID(installer::kWizardDlgId);
   const std::string home = WizardEnv::Dir() + "/home";
@@ -272,10 +376,9 @@ TEST_F(Wizard, ANonRootUserIsToldThatAllUsersNeedsRootAndMayChooseForYou) {
   EXPECT_TRUE(TheApp().steps.empty());
 }
 
-// The agreement is read, selected and copied, never changed: Shift+Tab
-// selects it all, and Space, letters and a paste leave it as it was. Both
-// texts are wrapped to the control, whose scroll bar takes the last
-// columns.
+// The agreement is read, selected and copied, never changed: Space,
+// letters, deleting keys and both paste keys leave it as it was. Both texts
+// are wrapped to the control's width beside its scroll bar.
 TEST_F(Wizard, TheAgreementIsReadOnlyAndFitsTheControl) {
   installer::CMainDlg dlg(nullptr);
   dlg.SetDlgID(installer::kWizardDlgId);
@@ -293,35 +396,120 @@ TEST_F(Wizard, TheAgreementIsReadOnlyAndFitsTheControl) {
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->GetReadOnly(), 1);
     EXPECT_EQ(dlg.m_nFocusID, installer::kIdNext);
+    FitsBesideTheScrollBar(dlg, "license1.txt");
   });
   // A read-only text is no tab stop: Shift+Tab from Next passes over it
   // (and over the disabled Back) to the check box.
   TheApp().Then([] { TheApp().Key(XK_Tab, true); });
   TheApp().Then([&] { EXPECT_EQ(dlg.m_nFocusID, installer::kIdOtherLicense); });
+  // Something to paste: the clipboard belongs to the main window.
+  TheApp().Then([&] {
+    TheApp().InitMainWindows(dlg.m_hWnd, &dlg);
+    char pasted[] = "pasted";
+    EXPECT_EQ(SetClipbrdText(pasted, 0), 1);
+  });
   Click(dlg, installer::kIdLicenseText);
   for (KeySym k : {XK_space, XK_a, XK_Delete, XK_BackSpace})
     TheApp().Then([k] { TheApp().Key(k); });
+  KeyWith(XK_Control_L, XK_v);
+  KeyWith(XK_Shift_L, XK_Insert);
   TheApp().Then([&] {
     CString text;
     dlg.GetCtrlText(installer::kIdLicenseText, text);
     EXPECT_EQ(std::string(text), shown);
   });
   Shot(dlg, "kvrsetup_agreement_selected");
+  // The same paste key does reach a control that may be written.
+  TheApp().Then([&] {
+    auto* edit = dynamic_cast<AEdt*>(dlg.GetCtrl(installer::kIdLicenseText));
+    ASSERT_NE(edit, nullptr);
+    edit->SetReadOnly(0);
+  });
+  KeyWith(XK_Control_L, XK_v);
+  TheApp().Then([&] {
+    CString text;
+    dlg.GetCtrlText(installer::kIdLicenseText, text);
+    EXPECT_NE(std::string(text).find("pasted"), std::string::npos);
+    ClearMyClipboard();
+    TheApp().InitMainWindows(0, nullptr);
+  });
+  Click(dlg, installer::kIdOtherLicense);
+  TheApp().Then([&] {
+    CString text;
+    dlg.GetCtrlText(installer::kIdLicenseText, text);
+    EXPECT_EQ(std::string(text), kvrtest::ReadFileText(WizardEnv::Dir() + "/license2.txt"));
+    FitsBesideTheScrollBar(dlg, "license2.txt");
+  });
   TheApp().Then([] { TheApp().Key(XK_Escape); });
   EXPECT_EQ(dlg.ActModal(), IDCANCEL);
-  // 52 columns: the control's well holds about 58 of the dialog font's
-  // ten-pixel columns beside its scroll bar; a GBK character takes two,
-  // and a closing comma may hang.
-  for (const char* name : {"license1.txt", "license2.txt"}) {
-    std::istringstream in(kvrtest::ReadFileText(WizardEnv::Dir() + "/" + name));
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
-      ++n;
-      EXPECT_LE(line.size(), 54u) << name << ":" << n;
-    }
-    EXPECT_GT(n, 10) << name;
+}
+
+// While the wizard installs, its last page shows the progress bar and
+// nothing of the agreement: the agreement's scroll bar goes with it at
+// once, although no events are served until the outcome box.
+TEST_F(Wizard, TheInstallingPageShowsTheProgressBarAndNoScrollBarOfTheAgreement) {
+  // A package and a home of its own: this wizard installs.
+  kvrtest::ScratchDir scratch;
+  const std::string pkg = scratch.Path() + "/pkg", home = scratch.Path() + "/home";
+  for (const std::string& d : {pkg, pkg + "/Kivra_DistributionFiles", home})
+    ASSERT_EQ(mkdir(d.c_str(), 0755), 0) << d;
+  for (const char* name : {"license1.txt", "license2.txt"})
+    std::ofstream(pkg + "/" + name, std::ios::binary)
+        << kvrtest::ReadFileText(WizardEnv::Dir() + "/" + name);
+  for (const char* name : {"kvr", "gbkflat.dic", "pykeys.dic"})
+    std::ofstream(pkg + "/Kivra_DistributionFiles/" + name) << name;
+  const CString oldProgDir = TheApp().m_strProgDir;
+  const std::string oldHome = std::getenv("HOME");
+  TheApp().m_strProgDir = (pkg + "/").c_str();
+  setenv("HOME", home.c_str(), 1);
+
+  WatchingOps ops;
+  int result = 0;
+  {
+    installer::CMainDlg dlg(nullptr);
+    dlg.SetDlgID(installer::kWizardDlgId);
+    dlg.m_bAllUsers = 0;  // for this user, into the scratch home
+    dlg.m_pOps = &ops;
+    ops.dlg = &dlg;
+    AnswerNo();
+    TheApp().Then([] { TheApp().Key(XK_Return); });
+    TheApp().Then([] { TheApp().Key(XK_Return); });
+    // The agreement overflows its control: its vertical bar is up.
+    TheApp().ThenWhen(
+        [&] {
+          auto* edit = dynamic_cast<AEdt*>(dlg.GetCtrl(installer::kIdLicenseText));
+          return edit && ScrollBarMapped(*edit);
+        },
+        [&] {
+          EXPECT_EQ(dlg.m_nCurPage, 2);
+          auto* edit = dynamic_cast<AEdt*>(dlg.GetCtrl(installer::kIdLicenseText));
+          ASSERT_NE(edit, nullptr);
+          EXPECT_TRUE(ScrollBarMapped(*edit));
+          EXPECT_FALSE(Mapped(dlg.m_hProgress));
+        });
+    TheApp().Then([] { TheApp().Key(XK_Return); });  // Install
+    // The outcome box is up; the installing page is behind it.
+    TheApp().Then([&] {
+      EXPECT_EQ(dlg.m_nCurPage, 3);
+      EXPECT_TRUE(Mapped(dlg.m_hProgress));
+      auto* edit = dynamic_cast<AEdt*>(dlg.GetCtrl(installer::kIdLicenseText));
+      ASSERT_NE(edit, nullptr);
+      EXPECT_FALSE(Mapped(edit->m_hWnd));
+      EXPECT_FALSE(ScrollBarMapped(*edit));
+      EXPECT_GT(ops.withProgress, 0) << "no change made while the progress bar showed";
+      EXPECT_EQ(ops.withAgreement, 0) << "the agreement showed while installing";
+      EXPECT_EQ(installertest::SaveWindowShot(TheApp().user, DefaultRootWindow(TheApp().user),
+                                              "kvrsetup_installing"),
+                "");
+    });
+    TheApp().Then([] { TheApp().Key(XK_Return); });  // OK
+    result = dlg.ActModal();
   }
+  TheApp().m_strProgDir = oldProgDir;
+  setenv("HOME", oldHome.c_str(), 1);
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(TheApp().steps.empty());
+  EXPECT_EQ(kvrtest::ReadFileText(home + "/Kivra/kvr"), "kvr");
 }
 
 }  // namespace
