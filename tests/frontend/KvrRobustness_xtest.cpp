@@ -253,9 +253,10 @@ TEST(KvrTwice, ASecondCopyRefusesAndTheFirstServesOn) {
   const size_t shown = kvrtest::ShownPopups(dpy).size();
   {
     ChildProcess again;
+    const std::string againLog = first.File("again.log");
     ASSERT_TRUE(again.Exec({first.File("kvr")},
-                           {{"XMODIFIERS", "@im=" + kvrtest::UniqueImName("KvrAgain")}}));
-    EXPECT_EQ(again.Wait(20000), 0);
+                           {{"XMODIFIERS", "@im=" + kvrtest::UniqueImName("KvrAgain")}}, againLog));
+    kvrtest::ExpectCleanEnd("the copy started again", again.Wait(20000), againLog);
     EXPECT_EQ(kvrtest::ShownPopups(dpy).size(), shown);
   }
   kvrtest::KvrProcess other;
@@ -272,7 +273,7 @@ TEST(KvrTwice, ASecondCopyRefusesAndTheFirstServesOn) {
   ASSERT_GT(kvrtest::ShownPopups(dpy).size(), shown) << "no message box";
   kvrtest::XTestTap(dpy, XK_Return);
   XSync(dpy, False);
-  EXPECT_EQ(second.Wait(20000), 0) << kvrtest::ReadFileText(log);
+  kvrtest::ExpectCleanEnd("the copy from another directory", second.Wait(20000), log);
   EXPECT_NE(kvrtest::ReadFileText(log).find(name), std::string::npos) << kvrtest::ReadFileText(log);
   EXPECT_EQ(kvrtest::ShownPopups(dpy).size(), shown);
   XCloseDisplay(dpy);

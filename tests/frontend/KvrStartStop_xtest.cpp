@@ -83,16 +83,17 @@ TEST(KvrStartStop, WrappersAreNoCopiesASecondCopySaysWhyAndSigtermEndsQuietly) {
   ChildProcess again;
   ASSERT_TRUE(
       again.Exec({prog}, {{"XMODIFIERS", "@im=" + kvrtest::UniqueImName("KvrAgain")}}, againLog));
-  EXPECT_EQ(again.Wait(30000), 0);
+  kvrtest::ExpectCleanEnd("the second copy of kvr", again.Wait(30000), againLog);
   const std::string said = ReadFileText(againLog);
   EXPECT_NE(said.find("kvr: " + prog + " already runs (process "), std::string::npos) << said;
   EXPECT_TRUE(kvrtest::ImServerReady(dpy, name));
 
-  // SIGTERM (timeout passes it on): the settings are saved as at any end,
-  // and nothing calls it abnormal.
+  // SIGTERM (timeout passes it on, and ends with kvr's own status): the
+  // settings are saved as at any end, kvr exits 0 with no sanitizer
+  // report, and nothing calls it abnormal.
   WriteFileText(dist.File("kvr.ini"), ";emptied while kvr runs\n");
   kill(wrapped.Pid(), SIGTERM);
-  wrapped.Wait(30000);
+  kvrtest::ExpectCleanEnd("kvr under timeout", wrapped.Wait(30000), log);
   const std::string ended_log = ReadFileText(log);
   EXPECT_EQ(ended_log.find("Abnormal"), std::string::npos) << ended_log;
   EXPECT_EQ(ended_log.find("Exception"), std::string::npos) << ended_log;

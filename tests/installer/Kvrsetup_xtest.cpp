@@ -168,7 +168,7 @@ TEST(Kvrsetup, InstallsForOneUserAndTheInstalledKvrTypesChinese) {
   EXPECT_EQ(installertest::SaveWindowShot(dpy, box, "kvrsetup_outcome"), "");
   ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
   XSync(dpy, False);
-  EXPECT_EQ(setup.Wait(30000), 0) << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
+  kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), scratch.File("kvrsetup.log"));
 
   // What the installation left.
   const std::string kivra = home + "/Kivra";
@@ -201,8 +201,10 @@ TEST(Kvrsetup, InstallsForOneUserAndTheInstalledKvrTypesChinese) {
       kvrtest::TypeInto(kvrtest::ClientKind::XlibUtf8, name, "<C-space>zhongguo<space><C-space>");
   ASSERT_TRUE(typed.ok) << typed.diagnosis;
   EXPECT_EQ(typed.bytes, "中国") << kvrtest::Escaped(typed.bytes);
+  // TERM ends a session: the installed kvr saves and exits 0, with no
+  // crash, leak or other sanitizer report.
   kvr.Kill(15);
-  EXPECT_NE(kvr.Wait(20000), -1);
+  kvrtest::ExpectCleanEnd("the installed kvr", kvr.Wait(20000), scratch.File("kvr.log"));
   XCloseDisplay(dpy);
 }
 

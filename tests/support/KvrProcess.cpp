@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -69,6 +70,28 @@ std::string StatusText(int raw) {
   return "wait status " + std::to_string(raw);
 }
 
+// Fails the running case: what happened to a program, with its log, kept
+// in <build>/test-logs/<case>-<tag>.log (a scratch folder goes with its
+// object).
+void FailWithLog(const std::string& who, const std::string& what, const std::string& log,
+                 const std::string& tag) {
+  std::string kept = BinaryDir() + "/test-logs";
+  std::string base = CurrentCase();
+  for (char& c : base)
+    if (c == '/' || c == ' ' || c == '(' || c == ')') c = '_';
+  std::error_code ec;
+  std::filesystem::create_directories(kept, ec);
+  kept += "/" + base + "-" + tag + ".log";
+  WriteFileText(kept, log);
+  std::string shown = SanitizerReport(log);
+  if (shown.empty()) shown = log;
+  constexpr size_t kShown = 6000;
+  if (shown.size() > kShown) shown = "...\n" + shown.substr(shown.size() - kShown);
+  ADD_FAILURE() << who << " " << what << "; noticed in " << CurrentCase() << ". Its log (kept in "
+                << kept << "):\n"
+                << shown;
+}
+
 // The kvr processes alive in this test program, checked at the end of
 // every case. Never destroyed: a static KvrProcess may end after it.
 std::set<const KvrProcess*>& Watched() {
@@ -93,6 +116,26 @@ void WatchCaseEnds() {
 }
 
 }  // namespace
+
+bool ExpectCleanEnd(const std::string& what, int status, const std::string& logPath, int expected) {
+  const std::string log = logPath.empty() ? "" : ReadFileText(logPath);
+  std::string fault;
+  if (status == -1)
+    fault = "never ran (status -1)";
+  else if (status != expected)
+    fault = "ended with status " + std::to_string(status) +
+            (status >= 100 ? " (signal " + std::to_string(status - 100) + ", or that exit status)"
+                           : "") +
+            ", not " + std::to_string(expected);
+  if (!SanitizerReport(log).empty())
+    fault += std::string(fault.empty() ? "" : " and ") + "wrote a sanitizer report";
+  if (fault.empty()) return true;
+  std::string tag = what;
+  for (char& c : tag)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  FailWithLog(what, fault, log, tag);
+  return false;
+}
 
 KvrProcess::KvrProcess() {
   WatchCaseEnds();
@@ -276,23 +319,7 @@ void KvrProcess::CheckLog() const {
 }
 
 void KvrProcess::Fail(const std::string& what) const {
-  const std::string log = Log();
-  // The scratch folder goes with this object; the log stays for a look.
-  std::string kept = BinaryDir() + "/test-logs";
-  std::string base = CurrentCase();
-  for (char& c : base)
-    if (c == '/' || c == ' ' || c == '(' || c == ')') c = '_';
-  std::error_code ec;
-  std::filesystem::create_directories(kept, ec);
-  kept += "/" + base + "-kvr.log";
-  WriteFileText(kept, log);
-  std::string shown = SanitizerReport(log);
-  if (shown.empty()) shown = log;
-  constexpr size_t kShown = 6000;
-  if (shown.size() > kShown) shown = "...\n" + shown.substr(shown.size() - kShown);
-  ADD_FAILURE() << "kvr \"" << m_name << "\" (started in " << m_startedIn << ") " << what
-                << "; noticed in " << CurrentCase() << ". Its log (kept in " << kept << "):\n"
-                << shown;
+  FailWithLog("kvr \"" + m_name + "\" (started in " + m_startedIn + ")", what, Log(), "kvr");
 }
 
 std::string KvrProcess::Log() const {

@@ -44,6 +44,17 @@ bool ImServerReady(Display* dpy, const std::string& name);
 // line), "" when none.
 std::string SanitizerReport(const std::string& log);
 
+// The end of a kvr or kvrsetup that a test runs by hand (under a wrapper,
+// from an installed copy, a second copy expected to refuse) rather than
+// through KvrProcess, judged as KvrProcess judges its own: the running case
+// fails, naming `what` and the case, when status (as ChildProcess::Wait
+// gives it: the exit status, 100 + the signal that ended the program, 109
+// when Wait had to kill it, -1 when none ran) is not `expected`, or when the
+// log at logPath holds a sanitizer report. The failure quotes the log and
+// keeps it in <build>/test-logs/. Whether the end was clean.
+bool ExpectCleanEnd(const std::string& what, int status, const std::string& logPath,
+                    int expected = 0);
+
 class KvrProcess {
  public:
   KvrProcess();

@@ -199,3 +199,61 @@ TEST_F(Selection, DoubledKeyPicksByPinyinInitial) {
   Keys("dd");
   EXPECT_EQ(dictionary.DoubledKeyPick('d', kWindow, 0), kGoOnWithKey);
 }
+
+// The tip after a commit names the spelling of what was chosen when the
+// typed keys were not it: in fuzzy pinyin a character's spellings (each
+// with its full form when that differs), none when one of them is what was
+// typed; another candidate's key; in shape code and plain pinyin the key,
+// upper case in shape code. A short tip is followed by the correction hint.
+TEST_F(Selection, SpellingTipAfterTheCommit) {
+  const std::string hint = "☆如选错请敲<右Alt>+I 改变所选项.";
+  struct Case {
+    const char* name;
+    int method;
+    bool fuzzy;
+    const char* keys;
+    const char* pick;
+    std::string want;
+  } const cases[] = {
+      {"fuzzy pinyin, a character by its own spelling", kPinYin, true, "zhong", "中", hint},
+      {"fuzzy pinyin, a character by a fuzzy spelling", kPinYin, true, "zong", "中",
+       "拼为: zhong      " + hint},
+      {"fuzzy pinyin, the exact character of a fuzzy key", kPinYin, true, "zong", "总", hint},
+      {"fuzzy pinyin, a phrase by a fuzzy spelling", kPinYin, true, "zongguo", "中国",
+       "拼为: zhongguo    " + hint},
+      {"fuzzy pinyin, a phrase by its own spelling", kPinYin, true, "zhongguo", "中国", hint},
+      {"plain pinyin, a phrase taken for a typo", kPinYin, false, "zhonggup", "中国",
+       "拼为: zhongguo   " + hint},
+      {"plain pinyin, exact", kPinYin, false, "zhongguo", "中国", hint},
+      {"shape code, a character taken for a typo", kXingMa, false, "xyoh", "民",
+       "拼为: XYOB   " + hint},
+      {"shape code, exact", kXingMa, false, "aaaa", "国", hint},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    typInputSettings s = choicetest::TipsOn(c.method == kPinYin ? lookuptest::PinYinSettings()
+                                                                : lookuptest::XingMaSettings());
+    s.fuzziPY = c.fuzzy;
+    s.zhz_fuzzy = c.fuzzy;
+    if (c.method == kPinYin)
+      StartPinYin(s);
+    else
+      StartXingMa(s);
+    Keys(c.keys);
+    dictionary.ShowChoiceList(0, 0);
+    // The list the selection keys pick from: the rows when no key string
+    // matched exactly.
+    const bool rows = (dictionary.m_bSegDisplay && dictionary.m_arrSegChoices.GetSize() >= 2) ||
+                      dictionary.m_arrChoices.GetSize() == 0;
+    const std::vector<std::string> shown =
+        lookuptest::Texts(rows ? dictionary.m_arrSegChoices : dictionary.m_arrChoices);
+    const auto at = std::find(shown.begin(), shown.end(), c.pick);
+    ASSERT_NE(at, shown.end()) << testing::PrintToString(shown);
+    const int index = static_cast<int>(at - shown.begin());
+    ASSERT_LT(index, 9);
+    EXPECT_EQ(dictionary.SelectChoiceKey(index == 0 ? kSpace : kF1 + index, kWindow, 0), 1);
+    EXPECT_EQ(Commits(), std::vector<std::string>{"commit 0/0 " + std::string(c.pick)});
+    EXPECT_EQ(choicetest::ToUtf8(dictionary.m_strTip), c.want);
+    TearDown();
+  }
+}

@@ -88,24 +88,30 @@ TEST_F(StatusTips, NothingWithTipsOff) {
 }
 
 // The reading of the best row stands first when no key string matched
-// exactly: a typo names the reading it was taken for; an exact hit names
-// none.
+// exactly, on the first page only: a typo names the reading it was taken
+// for; an exact hit names none, nor does a later page of the same list.
 TEST_F(StatusTips, ReadingOfTheBestRow) {
   struct Case {
     const char* keys;
+    int pageSize;
     int page;
     bool named;
   } const cases[] = {
-      {"zhonggup", 0, true},   // one step from zhongguo
-      {"zhongguo", 0, false},  // exact
+      {"zhonggup", 10, 0, true},   // one step from zhongguo
+      {"zhongguo", 10, 0, false},  // exact
+      {"zhonggup", 1, 0, true},    // the first of several pages
+      {"zhonggup", 1, 1, false},   // the second page
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.keys << " page " << c.page);
+    SCOPED_TRACE(testing::Message() << c.keys << " page " << c.page << " of " << c.pageSize);
+    dictionary.m_nPageSize = c.pageSize;
     Keys(c.keys);
     dictionary.ShowChoiceList(0, 0);
     if (c.page) {  // a page turn shows the same list again
+      ASSERT_GT(dictionary.m_arrChoices.GetSize(), c.page * c.pageSize) << "no such page";
       dictionary.m_nCurPage = c.page;
       dictionary.ShowChoiceList(1, 1);
+      ASSERT_EQ(dictionary.m_nCurPage, c.page);
     }
     const std::string tip = Last("tip ");
     EXPECT_EQ(tip.rfind("tip   全拼为: zhongguo", 0) == 0, c.named) << tip;
