@@ -16,6 +16,7 @@
 #include <string>
 
 #include "controls/CMsgBox.h"
+#include "controls/EdtScrollBarBind.h"
 #include "framework/SysUtil.h"
 #include "framework/internal/PlatformRoot.h"
 #include "installer/CMainDlg.h"
@@ -44,6 +45,7 @@ class WizardTextsEnv : public ::testing::Environment {
     AfcKnrlInit();
     std::setlocale(LC_CTYPE, "C");
     CreateUIFonts(0, nullptr, nullptr);
+    BindEditorScrollBars();  // as kvrsetup does: the agreement's bars are windows
     TheApp().user = XOpenDisplay(nullptr);
     TheApp().m_bImeUI = 0;
     m_pkg = std::make_unique<kvrtest::ScratchDir>();
@@ -150,13 +152,13 @@ TEST_P(WizardTexts, EachMessageBox) {
       {"keep_lexicon", t::kKeepOldLexicon, kMsgBoxYesNo, 1},
       {"needs_root", t::kAllUsersNeedsRoot, kMsgBoxOk, 1},
       {"xim_missing",
-       Filled(t::kXimScriptMissing, "/etc/X11/xinit/xinputrc", home + "/Kivra/kvrstart.sh"),
+       Filled(t::kXimScriptMissing, "/etc/X11/xinit/xinitrc.d/xinput", "/usr/bin/kvr"),
        kMsgBoxOk, 1},
       {"xim_failed",
-       Filled(t::kXimScriptFailed, "/etc/X11/xinit/xinputrc", home + "/Kivra/kvrstart.sh"),
+       Filled(t::kXimScriptFailed, "/etc/X11/xinit/xinitrc.d/xinput", "/usr/bin/kvr"),
        kMsgBoxOk, 1},
       {"startup_failed",
-       Filled(t::kStartupFileFailed, home + "/.xsessionrc", home + "/Kivra/kvrstart.sh"), kMsgBoxOk,
+       Filled(t::kStartupFileFailed, home + "/.bash_profile", home + "/kvr"), kMsgBoxOk,
        1},
       {"succeeded", t::kSucceeded, kMsgBoxOk, 1},
       {"warning", t::kInstalledWithWarning, kMsgBoxOk, 1},
