@@ -88,8 +88,9 @@ int CChnChars::DirectOutputStep(unsigned long key, unsigned long window) {
   if (value == 0) return 0;
 
   // The keys typed are the user's text too: they go out before the key's
-  // character, never dropped with the reset.
-  if (m_bShift && (KeysTyped(*this) || m_nZuCiMode)) CommitComposition(window);
+  // character, never dropped with the reset (Shift or the left Alt with a
+  // key both end the composition here).
+  if ((m_bShift || LeftAlt(*this)) && (KeysTyped(*this) || m_nZuCiMode)) CommitComposition(window);
   ResetChnInput(0, 0, 1);
   ForgetLastCommit();
   int nBytes = 1;
@@ -116,17 +117,21 @@ int CChnChars::DirectOutputStep(unsigned long key, unsigned long window) {
 
 void CChnChars::CommitComposition(unsigned long window) {
   const bool pinyin = cfgInputManager.IsPinYinMethod();
+  // The Shift key's own press typed its tone (or shape-code) key just
+  // before, and the left Alt held now typed its wildcard when it went
+  // down: that key belongs to this key, not to the composition.
+  const bool leftAltHeld = LeftAlt(*this);
   // The pick must not read the ending key's modifiers: Shift with a letter
   // would start the i-mode instead of committing (ChnEnglshSwitchByShiftAlpha).
   const int shift = m_bShift, alt = m_bAlt;
   m_bShift = m_bAlt = 0;
-  // The Shift key's own press typed its tone (or shape-code) key just
-  // before: it belongs to this key, not to the composition.
-  const bool afterShift = m_nPrevKey == static_cast<int>(keysym::kShiftL) ||
-                          m_nPrevKey == static_cast<int>(keysym::kShiftR);
   const int at = m_nInsertPt;
-  if (afterShift && at > 0 && at <= m_strKeySeq.GetLength() &&
-      m_strKeySeq[at - 1] == KeyToKeySeqChar(static_cast<unsigned long>(m_nPrevKey), 0)) {
+  const unsigned long modifier =
+      leftAltHeld ? keysym::kAltL : static_cast<unsigned long>(m_nPrevKey);
+  const bool afterModifier =
+      leftAltHeld || modifier == keysym::kShiftL || modifier == keysym::kShiftR;
+  if (afterModifier && at > 0 && at <= m_strKeySeq.GetLength() &&
+      m_strKeySeq[at - 1] == KeyToKeySeqChar(modifier, 0)) {
     m_strKeySeq.Delete(at - 1, 1);
     m_nInsertPt = static_cast<int16_t>(at - 1);
     MakeBackCopyOfm_strKeySeq();

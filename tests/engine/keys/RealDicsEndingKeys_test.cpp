@@ -63,7 +63,7 @@ class EndingKeys : public typingtest::Typing {
   }
 };
 
-// Shift with a key while pinyin keys are typed commits the keys' first
+// Shift or the left Alt with a key while pinyin keys are typed commits the keys' first
 // candidate, then the key's own character; a capital letter on no keys
 // and Return while a word is being built keep every key.
 TEST_F(EndingKeys, ShiftKeysDuringPinyinCommitTheTypedKeysFirst) {
@@ -92,6 +92,12 @@ TEST_F(EndingKeys, ShiftKeysDuringPinyinCommitTheTypedKeysFirst) {
       // Without the Shift key's own press (a client that sends only the
       // shifted key).
       {"ma #", {T("ma"), K('#', kShift, "#")}, {"吗", "#"}, ""},
+      // The left Alt with a key types the key as it is: the keys typed
+      // before go out first.
+      {"ma LeftAlt+a",
+       {T("ma"), K(keysym::kAltL, kLeftAlt, ""), K('a', kLeftAlt, "a")},
+       {"吗", "a"},
+       ""},
       // A word being built: the characters picked so far, then the keys not
       // used yet as typed when nothing is found for them.
       {"Beijing Space Return",
