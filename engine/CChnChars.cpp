@@ -177,17 +177,34 @@ void CChnChars::BuildPaths() {
 
 void CChnChars::DecideInstalledMethods() {
   // A method whose phrase index and character list are both absent is not
-  // installed for the whole run, whatever the profile says. A method that
-  // still has its characters stays as the profile says: a lost phrase
-  // index only turns its phrases off (said when the index is loaded),
-  // it never changes what the keys type.
-  const CString dir(EngineHost().DataDir());
-  if (!FileExists(m_strCiZuIdxPath[kXingMa]) && !FileExists(dir + "chdicres.bin")) {
+  // installed for the whole run, whatever the profile says, and one line
+  // says so. A method that still has its characters stays as the profile
+  // says: a lost phrase index only turns its phrases off (said when the
+  // index is loaded), it never changes what the keys type.
+  const CString chdicres = CString(EngineHost().DataDir()) + "chdicres.bin";
+  auto missing = [](const CString& index, const CString& list) {
+    return !FileExists(index) && !FileExists(list);
+  };
+  auto say = [](const char* method, const CString& index, const CString& list, bool wasUsed,
+                const char* other) {
+    EngineDiag("%s is not installed (%s and %s are missing); %s %s", method, index.GetString(),
+               list.GetString(), other, wasUsed ? "is used instead" : "is the only method");
+  };
+  const bool pinyinUsed = cfgInputManager.IsPinYinMethod();
+  const bool noPinyin = missing(m_strCiZuIdxPath[kPinYin], m_strGbkFlatPath);
+  if (missing(m_strCiZuIdxPath[kXingMa], chdicres)) {
     m_nEngineMissing = kXingMaMissing;
+    if (noPinyin)
+      EngineDiag("no input method is installed (%s, %s, %s and %s are missing); nothing is typed",
+                 m_strCiZuIdxPath[kXingMa].GetString(), chdicres.GetString(),
+                 m_strCiZuIdxPath[kPinYin].GetString(), m_strGbkFlatPath.GetString());
+    else
+      say("the shape code", m_strCiZuIdxPath[kXingMa], chdicres, !pinyinUsed, "pinyin");
     cfgInputManager.InputMthd = kPinYin;
     cfgInputManager.useCizu = 1;
-  } else if (!FileExists(m_strCiZuIdxPath[kPinYin]) && !FileExists(m_strGbkFlatPath)) {
+  } else if (noPinyin) {
     m_nEngineMissing = kPinYinMissing;
+    say("pinyin", m_strCiZuIdxPath[kPinYin], m_strGbkFlatPath, pinyinUsed, "the shape code");
     cfgInputManager.InputMthd = kXingMa;
   } else {
     m_nEngineMissing = kBothInstalled;

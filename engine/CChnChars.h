@@ -161,6 +161,11 @@ class CChnChars {
   int UnloadGbk2Big5Dic();
   int UnloadBig5GbkDic();
   int GenerateFuzzyPyDic(CString flatPath, CString suffix);
+  // The fuzzy forms, for the fuzzy pairs now set, of a pykeys.dic image and
+  // of the character list it points into; false when they outgrow
+  // pykeys.dic's counts (FuzzyPyDic.cpp).
+  bool MakeFuzzyLists(const std::vector<uint8_t>& keys, const std::vector<uint8_t>& flat,
+                      std::string& fuzzyKeys, std::string& fuzzyFlat);
 
   // ---- Lookup: key strings to candidates (Lookup0.cpp, LookupExact.cpp,
   // ReverseLookup.cpp, PrefixSearch.cpp, PrefixTiers.cpp, RankedRows.cpp,
@@ -669,8 +674,9 @@ class CChnChars {
   // and the association maps.
   int m_bShouZiMuIdxDirty;
   int m_bDependDirty;
-  // depend1.map, depend2.map there but unreadable: left as they are by
-  // every save (the map in memory lacks what they hold).
+  // depend1.map, depend2.map there but unreadable, far too large, or
+  // damaged and not put aside: left as they are by every save (the map in
+  // memory lacks what they hold).
   int m_bDependRefused[2];
   // Time of the first unsaved change of the learned order (m_pPyFlat); 0
   // when saved. m_tmCiKuChanged plays that part for the lexicon.
@@ -779,10 +785,15 @@ class CChnChars {
   void LoadCurrentCiZuIdx();
   void ReleaseAll();
   int LoadPyKeys(const CString& ext);
-  // A phrase index image checked against the store; false (the file
-  // named in one line) when it is refused.
+  // A phrase index image of method (the initials index: pinyin, initials
+  // set) checked against the store and against the codes of the phrases'
+  // characters; false (the file named in one line) when it is refused.
   bool AcceptIndexImage(const CString& path, const unsigned char* img, uint32_t len,
-                        uint32_t header, int entryLen, const char* without);
+                        uint32_t header, int entryLen, const char* without, int method,
+                        bool initials);
+  // The letters that the codes of ch in method begin with, as
+  // dicchecks::KeyRule asks; 0 when ch has none in memory.
+  uint32_t CodeFirstLetters(unsigned short ch, int method);
   // Reads a pinyin character list whole and checks it; an order file that
   // fails is put aside. 1 read, 0 missing or put aside, -1 refused.
   int ReadPyList(const CString& path, int width, bool orderFile, const CString& ext,

@@ -31,6 +31,12 @@ namespace {
 constexpr uint16_t kNarrowEntry = 3;
 constexpr uint16_t kWeightedEntry = 4;
 constexpr uint32_t kShouZiMuEntry = 4;
+// CodeFirstLetters: a code that does not start with a letter a..z.
+constexpr uint32_t kAnyLetter = 1u << 31;
+// Pinyin entries whose keys the character tables cannot explain: the
+// shipped indexes have about 1 in 2000 (heteronyms read as in the source
+// dictionary); more than 1 in 64 is an index of another lexicon.
+constexpr unsigned kPinyinMisfitShare = 64;
 
 // What typing loses without each index, for the one line that refuses it.
 const char* WithoutIndex(int method) {
@@ -132,11 +138,51 @@ int CChnChars::LoadFlatCizuDic() {
   return 1;
 }
 
+uint32_t CChnChars::CodeFirstLetters(unsigned short ch, int method) {
+  uint32_t letters = 0;
+  auto add = [&letters](const CString& code) {
+    const char c = code.IsEmpty() ? '\0' : code[0];
+    // A code that is empty or starts otherwise can start any key.
+    letters |= c >= 'a' && c <= 'z' ? 1u << (c - 'a') : kAnyLetter;
+  };
+  CStringArray codes;
+  if (method == kXingMa) {
+    if (m_mapCh2KeysPX.Lookup(ch, codes))
+      for (int i = 0; i < codes.GetSize(); ++i) add(codes[i]);
+    return letters;
+  }
+  // Every table a learned or a shipped phrase may have been filed from.
+  if (m_mapCh2KeysPY.Lookup(ch, codes))
+    for (int i = 0; i < codes.GetSize(); ++i) add(codes[i]);
+  typArrPYs readings;
+  if (m_mapCh2PYs.Lookup(ch, readings))
+    for (int i = 0; i < readings.readings.GetSize(); ++i) add(readings.readings[i]);
+  typArrPYsDiaoInOrder inOrder;
+  if (m_mapCh2PYsDiaoInOrder.Lookup(ch, inOrder))
+    for (int i = 0; i < inOrder.readings.GetSize(); ++i) add(inOrder.readings[i]);
+  return letters;
+}
+
 bool CChnChars::AcceptIndexImage(const CString& path, const unsigned char* img, uint32_t len,
-                                 uint32_t header, int entryLen, const char* without) {
+                                 uint32_t header, int entryLen, const char* without, int method,
+                                 bool initials) {
+  // Each character's letters are looked up once: an index names the same
+  // first characters again and again.
+  constexpr uint32_t kNotLooked = 0xFFFFFFFFu;
+  std::vector<uint32_t> known(0x10000, kNotLooked);
+  dicchecks::KeyRule rule;
+  rule.initials = initials;
+  // Shape-code keys are made from the same codes as ch2key.bin's; pinyin
+  // keys of shipped phrases partly from readings it lacks.
+  rule.misfitShare = method == kPinYin ? kPinyinMisfitShare : 0;
+  rule.firstLetters = [this, &known, method](uint16_t ch) {
+    uint32_t& l = known[ch];
+    if (l == kNotLooked) l = CodeFirstLetters(ch, method);
+    return (l & kAnyLetter) ? 0 : l;
+  };
   bool pastStore = false;
-  const std::string fault =
-      dicchecks::CheckIndex(img, len, header, entryLen, m_pCiZuFlat, m_nCiZuFlatLen, pastStore);
+  const std::string fault = dicchecks::CheckIndex(img, len, header, entryLen, m_pCiZuFlat,
+                                                  m_nCiZuFlatLen, pastStore, &rule);
   if (fault.empty()) return true;
   if (pastStore && m_bCiZuFlatRefused) {
     // The store's line has been said by the index that found it first.
@@ -170,7 +216,8 @@ int CChnChars::LoadKey2IdxIntoCizuDic(typInputMethod method, int buildTable) {
   // Only a pinyin index may carry the weighted header byte.
   const bool weighted = method == kPinYin && len > 0 && (bytes[0] & phrasestore::kWeightedHeader);
   const uint16_t width = weighted ? kWeightedEntry : kNarrowEntry;
-  if (!AcceptIndexImage(path, bytes.data(), len, weighted ? 1 : 0, width, WithoutIndex(method))) {
+  if (!AcceptIndexImage(path, bytes.data(), len, weighted ? 1 : 0, width, WithoutIndex(method),
+                        method, false)) {
     m_bCiZuIdxRefused[method] = 1;
     return 0;
   }
@@ -194,7 +241,7 @@ int CChnChars::Load_mapShouZiMuKeyTo2_3Ci() {
   std::vector<uint8_t> bytes;
   if (!ReadIndexFile(m_strShouZiMuIdxPath, kWithoutShouZiMu, bytes) ||
       !AcceptIndexImage(m_strShouZiMuIdxPath, bytes.data(), static_cast<uint32_t>(bytes.size()), 0,
-                        kShouZiMuEntry, kWithoutShouZiMu)) {
+                        kShouZiMuEntry, kWithoutShouZiMu, kPinYin, true)) {
     m_bShouZiMuIdxRefused = 1;
     return 0;
   }

@@ -18,10 +18,8 @@ namespace {
 constexpr uint8_t kHighBit = 0x80;
 constexpr size_t kPyKeyRecord = 4;  // count high, count low, start (LE16)
 
-std::string At(const char* what, size_t offset) {
-  char text[96];
-  snprintf(text, sizeof text, "%s at offset %zu", what, offset);
-  return text;
+std::string At(const std::string& what, size_t offset) {
+  return what + " at offset " + std::to_string(offset);
 }
 
 bool IsKeyByte(uint8_t b) { return b != 0 && b < kHighBit; }
@@ -39,6 +37,21 @@ size_t CharsBeforePadding(const uint8_t* list, size_t n, int width) {
   size_t chars = n / w;
   while (chars > 0 && list[(chars - 1) * w] == 0) --chars;
   return chars;
+}
+
+// Whether a phrase (its bytes up to the store's end) may be filed under key
+// by rule. A stored phrase is whole GBK characters ended by a zero byte.
+bool KeyFits(const KeyRule& rule, const uint8_t* key, size_t keyLen, const uint8_t* phrase,
+             size_t maxBytes) {
+  const uint32_t letters = rule.firstLetters(static_cast<uint16_t>(phrase[0] | phrase[1] << 8));
+  if (letters != 0) {
+    const uint8_t first = key[0];
+    if (first < 'a' || first > 'z' || !(letters & (1u << (first - 'a')))) return false;
+  }
+  if (!rule.initials) return true;
+  size_t chars = 0;
+  for (size_t i = 0; i + 1 < maxBytes && phrase[i] != 0 && chars <= keyLen; i += 2) ++chars;
+  return chars == keyLen;
 }
 
 uint16_t CharAt(const uint8_t* list, size_t i, int width) {
@@ -116,13 +129,15 @@ std::string CheckStore(const uint8_t* store, size_t n) {
 }
 
 std::string CheckIndex(const uint8_t* img, size_t len, size_t header, int entryLen,
-                       const uint8_t* store, size_t storeLen, bool& pastStore) {
+                       const uint8_t* store, size_t storeLen, bool& pastStore,
+                       const KeyRule* rule) {
   pastStore = false;
   const auto w = static_cast<size_t>(entryLen);
   if (len < header + 1) return "shorter than its end byte";
   if (header > 0 && !(img[0] & phrasestore::kWeightedHeader)) return "no header byte";
   size_t pos = header;
   size_t prevKey = 0, prevLen = 0;
+  size_t fitChecks = 0, misfits = 0, firstMisfit = 0;
   bool first = true;
   while (pos < len && img[pos] != 0) {
     const size_t key = pos;
@@ -147,6 +162,13 @@ std::string CheckIndex(const uint8_t* img, size_t len, size_t header, int entryL
       }
       if (store[offset] == 0 || (offset > 0 && store[offset - 1] != 0))
         return At("no phrase start named", pos);
+      if (rule) {
+        ++fitChecks;
+        if (!KeyFits(*rule, img + key, keyLen, store + offset, storeLen - offset)) {
+          if (rule->misfitShare == 0) return At("a phrase of another key named", pos);
+          if (misfits++ == 0) firstMisfit = pos;
+        }
+      }
       pos += w;
       ++entries;
     }
@@ -154,6 +176,11 @@ std::string CheckIndex(const uint8_t* img, size_t len, size_t header, int entryL
   }
   if (pos >= len) return "no end byte";
   if (!ZerosFrom(img, pos, len)) return At("bytes after the end byte", pos);
+  if (rule && rule->misfitShare != 0 && misfits > fitChecks / rule->misfitShare) {
+    return At(std::to_string(misfits) + " of " + std::to_string(fitChecks) +
+                  " entries name phrases of other keys, the first",
+              firstMisfit);
+  }
   return "";
 }
 

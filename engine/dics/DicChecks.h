@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,15 +36,34 @@ bool IsGbkChar(uint8_t c0, uint8_t c1);
 // by a zero byte (zero bytes may follow one another), the last byte zero.
 std::string CheckStore(const uint8_t* store, size_t n);
 
+// What an index's keys say of the phrases filed under them. Every key
+// begins with the first letter of one of the codes (shape codes or pinyin
+// readings) of its phrase's first character, and a key of the initials
+// index has one letter for each character of its phrase.
+struct KeyRule {
+  // The letters the codes of character ch (lead byte low) begin with: bit
+  // (letter - 'a') for each; 0 when its codes are unknown, which lets any
+  // key pass. Called once for each entry.
+  std::function<uint32_t(uint16_t ch)> firstLetters;
+  bool initials = false;
+  // 0: every entry must fit its key. n: more than one entry in n that does
+  // not is a fault; fewer are let pass. Shipped pinyin keys come from each
+  // phrase's own reading in the source dictionary, and a few of those
+  // (heteronyms such as 会稽 guiji) are readings the character tables lack;
+  // an index of another lexicon misfits nearly everywhere.
+  unsigned misfitShare = 0;
+};
+
 // A phrase index image img[0..len): header bytes, then records sorted in
 // strcmp order, each a key of 1..99 bytes 0x01..0x7F and entries of
 // entryLen bytes, then the zero end byte (zero padding may follow). Every
 // entry must name the start of a phrase of the store (store[0..storeLen),
-// unscrambled; null when there is none). pastStore is set when the fault is
-// an entry past the store's end: the store, not the index, may be the one
-// cut short.
+// unscrambled, its last byte zero; null when there is none) that rule, when
+// given, lets its key name. pastStore is set when the fault is an entry
+// past the store's end: the store, not the index, may be the one cut short.
 std::string CheckIndex(const uint8_t* img, size_t len, size_t header, int entryLen,
-                       const uint8_t* store, size_t storeLen, bool& pastStore);
+                       const uint8_t* store, size_t storeLen, bool& pastStore,
+                       const KeyRule* rule = nullptr);
 
 // A pinyin character list of width 2 (gbkflat.dic, flatAdjust.dic) or 3
 // (flatAuto.dic: a weight byte after each character): a whole number of

@@ -113,16 +113,29 @@ int CChnChars::ReadPyList(const CString& path, int width, bool orderFile, const 
   if (fault.empty() && orderFile) {
     // The order of a list holds that list's characters, syllable by
     // syllable: anything else would offer characters under the wrong
-    // reading.
+    // reading. A fuzzy order is checked against the fuzzy lists made here
+    // in memory from the plain ones, as it was made: their files exist only
+    // where the fuzzy list itself is used. Without gbkflat.dic or
+    // pykeys.dic there is nothing to check against (their loaders say so).
     std::vector<uint8_t> base, keys;
     std::string ignored;
-    if (dicchecks::ReadFile(m_strGbkFlatPath + ext, dicchecks::kMaxListBytes, base, ignored) ==
+    if (dicchecks::ReadFile(m_strGbkFlatPath, dicchecks::kMaxListBytes, base, ignored) ==
             dicchecks::Read::kRead &&
-        dicchecks::ReadFile(m_strPyKeysPath + ext, dicchecks::kMaxListBytes, keys, ignored) ==
+        dicchecks::ReadFile(m_strPyKeysPath, dicchecks::kMaxListBytes, keys, ignored) ==
             dicchecks::Read::kRead &&
-        dicchecks::CheckCharList(base.data(), base.size(), kNarrowChar).empty())
-      fault = dicchecks::CheckOrderIsPermutation(bytes.data(), bytes.size(), width, base.data(),
-                                                 base.size(), keys.data(), keys.size());
+        dicchecks::CheckCharList(base.data(), base.size(), kNarrowChar).empty()) {
+      std::string fuzzyKeys, fuzzyBase;
+      const bool comparable = ext.IsEmpty() || (base.size() >= chardict::kMinFileBytes &&
+                                                keys.size() >= chardict::kMinFileBytes &&
+                                                MakeFuzzyLists(keys, base, fuzzyKeys, fuzzyBase));
+      if (!ext.IsEmpty() && comparable) {
+        keys.assign(fuzzyKeys.begin(), fuzzyKeys.end());
+        base.assign(fuzzyBase.begin(), fuzzyBase.end());
+      }
+      if (comparable)
+        fault = dicchecks::CheckOrderIsPermutation(bytes.data(), bytes.size(), width, base.data(),
+                                                   base.size(), keys.data(), keys.size());
+    }
   }
   if (fault.empty()) return 1;
   bytes.clear();

@@ -2,10 +2,13 @@
 
 #include "base/ByteOrder.h"
 #include "base/ByteReader.h"
+#include "engine/formats/PhraseStoreFormat.h"
 
 namespace dependmap {
 
 namespace {
+
+constexpr uint32_t kRefMark = 0x80000000u;
 
 void Put16(std::string& out, uint32_t v) {
   char b[2];
@@ -60,7 +63,38 @@ bool Read(const uint8_t* data, size_t n, bool wideKeys, std::vector<Record>& out
     for (uint16_t k = 0; k < m; ++k) rec.second.push_back(r.Le32());
     out.push_back(std::move(rec));
   }
+  if (r.Remaining() > 0) {
+    error = std::to_string(r.Remaining()) + " bytes after the last record";
+    return false;
+  }
   return true;
+}
+
+std::string Check(const std::vector<Record>& records, bool wideKeys, const uint8_t* store,
+                  size_t storeLen) {
+  auto isChar = [](uint32_t v) {
+    // The lead byte is the low byte of a character value.
+    const uint32_t lead = v & 0xFF, trail = v >> 8;
+    return v <= 0xFFFF && lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE &&
+           trail != 0x7F;
+  };
+  auto isRef = [store, storeLen](uint32_t v) {
+    if (!(v & kRefMark) || (v & ~kRefMark) >= phrasestore::kOffsetLimit) return false;
+    if (!store) return true;
+    const size_t at = v & ~kRefMark;
+    return at < storeLen && store[at] != 0 && (at == 0 || store[at - 1] == 0);
+  };
+  for (size_t i = 0; i < records.size(); ++i) {
+    const Record& r = records[i];
+    if (wideKeys ? !isRef(r.first) : !isChar(r.first))
+      return "record " + std::to_string(i) + " has a key that names no " +
+             (wideKeys ? "stored phrase" : "character");
+    for (uint32_t v : r.second)
+      if (!isChar(v) && !isRef(v))
+        return "record " + std::to_string(i) + " holds a value that names no character or " +
+               "stored phrase";
+  }
+  return "";
 }
 
 }  // namespace dependmap

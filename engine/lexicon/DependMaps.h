@@ -40,8 +40,17 @@ std::string Write(const std::vector<Record>& records, bool wideKeys);
 // The records of a file image. Reads up to the first record that the bytes
 // do not hold whole (a count larger than the file, a cut record) and
 // returns false there with a message in error; the records read before it
-// are kept in out.
+// are kept in out. Bytes after the last record also fail: the writer never
+// leaves any.
 bool Read(const uint8_t* data, size_t n, bool wideKeys, std::vector<Record>& out,
           std::string& error);
+
+// Whether read records hold only what learning puts in a map: keys that are
+// GBK characters (depend1.map) or phrase references (depend2.map), values
+// that are one or the other. A reference must name the start of a phrase of
+// the unscrambled store store[0..storeLen); with no store (null) only its
+// form is checked. "" for a sound map, else the first fault found.
+std::string Check(const std::vector<Record>& records, bool wideKeys, const uint8_t* store,
+                  size_t storeLen);
 
 }  // namespace dependmap

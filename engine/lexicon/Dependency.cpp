@@ -4,15 +4,19 @@
 // followed which is in m_mapDepend1 (character -> characters and phrase
 // references) and m_mapDepend2 (phrase reference -> characters), read from
 // depend1.map and depend2.map (layout in engine/lexicon/DependMaps.h) and
-// written with every lexicon save (CiKuSave.cpp).
+// written with every lexicon save (CiKuSave.cpp). A map is checked whole
+// before use; a damaged one is kept aside as <name>.damaged and a new one
+// starts, one that cannot be read is left alone and never saved.
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/CChnChars.h"
 #include "engine/EngineHost.h"
-#include "engine/internal/DicBuffers.h"
+#include "engine/dics/DicChecks.h"
 #include "engine/lexicon/DependMaps.h"
 
 namespace {
@@ -103,8 +107,10 @@ void CChnChars::LoadCharDependencyFiles() {
   } const files[] = {{m_strDepend1Path, false}, {m_strDepend2Path, true}};
   m_mapDepend1.RemoveAll();
   m_mapDepend2.RemoveAll();
+  // References are checked against the store only when it was accepted: a
+  // store refused or cut short would make sound maps look damaged.
+  const bool storeSound = m_pCiZuFlat && !m_bCiZuFlatRefused;
   for (const One& f : files) {
-    std::vector<uint8_t> bytes;
     int& refused = m_bDependRefused[f.wide ? 1 : 0];
     refused = 0;
     struct stat st;
@@ -119,19 +125,38 @@ void CChnChars::LoadCharDependencyFiles() {
           static_cast<unsigned long long>(kMaxDependMapBytes));
       continue;
     }
-    if (!chndic::ReadWholeFile(f.path, bytes)) {
-      // A missing map starts empty; one that is there but cannot be read is
-      // the user's and is never written over with what memory lacks.
-      if (!chndic::FileIsAbsent(f.path)) {
+    std::vector<uint8_t> bytes;
+    std::string why;
+    switch (dicchecks::ReadFile(f.path, kMaxDependMapBytes, bytes, why)) {
+      case dicchecks::Read::kRead: break;
+      case dicchecks::Read::kMissing: continue;  // starts empty
+      case dicchecks::Read::kUnreadable:
+      case dicchecks::Read::kTooLarge:
+        // The user's associations, which memory lacks: never written over.
         refused = 1;
-        EngineDiag("%s: cannot be read; left as it is", f.path.GetString());
+        EngineDiag("%s cannot be used (%s); its associations are off and the file is left as it is",
+                   f.path.GetString(), why.c_str());
+        continue;
+    }
+    std::vector<dependmap::Record> records;
+    std::string fault;
+    if (dependmap::Read(bytes.data(), bytes.size(), f.wide, records, fault))
+      fault = dependmap::Check(records, f.wide, storeSound ? m_pCiZuFlat : nullptr,
+                               storeSound ? m_nCiZuFlatLen : 0);
+    if (!fault.empty()) {
+      // Nothing of a damaged map is used: kept aside untouched, it loses
+      // nothing, and learning starts a new one.
+      const CString aside = f.path + ".damaged";
+      if (rename(f.path, aside) != 0) {
+        refused = 1;
+        EngineDiag("%s is damaged (%s); its associations are off and the file is left as it is",
+                   f.path.GetString(), fault.c_str());
+      } else {
+        EngineDiag("%s is damaged (%s); kept as %s, associations start again empty",
+                   f.path.GetString(), fault.c_str(), aside.GetString());
       }
       continue;
     }
-    std::vector<dependmap::Record> records;
-    std::string error;
-    if (!dependmap::Read(bytes.data(), bytes.size(), f.wide, records, error))
-      EngineDiag("%s: %s; the records before it are kept", f.path.GetString(), error.c_str());
     if (f.wide)
       FillMap(m_mapDepend2, records);
     else

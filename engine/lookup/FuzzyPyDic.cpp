@@ -118,15 +118,9 @@ std::string MergeFuzzyRuns(const std::string& a, const std::string& b) {
   return out;
 }
 
-int CChnChars::GenerateFuzzyPyDic(CString flatPath, CString suffix) {
-  std::vector<uint8_t> keyBytes, flatBytes;
-  if (!chndic::ReadWholeFile(m_strPyKeysPath, keyBytes) ||
-      !chndic::ReadWholeFile(flatPath, flatBytes) || keyBytes.size() < chardict::kMinFileBytes ||
-      flatBytes.size() < chardict::kMinFileBytes) {
-    EngineDiag("Cannot make fuzzy lists from %s and %s", m_strPyKeysPath.GetString(),
-               flatPath.GetString());
-    return 0;
-  }
+bool CChnChars::MakeFuzzyLists(const std::vector<uint8_t>& keyBytes,
+                               const std::vector<uint8_t>& flatBytes, std::string& fuzzyKeys,
+                               std::string& fuzzyFlat) {
   std::vector<typDicItem> items = ParseItems(keyBytes, flatBytes);
   std::map<std::string, bool> known;
   for (const typDicItem& it : items) known[it.py.GetString()] = true;
@@ -164,7 +158,23 @@ int CChnChars::GenerateFuzzyPyDic(CString flatPath, CString suffix) {
   }
 
   FuzzyLists images;
-  if (!WriteImages(items, images)) {
+  if (!WriteImages(items, images)) return false;
+  fuzzyKeys = std::move(images.keys);
+  fuzzyFlat = std::move(images.flat);
+  return true;
+}
+
+int CChnChars::GenerateFuzzyPyDic(CString flatPath, CString suffix) {
+  std::vector<uint8_t> keyBytes, flatBytes;
+  if (!chndic::ReadWholeFile(m_strPyKeysPath, keyBytes) ||
+      !chndic::ReadWholeFile(flatPath, flatBytes) || keyBytes.size() < chardict::kMinFileBytes ||
+      flatBytes.size() < chardict::kMinFileBytes) {
+    EngineDiag("Cannot make fuzzy lists from %s and %s", m_strPyKeysPath.GetString(),
+               flatPath.GetString());
+    return 0;
+  }
+  FuzzyLists images;
+  if (!MakeFuzzyLists(keyBytes, flatBytes, images.keys, images.flat)) {
     EngineDiag("%s: the fuzzy lists outgrow pykeys.dic's counts", flatPath.GetString());
     return 0;
   }

@@ -148,10 +148,11 @@ TEST(CorruptDics, SyllableRunsPastTheCharacterListAreRefused) {
 }
 
 // The files the engine writes itself: the learned order and the association
-// maps. Damaged maps load as far as they hold; a learned order that fails
-// its checks is kept aside and made again; a start and a close with nothing
-// learned leave every file as it is.
-TEST(CorruptDics, LearnedFilesDamagedLoadAndStayAsTheyAre) {
+// maps. One that fails its checks is kept aside as <name>.damaged, named in
+// one line, and nothing of it is used (a damaged map is not loaded in part:
+// what reads whole before the damage may be garbage too); a start and a
+// close with nothing learned leave every other file as it is.
+TEST(CorruptDics, LearnedFilesDamagedAreKeptAsideAndNotUsed) {
   kvrtest::ScratchDir dir;
   RecordingHost host;
   host.dataDir = dir.Path() + "/";
@@ -159,14 +160,28 @@ TEST(CorruptDics, LearnedFilesDamagedLoadAndStayAsTheyAre) {
   minidics::WriteAll(host.dataDir);
   StartFresh(kPinYin, 0);  // makes flatAuto.dic
   dictionary.CloseDictionary();
-  minidics::Write(dir.File("depend1.map"),
-                  dependmap::Write({{0xD0D6, {0xFAB9, 0x80000001u}}, {0xCBC8, {1, 2}}}, false));
-  minidics::Write(dir.File("depend2.map"),
-                  dependmap::Write({{0x80000001u, {0xCBC8}}, {0x80000009u, {3, 4, 5}}}, true));
+  // Characters of the store's phrases and references to its phrase starts
+  // (phrases of two characters, each with its zero byte: 5 bytes apart).
+  const uint16_t chars[] = {0xA1B0, 0xA4B0, 0xA7B0, 0xAAB0};
+  minidics::Write(
+      dir.File("depend1.map"),
+      dependmap::Write({{chars[0], {chars[1], 0x80000005u}}, {chars[2], {chars[3]}}}, false));
+  minidics::Write(
+      dir.File("depend2.map"),
+      dependmap::Write({{0x80000000u, {chars[1]}}, {0x8000000Fu, {chars[2], chars[3]}}}, true));
+  // Sound maps are used as they are.
+  StartFresh(kPinYin, 0);
+  CDWordArray values;
+  EXPECT_TRUE(dictionary.m_mapDepend1.Lookup(chars[0], values));
+  ASSERT_TRUE(dictionary.m_mapDepend2.Lookup(0x8000000Fu, values));
+  EXPECT_EQ(values.GetSize(), 2);
+  EXPECT_TRUE(host.Calls("diag ").empty()) << testing::PrintToString(host.Calls("diag "));
+  dictionary.CloseDictionary();
   const Damage damages[] = {Empty, OneByte, Half, AllButOne, AllFF, Speckled, HugeHead};
   for (const char* file : {"flatAuto.dic", "depend1.map", "depend2.map"}) {
     const std::string good = kvrtest::ReadFileText(dir.File(file));
     ASSERT_FALSE(good.empty()) << file;
+    const bool map = std::string(file) != "flatAuto.dic";
     for (size_t d = 0; d < std::size(damages); ++d) {
       SCOPED_TRACE(std::string(file) + ", damage " + std::to_string(d));
       const std::string bad = damages[d](good);
@@ -175,17 +190,24 @@ TEST(CorruptDics, LearnedFilesDamagedLoadAndStayAsTheyAre) {
       StartFresh(kPinYin, 0);
       EXPECT_EQ(gbInitDone, 1);
       WalkEverything();
-      dictionary.CloseDictionary();
-      // A learned order that fails its checks is kept aside and made again.
-      const std::string aside = dir.File(std::string(file) + ".damaged");
-      if (access(aside.c_str(), F_OK) == 0) {
-        EXPECT_EQ(std::string(file), "flatAuto.dic");
-        EXPECT_EQ(kvrtest::ReadFileText(aside), bad);
-        EXPECT_EQ(host.Calls("diag ").size(), 1u);
-        remove(aside.c_str());
-      } else {
-        EXPECT_EQ(kvrtest::ReadFileText(dir.File(file)), bad);
+      if (map) {
+        const bool one = std::string(file) == "depend1.map";
+        EXPECT_EQ(dictionary.m_mapDepend1.GetCount(), one ? 0 : 2) << "damaged map used";
+        EXPECT_EQ(dictionary.m_mapDepend2.GetCount(), one ? 2 : 0) << "damaged map used";
       }
+      dictionary.CloseDictionary();
+      const std::string aside = dir.File(std::string(file) + ".damaged");
+      if (!map && access(aside.c_str(), F_OK) != 0) {
+        // A learned order cut by one byte may still be a sound one.
+        EXPECT_EQ(kvrtest::ReadFileText(dir.File(file)), bad);
+        continue;
+      }
+      ASSERT_EQ(access(aside.c_str(), F_OK), 0) << "kept aside";
+      EXPECT_EQ(kvrtest::ReadFileText(aside), bad);
+      EXPECT_EQ(host.Calls("diag ").size(), 1u) << testing::PrintToString(host.Calls("diag "));
+      remove(aside.c_str());
+      // A map is made again by the next save only; the order at once.
+      EXPECT_EQ(access(dir.File(file).c_str(), F_OK) == 0, !map);
     }
     minidics::Write(dir.File(file), good);
   }

@@ -1,7 +1,8 @@
 // Every file the engine reads, damaged one way at a time: the engine starts,
 // says in one line which file it refused, types nothing the sound files
 // would not give, learns only where that corrupts nothing and never writes
-// over the damaged file (an order file is kept aside as <name>.damaged).
+// over the damaged file (an order file or an association map is kept aside
+// as <name>.damaged).
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -15,7 +16,9 @@
 #include <vector>
 
 #include "engine/CChnChars.h"
+#include "engine/formats/PhraseStoreFormat.h"
 #include "tests/engine/LexiconFixture.h"
+#include "tests/support/FileText.h"
 
 namespace {
 
@@ -35,9 +38,9 @@ const char* Name(Damage d) {
   return "";
 }
 
-// Damages path; false when the damage cannot be made here (a process that
-// reads every file whatever its mode cannot meet an unreadable one).
-bool Apply(Damage d, const std::string& path) {
+// Damages path (an unreadable file is met through RunAsOrdinaryUser, which
+// drops root's right to read every file).
+void Apply(Damage d, const std::string& path) {
   const std::string good = ReadFile(path);
   auto write = [&path](const std::string& bytes) {
     FILE* f = fopen(path.c_str(), "wb");
@@ -46,7 +49,13 @@ bool Apply(Damage d, const std::string& path) {
   };
   switch (d) {
     case Damage::kEmpty: write(""); break;
-    case Damage::kTruncated: write(good.substr(0, good.size() / 2)); break;
+    case Damage::kTruncated: {
+      // Cut in the middle of what it holds: zero padding at the end may go
+      // unmissed.
+      const size_t held = good.find_last_not_of('\0') + 1;
+      write(good.substr(0, held / 2));
+      break;
+    }
     case Damage::kRandom: {
       std::mt19937 rng(static_cast<unsigned>(good.size()));
       std::string bytes(good.size(), '\0');
@@ -56,18 +65,21 @@ bool Apply(Damage d, const std::string& path) {
     }
     case Damage::kTooLarge:
       // Beyond every limit, and sparse: nothing of it may be read.
-      if (truncate(path.c_str(), 192L << 20) != 0) return false;
+      ASSERT_EQ(truncate(path.c_str(), 192L << 20), 0);
       break;
     case Damage::kDirectory:
       unlink(path.c_str());
       mkdir(path.c_str(), 0755);
       break;
-    case Damage::kUnreadable:
-      if (geteuid() == 0) return false;
-      chmod(path.c_str(), 0);
-      break;
+    case Damage::kUnreadable: chmod(path.c_str(), 0); break;
   }
-  return true;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  FILE* f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
 }
 
 // What a file holds afterwards: its bytes, "<dir>" or "<missing>" (an
@@ -97,17 +109,32 @@ void RemoveAll(const std::string& dir) {
 
 class DamagedFiles : public lexicontest::Lexicon {
  protected:
-  // The fixture's files as a first start leaves them (with flatAuto.dic).
+  // The fixture's files as first starts leave them (with flatAdjust.dic
+  // and flatAuto.dic), and learned phrases.
   void Fresh() {
     dictionary.CloseDictionary();
     RemoveAll(m_dir.Path());
     ASSERT_TRUE(enginetest::CopyRegularFiles(lookuptest::FixtureDir("lexicon_dict"), m_dir.Path()));
-    Restart();
-    // Learned phrases after the shipped ones, in both methods' indexes.
+    cfgInputManager.fuzziPY = 0;
+    StartWith(kPinYin, 2);
+    StartWith(kPinYin, 0);
+    // Learned phrases after the shipped ones, in both methods' indexes, and
+    // in both association maps.
     ASSERT_EQ(Add("中国"), 1);
     ASSERT_EQ(Add("文华"), 1);
+    ASSERT_EQ(Add("文华中"), 1);
     ASSERT_EQ(dictionary.AddNewCiArrayToCiKu(), 1);
     dictionary.CloseDictionary();
+  }
+  // Opens the directory and its files to every user, so that a start as an
+  // ordinary user meets only the one file made unreadable.
+  void OpenToAll() {
+    ASSERT_EQ(chmod(m_dir.Path().c_str(), 0777), 0);
+    DIR* d = opendir(m_dir.Path().c_str());
+    ASSERT_NE(d, nullptr);
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') chmod(Path(e->d_name).c_str(), 0666);
+    closedir(d);
   }
   void StartWith(int method, int order) {
     cfgInputManager.InputMthd = method;
@@ -122,6 +149,27 @@ class DamagedFiles : public lexicontest::Lexicon {
       out[keys] = Lookup(keys);
     return out;
   }
+  using Typing = std::map<std::string, std::vector<std::string>>;
+  // What the sound files give, in each method and order used below.
+  std::map<std::pair<int, int>, Typing> SoundTyping() {
+    std::map<std::pair<int, int>, Typing> sound;
+    for (const auto& mo :
+         {std::pair<int, int>{kPinYin, 0}, {kPinYin, 1}, {kPinYin, 2}, {kXingMa, 0}}) {
+      StartWith(mo.first, mo.second);
+      sound[mo] = Typed();
+    }
+    return sound;
+  }
+  // Whether typing now gives only what want gives, and something.
+  void ExpectTypedFrom(const Typing& want) {
+    bool some = false;
+    for (const auto& [keys, got] : Typed()) {
+      some = some || !got.empty();
+      for (const std::string& c : got)
+        EXPECT_TRUE(lookuptest::Contains(want.at(keys), c)) << keys << " gives " << c;
+    }
+    EXPECT_TRUE(some) << "typing gives nothing";
+  }
   // The diagnostic lines that name file.
   std::vector<std::string> LinesNaming(const std::string& file) const {
     std::vector<std::string> out;
@@ -133,19 +181,14 @@ class DamagedFiles : public lexicontest::Lexicon {
 
 TEST_F(DamagedFiles, EachIsRefusedInOneLineNeverTypedFromAndNeverWrittenOver) {
   Fresh();
-  // What the sound files give, in each method and order used below.
-  std::map<std::pair<int, int>, std::map<std::string, std::vector<std::string>>> sound;
-  for (const auto& mo : {std::pair<int, int>{kPinYin, 0}, {kPinYin, 1}, {kXingMa, 0}}) {
-    StartWith(mo.first, mo.second);
-    sound[mo] = Typed();
-  }
-  const auto& pinyin = sound[std::make_pair(kPinYin, 0)];
+  const auto sound = SoundTyping();
+  const auto& pinyin = sound.at(std::make_pair(kPinYin, 0));
   ASSERT_FALSE(pinyin.at("zhong").empty());
   ASSERT_FALSE(pinyin.at("renmin").empty());
   const struct {
     const char* file;
     int method, order;  // in which the file is used
-    bool orderFile;     // a damaged one is kept aside and made again
+    bool learned;       // written by learning: a damaged one is kept aside
   } files[] = {
       {"CiZuFlat.igb", kPinYin, 0, false},
       {"pycizudic.idx", kPinYin, 0, false},
@@ -154,6 +197,9 @@ TEST_F(DamagedFiles, EachIsRefusedInOneLineNeverTypedFromAndNeverWrittenOver) {
       {"gbkflat.dic", kPinYin, 1, false},
       {"pykeys.dic", kPinYin, 0, false},
       {"flatAuto.dic", kPinYin, 0, true},
+      {"flatAdjust.dic", kPinYin, 2, true},
+      {"depend1.map", kPinYin, 0, true},
+      {"depend2.map", kPinYin, 0, true},
       {"ch2pypz1.bin", kPinYin, 0, false},
       {"ch2py.bin", kPinYin, 0, false},
       {"ch2key.bin", kXingMa, 0, false},
@@ -167,32 +213,52 @@ TEST_F(DamagedFiles, EachIsRefusedInOneLineNeverTypedFromAndNeverWrittenOver) {
       SCOPED_TRACE(std::string(f.file) + ", " + Name(d));
       Fresh();
       const std::string path = Path(f.file);
-      if (!Apply(d, path)) continue;
+      ASSERT_NE(State(path), "<missing>");
+      Apply(d, path);
       const std::string damaged = State(path);
-      if (d == Damage::kUnreadable) chmod(path.c_str(), 0);
+      // Started, typed from and learned with; the checks' failures are
+      // gtest's in a child process too.
+      auto startTypeAndLearn = [&] {
+        StartWith(f.method, f.order);
+        EXPECT_EQ(gbInitDone, 1);
+        const std::vector<std::string> lines = LinesNaming(f.file);
+        EXPECT_EQ(lines.size(), 1u) << "one line names the file";
+        for (const std::string& l : lines) {
+          const bool says = l.find("is damaged") != std::string::npos ||
+                            l.find("cannot be used") != std::string::npos ||
+                            l.find("far larger than") != std::string::npos ||
+                            l.find("is empty") != std::string::npos ||
+                            l.find("is missing") != std::string::npos ||
+                            l.find("past the end") != std::string::npos;
+          EXPECT_TRUE(says) << l;
+          EXPECT_EQ(l.find('\n'), std::string::npos) << l;
+        }
+        // The file at fault is the one named: a learned file's damage is
+        // never blamed on the lists it is checked against.
+        if (f.learned) {
+          EXPECT_TRUE(LinesNaming("pykeys.dic").empty());
+          EXPECT_TRUE(LinesNaming("gbkflat.dic").empty());
+        }
+        // Typing gives nothing the sound files would not give.
+        const auto& want = sound.at(std::make_pair(f.method, f.order));
+        for (const auto& [keys, got] : Typed())
+          for (const std::string& c : got)
+            EXPECT_TRUE(lookuptest::Contains(want.at(keys), c)) << keys << " gives " << c;
+        // Learning goes on where it can; it never writes the damaged file.
+        Add("中国人", f.method);
+        dictionary.CloseDictionary();
+        return !HasFailure();
+      };
       m_host.calls.clear();
-      StartWith(f.method, f.order);
-      EXPECT_EQ(gbInitDone, 1);
-      const std::vector<std::string> lines = LinesNaming(f.file);
-      EXPECT_EQ(lines.size(), 1u) << "one line names the file";
-      for (const std::string& l : lines) {
-        const bool says = l.find("is damaged") != std::string::npos ||
-                          l.find("cannot be used") != std::string::npos ||
-                          l.find("is empty") != std::string::npos ||
-                          l.find("is missing") != std::string::npos ||
-                          l.find("past the end") != std::string::npos;
-        EXPECT_TRUE(says) << l;
-        EXPECT_EQ(l.find('\n'), std::string::npos) << l;
+      if (d == Damage::kUnreadable) {
+        chmod(path.c_str(), 0644);
+        OpenToAll();
+        chmod(path.c_str(), 0);
+        EXPECT_TRUE(kvrtest::RunAsOrdinaryUser(startTypeAndLearn));
+      } else {
+        startTypeAndLearn();
       }
-      // Typing gives nothing the sound files would not give.
-      const auto& want = sound[std::make_pair(f.method, f.order)];
-      for (const auto& [keys, got] : Typed())
-        for (const std::string& c : got)
-          EXPECT_TRUE(lookuptest::Contains(want.at(keys), c)) << keys << " gives " << c;
-      // Learning goes on where it can; it never writes the damaged file.
-      Add("中国人", f.method);
-      dictionary.CloseDictionary();
-      if (f.orderFile && d != Damage::kTooLarge && d != Damage::kDirectory &&
+      if (f.learned && d != Damage::kTooLarge && d != Damage::kDirectory &&
           d != Damage::kUnreadable) {
         EXPECT_EQ(State(path + ".damaged"), damaged) << "kept aside";
         EXPECT_NE(State(path), "<missing>") << "made again";
@@ -246,6 +312,176 @@ TEST_F(DamagedFiles, AMissingPinyinIndexKeepsPinyin) {
   EXPECT_NE(lines[0].find("pinyin phrases are off"), std::string::npos) << lines[0];
   EXPECT_TRUE(lookuptest::Contains(Lookup("zhong"), "中"));
   EXPECT_TRUE(Lookup("renmin").empty() || !lookuptest::Contains(Lookup("renmin"), "人民"));
+}
+
+// An index of another lexicon: every entry names a phrase start of the
+// store, but a phrase filed under another key (here each record's entries
+// moved to the next key). Refused in one line, never typed from, never
+// written over. A shape-code key must fit every entry; pinyin keys may
+// misfit a few (the shipped ones of heteronyms), not most.
+TEST_F(DamagedFiles, AnIndexOfAnotherLexiconIsRefused) {
+  Fresh();
+  const auto sound = SoundTyping();
+  const struct {
+    const char* file;
+    int method;
+    int entryBytes;
+    const char* says;
+  } indexes[] = {
+      // 3 bytes an entry, or 4 after the weights' header
+      {"pycizudic.idx", kPinYin, 0, " entries name phrases of other keys, the first at offset "},
+      {"py2_3ZiCi1stZuMu.idx", kPinYin, 4,
+       " entries name phrases of other keys, the first at offset "},
+      {"pxcizudic.idx", kXingMa, 3, "a phrase of another key named at offset "}};
+  for (const auto& x : indexes) {
+    SCOPED_TRACE(x.file);
+    Fresh();
+    const std::string path = Path(x.file);
+    const std::string img = ReadFile(path);
+    const bool weighted = x.entryBytes == 0 && (static_cast<uint8_t>(img[0]) & 0x80);
+    const int entryBytes = x.entryBytes != 0 ? x.entryBytes : weighted ? 4 : 3;
+    std::vector<phrasestore::IndexRecord> records;
+    std::string error;
+    ASSERT_TRUE(phrasestore::ReadIndex(img, entryBytes, weighted, records, error)) << error;
+    ASSERT_GT(records.size(), 2u);
+    std::vector<phrasestore::IndexRecord> moved = records;
+    for (size_t i = 0; i < records.size(); ++i)
+      moved[i].entries = records[(i + 1) % records.size()].entries;
+    WriteBytes(path, phrasestore::WriteIndex(moved, entryBytes, weighted));
+    const std::string damaged = State(path);
+    m_host.calls.clear();
+    StartWith(x.method, 0);
+    const std::vector<std::string> lines = LinesNaming(x.file);
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(m_host.Calls("diag "));
+    EXPECT_NE(lines[0].find("is damaged ("), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(x.says), std::string::npos) << lines[0];
+    ExpectTypedFrom(sound.at(std::make_pair(x.method, 0)));
+    Add("中国人", x.method);
+    dictionary.CloseDictionary();
+    EXPECT_EQ(State(path), damaged) << "written over";
+  }
+}
+
+// A dictionary that is missing never changes the input method in silence:
+// the method changes only when neither its phrase index nor its character
+// list is there, and one line says so; else the loader of the missing file
+// says what typing loses.
+TEST_F(DamagedFiles, MissingDictionariesAreSaidAndChangeTheMethodOnlyWhenNothingOfItIsLeft) {
+  Fresh();
+  const auto sound = SoundTyping();
+  const struct {
+    std::vector<const char*> gone;
+    int method, order;  // the profile's
+    int used;           // the method used after the start
+    int missing;        // m_nEngineMissing
+    const char* says;   // in the one line that names the files
+  } cases[] = {
+      {{"gbkflat.dic"},
+       kPinYin,
+       1,
+       kPinYin,
+       kBothInstalled,
+       "is missing; pinyin types phrases only"},
+      {{"pycizudic.idx"},
+       kPinYin,
+       0,
+       kPinYin,
+       kBothInstalled,
+       "is missing; pinyin phrases are off"},
+      {{"pycizudic.idx", "gbkflat.dic"},
+       kPinYin,
+       0,
+       kXingMa,
+       kPinYinMissing,
+       "pinyin is not installed"},
+      {{"pycizudic.idx", "gbkflat.dic"},
+       kXingMa,
+       0,
+       kXingMa,
+       kPinYinMissing,
+       "the shape code is the only method"},
+      {{"pxcizudic.idx", "chdicres.bin"},
+       kXingMa,
+       0,
+       kPinYin,
+       kXingMaMissing,
+       "the shape code is not installed"},
+      {{"pxcizudic.idx", "chdicres.bin"},
+       kPinYin,
+       0,
+       kPinYin,
+       kXingMaMissing,
+       "pinyin is the only method"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.gone) + " missing, profile method " +
+                 std::to_string(c.method));
+    Fresh();
+    for (const char* file : c.gone) ASSERT_EQ(unlink(Path(file).c_str()), 0) << file;
+    m_host.calls.clear();
+    StartWith(c.method, c.order);
+    EXPECT_EQ(cfgInputManager.InputMthd, c.used);
+    EXPECT_EQ(dictionary.m_nEngineMissing, c.missing);
+    const std::vector<std::string> lines = LinesNaming(c.gone[0]);
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(m_host.Calls("diag "));
+    EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+    for (const char* file : c.gone) EXPECT_EQ(LinesNaming(file), lines) << file;
+    ExpectTypedFrom(sound.at(std::make_pair(c.used, c.method == c.used ? c.order : 0)));
+  }
+}
+
+// A learned order of the right form whose syllables hold other characters
+// (two swapped between the first and the last syllable) would offer
+// characters under the wrong reading: kept aside and made again, for the
+// plain lists and for the fuzzy ones, which are made in memory to check
+// against.
+TEST_F(DamagedFiles, AnOrderThatIsNoPermutationOfItsSyllablesIsKeptAside) {
+  const struct {
+    const char* file;
+    int order, width;
+    bool fuzzy;
+  } cases[] = {{"flatAuto.dic", 0, 3, false},
+               {"flatAdjust.dic", 2, 2, false},
+               {"flatAuto.dic", 0, 3, true},
+               {"flatAdjust.dic", 2, 2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.fuzzy ? ", fuzzy" : ""));
+    Fresh();
+    cfgInputManager.fuzziPY = c.fuzzy ? 1 : 0;
+    cfgInputManager.zhz_fuzzy = 1;
+    cfgInputManager.chc_fuzzy = cfgInputManager.shs_fuzzy = cfgInputManager.lr_fuzzy = 0;
+    CString ext;
+    dictionary.GetPyDicExt(ext);
+    const std::string path = Path(c.file) + ext.GetString();
+    StartWith(kPinYin, c.order);  // makes the order file
+    dictionary.CloseDictionary();
+    const std::string sound = State(path);
+    ASSERT_NE(sound, "<missing>");
+    m_host.calls.clear();
+    StartWith(kPinYin, c.order);  // a sound one passes
+    EXPECT_TRUE(m_host.Calls("diag ").empty()) << testing::PrintToString(m_host.Calls("diag "));
+    dictionary.CloseDictionary();
+    ASSERT_EQ(State(path), sound);
+    std::string swapped = sound;
+    const auto w = static_cast<size_t>(c.width);
+    size_t chars = swapped.size() / w;
+    while (chars > 0 && swapped[(chars - 1) * w] == 0) --chars;
+    ASSERT_GT(chars, 2u);
+    ASSERT_NE(swapped.substr(0, 2), swapped.substr((chars - 1) * w, 2));
+    for (size_t b = 0; b < w; ++b) std::swap(swapped[b], swapped[(chars - 1) * w + b]);
+    WriteBytes(path, swapped);
+    m_host.calls.clear();
+    StartWith(kPinYin, c.order);
+    const std::vector<std::string> lines = LinesNaming(c.file + std::string(ext.GetString()));
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(m_host.Calls("diag "));
+    EXPECT_NE(lines[0].find("is damaged (a syllable's characters changed"), std::string::npos)
+        << lines[0];
+    EXPECT_TRUE(LinesNaming("pykeys.dic").empty());
+    dictionary.CloseDictionary();
+    EXPECT_EQ(State(path + ".damaged"), swapped) << "kept aside";
+    EXPECT_EQ(State(path), sound) << "made again";
+  }
+  cfgInputManager.fuzziPY = 0;
 }
 
 }  // namespace

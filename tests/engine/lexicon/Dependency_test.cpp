@@ -65,6 +65,48 @@ TEST(DependMaps, ADamagedMapKeepsTheRecordsBeforeTheDamage) {
   }
 }
 
+// What learning puts in a map and nothing else passes: characters of GBK
+// and references to phrase starts of the store.
+TEST(DependMaps, CheckAcceptsOnlyCharactersAndPhraseStarts) {
+  // Two phrases, at offsets 1 and 6, after the store's leading zero byte.
+  const std::string store("\0\xD6\xD0\xB9\xFA\0\xC8\xCB\xC3\xF1\0", 11);
+  const auto* s = reinterpret_cast<const uint8_t*>(store.data());
+  const uint32_t zhong = 0xD0D6, ref1 = 0x80000001u, ref6 = 0x80000006u;
+  struct Case {
+    const char* what;
+    std::vector<dependmap::Record> records;
+    bool wide;
+    bool sound;
+  } const cases[] = {
+      {"characters and phrase starts", {{zhong, {0xFAB9, ref1, ref6}}}, false, true},
+      {"phrase keys", {{ref6, {zhong}}}, true, true},
+      {"no records", {}, false, true},
+      {"a key of one byte", {{0x41, {zhong}}}, false, false},
+      {"a key with a trail byte below 0x40", {{0x30D6, {zhong}}}, false, false},
+      {"a character key in depend2.map", {{zhong, {zhong}}}, true, false},
+      {"a value past 16 bits", {{zhong, {0x1D0D6}}}, false, false},
+      {"a reference inside a phrase", {{zhong, {0x80000003u}}}, false, false},
+      {"a reference to the leading zero", {{zhong, {0x80000000u}}}, false, false},
+      {"a reference past the store", {{zhong, {0x80000040u}}}, false, false},
+      {"a reference key inside a phrase", {{0x80000002u, {zhong}}}, true, false},
+      {"a reference with bits above the offset", {{zhong, {0x80800001u}}}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(dependmap::Check(c.records, c.wide, s, store.size()).empty(), c.sound);
+  }
+  // Without a store only the form of a reference is checked.
+  EXPECT_EQ(dependmap::Check({{zhong, {0x80000003u}}}, false, nullptr, 0), "");
+  EXPECT_NE(dependmap::Check({{zhong, {0x80800001u}}}, false, nullptr, 0), "");
+  // Bytes after the last record are no map the engine writes.
+  const std::string img = dependmap::Write({{zhong, {ref1}}}, false) + "x";
+  std::vector<dependmap::Record> out;
+  std::string error;
+  EXPECT_FALSE(
+      dependmap::Read(reinterpret_cast<const uint8_t*>(img.data()), img.size(), false, out, error));
+  EXPECT_EQ(error, "1 bytes after the last record");
+}
+
 TEST_F(Lexicon, LearnedPhrasesMoveTheirNextCharacterForward) {
   ASSERT_EQ(Add("中国"), 1);
   ASSERT_EQ(Add("中文"), 1);
@@ -127,15 +169,18 @@ TEST_F(Lexicon, MapsAreSavedWithTheLexiconAndLoadAgain) {
   EXPECT_EQ(dictionary.SaveCharDependencyFiles(), 1);
   EXPECT_EQ(lexicontest::ReadFile(Path("depend1.map")), one) << "byte-exact";
   EXPECT_EQ(lexicontest::ReadFile(Path("depend2.map")), two);
-  // A truncated depend1.map keeps what it holds whole, and depend2.map is
-  // read all the same.
+  // A truncated depend1.map is kept aside whole, nothing of it is used, and
+  // depend2.map is read all the same.
   {
     std::ofstream out(Path("depend1.map"), std::ios::binary | std::ios::trunc);
     out << one.substr(0, one.size() - 1);
   }
+  m_host.calls.clear();
   Restart();
-  EXPECT_FALSE(dictionary.m_mapDepend1.Lookup(CharValue("中"), list));
-  EXPECT_FALSE(m_host.Calls("diag ").empty());
+  EXPECT_EQ(dictionary.m_mapDepend1.GetCount(), 0);
+  EXPECT_EQ(lexicontest::ReadFile(Path("depend1.map.damaged")), one.substr(0, one.size() - 1));
+  EXPECT_EQ(lexicontest::ReadFile(Path("depend1.map")), "<missing>");
+  EXPECT_EQ(m_host.Calls("diag ").size(), 1u);
 }
 
 TEST_F(Lexicon, AMissingDepend1LeavesDepend2ReadAndKept) {
