@@ -21,6 +21,7 @@
 #include "framework/internal/PlatformRoot.h"
 #include "installer/CMainDlg.h"
 #include "installer/InstallTexts.h"
+#include "tests/installer/WizardPackage.h"
 #include "tests/support/DialogMeasures.h"
 #include "tests/support/FileText.h"
 #include "tests/support/Screenshot.h"
@@ -37,43 +38,7 @@ CString Gbk(const std::string& utf8) {
   return Utf8ToGBK(const_cast<char*>(utf8.c_str()), nullptr, nullptr);
 }
 
-// The package (kvrsetup.rc, resource.h, the agreements) and a scratch
-// system root and HOME, made once for the binary.
-class WizardTextsEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    AfcKnrlInit();
-    std::setlocale(LC_CTYPE, "C");
-    CreateUIFonts(0, nullptr, nullptr);
-    BindEditorScrollBars();  // as kvrsetup does: the agreement's bars are windows
-    TheApp().user = XOpenDisplay(nullptr);
-    TheApp().m_bImeUI = 0;
-    m_pkg = std::make_unique<kvrtest::ScratchDir>();
-    const std::string dir = m_pkg->Path();
-    for (const char* sub : {"/home", "/sys", "/Kivra_DistributionFiles"})
-      mkdir((dir + sub).c_str(), 0755);
-    for (const char* name : {"kvrsetup.rc", "resource.h", "license1.txt", "license2.txt"})
-      std::ofstream(dir + "/" + name, std::ios::binary)
-          << kvrtest::ReadFileText(kvrtest::DistDir() + "/" + name);
-    for (const char* name : {"kvr", "gbkflat.dic", "pykeys.dic"})
-      std::ofstream(dir + "/Kivra_DistributionFiles/" + name) << name;
-    setenv("HOME", (dir + "/home").c_str(), 1);
-    afc::SetPlatformRootForTest(dir + "/sys");
-    auto rc = std::make_unique<CRcCmplr>();
-    rc->EchoReports(false);
-    TheApp().rc = rc.get();
-    TheApp().m_strProgDir = (dir + "/").c_str();
-    rc->LoadGuiResFromRC((dir + "/kvrsetup.rc").c_str());
-    TheApp().SetResourceCompiler(std::move(rc));
-  }
-  void TearDown() override {
-    if (TheApp().user) XCloseDisplay(TheApp().user);
-    TheApp().user = nullptr;
-    m_pkg.reset();
-  }
-  static inline std::unique_ptr<kvrtest::ScratchDir> m_pkg;
-};
-auto* const kEnv = ::testing::AddGlobalTestEnvironment(new WizardTextsEnv);
+auto* const kEnv = ::testing::AddGlobalTestEnvironment(new installertest::WizardPackageEnv);
 
 int NoKvr(const char*) { return 0; }
 

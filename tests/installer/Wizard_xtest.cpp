@@ -27,6 +27,7 @@
 #include "installer/CMainDlg.h"
 #include "installer/InstallTexts.h"
 #include "tests/installer/InstallFakes.h"
+#include "tests/installer/WizardPackage.h"
 #include "tests/installer/WizardShots.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileText.h"
@@ -117,45 +118,7 @@ int FakeFinder(const char* name) {
   return std::string(name) == "kvr" ? static_cast<int>(g_fakeKvr) : 0;
 }
 
-// The package and the scratch system, made once for the binary.
-class WizardEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    AfcKnrlInit();
-    std::setlocale(LC_CTYPE, "C");
-    CreateUIFonts(0, nullptr, nullptr);
-    BindEditorScrollBars();  // as kvrsetup does: the agreement's bars are windows
-    TheApp().user = XOpenDisplay(nullptr);
-    TheApp().m_bImeUI = 0;
-    m_pkg = std::make_unique<kvrtest::ScratchDir>();
-    const std::string dir = m_pkg->Path();
-    mkdir((dir + "/res").c_str(), 0755);
-    mkdir((dir + "/home").c_str(), 0755);
-    mkdir((dir + "/sys").c_str(), 0755);
-    mkdir((dir + "/Kivra_DistributionFiles").c_str(), 0755);
-    for (const char* name : {"kvrsetup.rc", "resource.h", "license1.txt", "license2.txt"})
-      std::ofstream(dir + "/" + name, std::ios::binary)
-          << kvrtest::ReadFileText(kvrtest::DistDir() + "/" + name);
-    for (const char* name : {"kvr", "gbkflat.dic", "pykeys.dic"})
-      std::ofstream(dir + "/Kivra_DistributionFiles/" + name) << name;
-    setenv("HOME", (dir + "/home").c_str(), 1);
-    afc::SetPlatformRootForTest(dir + "/sys");
-    auto rc = std::make_unique<CRcCmplr>();
-    rc->EchoReports(false);
-    TheApp().rc = rc.get();
-    TheApp().m_strProgDir = (dir + "/").c_str();
-    rc->LoadGuiResFromRC((dir + "/kvrsetup.rc").c_str());
-    TheApp().SetResourceCompiler(std::move(rc));
-  }
-  void TearDown() override {
-    if (TheApp().user) XCloseDisplay(TheApp().user);
-    TheApp().user = nullptr;
-    m_pkg.reset();
-  }
-  static std::string Dir() { return m_pkg->Path(); }
-  static inline std::unique_ptr<kvrtest::ScratchDir> m_pkg;
-};
-auto* const kEnv = ::testing::AddGlobalTestEnvironment(new WizardEnv);
+auto* const kEnv = ::testing::AddGlobalTestEnvironment(new installertest::WizardPackageEnv);
 
 class Wizard : public ::testing::Test {
  protected:
@@ -167,13 +130,13 @@ class Wizard : public ::testing::Test {
     g_fakeKvr = m_kvr.Pid();
     g_finderCalls = 0;
     installer::SetKvrPidFinderForTest(FakeFinder);
-    m_before = Listing(WizardEnv::Dir());
+    m_before = Listing(installertest::WizardPackageEnv::Dir());
   }
   void TearDown() override {
     installer::SetKvrPidFinderForTest(nullptr);
     EXPECT_FALSE(TheApp().watchdogFired) << "the wizard outlived its script";
     // Nothing was installed, and the kvr the test said No to still runs.
-    EXPECT_EQ(Listing(WizardEnv::Dir()), m_before);
+    EXPECT_EQ(Listing(installertest::WizardPackageEnv::Dir()), m_before);
     EXPECT_FALSE(m_kvr.Exited());
   }
 
@@ -254,7 +217,7 @@ TEST_F(Wizard, PagesBackAndTheInstallDirectoryThenEscapeTouchesNothing) {
   if (geteuid() != 0) GTEST_SKIP() << "the wizard starts on \"for all users\" for root only";
   installer::CMainDlg dlg(nullptr);
   dlg.SetDlgID(installer::kWizardDlgId);
-  const std::string home = WizardEnv::Dir() + "/home";
+  const std::string home = installertest::WizardPackageEnv::Dir() + "/home";
   AnswerNo();
   TheApp().Then([&] {
     EXPECT_EQ(g_finderCalls, 1);
@@ -304,7 +267,8 @@ TEST_F(Wizard, PagesBackAndTheInstallDirectoryThenEscapeTouchesNothing) {
     EXPECT_TRUE(Shown(dlg, installer::kIdLicenseText));
     CString text;
     dlg.GetCtrlText(installer::kIdLicenseText, text);
-    EXPECT_EQ(std::string(text), kvrtest::ReadFileText(WizardEnv::Dir() + "/license1.txt"));
+    EXPECT_EQ(std::string(text),
+              kvrtest::ReadFileText(installertest::WizardPackageEnv::Dir() + "/license1.txt"));
     const kvrtest::Pixels px =
         kvrtest::Grab(dsply, edit->m_hWnd, edit->m_szWin.cx, edit->m_szWin.cy);
     ASSERT_GT(px.w, 0);
@@ -316,7 +280,8 @@ TEST_F(Wizard, PagesBackAndTheInstallDirectoryThenEscapeTouchesNothing) {
     EXPECT_EQ(dlg.IsBtnChecked(installer::kIdOtherLicense), 1);
     CString text;
     dlg.GetCtrlText(installer::kIdLicenseText, text);
-    EXPECT_EQ(std::string(text), kvrtest::ReadFileText(WizardEnv::Dir() + "/license2.txt"));
+    EXPECT_EQ(std::string(text),
+              kvrtest::ReadFileText(installertest::WizardPackageEnv::Dir() + "/license2.txt"));
   });
   // Back twice (clicked: the button is disabled only for the tab walk).
   Click(dlg, installer::kIdBack);
@@ -369,7 +334,8 @@ TEST_F(Wizard, ANonRootUserIsToldThatAllUsersNeedsRootAndMayChooseForYou) {
   TheApp().Then([&] {
     EXPECT_EQ(dlg.m_nCurPage, 1);
     EXPECT_EQ(dlg.m_bAllUsers, 0);
-    EXPECT_EQ(std::string(installer::gszInstallPathName), WizardEnv::Dir() + "/home/Kivra");
+    EXPECT_EQ(std::string(installer::gszInstallPathName),
+              installertest::WizardPackageEnv::Dir() + "/home/Kivra");
   });
   TheApp().Then([] { TheApp().Key(XK_Escape); });
   EXPECT_EQ(dlg.ActModal(), IDCANCEL);
@@ -437,7 +403,8 @@ TEST_F(Wizard, TheAgreementIsReadOnlyAndFitsTheControl) {
   TheApp().Then([&] {
     CString text;
     dlg.GetCtrlText(installer::kIdLicenseText, text);
-    EXPECT_EQ(std::string(text), kvrtest::ReadFileText(WizardEnv::Dir() + "/license2.txt"));
+    EXPECT_EQ(std::string(text),
+              kvrtest::ReadFileText(installertest::WizardPackageEnv::Dir() + "/license2.txt"));
     FitsBesideTheScrollBar(dlg, "license2.txt");
   });
   TheApp().Then([] { TheApp().Key(XK_Escape); });
@@ -455,7 +422,7 @@ TEST_F(Wizard, TheInstallingPageShowsTheProgressBarAndNoScrollBarOfTheAgreement)
     ASSERT_EQ(mkdir(d.c_str(), 0755), 0) << d;
   for (const char* name : {"license1.txt", "license2.txt"})
     std::ofstream(pkg + "/" + name, std::ios::binary)
-        << kvrtest::ReadFileText(WizardEnv::Dir() + "/" + name);
+        << kvrtest::ReadFileText(installertest::WizardPackageEnv::Dir() + "/" + name);
   for (const char* name : {"kvr", "gbkflat.dic", "pykeys.dic"})
     std::ofstream(pkg + "/Kivra_DistributionFiles/" + name) << name;
   const CString oldProgDir = TheApp().m_strProgDir;

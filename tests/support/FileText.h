@@ -1,6 +1,8 @@
 // FileText.h: whole files as strings, for tests that compare file bytes.
 #pragma once
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +57,19 @@ inline bool RunAsOrdinaryUser(const std::function<bool()>& check) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Opens the folder (mode 0777) and the files in it (0666) to every user,
+// so that a check run as an ordinary user meets only the files the test
+// then closes to it. Whether the folder could be opened and read.
+inline bool OpenToAll(const std::string& dir) {
+  if (chmod(dir.c_str(), 0777) != 0) return false;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return false;
+  while (dirent* e = readdir(d))
+    if (e->d_name[0] != '.') chmod((dir + "/" + e->d_name).c_str(), 0666);
+  closedir(d);
+  return true;
 }
 
 }  // namespace kvrtest

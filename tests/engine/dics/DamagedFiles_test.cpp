@@ -128,14 +128,7 @@ class DamagedFiles : public lexicontest::Lexicon {
   }
   // Opens the directory and its files to every user, so that a start as an
   // ordinary user meets only the one file made unreadable.
-  void OpenToAll() {
-    ASSERT_EQ(chmod(m_dir.Path().c_str(), 0777), 0);
-    DIR* d = opendir(m_dir.Path().c_str());
-    ASSERT_NE(d, nullptr);
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') chmod(Path(e->d_name).c_str(), 0666);
-    closedir(d);
-  }
+  void OpenToAll() { ASSERT_TRUE(kvrtest::OpenToAll(m_dir.Path())); }
   void StartWith(int method, int order) {
     cfgInputManager.InputMthd = method;
     cfgInputManager.candidateOrderChoice = order;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,12 +203,7 @@ TEST_F(Lexicon, AMapThatCannotBeReadIsLeftAsItIs) {
   ASSERT_EQ(Add("中国"), 1);
   ASSERT_EQ(Add("中国人"), 1);
   // The engine runs as an ordinary user below: the files must be open to it.
-  ASSERT_EQ(chmod(m_dir.Path().c_str(), 0777), 0);
-  DIR* d = opendir(m_dir.Path().c_str());
-  ASSERT_NE(d, nullptr);
-  while (dirent* e = readdir(d))
-    if (e->d_name[0] != '.') chmod(Path(e->d_name).c_str(), 0666);
-  closedir(d);
+  ASSERT_TRUE(kvrtest::OpenToAll(m_dir.Path()));
   const struct {
     const char* map;
     const char* phrase;  // a new phrase: its add saves
