@@ -262,7 +262,8 @@ TEST_P(Typing, ClientReceivesTheText) {
   ASSERT_TRUE(got.ok) << got.diagnosis << "\nkvr: " << kvr->Log();
   const std::string want = kvrtest::Recode(c.expect, kvrtest::ClientCharset(c.client));
   ASSERT_FALSE(want.empty() && *c.expect) << "the expectation does not convert";
-  EXPECT_EQ(kvrtest::Escaped(got.bytes), kvrtest::Escaped(want)) << kvrtest::ClientName(c.client);
+  EXPECT_EQ(kvrtest::Escaped(got.bytes), kvrtest::Escaped(want))
+      << kvrtest::ClientName(c.client) << "\nkvr: " << kvr->Log();
 }
 
 // Failures name the case, not the bytes of the record.

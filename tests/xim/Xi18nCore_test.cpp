@@ -232,28 +232,39 @@ TEST_F(Core, ForwardedKeySplitsItsSerialAndWaitsForTheSyncReply) {
   EXPECT_EQ(IMForwardEvent(&m_ims, &gone), 0);
 }
 
-TEST_F(Core, CommitOfCharsAddsTheSyncFlag) {
+TEST_F(Core, CommitAsksForASyncReplyWhereKeysAreForwarded) {
   const uint16_t id = Client('l')->connect_id;
-  char text[] = "\x1b\x24\x29\x41\xc4\xe3";  // a short COMPOUND_TEXT string
-  IMCommitStruct commit{};
-  commit.connect_id = id;
-  commit.icid = 4;
-  commit.flag = XimLookupChars;
-  commit.commit_string = text;
-  ASSERT_EQ(IMCommitString(&m_ims, &commit), 1);
-  EXPECT_EQ(commit.flag, 3);
-  ASSERT_EQ(g_sent.size(), 1u);
-  EXPECT_EQ(g_sent[0].bytes, WireBytes(false)
-                                 .u8(XIM_COMMIT)
-                                 .u8(0)
-                                 .u16(4)
-                                 .u16(id)
-                                 .u16(4)
-                                 .u16(3)
-                                 .u16(6)
-                                 .str(text)
-                                 .zeros(2)
-                                 .bytes());
+  _Xi18nSetEventMask(&m_ims, id, id, 4, KeyPressMask, ~static_cast<uint32_t>(KeyPressMask));
+  _Xi18nSetEventMask(&m_ims, id, id, 5, KeyPressMask, 0);
+  _Xi18nSetEventMask(&m_ims, id, id, 5, 0, 0);  // context 5 stopped forwarding
+  char text[] = "\x1b\x24\x29\x41\xc4\xe3";     // a short COMPOUND_TEXT string
+  // Context 5 first: its client would never answer, so the commit neither
+  // asks nor waits.
+  for (const uint16_t ic : {5, 4}) {
+    SCOPED_TRACE(ic);
+    g_sent.clear();
+    IMCommitStruct commit{};
+    commit.connect_id = id;
+    commit.icid = ic;
+    commit.flag = XimLookupChars;
+    commit.commit_string = text;
+    ASSERT_EQ(IMCommitString(&m_ims, &commit), 1);
+    const uint16_t flag = ic == 4 ? XimLookupChars | XimSYNCHRONUS : XimLookupChars;
+    EXPECT_EQ(commit.flag, flag);
+    EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, ic == 4 ? 1 : 0);
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].bytes, WireBytes(false)
+                                   .u8(XIM_COMMIT)
+                                   .u8(0)
+                                   .u16(4)
+                                   .u16(id)
+                                   .u16(ic)
+                                   .u16(flag)
+                                   .u16(6)
+                                   .str(text)
+                                   .zeros(2)
+                                   .bytes());
+  }
 }
 
 TEST_F(Core, CommitOfAKeysymUsesTheLongForm) {
@@ -264,9 +275,9 @@ TEST_F(Core, CommitOfAKeysymUsesTheLongForm) {
     std::vector<uint8_t> body;
   } const cases[] = {
       {XimLookupKeySym, "",
-       WireBytes(true).u16(id).u16(4).u16(5).zeros(2).u32(0xff0d).zeros(4).bytes()},
+       WireBytes(true).u16(id).u16(4).u16(4).zeros(2).u32(0xff0d).zeros(4).bytes()},
       {XimLookupBoth, "ab",
-       WireBytes(true).u16(id).u16(4).u16(7).zeros(2).u32(0xff0d).u16(2).str("ab").bytes()},
+       WireBytes(true).u16(id).u16(4).u16(6).zeros(2).u32(0xff0d).u16(2).str("ab").bytes()},
   };
   for (const Case& c : cases) {
     g_sent.clear();
@@ -381,6 +392,85 @@ TEST_F(Core, DispatchRoutesWholeMessagesOfKnownClientsOnly) {
   deliver(id, other);
   _Xi18nSetMessageProc(XIM_QUERY_EXTENSION, old);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"40/0 conn 1 body 4"}));
+}
+
+// ---- one event-making message at a time ----
+
+// What a recording handler did with the keys handed to it.
+std::vector<unsigned> g_keysHandled;
+
+// Like kvr with a key that ends a composition and goes on: the space
+// (keycode 65) commits a word and goes back to the client; other keys go
+// back unused.
+int CommitSpaceHandler(XIMS ims, IMProtocol* call) {
+  if (call->major_code != XIM_FORWARD_EVENT) return 1;
+  IMForwardEventStruct& f = call->forwardevent;
+  g_keysHandled.push_back(f.event.xkey.keycode);
+  if (f.event.xkey.keycode == 65) {
+    char text[] = "ab";
+    IMCommitStruct commit{};
+    commit.connect_id = f.connect_id;
+    commit.icid = f.icid;
+    commit.flag = XimLookupChars;
+    commit.commit_string = text;
+    EXPECT_EQ(IMCommitString(ims, &commit), 1);
+  }
+  EXPECT_EQ(IMForwardEvent(ims, &f), 1);
+  return 1;
+}
+
+TEST_F(Core, KeysSentBackAndCommitsReachTheClientOneSyncReplyAtATime) {
+  g_keysHandled.clear();
+  m_core->address.improto = CommitSpaceHandler;
+  const uint16_t id = Client('l')->connect_id;
+  _Xi18nSetEventMask(&m_ims, id, id, 1, KeyPressMask, 0);
+  g_sent.clear();
+  // As the transport hands them on: a malloc'd block the queue may keep.
+  auto deliver = [&](const std::vector<uint8_t>& m) {
+    uint8_t* p = static_cast<uint8_t*>(std::malloc(m.size()));
+    std::memcpy(p, m.data(), m.size());
+    int keep = 1;
+    _Xi18nMessageHandler(&m_ims, id, p, static_cast<int>(m.size()), &keep);
+    if (keep) std::free(p);
+  };
+  auto key = [&](unsigned keycode) {
+    XEvent ev = KeyEvent(7);
+    ev.xkey.keycode = keycode;
+    uint8_t wire[kWireEventSize];
+    uint16_t high = 0;
+    EventToWireEvent(&ev, wire, &high, 0);
+    WireBytes m(false);
+    m.u8(XIM_FORWARD_EVENT).u8(0).u16(10).u16(id).u16(1).u16(0).u16(0);
+    for (uint8_t b : wire) m.u8(b);
+    return m.bytes();
+  };
+  const std::vector<uint8_t> reply =
+      WireBytes(false).u8(XIM_SYNC_REPLY).u8(0).u16(1).u16(id).u16(1).bytes();
+  auto sentMajors = [&] {
+    std::vector<unsigned> majors;
+    for (const Sent& m : g_sent) majors.push_back(m.bytes[0]);
+    return majors;
+  };
+  // The space commits and goes back; the key sent back waits for the
+  // client to take the commit, and the next key typed waits behind both.
+  deliver(key(65));
+  deliver(key(38));
+  EXPECT_EQ(sentMajors(), (std::vector<unsigned>{XIM_COMMIT}));
+  EXPECT_EQ(g_keysHandled, (std::vector<unsigned>{65}));
+  deliver(reply);
+  EXPECT_EQ(sentMajors(), (std::vector<unsigned>{XIM_COMMIT, XIM_FORWARD_EVENT}));
+  EXPECT_EQ(g_keysHandled, (std::vector<unsigned>{65}));
+  deliver(reply);
+  EXPECT_EQ(sentMajors(),
+            (std::vector<unsigned>{XIM_COMMIT, XIM_FORWARD_EVENT, XIM_FORWARD_EVENT}));
+  EXPECT_EQ(g_keysHandled, (std::vector<unsigned>{65, 38}));
+  ASSERT_EQ(g_sent.size(), 3u);
+  EXPECT_EQ(g_sent[1].bytes[4 + 8 + 1], 65);  // the keycode of the wire event
+  EXPECT_EQ(g_sent[2].bytes[4 + 8 + 1], 38);
+  EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 1);
+  deliver(reply);
+  EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 0);
+  EXPECT_EQ(g_sent.size(), 3u);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ void FreePending(Xi18nClient* client) {
     q = next;
   }
   client->pending = nullptr;
+  client->held = {};
+  client->forwarding_ics = {};
 }
 
 }  // namespace

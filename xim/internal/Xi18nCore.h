@@ -14,6 +14,8 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <deque>
+#include <vector>
 
 #include "xim/XimProto.h"
 #include "xim/XimServer.h"
@@ -64,6 +66,10 @@ struct XIMExt {
 
 constexpr int kXi18nExtensions = 3;
 
+// Forward events a client may have waiting for its sync reply, and
+// messages to it waiting for one; later ones are dropped.
+constexpr int kMaxPendingEvents = 256;
+
 // One queued incoming message (a malloc'd block of `length` bytes).
 struct XIMPending {
   uint8_t* p;
@@ -71,11 +77,30 @@ struct XIMPending {
   XIMPending* next;
 };
 
+// One message to a client that waits its turn behind a sync reply.
+struct XIMHeldMessage {
+  uint8_t major;
+  uint8_t minor;
+  std::vector<uint8_t> body;
+  bool asks_reply;  // the message asks the client for a sync reply
+};
+
 struct Xi18nClient {
   int connect_id;
   char byte_order;  // '?' until the client's XIM_CONNECT, then 'B' or 'l'
   int sync;         // 1 while the server waits for the client's sync reply
   XIMPending* pending;
+  // Keys sent back and commits: Xlib turns each into an event it puts back
+  // in front of its queue and knows only the latest of them as its own, so
+  // one that overtakes another makes Xlib forward the first to us again,
+  // behind keys typed after it. They go out one at a time: the next waits
+  // here until the client's sync reply says it has taken the last.
+  std::deque<XIMHeldMessage> held;
+  // The input contexts whose key presses the client forwards (the last
+  // XIM_SET_EVENT_MASK said so). Only their commits can ask for a reply:
+  // Xlib answers one when it takes the commit's event through its key
+  // filter, which it does only while it forwards.
+  std::vector<uint16_t> forwarding_ics;
   void* trans_rec;  // the transport's record of this client
   Xi18nClient* next;
 };
@@ -155,9 +180,23 @@ int _Xi18nSendMessage(XIMS ims, uint16_t connect_id, uint8_t major, uint8_t mino
                       const uint8_t* body, int length);
 // XIM_REGISTER_TRIGGERKEYS with the on- and off-keys, when there are any.
 void _Xi18nSendTriggerKey(XIMS ims, uint16_t connect_id);
-// XIM_SET_EVENT_MASK for one input context.
+// XIM_SET_EVENT_MASK for one input context; remembers whether the client
+// now forwards that context's key presses.
 void _Xi18nSetEventMask(XIMS ims, uint16_t connect_id, uint16_t im_id, uint16_t ic_id,
                         uint32_t forward_mask, uint32_t sync_mask);
+// Whether the client forwards the key presses of that input context.
+bool _Xi18nForwardsKeys(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id);
+// The context is gone: its keys are no longer forwarded.
+void _Xi18nForgetIC(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id);
+// Sends a message that makes the client put an event back in its queue (a
+// key sent back, a commit), or holds it, in order, while the client owes a
+// sync reply. When asks_reply, the server then waits for the client's
+// reply. 1 when sent or held; 0 when the connection is unknown, the
+// transport failed or too many messages wait.
+int _Xi18nSendInTurn(XIMS ims, uint16_t connect_id, uint8_t major, uint8_t minor,
+                     const uint8_t* body, int length, bool asks_reply);
+// After a sync reply: sends held messages until one asks for a reply again.
+void _Xi18nSendHeld(XIMS ims, uint16_t connect_id);
 
 // ---- the server's method implementations (Xi18n_im_methods) ----
 

@@ -1,8 +1,10 @@
 // Xi18nForward.cpp: key events a client forwards, and the queue that holds
 // them while the server waits for the client's XIM_SYNC_REPLY. Every key the
-// application sends back asks for a sync reply (xi18n_forwardEvent), so the
+// application sends back, and every commit to a context that forwards its
+// keys, asks for a sync reply (xi18n_forwardEvent, xi18n_commit), so the
 // client's next keys cannot overtake it: they wait here, in arrival order,
-// and are decoded one by one after the reply until another key goes back.
+// and are decoded one by one after the reply (and after the messages the
+// server held back meanwhile) until another reply is owed.
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -81,6 +83,9 @@ void SyncReplyMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessage& m
     ims->sync = 0;
     _Xi18nCallHandler(ims, call_data);
   }
+  // What the server held back goes first: it answers keys that came before
+  // the ones still queued.
+  _Xi18nSendHeld(ims, id);
   ProcessQueue(ims, id);
 }
 

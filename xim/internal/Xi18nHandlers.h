@@ -24,9 +24,6 @@ constexpr int kMaxEncodingInfos = 10;
 constexpr int kMaxExtensionNames = 10;
 constexpr int kMaxIMAttrIds = 20;
 constexpr int kMaxICAttrs = 64;  // per list (IC, preedit, status) and asked ids
-// Forward events a client may have waiting for its sync reply; later ones
-// are dropped.
-constexpr int kMaxPendingEvents = 256;
 
 // Fills the tables with the server's procedures and callback senders.
 void _Xi18nInstallProcs(Xi18nMessageProc procs[256], Xi18nCallbackProc callbacks[256]);

@@ -5,6 +5,7 @@
 // order.
 #include <X11/X.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -136,7 +137,60 @@ void _Xi18nSetEventMask(XIMS ims, uint16_t connect_id, uint16_t im_id, uint16_t 
   FrameMgrPutToken(b.Fm(), ic_id);
   FrameMgrPutToken(b.Fm(), forward_mask);
   FrameMgrPutToken(b.Fm(), sync_mask);
-  _Xi18nSendMessage(ims, connect_id, XIM_SET_EVENT_MASK, 0, b.Data(), b.Size());
+  if (!_Xi18nSendMessage(ims, connect_id, XIM_SET_EVENT_MASK, 0, b.Data(), b.Size())) return;
+  Xi18nClient* client = _Xi18nFindClient(Xi18nOf(ims), connect_id);
+  if (!client) return;
+  std::vector<uint16_t>& ics = client->forwarding_ics;
+  ics.erase(std::remove(ics.begin(), ics.end(), ic_id), ics.end());
+  if (forward_mask & KeyPressMask) ics.push_back(ic_id);
+}
+
+bool _Xi18nForwardsKeys(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id) {
+  const Xi18nClient* client = _Xi18nFindClient(core, connect_id);
+  if (!client) return false;
+  const std::vector<uint16_t>& ics = client->forwarding_ics;
+  return std::find(ics.begin(), ics.end(), ic_id) != ics.end();
+}
+
+void _Xi18nForgetIC(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id) {
+  Xi18nClient* client = _Xi18nFindClient(core, connect_id);
+  if (!client) return;
+  std::vector<uint16_t>& ics = client->forwarding_ics;
+  ics.erase(std::remove(ics.begin(), ics.end(), ic_id), ics.end());
+}
+
+int _Xi18nSendInTurn(XIMS ims, uint16_t connect_id, uint8_t major, uint8_t minor,
+                     const uint8_t* body, int length, bool asks_reply) {
+  Xi18nClient* client = _Xi18nFindClient(Xi18nOf(ims), connect_id);
+  if (!client || length < 0) return 0;
+  if (client->sync || !client->held.empty()) {
+    if (client->held.size() >= static_cast<size_t>(kMaxPendingEvents)) {
+      std::fprintf(stderr,
+                   "xim: connection %d: more than %d messages wait for a sync reply; "
+                   "dropped\n",
+                   client->connect_id, kMaxPendingEvents);
+      return 0;
+    }
+    client->held.push_back({major, minor, std::vector<uint8_t>(body, body + length), asks_reply});
+    return 1;
+  }
+  if (!_Xi18nSendMessage(ims, connect_id, major, minor, body, length)) return 0;
+  if (asks_reply) client->sync = 1;
+  return 1;
+}
+
+void _Xi18nSendHeld(XIMS ims, uint16_t connect_id) {
+  for (;;) {
+    Xi18nClient* client = _Xi18nFindClient(Xi18nOf(ims), connect_id);
+    if (!client || client->sync || client->held.empty()) return;
+    const XIMHeldMessage m = std::move(client->held.front());
+    client->held.pop_front();
+    if (_Xi18nSendMessage(ims, connect_id, m.major, m.minor, m.body.data(),
+                          static_cast<int>(m.body.size())) &&
+        m.asks_reply) {
+      client->sync = 1;
+    }
+  }
 }
 
 void _Xi18nSendTriggerKey(XIMS ims, uint16_t connect_id) {
@@ -177,11 +231,8 @@ int xi18n_forwardEvent(XIMS ims, IMForwardEventStruct* call_data) {
   FrameMgrPutToken(b.Fm(), call_data->icid);
   FrameMgrPutToken(b.Fm(), call_data->sync_bit);
   FrameMgrPutToken(b.Fm(), call_data->serial_number);
-  if (!_Xi18nSendMessage(ims, call_data->connect_id, XIM_FORWARD_EVENT, 0, b.Data(), b.Size())) {
-    return 0;
-  }
-  client->sync = 1;
-  return 1;
+  return _Xi18nSendInTurn(ims, call_data->connect_id, XIM_FORWARD_EVENT, 0, b.Data(), b.Size(),
+                          true);
 }
 
 int xi18n_commit(XIMS ims, IMCommitStruct* call_data) {
@@ -195,7 +246,15 @@ int xi18n_commit(XIMS ims, IMCommitStruct* call_data) {
   }
   const uint16_t length = static_cast<uint16_t>(n);
   const bool charsOnly = (call_data->flag & XimLookupBoth) == XimLookupChars;
-  call_data->flag |= XimSYNCHRONUS;
+  // A commit to a context that forwards its keys waits, like a key sent
+  // back, for the client's reply; another context's client would never
+  // answer, so none is asked for.
+  const bool asksReply = _Xi18nForwardsKeys(core, call_data->connect_id, call_data->icid);
+  if (asksReply) {
+    call_data->flag |= XimSYNCHRONUS;
+  } else {
+    call_data->flag &= ~XimSYNCHRONUS;
+  }
   Body b(charsOnly ? commit_chars_fr : commit_both_fr, _Xi18nNeedSwap(core, call_data->connect_id));
   FrameMgrSetSize(b.Fm(), length);
   if (!b.Allocate()) {
@@ -210,7 +269,7 @@ int xi18n_commit(XIMS ims, IMCommitStruct* call_data) {
     FrameMgrPutToken(b.Fm(), length);
     FrameMgrPutToken(b.Fm(), text);
   }
-  return _Xi18nSendMessage(ims, call_data->connect_id, XIM_COMMIT, 0, b.Data(), b.Size());
+  return _Xi18nSendInTurn(ims, call_data->connect_id, XIM_COMMIT, 0, b.Data(), b.Size(), asksReply);
 }
 
 int xi18n_callCallback(XIMS ims, IMProtocol* call_data) {

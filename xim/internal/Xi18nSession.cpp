@@ -385,6 +385,7 @@ void DestroyICMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessage& m
     return;
   }
   if (!_Xi18nCallHandler(ims, call_data)) return;
+  _Xi18nForgetIC(Xi18nOf(ims), call_data->any.connect_id, call_data->destroyic.icid);
   ReplyIds(ims, call_data, destroy_ic_reply_fr, XIM_DESTROY_IC_REPLY, im,
            call_data->destroyic.icid);
 }
