@@ -61,6 +61,10 @@ inline bool Contains(const std::vector<std::string>& v, const std::string& s) {
   return false;
 }
 
+inline std::string FixtureDir(const char* name) {
+  return kvrtest::BinaryDir() + "/tests/engine/fixtures/" + name;
+}
+
 // One engine per test on its own copy of a dictionary directory.
 class Engine : public ::testing::Test {
  protected:
@@ -68,6 +72,16 @@ class Engine : public ::testing::Test {
     ASSERT_TRUE(enginetest::CopyRegularFiles(dataDir, m_dir.Path())) << dataDir;
     m_host.dataDir = m_dir.Path() + "/";
     enginetest::StartEngine(m_host, settings);
+  }
+  // Shape code on a phrase fixture, with the lookup's carried state (exact
+  // hits, long phrases, the key looked ahead) cleared, as the row tests
+  // lay out their rows from nothing.
+  void StartShapeRows(const char* fixture) {
+    Start(FixtureDir(fixture), XingMaSettings());
+    cfgInputManager.useCizu = 1;
+    dictionary.m_nExactHits = 0;
+    dictionary.m_bLongCiInExact = 0;
+    dictionary.m_chLookAheadKey = 0;
   }
   void TearDown() override {
     dictionary.CloseDictionary();
@@ -91,9 +105,5 @@ class Engine : public ::testing::Test {
   kvrtest::ScratchDir m_dir;
   RecordingHost m_host;
 };
-
-inline std::string FixtureDir(const char* name) {
-  return kvrtest::BinaryDir() + "/tests/engine/fixtures/" + name;
-}
 
 }  // namespace lookuptest

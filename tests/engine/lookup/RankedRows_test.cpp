@@ -120,12 +120,8 @@ namespace {
 class SetRowStops : public lookuptest::Engine {
  protected:
   void SetUp() override {
-    Start(lookuptest::FixtureDir("row_stops_dict"), lookuptest::XingMaSettings());
-    cfgInputManager.useCizu = 1;
+    StartShapeRows("row_stops_dict");
     cfgInputManager.generalFuzzyMatchDegree = 0;
-    dictionary.m_nExactHits = 0;
-    dictionary.m_bLongCiInExact = 0;
-    dictionary.m_chLookAheadKey = 0;
     dictionary.m_nApostrophes = 0;
   }
   // The ranked rows as "key@matched:distance …".

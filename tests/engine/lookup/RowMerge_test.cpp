@@ -20,13 +20,7 @@ struct RowSpec {
 
 class RowMerge : public lookuptest::Engine {
  protected:
-  void SetUp() override {
-    Start(lookuptest::FixtureDir("rows_dict"), lookuptest::XingMaSettings());
-    cfgInputManager.useCizu = 1;
-    dictionary.m_nExactHits = 0;
-    dictionary.m_bLongCiInExact = 0;
-    dictionary.m_chLookAheadKey = 0;
-  }
+  void SetUp() override { StartShapeRows("rows_dict"); }
   // Lays out the ranked rows of one set, each with cands candidates.
   void SetRows(int set, const std::vector<RowSpec>& rows) {
     dictionary.m_nRows[set] = static_cast<int>(rows.size());
