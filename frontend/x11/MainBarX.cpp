@@ -64,7 +64,7 @@ int MainWndProc(XEvent* event) {
   if (event->type == ClientMessage) return WinMsgProc(event);
   switch (event->type) {
     case Expose:
-      if (afc::x11::EndsExposeSeries(event)) PaintMain(event->xexpose.window, event, 0);
+      if (afc::x11::PaintsNow(event)) PaintMain(event->xexpose.window, event, 0);
       return 1;
     case ButtonPress: OnBarPress(CPoint(event->xbutton.x, event->xbutton.y)); return 1;
     case ButtonRelease: OnBarRelease(CPoint(event->xbutton.x, event->xbutton.y)); return 1;
@@ -74,7 +74,7 @@ int MainWndProc(XEvent* event) {
 }
 
 int StatusWndProc(XEvent* event) {
-  if (!afc::x11::EndsExposeSeries(event)) return 1;
+  if (!afc::x11::PaintsNow(event)) return 1;
   const int chnUI = cfgInputManager.ChnUI;
   const Window w = event->xexpose.window;
   SetWinLang(w, chnUI == 2 ? kUILangBig5 : kUILangGbk);
@@ -83,7 +83,7 @@ int StatusWndProc(XEvent* event) {
 }
 
 int ToolTipWndProc(XEvent* event) {
-  if (!afc::x11::EndsExposeSeries(event)) return 1;
+  if (!afc::x11::PaintsNow(event)) return 1;
   const int mode = cfgInputManager.ChnUI < 2 ? kChStrGbk : kChStrBig5;
   DrawTextWindow(event->xexpose.window, gToolTipLayout, kToolTipInk, mode);
   return 1;
