@@ -38,7 +38,9 @@ int WinMsgProc(XEvent* event) {
 // Draws a text window: its lines from (3, 2) down in ink, then a 1-pixel
 // outline in the foreground the GC had before.
 void DrawTextWindow(Window window, const textwin::Layout& text, unsigned long ink, int mode) {
-  GC gc = GetGC(window);
+  // One GC for both text windows, kept for the process (as the panes keep
+  // theirs): what it holds from the last drawing is not sent again.
+  static GC gc = GetGC(window);
   if (!gc) return;
   XClearWindow(dsply, window);
   const unsigned long before = SetFgClr(gc, ink);
@@ -54,7 +56,6 @@ void DrawTextWindow(Window window, const textwin::Layout& text, unsigned long in
     XDrawRectangle(dsply, window, gc, 0, 0, static_cast<unsigned>(size.cx - 1),
                    static_cast<unsigned>(size.cy - 1));
   }
-  ReleaseGC(gc);
 }
 
 }  // namespace
