@@ -64,10 +64,7 @@ class SmallScreen : public ::testing::Test {
   void SetUp() override {
     const char* shared = std::getenv("DISPLAY");
     m_shared = shared ? shared : "";
-    std::string fontPath = "/usr/share/fonts/X11/misc,built-ins";
-    const std::string fontDir = kvrtest::DistDir() + "/fonts";
-    if (access((fontDir + "/fonts.dir").c_str(), R_OK) == 0) fontPath = fontDir + "," + fontPath;
-    ASSERT_TRUE(m_server.Start(kScreenW, kScreenH, {"-fp", fontPath})) << m_server.Error();
+    ASSERT_TRUE(m_server.Start(kScreenW, kScreenH, kvrtest::KvrFontArgs())) << m_server.Error();
     setenv("DISPLAY", m_server.DisplayName().c_str(), 1);
   }
   void TearDown() override {

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <thread>
 
+#include "tests/support/TestPaths.h"
+
 namespace kvrtest {
 
 namespace {
@@ -111,6 +113,13 @@ void XvfbServer::Stop() {
   waitpid(m_pid, nullptr, 0);
   m_pid = -1;
   m_display.clear();
+}
+
+std::vector<std::string> KvrFontArgs() {
+  const std::string fontDir = DistDir() + "/fonts";
+  std::string fontPath = "/usr/share/fonts/X11/misc,built-ins";
+  if (access((fontDir + "/fonts.dir").c_str(), R_OK) == 0) fontPath = fontDir + "," + fontPath;
+  return {"-fp", fontPath};
 }
 
 }  // namespace kvrtest

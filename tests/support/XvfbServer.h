@@ -43,6 +43,11 @@ class XvfbServer {
   std::string m_error;
 };
 
+// The "-fp" arguments of the servers the tests start: the distribution's
+// Chinese font directory (once the build has made it, so font sets in GBK
+// and Big5 locales can be created), the misc fonts and the built-ins.
+std::vector<std::string> KvrFontArgs();
+
 // The server that kvr_xtest_main started for this binary (null in binaries
 // that run without one). DISPLAY already names it.
 XvfbServer* SharedXvfb();
