@@ -8,6 +8,8 @@
 // xterm's cursor cell and the GTK entry's cursor line found in their
 // pixels, the insert cursor the Tk script reports on the root.
 //
+// The same for the first word of an xterm that ran before kvr restarted.
+//
 // And kvr's other windows off the panes: a long word typed into a terminal
 // in each corner and at the bottom edge of a large and a small screen, the
 // bar at its default place near the bottom.
@@ -496,6 +498,36 @@ TEST_P(PanesAtCaret, FromTheFirstKeyAndForEveryWord) {
     ASSERT_EQ(carets.size(), 2u);
     EXPECT_GT(carets[1].x, carets[0].x + 5) << "the caret did not move past the committed word";
   }
+}
+
+// An xterm that ran before kvr restarted: it connects to the new kvr and
+// makes its input context anew, and the first word it types there has its
+// panes at its caret (past the word written before), not at its window's
+// top-left corner.
+TEST(PanesAfterRestart, FirstWordOfARunningXtermAtItsCaret) {
+  kvrtest::KvrProcess kvr;
+  const std::string name = kvrtest::UniqueImName("KvrRestart");
+  ASSERT_TRUE(kvr.Start(name)) << kvr.Log();
+  Scene s(name);
+  ASSERT_TRUE(s.Start(Kind::Xterm)) << s.Why();
+  ASSERT_TRUE(s.Type("<C-space>", Pace::Strokes));
+  Sleep(300);
+  Rect before;
+  TypeAtCaret(s, Kind::Xterm, "zhong", Pace::Strokes, "panes_after_restart_before", &before);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(s.Type("<space>", Pace::Strokes));
+  ASSERT_TRUE(s.KeysPaneGone()) << "the keys pane stays after Space";
+  Sleep(300);
+  kvr.Stop();
+  ASSERT_TRUE(kvr.Start(name)) << kvr.Log();
+  // xterm hears of the new server and connects again.
+  Sleep(1500);
+  ASSERT_TRUE(s.Type("<C-space>", Pace::Strokes));
+  Sleep(300);
+  Rect after;
+  TypeAtCaret(s, Kind::Xterm, "guo", Pace::Strokes, "panes_after_restart_first_word", &after);
+  if (HasFatalFailure()) return;
+  EXPECT_GT(after.x, before.x + 5) << "the caret did not move past the word written before";
 }
 
 INSTANTIATE_TEST_SUITE_P(
