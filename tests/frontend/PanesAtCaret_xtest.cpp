@@ -448,18 +448,10 @@ std::string Overlapping(const std::vector<kvrtest::ShownPopup>& shown) {
 class PanesClearOfTheBar : public ::testing::TestWithParam<Corner> {
  protected:
   void SetUp() override {
-    const char* shared = std::getenv("DISPLAY");
-    m_shared = shared ? shared : "";
-    ASSERT_TRUE(m_server.Start(GetParam().screenW, GetParam().screenH, kvrtest::KvrFontArgs()))
-        << m_server.Error();
-    setenv("DISPLAY", m_server.DisplayName().c_str(), 1);
+    ASSERT_TRUE(m_screen.Start(GetParam().screenW, GetParam().screenH)) << m_screen.Error();
   }
-  void TearDown() override {
-    setenv("DISPLAY", m_shared.c_str(), 1);
-    m_server.Stop();
-  }
-  kvrtest::XvfbServer m_server;
-  std::string m_shared;
+  void TearDown() override { m_screen.Stop(); }
+  kvrtest::ScreenOfItsOwn m_screen;
 };
 
 }  // namespace
