@@ -512,9 +512,18 @@ TEST(PanesAfterRestart, FirstWordOfARunningXtermAtItsCaret) {
   Sleep(300);
   kvr.Stop();
   ASSERT_TRUE(kvr.Start(name)) << kvr.Log();
-  // xterm hears of the new server and connects again.
-  Sleep(1500);
-  ASSERT_TRUE(s.Type("<C-space>", Pace::Strokes));
+  // xterm hears of the new server and connects again; until it has, its
+  // Ctrl+Space stays its own (a NUL for cat). Once kvr has it, the bar
+  // shows.
+  bool bar = false;
+  for (int i = 0; i < 20 && !bar; ++i) {
+    ASSERT_TRUE(s.Type("<C-space>", Pace::Strokes));
+    for (int j = 0; j < 10 && !bar; ++j) {
+      Sleep(100);
+      bar = !kvrtest::ShownPopups(s.Dpy()).empty();
+    }
+  }
+  ASSERT_TRUE(bar) << "xterm did not connect to the new kvr";
   Sleep(300);
   Rect after;
   TypeAtCaret(s, Kind::Xterm, "guo", Pace::Strokes, "panes_after_restart_first_word", &after);
