@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "engine/CChnChars.h"
@@ -53,8 +54,10 @@ namespace {
 constexpr unsigned long kMoveShown = kSwpKeepPos | kSwpShow;
 constexpr unsigned long kMoveKeepSize = kSwpKeepSize | kSwpShow;
 // The page-arrow pane's sizes (the pictures of bitmaps 173 and 172).
-constexpr int kArrowsBesideW = 14, kArrowsBesideH = 49;
-constexpr int kArrowsUnderW = 58, kArrowsUnderH = 14;
+using panes::kArrowsBesideH;
+using panes::kArrowsBesideW;
+using panes::kArrowsUnderH;
+using panes::kArrowsUnderW;
 
 // The last candidate layout, for re-placing the parallel rows.
 panes::ChoiceLayout gChoiceLayout;
@@ -81,6 +84,23 @@ CRect WorkArea() {
 }
 
 bool Exists(unsigned long window) { return window && IsAfcWin(window); }
+
+// Where the page arrows go with the candidate pane(s) while they show.
+panes::Arrows ArrowsPlace() {
+  if (!ArrowsWanted()) return panes::Arrows::kNone;
+  return Parallel() ? panes::Arrows::kUnder : panes::Arrows::kBeside;
+}
+
+// The windows of kvr that are shown and that the panes keep clear of: the
+// bar, its status tip and its tool tip.
+panes::Obstacles ShownBarWindows() {
+  panes::Obstacles out;
+  for (unsigned long w : {ghMainePane, ghStatusWnd, ghToolTip}) {
+    CRect r;
+    if (w && IsWinShown(w) && GetWinRect(w, &r)) out.push_back(r);
+  }
+  return out;
+}
 
 void Hide(unsigned long window) {
   if (Exists(window)) ShowWin(0, window);
@@ -183,6 +203,13 @@ void CalcPanePos(CPoint* pt) {
   in.multiRow = MultiRow();
   in.parallel = Parallel();
   in.work = WorkArea();
+  // The candidate pane's last size stands for the one to come until it is
+  // sized (SetChoicePane places the keys pane again with it).
+  if (bShowPane2 || !strInputPane2.IsEmpty()) {
+    in.choice = sizInputPane2;
+    in.arrows = ArrowsPlace();
+  }
+  in.obstacles = ShownBarWindows();
   const int wasJumped = pane1yJumped;
   const panes::KeysPos r = panes::KeysPanePos(in);
   *pt = r.pt;
@@ -205,11 +232,22 @@ void CalcPanePos2(CPoint* pt) {
   in.usingFloat = UsingFloatPane();
   in.parallel = Parallel();
   in.work = WorkArea();
+  in.arrows = ArrowsPlace();
+  if (!in.keysShown) in.obstacles = ShownBarWindows();
   *pt = panes::ChoicePanePos(in);
 }
 
 void CalcPanePos4(CPoint* pt) {
-  *pt = panes::ForecastPanePos(*pt, sizInputPane4.cx, sizInputPane4.cy, WorkArea());
+  // Clear of the bar's windows and of the panes shown with it.
+  panes::Obstacles obstacles = ShownBarWindows();
+  CRect r;
+  if (bShowPane1 && Exists(hwndInputPane1) && GetWinRect(hwndInputPane1, &r))
+    obstacles.push_back(r);
+  if (bShowPane2) {
+    GetWindowRect_hwndInputPane2(&r);
+    if (!IsRectEmpty(&r)) obstacles.push_back(r);
+  }
+  *pt = panes::ForecastPanePos(*pt, sizInputPane4.cx, sizInputPane4.cy, WorkArea(), obstacles);
 }
 
 namespace {
@@ -308,6 +346,17 @@ void GetWindowRect_hwndInputPane2(CRect* rect) {
     CRect row;
     if (GetWinRect(hwndInputPane2[i], &row)) UnionRect(rect, rect, &row);
   }
+}
+
+std::vector<CRect> ShownPaneRects() {
+  std::vector<unsigned long> all = {hwndInputPane1, hwndInputPane3, hwndInputPane4};
+  all.insert(all.end(), std::begin(hwndInputPane2), std::end(hwndInputPane2));
+  std::vector<CRect> out;
+  for (unsigned long w : all) {
+    CRect r;
+    if (w && IsWinShown(w) && GetWinRect(w, &r)) out.push_back(r);
+  }
+  return out;
 }
 
 // ---- Contents and sizes ---------------------------------------------------
@@ -413,6 +462,16 @@ void SetChoicePane(const char* text, int highlightLength, unsigned long colour) 
   CPoint pt;
   MyGetCaretPos(MyGetFocus(), &pt);
   if (!e.m_bReplayingKey) {
+    // The keys pane was placed for the candidate pane before this one: now
+    // that its size is known, both go where this one fits too.
+    if (bShowPane1 && Exists(hwndInputPane1)) {
+      CPoint keys = pt;
+      CalcPanePos(&keys);
+      if (!(keys == posInputPane1)) {
+        posInputPane1 = keys;
+        SetWinPos(hwndInputPane1, keys.x, keys.y, 0, 0, kMoveKeepSize, kSwpRaise, 0);
+      }
+    }
     CalcPanePos2(&pt);
     if (!(pt == posInputPane2)) {
       posInputPane2 = pt;

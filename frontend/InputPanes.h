@@ -18,6 +18,8 @@
 // it handles a key, a focus change or a command.
 #pragma once
 
+#include <vector>
+
 #include "base/CString.h"
 #include "base/Geometry.h"
 #include "framework/XDrawTypes.h"
@@ -85,6 +87,9 @@ int IsWindow_hwndInputPane2();
 void ShowWindow_hwndInputPane2(int show);
 // Root rectangle of candidate pane 0, extended by the shown parallel rows.
 void GetWindowRect_hwndInputPane2(CRect* rect);
+// Root rectangles of the panes shown (keys, candidates, page arrows,
+// forecast), for kvr's other windows to keep off them.
+std::vector<CRect> ShownPaneRects();
 
 // ---- Contents and sizes
 // Rebuilds, sizes, places and shows the keys pane from the engine's typed

@@ -22,6 +22,7 @@
 #include "frontend/Settings.h"
 #include "frontend/TextWindows.h"
 #include "frontend/internal/MainBarWindows.h"
+#include "frontend/internal/PanePlacement.h"
 
 unsigned long ghMainePane = 0;
 unsigned long ghStatusWnd = 0;
@@ -135,8 +136,9 @@ void PlaceStatusWindow() {
   const CPoint at = textwin::StatusTipPos(bar, sizStatusWnd, WorkArea());
   SetWinPos(ghStatusWnd, at.x, at.y, 0, 0, kSwpKeepSize, 0, 0);
   // Panes that do not follow a caret sit above the bar: they go with a
-  // dragged bar instead of staying behind.
-  if (!UsingFloatPane() && (bShowPane1 || bShowPane2)) ShowNMoveInputPanes(0);
+  // dragged bar instead of staying behind. Those at a caret move out of
+  // the way of a bar dragged over them.
+  if (bShowPane1 || bShowPane2) ShowNMoveInputPanes(0);
 }
 
 void OnBarTimer(int slot) {
@@ -253,8 +255,13 @@ void ShowTipMsg(const char* text) {
   CRect bar;
   if (!ghMainePane || !GetWinRect(ghMainePane, &bar)) bar = CRect(0, 0, 0, 0);
   const CPoint at = textwin::StatusTipPos(bar, sizStatusWnd, work);
+  CRect before;
+  const bool wasShown = IsWinShown(ghStatusWnd) && GetWinRect(ghStatusWnd, &before);
   SetWinPos(ghStatusWnd, at.x, at.y, sizStatusWnd.cx, sizStatusWnd.cy, kSwpShow, kSwpRaise, 0);
   InvalidateRect(ghStatusWnd, nullptr, 0);
+  // The panes shown move out of the way of a tip that came or grew.
+  if ((bShowPane1 || bShowPane2) && (!wasShown || before != CRect(at, sizStatusWnd)))
+    ShowNMoveInputPanes(0);
 }
 
 CString ToolTipText(int cells) {
@@ -280,12 +287,20 @@ void ShowToolTip(int cells, POINT* pointer) {
   gToolTipLayout = textwin::LayOut(gstrToolTip, 4, work.Width(), measure);
   sizToolTipWnd = gToolTipLayout.size;
   const int w = sizToolTipWnd.cx, h = sizToolTipWnd.cy;
-  int x = pointer->x + 12, y = bar.bottom;
-  if (bar.bottom + h >= work.bottom) {
-    x = pointer->x;
-    y = bar.top - h;
+  const CPoint under =
+      textwin::KeepInside(CPoint(pointer->x + 12, bar.bottom), sizToolTipWnd, work);
+  const CPoint over = textwin::KeepInside(CPoint(pointer->x, bar.top - h), sizToolTipWnd, work);
+  // Under the bar where it fits, else over it; never over a pane the user
+  // types in: on the other side then, or not at all.
+  const bool fitsUnder = bar.bottom + h < work.bottom;
+  const std::vector<CRect> panes = ShownPaneRects();
+  const auto clear = [&](CPoint at) { return panes::ClearOf({CRect(at, sizToolTipWnd)}, panes); };
+  const CPoint first = fitsUnder ? under : over, second = fitsUnder ? over : under;
+  if (!clear(first) && !clear(second)) {
+    ShowWin(0, ghToolTip);
+    return;
   }
-  const CPoint at = textwin::KeepInside(CPoint(x, y), sizToolTipWnd, work);
+  const CPoint at = clear(first) ? first : second;
   SetWinPos(ghToolTip, at.x, at.y, w, h, kSwpShow, kSwpRaise, 0);
   InvalidateRect(ghToolTip, nullptr, 0);
 }

@@ -1,6 +1,7 @@
 #include "frontend/internal/PanePlacement.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace panes {
 
@@ -16,7 +17,117 @@ constexpr int kCaretDx = 12, kCaretDy = 24;
 // The keys pane's window is this much wider than its keys (PaneLayout.h).
 constexpr int kKeysWindowExtraW = 8;
 
+bool Meet(const CRect& a, const CRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The candidate pane of size at `at` and its page arrows, added to out.
+void AddChoiceRects(std::vector<CRect>& out, CPoint at, CSize size, Arrows arrows) {
+  if (size.cx <= 0 || size.cy <= 0) return;
+  const int right = at.x + size.cx, bottom = at.y + size.cy;
+  out.emplace_back(at.x, at.y, right, bottom);
+  if (arrows == Arrows::kBeside)
+    out.emplace_back(right, at.y, right + kArrowsBesideW, at.y + kArrowsBesideH);
+  else if (arrows == Arrows::kUnder)
+    out.emplace_back(at.x, bottom + 1, at.x + kArrowsUnderW, bottom + 1 + kArrowsUnderH);
+}
+
+// The keys pane at keys with the candidate pane under it, or over it when
+// jumped (the arrows are hidden then).
+std::vector<CRect> KeysStack(const KeysPosInputs& in, CPoint keys, bool jumped) {
+  std::vector<CRect> out;
+  const int w = in.keysW + in.phraseExtra + kKeysWindowExtraW;
+  out.emplace_back(keys.x, keys.y, keys.x + w, keys.y + in.keysH);
+  const CPoint choice(ChoicePaneX(in.caret.x, in.choice.cx, in.work),
+                      jumped ? keys.y - in.choice.cy : keys.y + in.keysH);
+  AddChoiceRects(out, choice, in.choice, jumped ? Arrows::kNone : in.arrows);
+  return out;
+}
+
+// The keys pane's y above the caret.
+int JumpedKeysY(const KeysPosInputs& in) {
+  const int y = in.caret.y - kCaretDy;
+  // A caret below the screen: the window's bottom on the screen's.
+  return y > in.work.bottom ? in.work.bottom - std::max(25, in.keysH) : y;
+}
+
+// The keys pane at the caret, before kvr's own windows are looked at.
+KeysPos KeysPaneAtCaret(const KeysPosInputs& in) {
+  KeysPos r;
+  r.pt = CPoint(in.caret.x - kCaretDx, in.caret.y + kCaretDy);
+  // The window is 8 wider than the keys (and the phrase parts): it is the
+  // window that ends 4 before the edge.
+  const int w = in.keysW + in.phraseExtra + kKeysWindowExtraW;
+  if (r.pt.x < 0)
+    r.pt.x = 0;
+  else if (r.pt.x + w > in.work.right)
+    r.pt.x = in.work.right - w - 4;
+  if (!in.usingFloat) return r;
+  if (r.pt.y < 0) {
+    r.pt.y = 0;
+    return r;
+  }
+  // Room for the keys pane and the candidate pane(s) under it.
+  const int below = in.parallel ? 210 : in.multiRow ? 66 : 22;
+  if (in.keysH + r.pt.y + below > in.work.bottom) {
+    r.jumped = true;
+    r.pt.y = JumpedKeysY(in);
+  }
+  return r;
+}
+
 }  // namespace
+
+bool ClearOf(const std::vector<CRect>& panes, const Obstacles& obstacles) {
+  for (const CRect& p : panes)
+    for (const CRect& o : obstacles)
+      if (Meet(p, o)) return false;
+  return true;
+}
+
+bool ShiftClear(const std::vector<CRect>& panes, const Obstacles& obstacles, const CRect& work,
+                int direction, int* dy) {
+  if (panes.empty()) return false;
+  int top = panes.front().top, bottom = panes.front().bottom;
+  for (const CRect& p : panes) {
+    top = std::min(top, p.top);
+    bottom = std::max(bottom, p.bottom);
+  }
+  // The shifts that put the panes against an obstacle's edge or on the
+  // screen; of two of a size, the one down first.
+  std::vector<int> shifts = {0, work.top - top, work.bottom - bottom};
+  for (const CRect& o : obstacles) {
+    for (const CRect& p : panes) {
+      if (p.left >= o.right || o.left >= p.right) continue;
+      shifts.push_back(o.bottom - p.top);
+      shifts.push_back(o.top - p.bottom);
+    }
+  }
+  std::sort(shifts.begin(), shifts.end(), [](int a, int b) {
+    return std::abs(a) < std::abs(b) || (std::abs(a) == std::abs(b) && a > b);
+  });
+  std::vector<CRect> moved(panes.size());
+  for (int s : shifts) {
+    if ((direction < 0 && s > 0) || (direction > 0 && s < 0)) continue;
+    if (top + s < work.top || bottom + s > work.bottom) continue;
+    for (size_t i = 0; i < panes.size(); ++i) {
+      moved[i] = panes[i];
+      moved[i].OffsetRect(0, s);
+    }
+    if (ClearOf(moved, obstacles)) {
+      *dy = s;
+      return true;
+    }
+  }
+  return false;
+}
+
+int ChoicePaneX(int caretX, int choiceW, const CRect& work) {
+  const int x = caretX - kCaretDx;
+  if (x < 0) return 0;
+  if (x + choiceW > work.right) return std::max(0, work.right - choiceW - 2);
+  return x;
+}
 
 CaretResult CaretPos(const CaretInputs& in) {
   CaretResult r;
@@ -60,37 +171,36 @@ CaretResult CaretPos(const CaretInputs& in) {
 }
 
 KeysPos KeysPanePos(const KeysPosInputs& in) {
-  KeysPos r;
-  r.pt = CPoint(in.caret.x - kCaretDx, in.caret.y + kCaretDy);
-  // The window is 8 wider than the keys (and the phrase parts): it is the
-  // window that ends 4 before the edge.
-  const int w = in.keysW + in.phraseExtra + kKeysWindowExtraW;
-  if (r.pt.x < 0)
-    r.pt.x = 0;
-  else if (r.pt.x + w > in.work.right)
-    r.pt.x = in.work.right - w - 4;
-  if (!in.usingFloat) return r;
-  if (r.pt.y < 0) {
-    r.pt.y = 0;
-    return r;
+  KeysPos r = KeysPaneAtCaret(in);
+  if (in.obstacles.empty() || ClearOf(KeysStack(in, r.pt, r.jumped), in.obstacles)) return r;
+  // Away from the caret on the side the panes are on; without a caret to
+  // follow (the point above the bar), up or down.
+  const int away = !in.usingFloat ? 0 : r.jumped ? -1 : 1;
+  int dy = 0;
+  const bool here = ShiftClear(KeysStack(in, r.pt, r.jumped), in.obstacles, in.work, away, &dy);
+  if (in.usingFloat) {
+    // The other side of the caret, when the panes are clear there sooner.
+    KeysPos other;
+    other.jumped = !r.jumped;
+    other.pt = CPoint(r.pt.x, other.jumped ? JumpedKeysY(in) : in.caret.y + kCaretDy);
+    int otherDy = 0;
+    if (ShiftClear(KeysStack(in, other.pt, other.jumped), in.obstacles, in.work,
+                   other.jumped ? -1 : 1, &otherDy) &&
+        (!here || std::abs(otherDy) < std::abs(dy))) {
+      other.pt.y += otherDy;
+      return other;
+    }
   }
-  // Room for the keys pane and the candidate pane(s) under it.
-  const int below = in.parallel ? 210 : in.multiRow ? 66 : 22;
-  if (in.keysH + r.pt.y + below > in.work.bottom) {
-    r.jumped = true;
-    r.pt.y = in.caret.y - kCaretDy;
-    // A caret below the screen: the window's bottom on the screen's.
-    if (r.pt.y > in.work.bottom) r.pt.y = in.work.bottom - std::max(25, in.keysH);
-  }
+  if (here) r.pt.y += dy;
   return r;
 }
 
-CPoint ChoicePanePos(const ChoicePosInputs& in) {
-  CPoint pt(in.caret.x - kCaretDx, in.keysShown ? in.keysPos.y + in.keysH : in.caret.y + kCaretDy);
-  if (pt.x < 0)
-    pt.x = 0;
-  else if (pt.x + in.choiceW > in.work.right)
-    pt.x = std::max(0, in.work.right - in.choiceW - 2);
+namespace {
+
+// The candidate pane at the caret (under or over the keys pane when shown).
+CPoint ChoicePaneAtCaret(const ChoicePosInputs& in) {
+  CPoint pt(ChoicePaneX(in.caret.x, in.choiceW, in.work),
+            in.keysShown ? in.keysPos.y + in.keysH : in.caret.y + kCaretDy);
   if (!in.usingFloat) return pt;
   if (pt.y < 0) {
     pt.y = 0;
@@ -110,7 +220,21 @@ CPoint ChoicePanePos(const ChoicePosInputs& in) {
   return pt;
 }
 
-CPoint ForecastPanePos(CPoint caret, int width, int height, const CRect& work) {
+}  // namespace
+
+CPoint ChoicePanePos(const ChoicePosInputs& in) {
+  CPoint pt = ChoicePaneAtCaret(in);
+  // With the keys pane, the two went clear together.
+  if (in.keysShown || in.obstacles.empty()) return pt;
+  std::vector<CRect> rects;
+  AddChoiceRects(rects, pt, CSize(in.choiceW, in.choiceH), in.arrows);
+  int dy = 0;
+  if (!ClearOf(rects, in.obstacles) && ShiftClear(rects, in.obstacles, in.work, 0, &dy)) pt.y += dy;
+  return pt;
+}
+
+CPoint ForecastPanePos(CPoint caret, int width, int height, const CRect& work,
+                       const Obstacles& obstacles) {
   CPoint pt(caret.x + 58, caret.y);
   if (pt.x < 0) {
     pt.x = 0;
@@ -124,6 +248,9 @@ CPoint ForecastPanePos(CPoint caret, int width, int height, const CRect& work) {
     pt.y = 0;
   else if (pt.y + height > work.bottom)
     pt.y = work.bottom - height - 4;
+  const std::vector<CRect> rect = {CRect(pt.x, pt.y, pt.x + width, pt.y + height)};
+  int dy = 0;
+  if (!ClearOf(rect, obstacles) && ShiftClear(rect, obstacles, work, 0, &dy)) pt.y += dy;
   return pt;
 }
 

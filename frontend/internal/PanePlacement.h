@@ -7,9 +7,35 @@
 // whole screen.
 #pragma once
 
+#include <vector>
+
 #include "base/Geometry.h"
 
 namespace panes {
+
+// kvr's own windows the panes keep clear of (the main bar, its status tip
+// and its tool tip, where shown), root rectangles. The bar's timer raises
+// the bar over everything every few seconds, and the status tip is there
+// to be read: a pane stacked over or under them would hide one or the
+// other, so the panes move out of their way instead.
+using Obstacles = std::vector<CRect>;
+
+// Whether no rectangle of panes meets one of obstacles.
+bool ClearOf(const std::vector<CRect>& panes, const Obstacles& obstacles);
+
+// The shift up or down (direction -1 up, 1 down, 0 either) of the least
+// size that moves every rectangle of panes, together, clear of obstacles
+// and leaves them between the work area's top and bottom; false when there
+// is none. Shifts that end at an obstacle's edge are tried, smallest first.
+bool ShiftClear(const std::vector<CRect>& panes, const Obstacles& obstacles, const CRect& work,
+                int direction, int* dy);
+
+// Where the page-arrow pane goes with the candidate pane: at its right
+// edge from its top, or 1 under its bottom from its left; the sizes of its
+// two pictures.
+enum class Arrows { kNone, kBeside, kUnder };
+constexpr int kArrowsBesideW = 14, kArrowsBesideH = 49;
+constexpr int kArrowsUnderW = 58, kArrowsUnderH = 14;
 
 // How a caret lookup ended (GetCaretPosFlag).
 enum CaretFlag : int {
@@ -60,6 +86,11 @@ struct KeysPosInputs {
   bool multiRow = false;  // PYSingleCharShowMultiRow
   bool parallel = false;  // PromptParallelSel
   CRect work;
+  // The candidate pane(s) that go with the keys pane, their size (0 by 0:
+  // none) and arrows, and what both keep clear of.
+  CSize choice;
+  Arrows arrows = Arrows::kNone;
+  Obstacles obstacles;
 };
 
 struct KeysPos {
@@ -68,8 +99,14 @@ struct KeysPos {
 };
 
 // CalcPanePos: 12 left of and 24 below the caret, on the screen; above the
-// caret when the panes would not fit below it.
+// caret when the panes would not fit below it. When the keys pane and the
+// candidate pane under (or, above the caret, over) it would meet one of
+// kvr's own windows, both move away from the caret, on the side of it that
+// needs the shorter move, until they are clear of them.
 KeysPos KeysPanePos(const KeysPosInputs& in);
+
+// The candidate pane's x: 12 left of the caret, on the screen.
+int ChoicePaneX(int caretX, int choiceW, const CRect& work);
 
 struct ChoicePosInputs {
   CPoint caret;
@@ -81,14 +118,19 @@ struct ChoicePosInputs {
   bool usingFloat = true;
   bool parallel = false;
   CRect work;
+  Arrows arrows = Arrows::kNone;
+  Obstacles obstacles;  // kept clear of while the keys pane is not shown
 };
 
 // CalcPanePos2: under the keys pane (or 24 below the caret), on the screen;
-// above when the keys pane jumped or there is no room below.
+// above when the keys pane jumped or there is no room below. Without the
+// keys pane it moves clear of kvr's own windows by itself.
 CPoint ChoicePanePos(const ChoicePosInputs& in);
 
 // CalcPanePos4: 58 right of the caret at its height; left of the caret
-// when it would pass the right edge, and up from the bottom edge.
-CPoint ForecastPanePos(CPoint caret, int width, int height, const CRect& work);
+// when it would pass the right edge, and up from the bottom edge; moved up
+// or down clear of obstacles.
+CPoint ForecastPanePos(CPoint caret, int width, int height, const CRect& work,
+                       const Obstacles& obstacles = {});
 
 }  // namespace panes

@@ -1,11 +1,14 @@
 // The XIM glue: server start, request handlers, key forwarding and commits.
 #include "frontend/XimGlue.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cctype>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -300,7 +303,70 @@ int XimDisconnectHandler(XIMS, IMDisConnectStruct* call_data) {
   return 1;
 }
 
-int XimCreateICHandler(XIMS, IMChangeICStruct* call_data) { return CreateIC(call_data) ? 1 : 0; }
+namespace {
+
+// The window a context's spot location is given in: its focus window, else
+// its client window; 0 when the context is unknown.
+Window SpotWindowOf(uint16_t connect, uint16_t ic) {
+  const IC* rec = FindIC(ic);
+  if (!rec || rec->connect_id != connect) return 0;
+  return rec->focus_win ? rec->focus_win : rec->client_win;
+}
+
+// Each window's last spot is kept on the window itself, in the property
+// _KVR_SPOT (two 32-bit INTEGERs: x and y in the window's pixels), so that
+// a kvr started later finds it: when kvr restarts, a running client's
+// input context is made anew with the spot it was first made with ((0, 0)
+// for xterm, whatever its cursor's place), and the client reports its spot
+// again only when its cursor moves, after the first word.
+Atom SpotProperty() {
+  static const Atom atom = XInternAtom(dsply, "_KVR_SPOT", False);
+  return atom;
+}
+
+void KeepSpotOnWindow(Window w, XPoint spot) {
+  if (!IsUsableFocus(w)) return;
+  const long xy[2] = {spot.x, spot.y};
+  XChangeProperty(dsply, w, SpotProperty(), XA_INTEGER, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(xy), 2);
+}
+
+// The spot kept on w; false when it has none (or the window is gone).
+bool SpotKeptOnWindow(Window w, XPoint* spot) {
+  if (!IsUsableFocus(w)) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dsply, w, SpotProperty(), 0, 2, False, XA_INTEGER, &type, &format, &n,
+                         &after, &data) != Success)
+    return false;
+  const bool ok = data && type == XA_INTEGER && format == 32 && n == 2;
+  if (ok) {
+    // Format 32 comes as longs; any value another program wrote is cut to
+    // a spot's 16 bits.
+    const long* xy = reinterpret_cast<const long*>(data);
+    spot->x = static_cast<int16_t>(std::clamp<long>(xy[0], INT16_MIN, INT16_MAX));
+    spot->y = static_cast<int16_t>(std::clamp<long>(xy[1], INT16_MIN, INT16_MAX));
+  }
+  if (data) XFree(data);
+  return ok;
+}
+
+}  // namespace
+
+int XimCreateICHandler(XIMS, IMChangeICStruct* call_data) {
+  if (!CreateIC(call_data)) return 0;
+  // An over-the-spot context made with its spot at (0, 0), the place of a
+  // cursor that never moved, in a window whose spot kvr kept: the context
+  // of a client that ran before, made anew. Its cursor is where it was.
+  IC* ic = FindIC(call_data->icid);
+  const Window w = SpotWindowOf(call_data->connect_id, call_data->icid);
+  if (ic && (ic->input_style & XIMPreeditPosition) && ic->pre_attr.spot_location.x == 0 &&
+      ic->pre_attr.spot_location.y == 0)
+    (void)SpotKeptOnWindow(w, &ic->pre_attr.spot_location);
+  return 1;
+}
 
 int XimDestroyICHandler(XIMS, IMDestroyICStruct* call_data) {
   gwinFocus = 0;
@@ -318,14 +384,6 @@ int XimGetICValuesHandler(XIMS, IMChangeICStruct* call_data) {
 }
 
 namespace {
-
-// The window a context's spot location is given in: its focus window, else
-// its client window; 0 when the context is unknown.
-Window SpotWindowOf(uint16_t connect, uint16_t ic) {
-  const IC* rec = FindIC(ic);
-  if (!rec || rec->connect_id != connect) return 0;
-  return rec->focus_win ? rec->focus_win : rec->client_win;
-}
 
 // Places the panes' point at a spot given in window w: the root point when
 // it lies inside w, else w's bottom-left corner. False, with nothing
@@ -371,6 +429,14 @@ void PlaceForContext(uint16_t connect, uint16_t icid) {
 
 int XimSetICValuesHandler(XIMS, IMChangeICStruct* call_data) {
   (void)SetIC(call_data);
+  // Kept for a later kvr, also the spot of a context without the focus.
+  const IC* ic = FindIC(call_data->icid);
+  for (int i = 0; ic && i < call_data->preedit_attr_num; ++i) {
+    const char* name = call_data->preedit_attr[i].name;
+    if (name && std::strcmp(name, "spotLocation") == 0)
+      KeepSpotOnWindow(SpotWindowOf(call_data->connect_id, call_data->icid),
+                       ic->pre_attr.spot_location);
+  }
   if (!cfgInputManager.useFloatPromptPane) return 1;
   // The caret of a context without the focus (a terminal that prints in the
   // background) is kept for its next focus; the panes stay where they are.

@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,21 +60,9 @@ int CornerClient(const std::string& name, int fd, const char* keys = "zhong") {
 // DISPLAY names the small screen while a test runs.
 class SmallScreen : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* shared = std::getenv("DISPLAY");
-    m_shared = shared ? shared : "";
-    std::string fontPath = "/usr/share/fonts/X11/misc,built-ins";
-    const std::string fontDir = kvrtest::DistDir() + "/fonts";
-    if (access((fontDir + "/fonts.dir").c_str(), R_OK) == 0) fontPath = fontDir + "," + fontPath;
-    ASSERT_TRUE(m_server.Start(kScreenW, kScreenH, {"-fp", fontPath})) << m_server.Error();
-    setenv("DISPLAY", m_server.DisplayName().c_str(), 1);
-  }
-  void TearDown() override {
-    setenv("DISPLAY", m_shared.c_str(), 1);
-    m_server.Stop();
-  }
-  kvrtest::XvfbServer m_server;
-  std::string m_shared;
+  void SetUp() override { ASSERT_TRUE(m_screen.Start(kScreenW, kScreenH)) << m_screen.Error(); }
+  void TearDown() override { m_screen.Stop(); }
+  kvrtest::ScreenOfItsOwn m_screen;
 };
 
 // A shown window's place, for messages.

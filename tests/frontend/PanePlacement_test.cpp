@@ -344,3 +344,94 @@ TEST(PanePlacement, ForecastPane) {
     EXPECT_EQ(p.y, c.want.y);
   }
 }
+
+// The keys pane with a candidate pane 888 by 31 on a 1280 by 1024 screen
+// whose bar (155 by 26) has its status tip under it: the two panes move
+// together out of their way, away from the caret on the side that needs
+// the shorter move, and stay on the screen.
+TEST(PanePlacement, PanesClearOfTheBarAndItsTip) {
+  const CRect work(0, 0, 1280, 1024);
+  const CRect bar(640, 874, 795, 900), tip(254, 900, 1280, 931);
+  struct Case {
+    const char* what;
+    CPoint caret;
+    Obstacles obstacles;
+    bool usingFloat;
+    int wantY;
+    bool jumped;
+  } const cases[] = {
+      {"clear below the caret", {300, 200}, {bar, tip}, true, 224, false},
+      // Over the caret, the candidate pane went under the tip and the bar;
+      // the keys pane ends at the tip's top, the candidates at the bar's.
+      {"terminal at the bottom right", {1047, 966}, {bar, tip}, true, 868, true},
+      {"the bar's top under the keys", {700, 850}, {bar, tip}, true, 826, true},
+      // Just below the caret the keys pane meets the tip; above it the
+      // panes are clear at once.
+      {"caret on the bar's line", {300, 890}, {bar, tip}, true, 866, true},
+      {"no window of kvr shown", {1047, 966}, {}, true, 942, true},
+      // Without a caret the point is above the bar; the candidates under
+      // the keys pane go up off the bar with it.
+      {"not floating", {644, 816}, {bar, tip}, false, 811, false},
+      // Neither side has room: the panes stay where the caret puts them.
+      {"no room", {1047, 966}, {CRect(0, 0, 1280, 940), tip}, true, 942, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeysPosInputs in;
+    in.caret = c.caret;
+    in.keysW = 230;
+    in.keysH = 32;
+    in.usingFloat = c.usingFloat;
+    in.work = work;
+    in.choice = CSize(888, 31);
+    in.obstacles = c.obstacles;
+    const KeysPos r = KeysPanePos(in);
+    EXPECT_EQ(r.pt.y, c.wantY);
+    EXPECT_EQ(r.jumped, c.jumped);
+  }
+}
+
+TEST(PanePlacement, ShiftClearTriesTheNearestEdgesFirst) {
+  const CRect work(0, 0, 640, 400);
+  const std::vector<CRect> panes = {CRect(100, 250, 300, 280), CRect(100, 280, 500, 311)};
+  int dy = 0;
+  // The bar under the second pane alone: down by 16 (its top on the bar's
+  // bottom) or up by 41 (its bottom on the bar's top).
+  const Obstacles bar = {CRect(320, 270, 475, 296)};
+  ASSERT_TRUE(ShiftClear(panes, bar, work, 0, &dy));
+  EXPECT_EQ(dy, 16);
+  ASSERT_TRUE(ShiftClear(panes, bar, work, -1, &dy));
+  EXPECT_EQ(dy, -41);
+  // Down would pass the screen's bottom.
+  const Obstacles low = {CRect(320, 270, 475, 380)};
+  ASSERT_TRUE(ShiftClear(panes, low, work, 0, &dy));
+  EXPECT_EQ(dy, -41);
+  EXPECT_FALSE(ShiftClear(panes, low, work, 1, &dy));
+  // Already clear: no move.
+  ASSERT_TRUE(ShiftClear(panes, {CRect(0, 0, 50, 50)}, work, 0, &dy));
+  EXPECT_EQ(dy, 0);
+}
+
+TEST(PanePlacement, ForecastPaneClearOfTheBar) {
+  // The forecast pane at the caret's line meets the bar: it moves off it,
+  // the shorter way.
+  const Obstacles bar = {CRect(600, 700, 940, 726)};
+  EXPECT_EQ(ForecastPanePos({600, 690}, 150, 26, kWork, bar).y, 674);
+  EXPECT_EQ(ForecastPanePos({600, 715}, 150, 26, kWork, bar).y, 726);
+}
+
+TEST(PanePlacement, CandidatePaneAloneClearOfTheBar) {
+  ChoicePosInputs in;
+  in.caret = CPoint(700, 660);
+  in.choiceW = 300;
+  in.choiceH = 31;
+  in.work = kWork;
+  in.obstacles = {kBar};
+  // 24 under the caret it would meet the bar (700 to 726): just over it.
+  EXPECT_EQ(ChoicePanePos(in).y, 669);
+  // Narrower, its arrows (49 high) beside it meet the bar too: over the
+  // bar they end at its top.
+  in.choiceW = 200;
+  in.arrows = Arrows::kBeside;
+  EXPECT_EQ(ChoicePanePos(in).y, 651);
+}

@@ -7,6 +7,12 @@
 // compared with where the client's caret is: the spot our client reports,
 // xterm's cursor cell and the GTK entry's cursor line found in their
 // pixels, the insert cursor the Tk script reports on the root.
+//
+// The same for the first word of an xterm that ran before kvr restarted.
+//
+// And kvr's other windows off the panes: a long word typed into a terminal
+// in each corner and at the bottom edge of a large and a small screen, the
+// bar at its default place near the bottom.
 #include <gtest/gtest.h>
 // Xlib after gtest.
 #include <X11/Xlib.h>
@@ -33,6 +39,7 @@
 #include "tests/support/WindowsMayVanish.h"
 #include "tests/support/XTestKeys.h"
 #include "tests/support/XimTestClient.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -162,6 +169,8 @@ class Scene {
   Window Win() const { return m_win; }
   int SpotX() const { return m_spotX; }
   int SpotY() const { return m_spotY; }
+  // xterm's place and size (an X geometry), before Start.
+  void SetXtermGeometry(const std::string& geometry) { m_xtermGeometry = geometry; }
 
   bool Start(Kind kind) {
     m_kind = kind;
@@ -187,7 +196,7 @@ class Scene {
       }
       case Kind::Xterm: {
         const std::string wid = m_dir.File("wid");
-        if (!m_program.Exec({"xterm", "-geometry", "50x6+30+40", "-e", "sh", "-c",
+        if (!m_program.Exec({"xterm", "-geometry", m_xtermGeometry, "-e", "sh", "-c",
                              "echo $WINDOWID > '" + wid + ".tmp' && mv '" + wid + ".tmp' '" + wid +
                                  "' && exec cat > /dev/null"},
                             env, log))
@@ -360,6 +369,7 @@ report
   int m_spotX = 0, m_spotY = 0;
   std::string m_why;
   Kind m_kind = Kind::Xlib;
+  std::string m_xtermGeometry = "50x6+30+40";
   std::string m_log = m_dir.File("log");
 };
 
@@ -374,7 +384,75 @@ std::string ParamName(const ::testing::TestParamInfo<Param>& info) {
          (info.param.pace == Pace::Burst ? "Burst" : "Strokes");
 }
 
+// Types keys into the scene's client at the pace and checks that the keys
+// pane settles at the client's caret; *caret is where that was found.
+void TypeAtCaret(Scene& s, Kind kind, const char* keys, Pace pace, const std::string& shot,
+                 Rect* caret) {
+  ASSERT_TRUE(s.Type(keys, pace));
+  const Rect pane = s.SettledKeysPane();
+  ASSERT_GT(pane.w, 0) << "no keys pane";
+  // The point the panes were placed from, and the caret.
+  const int ax = pane.x + 12, ay = pane.y - 24;
+  *caret = s.Caret();
+  ASSERT_GT(caret->w, 0) << "the client's caret is not found";
+  const std::string where = "panes from (" + std::to_string(ax) + ", " + std::to_string(ay) +
+                            "), caret at (" + std::to_string(caret->x) + ", " +
+                            std::to_string(caret->y) + ") " + std::to_string(caret->h) + " high";
+  // Our client's spot is exact; a cursor is a few pixels wide and its
+  // client gives its left edge, and its top or bottom. A GTK entry gives
+  // the bottom of its text area, under the cursor by the entry's inner
+  // padding.
+  const int slack = kind == Kind::Xlib ? 2 : 3;
+  const int below = kind == Kind::Gtk ? 10 : slack;
+  EXPECT_NEAR(ax, caret->x, slack) << where;
+  EXPECT_GE(ay, caret->y - slack) << where;
+  EXPECT_LE(ay, caret->y + caret->h + below) << where;
+  kvrtest::SaveScreen(s.Dpy(), shot, 1280, 720);
+}
+
 class PanesAtCaret : public ::testing::TestWithParam<Param> {};
+
+// A terminal of 40 by 5 at a place on a screen of a size.
+struct Corner {
+  int screenW, screenH;
+  const char* place;  // the position part of xterm's geometry
+  const char* name;
+};
+
+std::string CornerName(const ::testing::TestParamInfo<Corner>& info) {
+  return std::to_string(info.param.screenW) + "x" + std::to_string(info.param.screenH) + "_" +
+         info.param.name;
+}
+
+std::string Where(const XWindowAttributes& a) {
+  return std::to_string(a.width) + "x" + std::to_string(a.height) + "+" + std::to_string(a.x) +
+         "+" + std::to_string(a.y);
+}
+
+// Two of the shown windows that overlap, "" when none do. Every
+// override-redirect window on the screen is kvr's: the bar, its status tip
+// and tool tip, the panes and the page arrows.
+std::string Overlapping(const std::vector<kvrtest::ShownPopup>& shown) {
+  for (size_t i = 0; i < shown.size(); ++i) {
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const XWindowAttributes &a = shown[i].attr, &b = shown[j].attr;
+      if (a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+          b.y < a.y + a.height)
+        return Where(a) + " and " + Where(b);
+    }
+  }
+  return "";
+}
+
+// The screen of the corner's size, DISPLAY naming it while a case runs.
+class PanesClearOfTheBar : public ::testing::TestWithParam<Corner> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_screen.Start(GetParam().screenW, GetParam().screenH)) << m_screen.Error();
+  }
+  void TearDown() override { m_screen.Stop(); }
+  kvrtest::ScreenOfItsOwn m_screen;
+};
 
 }  // namespace
 
@@ -401,34 +479,56 @@ TEST_P(PanesAtCaret, FromTheFirstKeyAndForEveryWord) {
       ASSERT_TRUE(s.KeysPaneGone()) << "the keys pane stays after Space";
       Sleep(300);
     }
-    ASSERT_TRUE(s.Type(w.keys, param.pace));
-    const Rect keys = s.SettledKeysPane();
-    ASSERT_GT(keys.w, 0) << "no keys pane";
-    // The point the panes were placed from, and the caret.
-    const int ax = keys.x + 12, ay = keys.y - 24;
-    const Rect caret = s.Caret();
-    ASSERT_GT(caret.w, 0) << "the client's caret is not found";
+    Rect caret;
+    TypeAtCaret(s, param.kind, w.keys, param.pace,
+                "panes_at_caret_" + ParamName({param, 0}) + "_" + w.word, &caret);
+    if (HasFatalFailure()) return;
     carets.push_back(caret);
-    const std::string where = "panes from (" + std::to_string(ax) + ", " + std::to_string(ay) +
-                              "), caret at (" + std::to_string(caret.x) + ", " +
-                              std::to_string(caret.y) + ") " + std::to_string(caret.h) + " high";
-    // Our client's spot is exact; a cursor is a few pixels wide and its
-    // client gives its left edge, and its top or bottom. A GTK entry gives
-    // the bottom of its text area, under the cursor by the entry's inner
-    // padding.
-    const int slack = param.kind == Kind::Xlib ? 2 : 3;
-    const int below = param.kind == Kind::Gtk ? 10 : slack;
-    EXPECT_NEAR(ax, caret.x, slack) << where;
-    EXPECT_GE(ay, caret.y - slack) << where;
-    EXPECT_LE(ay, caret.y + caret.h + below) << where;
-    kvrtest::SaveScreen(s.Dpy(), "panes_at_caret_" + ParamName({param, 0}) + "_" + w.word, 1280,
-                        720);
   }
   // The committed word moved the caret of the clients that write it.
   if (param.kind != Kind::Xlib) {
     ASSERT_EQ(carets.size(), 2u);
     EXPECT_GT(carets[1].x, carets[0].x + 5) << "the caret did not move past the committed word";
   }
+}
+
+// An xterm that ran before kvr restarted: it connects to the new kvr and
+// makes its input context anew, and the first word it types there has its
+// panes at its caret (past the word written before), not at its window's
+// top-left corner.
+TEST(PanesAfterRestart, FirstWordOfARunningXtermAtItsCaret) {
+  kvrtest::KvrProcess kvr;
+  const std::string name = kvrtest::UniqueImName("KvrRestart");
+  ASSERT_TRUE(kvr.Start(name)) << kvr.Log();
+  Scene s(name);
+  ASSERT_TRUE(s.Start(Kind::Xterm)) << s.Why();
+  ASSERT_TRUE(s.Type("<C-space>", Pace::Strokes));
+  Sleep(300);
+  Rect before;
+  TypeAtCaret(s, Kind::Xterm, "zhong", Pace::Strokes, "panes_after_restart_before", &before);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(s.Type("<space>", Pace::Strokes));
+  ASSERT_TRUE(s.KeysPaneGone()) << "the keys pane stays after Space";
+  Sleep(300);
+  kvr.Stop();
+  ASSERT_TRUE(kvr.Start(name)) << kvr.Log();
+  // xterm hears of the new server and connects again; until it has, its
+  // Ctrl+Space stays its own (a NUL for cat). Once kvr has it, the bar
+  // shows.
+  bool bar = false;
+  for (int i = 0; i < 20 && !bar; ++i) {
+    ASSERT_TRUE(s.Type("<C-space>", Pace::Strokes));
+    for (int j = 0; j < 10 && !bar; ++j) {
+      Sleep(100);
+      bar = !kvrtest::ShownPopups(s.Dpy()).empty();
+    }
+  }
+  ASSERT_TRUE(bar) << "xterm did not connect to the new kvr";
+  Sleep(300);
+  Rect after;
+  TypeAtCaret(s, Kind::Xterm, "guo", Pace::Strokes, "panes_after_restart_first_word", &after);
+  if (HasFatalFailure()) return;
+  EXPECT_GT(after.x, before.x + 5) << "the caret did not move past the word written before";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -438,3 +538,65 @@ INSTANTIATE_TEST_SUITE_P(
                       Param{Kind::Tk, Pace::Strokes}, Param{Kind::Tk, Pace::Burst},
                       Param{Kind::Gtk, Pace::Strokes}, Param{Kind::Gtk, Pace::Burst}),
     ParamName);
+
+// A long word typed into a terminal in a corner or at the bottom edge of
+// the screen, with kvr's bar at its default place near the bottom: the
+// keys pane, the candidate pane and the status tip all show, and no two of
+// kvr's windows overlap, also after the bar's slow timer has raised the
+// bar again.
+TEST_P(PanesClearOfTheBar, NoWindowOfKvrCoversAPane) {
+  const Corner corner = GetParam();
+  kvrtest::KvrProcess kvr;
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrClear"))) << kvr.Log();
+  Scene s(kvr.Name());
+  s.SetXtermGeometry(std::string("40x5") + corner.place);
+  ASSERT_TRUE(s.Start(Kind::Xterm)) << s.Why();
+  ASSERT_TRUE(s.Type("<C-space>", Pace::Strokes));
+  Sleep(300);
+  ASSERT_TRUE(s.Type("zhonghuarenmingongheguo", Pace::Strokes));
+  // The bar, the status tip, the keys pane and the candidate pane, whose
+  // ink shows once nothing covers it.
+  const auto candidates = [&](const std::vector<kvrtest::ShownPopup>& shown) {
+    for (const kvrtest::ShownPopup& p : shown)
+      if (kvrtest::Grab(s.Dpy(), p.window, p.attr.width, p.attr.height).Count(kChoiceText) > 20)
+        return true;
+    return false;
+  };
+  std::vector<kvrtest::ShownPopup> shown;
+  for (int i = 0; i < 100; ++i) {
+    Sleep(100);
+    shown = kvrtest::ShownPopups(s.Dpy());
+    if (shown.size() >= 4 && Overlapping(shown).empty() && candidates(shown)) break;
+  }
+  const std::string shot = "panes_clear_of_bar_" + CornerName({corner, 0});
+  kvrtest::SaveScreen(s.Dpy(), shot, corner.screenW, corner.screenH);
+  EXPECT_GE(shown.size(), 4u) << "the bar, the status tip and the two panes do not all show";
+  EXPECT_EQ(Overlapping(shown), "");
+  EXPECT_TRUE(candidates(shown)) << "no candidates to be seen";
+  // The bar's slow timer raises it every 3 s.
+  Sleep(3500);
+  shown = kvrtest::ShownPopups(s.Dpy());
+  EXPECT_EQ(Overlapping(shown), "") << "after the bar was raised";
+  EXPECT_TRUE(candidates(shown)) << "no candidates to be seen after the bar was raised";
+  for (const kvrtest::ShownPopup& p : shown) {
+    SCOPED_TRACE(Where(p.attr));
+    EXPECT_GE(p.attr.x, 0);
+    EXPECT_GE(p.attr.y, 0);
+    EXPECT_LE(p.attr.x + p.attr.width, corner.screenW);
+    EXPECT_LE(p.attr.y + p.attr.height, corner.screenH);
+  }
+  EXPECT_EQ(kvrtest::SaveScreen(s.Dpy(), shot, corner.screenW, corner.screenH), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PanesClearOfTheBar,
+                         ::testing::Values(Corner{1280, 1024, "+0+0", "top_left"},
+                                           Corner{1280, 1024, "-0+0", "top_right"},
+                                           Corner{1280, 1024, "+0-0", "bottom_left"},
+                                           Corner{1280, 1024, "-0-0", "bottom_right"},
+                                           Corner{1280, 1024, "+560-0", "bottom_edge"},
+                                           Corner{640, 400, "+0+0", "top_left"},
+                                           Corner{640, 400, "-0+0", "top_right"},
+                                           Corner{640, 400, "+0-0", "bottom_left"},
+                                           Corner{640, 400, "-0-0", "bottom_right"},
+                                           Corner{640, 400, "+240-0", "bottom_edge"}),
+                         CornerName);

@@ -5,12 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <unistd.h>
-
 #include <string>
-#include <vector>
 
-#include "tests/support/TestPaths.h"
 #include "tests/support/XvfbServer.h"
 
 namespace kvrtest {
@@ -28,15 +24,8 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  // The distribution's Chinese font directory joins the font path when the
-  // build has made it, so font sets in GBK and Big5 locales can be created.
-  std::vector<std::string> args;
-  std::string fontDir = kvrtest::DistDir() + "/fonts";
-  std::string fontPath = "/usr/share/fonts/X11/misc,built-ins";
-  if (access((fontDir + "/fonts.dir").c_str(), R_OK) == 0) fontPath = fontDir + "," + fontPath;
-  args = {"-fp", fontPath};
   kvrtest::XvfbServer server;
-  if (!server.Start(1280, 1024, args)) {
+  if (!server.Start(1280, 1024, kvrtest::KvrFontArgs())) {
     std::fprintf(stderr, "cannot start Xvfb: %s\n", server.Error().c_str());
     return 1;
   }

@@ -9,8 +9,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include "tests/support/TestPaths.h"
 
 namespace kvrtest {
 
@@ -111,6 +114,29 @@ void XvfbServer::Stop() {
   waitpid(m_pid, nullptr, 0);
   m_pid = -1;
   m_display.clear();
+}
+
+std::vector<std::string> KvrFontArgs() {
+  const std::string fontDir = DistDir() + "/fonts";
+  std::string fontPath = "/usr/share/fonts/X11/misc,built-ins";
+  if (access((fontDir + "/fonts.dir").c_str(), R_OK) == 0) fontPath = fontDir + "," + fontPath;
+  return {"-fp", fontPath};
+}
+
+bool ScreenOfItsOwn::Start(int width, int height) {
+  Stop();
+  if (!m_server.Start(width, height, KvrFontArgs())) return false;
+  const char* before = std::getenv("DISPLAY");
+  m_before = before ? before : "";
+  m_switched = true;
+  setenv("DISPLAY", m_server.DisplayName().c_str(), 1);
+  return true;
+}
+
+void ScreenOfItsOwn::Stop() {
+  if (m_switched) setenv("DISPLAY", m_before.c_str(), 1);
+  m_switched = false;
+  m_server.Stop();
 }
 
 }  // namespace kvrtest

@@ -43,6 +43,31 @@ class XvfbServer {
   std::string m_error;
 };
 
+// The "-fp" arguments of the servers the tests start: the distribution's
+// Chinese font directory (once the build has made it, so font sets in GBK
+// and Big5 locales can be created), the misc fonts and the built-ins.
+std::vector<std::string> KvrFontArgs();
+
+// A server of a size of its own, with the fonts above, that DISPLAY names
+// from Start() until Stop() (or the object's end); DISPLAY then names again
+// what it named before.
+class ScreenOfItsOwn {
+ public:
+  ScreenOfItsOwn() = default;
+  ~ScreenOfItsOwn() { Stop(); }
+  ScreenOfItsOwn(const ScreenOfItsOwn&) = delete;
+  ScreenOfItsOwn& operator=(const ScreenOfItsOwn&) = delete;
+
+  [[nodiscard]] bool Start(int width, int height);
+  void Stop();
+  const std::string& Error() const { return m_server.Error(); }
+
+ private:
+  XvfbServer m_server;
+  bool m_switched = false;
+  std::string m_before;
+};
+
 // The server that kvr_xtest_main started for this binary (null in binaries
 // that run without one). DISPLAY already names it.
 XvfbServer* SharedXvfb();
