@@ -66,6 +66,7 @@ struct XRequestRecorder::State {
   int lastMajor = -1, lastMinor = 0;
   bool lastAnswered = true;
   std::map<std::pair<int, int>, long> answered;  // (major, minor) → count
+  std::map<std::pair<int, int>, long> all;       // (major, minor) → count
   long requests = 0;
 
   static void Intercept(XPointer closure, XRecordInterceptData* d) {
@@ -83,6 +84,7 @@ struct XRequestRecorder::State {
           s->lastMajor = d->data[0];
           s->lastMinor = s->lastMajor >= kFirstExtensionOpcode ? d->data[1] : 0;
           s->lastAnswered = false;
+          ++s->all[{s->lastMajor, s->lastMinor}];
         }
         break;
       case XRecordFromServer:
@@ -182,6 +184,8 @@ XRequestCounts XRequestRecorder::Stop() {
     counts.answered += n;
     counts.answeredByType[RequestName(s.control, s.extensions, type.first, type.second)] += n;
   }
+  for (const auto& [type, n] : s.all)
+    counts.byType[RequestName(s.control, s.extensions, type.first, type.second)] += n;
   XCloseDisplay(s.data);
   XCloseDisplay(s.control);
   m_state.reset();

@@ -3,12 +3,14 @@
 // recorder's own (one to control the recording, one that receives it on a
 // thread). A request the server answers with a reply is one Xlib waits for
 // (a round trip; XGetWindowAttributes waits once for two), so those are
-// counted by type; the rest only in total.
+// counted apart.
 //
 // The recorded client is named by any resource it created (its window);
 // the server pairs every reply with the request it answers, and a client's
 // reply is recorded right after its request, which is how a reply finds its
-// request here. Nothing here is shared with the recorded client.
+// request here. Every request is also counted by type, answered or not,
+// which is what a drawing's cost is made of. Nothing here is shared with the
+// recorded client.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -23,6 +25,7 @@ struct XRequestCounts {
   long requests = 0;                           // every request recorded
   long answered = 0;                           // those with a reply
   std::map<std::string, long> answeredByType;  // "GetProperty", "XKEYBOARD.8", ...
+  std::map<std::string, long> byType;          // every request by type
 };
 
 class XRequestRecorder {

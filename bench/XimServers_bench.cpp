@@ -400,6 +400,13 @@ void PrintRequestCounts(const std::vector<Driver*>& drivers, const std::vector<C
         static_cast<double>(c.counts.answered) / n, c.commits);
     for (const auto& [type, count] : c.counts.answeredByType)
       std::printf("           %-32s %7.1f\n", type.c_str(), static_cast<double>(count) / n);
+    // Every request by type, most first: what a drawing is made of.
+    std::vector<std::pair<long, std::string>> all;
+    for (const auto& [type, count] : c.counts.byType) all.emplace_back(count, type);
+    std::sort(all.rbegin(), all.rend());
+    std::printf("         all requests by type:\n");
+    for (const auto& [count, type] : all)
+      std::printf("           %-32s %7.1f\n", type.c_str(), static_cast<double>(count) / n);
   }
 }
 

@@ -103,7 +103,7 @@ panes::Obstacles ShownBarWindows() {
 }
 
 void Hide(unsigned long window) {
-  if (Exists(window)) ShowWin(0, window);
+  if (Exists(window) && IsWinShown(window)) ShowWin(0, window);
 }
 
 // Asks the focus window to repaint what rootRect (a pane's old place)
@@ -331,11 +331,14 @@ void ShowWindow_hwndInputPane2(int show) {
   const int count = !Parallel() ? 1
                     : show      ? std::min(arrStrInputPane2[0].GetSize(), kCandidatePanes)
                                 : kCandidatePanes;
+  // A pane already as asked is left alone (ShowWin would map it again and
+  // post its show message: two requests a pane and a key).
   for (int i = 0; i < count; ++i)
-    if (Exists(hwndInputPane2[i])) ShowWin(show ? 1 : 0, hwndInputPane2[i]);
+    if (Exists(hwndInputPane2[i]) && IsWinShown(hwndInputPane2[i]) != (show ? 1 : 0))
+      ShowWin(show ? 1 : 0, hwndInputPane2[i]);
   if (!Exists(hwndInputPane3)) return;
   const bool arrows = !pane1yJumped && show && ArrowsWanted();
-  ShowWin(arrows ? 1 : 0, hwndInputPane3);
+  if (IsWinShown(hwndInputPane3) != (arrows ? 1 : 0)) ShowWin(arrows ? 1 : 0, hwndInputPane3);
 }
 
 void GetWindowRect_hwndInputPane2(CRect* rect) {

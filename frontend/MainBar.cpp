@@ -239,6 +239,11 @@ int DestroyToolTipWindow() {
 void ShowTipMsg(const char* text) {
   CString msg(text);
   msg.LTrim(" ");
+  // What the status window shows now; a tip shown again as it is is not
+  // drawn again (most keys of a word show the same tip).
+  static int drawnUI = -1;
+  const bool sameText = msg == gstrStatusMsg && drawnUI == cfgInputManager.ChnUI;
+  drawnUI = cfgInputManager.ChnUI;
   gstrStatusMsg = msg;
   if (!ghStatusWnd) return;
   if (msg.IsEmpty()) {
@@ -258,7 +263,8 @@ void ShowTipMsg(const char* text) {
   CRect before;
   const bool wasShown = IsWinShown(ghStatusWnd) && GetWinRect(ghStatusWnd, &before);
   SetWinPos(ghStatusWnd, at.x, at.y, sizStatusWnd.cx, sizStatusWnd.cy, kSwpShow, kSwpRaise, 0);
-  InvalidateRect(ghStatusWnd, nullptr, 0);
+  const bool unchanged = sameText && wasShown && before == CRect(at, sizStatusWnd);
+  if (!unchanged) InvalidateRect(ghStatusWnd, nullptr, 0);
   // The panes shown move out of the way of a tip that came or grew.
   if ((bShowPane1 || bShowPane2) && (!wasShown || before != CRect(at, sizStatusWnd)))
     ShowNMoveInputPanes(0);

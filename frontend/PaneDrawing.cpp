@@ -204,11 +204,16 @@ void SetCandidateBarStyle(int style) {
 
 int InputPaneProc(XEvent* event) {
   if (!event || !panes::IsExposeEvent(event)) return 0;
-  // One drawing paints the whole pane: the end of a series is enough, and
-  // every repaint request (a sent Expose) is one.
-  if (!afc::x11::EndsExposeSeries(event)) return 1;
+  // One drawing paints the whole pane: the end of a series is enough, every
+  // repaint request (a sent Expose) is one, and one that another such Expose
+  // follows in the queue is left to that one.
+  if (!afc::x11::PaintsNow(event)) return 1;
   const unsigned long window = afc::x11::EventWindow(event);
-  GC gc = GetGC(window);
+  // One GC serves every drawing of every pane (they share the screen and
+  // its depth): made at the first drawing, kept for the process. Each
+  // drawing sets the function and colours it draws with, and what stays in
+  // the GC from the one before (its font, its colours) is not sent again.
+  static GC gc = GetGC(window);
   if (!gc) return 1;
   SetBkClr(gc, clrbkInputPane);
   const long id = GetWinID(window);
@@ -220,7 +225,6 @@ int InputPaneProc(XEvent* event) {
     DrawInputPane4(gc);
   else
     DrawInputPane2(window, gc, static_cast<int>(id));
-  ReleaseGC(gc);
   return 1;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "framework/AfcKernel.h"
 #include "framework/CWinApp.h"
@@ -87,24 +88,67 @@ std::string ProgramFontDir() {
   return dir + "fonts";
 }
 
+// Draws what the character walk lays out with as few requests as the pixels
+// allow. Characters that follow each other on a line, each where the one
+// before ends in its own set, are drawn as one string: the font set places
+// them exactly where the walk put them one by one. Single-byte and
+// double-byte characters take different fonts of a set, so the runs of each
+// kind are drawn together, the single-byte ones first: the GC's font then
+// changes once a text, not at every switch between digits and characters.
+// Text is drawn without a background, in the GC's one foreground, so the
+// order of the strings changes no pixel.
 class XCanvas : public afc::IChStrCanvas {
  public:
   XCanvas(unsigned long window, GC gc) : m_window(window), m_gc(gc) {}
+  ~XCanvas() override { Flush(); }
+  XCanvas(const XCanvas&) = delete;
+  XCanvas& operator=(const XCanvas&) = delete;
+
   CSize Extent(afc::FontSetId set, const char* bytes, int n) override {
     return GetTextExtent(Font(set).m_fontSet, bytes, n);
   }
   void Draw(afc::FontSetId set, int x, int y, const char* bytes, int n) override {
-    XFontSet fs = Font(set).m_fontSet;
-    if (fs && dsply && m_window) XmbDrawString(dsply, m_window, fs, m_gc, x, y, bytes, n);
+    if (!Font(set).m_fontSet || !dsply || !m_window || n <= 0) return;
+    const bool wide = n > 1;
+    const int advance = Extent(set, bytes, n).cx;
+    Run* last = m_last[wide ? 1 : 0];
+    if (last && last->set == set && last->y == y && last->end == x) {
+      last->bytes.append(bytes, static_cast<size_t>(n));
+      last->end += advance;
+      return;
+    }
+    m_runs.push_back(Run{set, wide, x, y, x + advance, std::string(bytes, static_cast<size_t>(n))});
+    // The vector may move its runs: point at the last of each kind again.
+    m_last[0] = m_last[1] = nullptr;
+    for (Run& r : m_runs) m_last[r.wide ? 1 : 0] = &r;
   }
   int GbkAscent() override { return diplayUIFont.m_nAscent; }
 
  private:
+  struct Run {
+    afc::FontSetId set;
+    bool wide;  // double-byte characters
+    int x, y;
+    int end;  // where the next character of the run would start
+    std::string bytes;
+  };
+  void Flush() {
+    for (const bool wide : {false, true}) {
+      for (const Run& r : m_runs) {
+        if (r.wide != wide) continue;
+        XmbDrawString(dsply, m_window, Font(r.set).m_fontSet, m_gc, r.x, r.y, r.bytes.data(),
+                      static_cast<int>(r.bytes.size()));
+      }
+    }
+    m_runs.clear();
+  }
   static CFont& Font(afc::FontSetId set) {
     return set == afc::FontSetId::kGbk ? diplayUIFont : diplayUIFontFan;
   }
   unsigned long m_window;
   GC m_gc;
+  std::vector<Run> m_runs;
+  Run* m_last[2] = {nullptr, nullptr};  // the latest run of each kind
 };
 
 }  // namespace

@@ -36,6 +36,25 @@ bool EndsExposeSeries(const XEvent* event) {
   return event->xexpose.count == 0 || event->xexpose.send_event;
 }
 
+bool PaintsNow(const XEvent* event) {
+  if (!EndsExposeSeries(event)) return false;
+  Display* display = event->xany.display;
+  if (!display) return true;
+  struct Look {
+    Window window;
+    bool found;
+  } look{event->xany.window, false};
+  // Never takes an event out of the queue: the predicate only notes a match.
+  auto note = [](Display*, XEvent* queued, XPointer arg) -> Bool {
+    auto* l = reinterpret_cast<Look*>(arg);
+    if (queued->xany.window == l->window && EndsExposeSeries(queued)) l->found = true;
+    return False;
+  };
+  XEvent unused;
+  XCheckIfEvent(display, &unused, note, reinterpret_cast<XPointer>(&look));
+  return !look.found;
+}
+
 unsigned long EventWindow(const XEvent* event) { return event->xany.window; }
 
 }  // namespace x11

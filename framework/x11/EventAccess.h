@@ -24,6 +24,14 @@ CRect ExposeRect(const XEvent* event);
 // followed by the rest of a server series).
 bool EndsExposeSeries(const XEvent* event);
 
+// True when event ends an Expose series (as above) and no Expose that ends
+// a series of the same window already waits in the display's queue. A
+// window that paints itself whole paints on such an event only: a change
+// that moves or resizes a window and asks for its repaint gets the server's
+// Expose and the sent one together, and painting on both drew it twice.
+// Reads what the server has sent already; sends no request.
+bool PaintsNow(const XEvent* event);
+
 // The window an event is for.
 unsigned long EventWindow(const XEvent* event);
 

@@ -143,11 +143,20 @@ int SetWinPos(unsigned long window, long x, long y, long w, long h, unsigned lon
   if (move) afc::WinMoved(window, ch.x, ch.y);
   if (size) afc::WinResized(window, ch.width, ch.height);
   if (mask) XConfigureWindow(dsply, window, mask, &ch);
-  afc::WinMapped(window, (flags & kSwpShow) != 0);
-  if (flags & kSwpShow)
-    XMapWindow(dsply, window);
-  else
-    XUnmapWindow(dsply, window);
+  // An own window already as asked is not asked again: its kept state
+  // follows every map and unmap (they are override-redirect: no window
+  // manager maps or unmaps them behind the kept state).
+  const bool show = (flags & kSwpShow) != 0;
+  afc::WinState known;
+  const bool already =
+      AfcFindWnd(window) && afc::KnownWinState(window, &known) && known.mapped == show;
+  afc::WinMapped(window, show);
+  if (!already) {
+    if (show)
+      XMapWindow(dsply, window);
+    else
+      XUnmapWindow(dsply, window);
+  }
   if (AWnd* wnd = AfcFindWnd(window)) {
     if (move) FollowMove(wnd, x, y);
     if (size) {

@@ -38,7 +38,9 @@ int WinMsgProc(XEvent* event) {
 // Draws a text window: its lines from (3, 2) down in ink, then a 1-pixel
 // outline in the foreground the GC had before.
 void DrawTextWindow(Window window, const textwin::Layout& text, unsigned long ink, int mode) {
-  GC gc = GetGC(window);
+  // One GC for both text windows, kept for the process (as the panes keep
+  // theirs): what it holds from the last drawing is not sent again.
+  static GC gc = GetGC(window);
   if (!gc) return;
   XClearWindow(dsply, window);
   const unsigned long before = SetFgClr(gc, ink);
@@ -54,7 +56,6 @@ void DrawTextWindow(Window window, const textwin::Layout& text, unsigned long in
     XDrawRectangle(dsply, window, gc, 0, 0, static_cast<unsigned>(size.cx - 1),
                    static_cast<unsigned>(size.cy - 1));
   }
-  ReleaseGC(gc);
 }
 
 }  // namespace
@@ -64,7 +65,7 @@ int MainWndProc(XEvent* event) {
   if (event->type == ClientMessage) return WinMsgProc(event);
   switch (event->type) {
     case Expose:
-      if (afc::x11::EndsExposeSeries(event)) PaintMain(event->xexpose.window, event, 0);
+      if (afc::x11::PaintsNow(event)) PaintMain(event->xexpose.window, event, 0);
       return 1;
     case ButtonPress: OnBarPress(CPoint(event->xbutton.x, event->xbutton.y)); return 1;
     case ButtonRelease: OnBarRelease(CPoint(event->xbutton.x, event->xbutton.y)); return 1;
@@ -74,7 +75,7 @@ int MainWndProc(XEvent* event) {
 }
 
 int StatusWndProc(XEvent* event) {
-  if (!afc::x11::EndsExposeSeries(event)) return 1;
+  if (!afc::x11::PaintsNow(event)) return 1;
   const int chnUI = cfgInputManager.ChnUI;
   const Window w = event->xexpose.window;
   SetWinLang(w, chnUI == 2 ? kUILangBig5 : kUILangGbk);
@@ -83,7 +84,7 @@ int StatusWndProc(XEvent* event) {
 }
 
 int ToolTipWndProc(XEvent* event) {
-  if (!afc::x11::EndsExposeSeries(event)) return 1;
+  if (!afc::x11::PaintsNow(event)) return 1;
   const int mode = cfgInputManager.ChnUI < 2 ? kChStrGbk : kChStrBig5;
   DrawTextWindow(event->xexpose.window, gToolTipLayout, kToolTipInk, mode);
   return 1;

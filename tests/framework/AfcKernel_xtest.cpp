@@ -390,6 +390,45 @@ TEST(Kernel, ASeriesEndsAtTheServersLastExposeAndAtEveryRequest) {
   EXPECT_FALSE(afc::x11::EndsExposeSeries(nullptr));
 }
 
+// A change that resizes a window and asks for its repaint brings the
+// server's Expose and the sent one together: only the last that waits
+// paints, and a series of another window does not count.
+TEST(Kernel, OnlyTheLastExposeThatWaitsForAWindowPaints) {
+  TestWin w(Rc(0, 0, 100, 100)), other(Rc(200, 0, 50, 50));
+  XMapWindow(dsply, w.win);
+  XMapWindow(dsply, other.win);
+  XSync(dsply, False);
+  Drain();
+  XResizeWindow(dsply, w.win, 160, 120);  // exposes the new strips
+  ASSERT_TRUE(InvalidateRect(w.win, nullptr, 0));
+  ASSERT_TRUE(InvalidateRect(other.win, nullptr, 0));
+  XSync(dsply, False);
+  std::vector<XEvent> mine, others;
+  XEvent ev;
+  while (XCheckTypedEvent(dsply, Expose, &ev))
+    (ev.xany.window == w.win ? mine : others).push_back(ev);
+  ASSERT_GE(mine.size(), 2u);
+  ASSERT_EQ(others.size(), 1u);
+  // Queue them again as they came and judge each as the loop would.
+  for (auto it = mine.rbegin(); it != mine.rend(); ++it) XPutBackEvent(dsply, &*it);
+  XPutBackEvent(dsply, &others[0]);  // in front: another window's
+  std::vector<bool> paints;
+  while (XCheckTypedEvent(dsply, Expose, &ev)) {
+    if (ev.xany.window == w.win)
+      paints.push_back(afc::x11::PaintsNow(&ev));
+    else
+      EXPECT_TRUE(afc::x11::PaintsNow(&ev));
+  }
+  ASSERT_EQ(paints.size(), mine.size());
+  for (size_t i = 0; i + 1 < paints.size(); ++i) EXPECT_FALSE(paints[i]) << i;
+  EXPECT_TRUE(paints.back());
+  // A sent Expose alone paints.
+  ASSERT_TRUE(InvalidateRect(w.win, nullptr, 0));
+  XSync(dsply, False);
+  ASSERT_TRUE(XCheckTypedWindowEvent(dsply, w.win, Expose, &ev));
+  EXPECT_TRUE(afc::x11::PaintsNow(&ev));
+}
+
 TEST(Kernel, CaretPositionInRootCoordinatesIsClampedToItsWindow) {
   TestWin w(Rc(100, 50, 40, 20));
   InitCaret(w.win, 10);

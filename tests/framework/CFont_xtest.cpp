@@ -17,6 +17,8 @@
 #include "framework/CWinApp.h"
 #include "framework/Drawing.h"
 #include "framework/EngineHooks.h"
+#include "framework/WinGeometry.h"
+#include "framework/internal/ChStrLayout.h"
 #include "tests/framework/FrameworkTestApp.h"
 #include "tests/framework/XPixels.h"
 #include "tests/support/TestPaths.h"
@@ -125,6 +127,68 @@ TEST_F(UIFonts, StrOutDrawsOneLineBelowY) {
   // The baseline is at y + the font's height: nothing above a descent's
   // worth of rows from the top.
   for (int x = 0; x < 60; ++x) EXPECT_FALSE(ink[x]) << x;
+}
+
+// The drawing of the character walk, one XmbDrawString a character, where
+// ChBmpStrOut puts each: the reference its drawing of whole runs must match.
+class CharByCharCanvas : public afc::IChStrCanvas {
+ public:
+  CharByCharCanvas(Drawable d, GC gc) : m_d(d), m_gc(gc) {}
+  CSize Extent(afc::FontSetId set, const char* bytes, int n) override {
+    return GetTextExtent(Font(set).m_fontSet, bytes, n);
+  }
+  void Draw(afc::FontSetId set, int x, int y, const char* bytes, int n) override {
+    XmbDrawString(dsply, m_d, Font(set).m_fontSet, m_gc, x, y, bytes, n);
+  }
+  int GbkAscent() override { return diplayUIFont.m_nAscent; }
+
+ private:
+  static CFont& Font(afc::FontSetId set) {
+    return set == afc::FontSetId::kGbk ? diplayUIFont : diplayUIFontFan;
+  }
+  Drawable m_d;
+  GC m_gc;
+};
+
+// Candidate lines, digits between characters, Big5, tabs and clipped text
+// come out pixel for pixel as drawn a character at a time, in each mode.
+TEST_F(UIFonts, TextDrawnInRunsMatchesTheTextDrawnCharacterByCharacter) {
+  SetEngineHooks(EngineHooks{nullptr, &FakeGbk2Big5});
+  const struct {
+    const char* name;
+    const char* text;
+    int mode;
+    int clipRight;  // 0: no clip
+    int stopAtClip;
+  } cases[] = {
+      {"candidate line", "1." ZHONG GUO " 2." ZHONG " 3." GUO ZHONG " 4." YI, kChStrGbk, 0, 0},
+      {"window language", "1." ZHONG GUO " 2." YI HOU "ab", kChStrAuto, 0, 0},
+      {"traditional", YI HOU " 2." ZHONG "x" GUO, kChStrBig5, 0, 0},
+      {"no double-byte", "a" ZHONG "b" GUO "cd", kChStrNoDouble, 0, 0},
+      {"tabs", ZHONG "\t" GUO "a\tb" ZHONG, kChStrGbk, 0, 0},
+      {"wrapped at the clip", ZHONG GUO "ab" ZHONG GUO YI "cd" ZHONG GUO, kChStrGbk, 60, 0},
+      {"stopped at the clip", ZHONG GUO "ab" ZHONG GUO YI "cd" ZHONG GUO, kChStrGbk, 60, 1},
+  };
+  constexpr int kW = 400, kH = 90;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRect clip(0, 0, c.clipRight, kH);
+    CRect* clipArg = c.clipRight ? &clip : nullptr;
+    TestPixmap runs(kW, kH), reference(kW, kH);
+    const CSize drawn = ChBmpStrOut(runs.id(), runs.gc(), kX, kY, c.text, 0, 0, 16, 16, 0, clipArg,
+                                    c.stopAtClip, c.mode, 1);
+    afc::ChStrStyle style;
+    style.lang = GetWinLang(reference.id());
+    style.mode = c.mode;
+    style.gbk2Big5 = &FakeGbk2Big5;
+    CharByCharCanvas oneByOne(reference.id(), reference.gc());
+    const CSize laidOut =
+        afc::LayOutChStr(oneByOne, style, kX, kY, c.text, 16, 16, clipArg, c.stopAtClip);
+    EXPECT_EQ(drawn, laidOut);
+    const std::vector<bool> ink = runs.Ink();
+    EXPECT_GT(CountInk(ink), 40);
+    EXPECT_EQ(runs.Pixels(), reference.Pixels());
+  }
 }
 
 TEST_F(UIFonts, APatternThatMatchesNothingLeavesTheFontEmpty) {

@@ -59,7 +59,7 @@ TEST(WinGeometry, SetWinPosFlagTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
     TestWin w(Rc(10, 20, 30, 40));
-    XMapWindow(dsply, w.win);
+    ShowWin(1, w.win);  // as the program maps its windows: the kept state knows
     EXPECT_EQ(SetWinPos(w.win, 100, 110, 50, 60, c.flags, 0, 0), 1);
     const Attrs a = Read(w.win);
     EXPECT_EQ(a.x, c.moves ? 100 : 10);
