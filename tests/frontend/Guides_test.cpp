@@ -255,6 +255,42 @@ TEST_F(GuideCommands, EachHelpRowOpensItsGuideInTheBrowser) {
   }
 }
 
+// The dispatchers a system has in place of a browser exist where no
+// browser is installed: they start, fail and end. The world then names the
+// guide as unshown; one that hands the page on is not named.
+TEST_F(GuideCommands, AGuideADispatcherCannotShowIsNamedAfterwards) {
+  const struct {
+    const char* name;
+    const char* script;
+    bool shown;
+  } dispatchers[] = {
+      {"sensible-browser", "echo \"Couldn't find a suitable web browser!\" >&2\nexit 1\n", false},
+      {"xdg-open", "exit 3\n", false},
+      {"xdg-open", "exit 0\n", true},
+  };
+  for (const auto& d : dispatchers) {
+    SCOPED_TRACE(std::string(d.name) + ": " + d.script);
+    // The stand-in is the only program under the staged /usr/bin.
+    ASSERT_EQ(std::system(("rm -rf '" + m_root.Path() + "/usr'").c_str()), 0);
+    const std::string bin = m_root.Path() + "/usr/bin";
+    ASSERT_EQ(std::system(("mkdir -p '" + bin + "'").c_str()), 0);
+    std::ofstream(bin + "/" + d.name) << "#!/bin/sh\n" << d.script;
+    ASSERT_EQ(chmod((bin + "/" + d.name).c_str(), 0755), 0);
+    for (const Guide& g : kGuides) {
+      ASSERT_TRUE(TheKvrBarWorld().OpenGuide(g.file)) << g.file;
+      std::string unshown;
+      std::vector<std::string> named;
+      for (int i = 0; i < 2000; ++i) {
+        const int watched = TheKvrBarWorld().WatchGuides(&unshown);
+        if (!unshown.empty()) named.push_back(unshown);
+        if (watched == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      EXPECT_EQ(named, d.shown ? std::vector<std::string>{} : std::vector<std::string>{g.file});
+    }
+  }
+}
+
 TEST_F(GuideCommands, WithoutABrowserTheWorldSaysSo) {
   // No browser under the scratch root: the world reports that none started
   // (the command then names the file in a box, BarCommands_test).
