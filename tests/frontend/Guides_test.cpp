@@ -28,6 +28,8 @@
 #include "frontend/CMdiApp.h"
 #include "frontend/CommandIds.h"
 #include "frontend/MainBar.h"
+#include "frontend/XimNaming.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -185,6 +187,23 @@ TEST(Guides, TheyNameTheFilesWhatKvrLearnsIsKeptInAndDeleteOnlyRebuiltOnes) {
         EXPECT_TRUE(ok) << n << " is not made again";
       }
     }
+  }
+}
+
+// The input method the guides tell the user to select is the one kvr
+// serves when its own environment names none.
+TEST(Guides, TheyNameTheInputMethodKvrServes) {
+  for (const char* file : {"kivraguide.htm", "readme2.igb"}) {
+    SCOPED_TRACE(file);
+    int named = 0;
+    for (const std::string& code : kvrtest::CodeSpans(ReadAll(kvrtest::DistDir() + "/" + file))) {
+      const std::string setting = "XMODIFIERS=";
+      if (code.rfind(setting, 0) != 0) continue;
+      ++named;
+      EXPECT_STREQ(XimNameFromModifiers(code.substr(setting.size()).c_str()), kDefaultXimName)
+          << code;
+    }
+    EXPECT_GE(named, 1);
   }
 }
 
