@@ -17,6 +17,7 @@
 
 #include "framework/SysUtil.h"
 #include "framework/internal/PlatformRoot.h"
+#include "tests/support/StandInBrowsers.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -117,28 +118,14 @@ TEST(SysUtil, OpenHtmlRunsTheBrowserDirectlyOnAnAwkwardPath) {
 // browser is installed, start, say so and end with a failure. Each stand-in
 // is the only program under the staged /usr/bin.
 TEST(SysUtil, ABrowserThatEndsWithAFailureIsToldApartFromOneThatShows) {
-  const struct {
-    const char* name;
-    const char* script;
-    BrowserState outcome;
-  } cases[] = {
-      {"sensible-browser",
-       "echo \"Couldn't find a suitable web browser!\" >&2\n"
-       "echo \"Set the BROWSER environment variable to your desired browser.\" >&2\nexit 1\n",
-       BrowserState::kFailed},
-      {"xdg-open", "echo 'xdg-open: no method available for opening' >&2\nexit 3\n",
-       BrowserState::kFailed},
-      {"x-www-browser", "kill -9 $$\n", BrowserState::kFailed},
-      {"xdg-open", "exit 0\n", BrowserState::kShown},  // handed the page to a browser
-  };
-  for (const auto& c : cases) {
+  for (const kvrtest::StandInBrowser& c : kvrtest::StandInBrowsers()) {
     SCOPED_TRACE(std::string(c.name) + ": " + c.script);
     StagedRoot root;
     root.Add(std::string("/usr/bin/") + c.name, 0755, std::string("#!/bin/sh\n") + c.script);
     char file[] = "/tmp/guide.html";
     const int launch = OpenHtml(file);
     ASSERT_GT(launch, 0);
-    EXPECT_EQ(Outcome(launch), c.outcome);
+    EXPECT_EQ(Outcome(launch), c.shows ? BrowserState::kShown : BrowserState::kFailed);
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // nothing left to reap
   }
 }

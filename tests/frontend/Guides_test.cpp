@@ -30,6 +30,7 @@
 #include "frontend/MainBar.h"
 #include "frontend/XimNaming.h"
 #include "tests/support/FileText.h"
+#include "tests/support/StandInBrowsers.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -278,16 +279,7 @@ TEST_F(GuideCommands, EachHelpRowOpensItsGuideInTheBrowser) {
 // browser is installed: they start, fail and end. The world then names the
 // guide as unshown; one that hands the page on is not named.
 TEST_F(GuideCommands, AGuideADispatcherCannotShowIsNamedAfterwards) {
-  const struct {
-    const char* name;
-    const char* script;
-    bool shown;
-  } dispatchers[] = {
-      {"sensible-browser", "echo \"Couldn't find a suitable web browser!\" >&2\nexit 1\n", false},
-      {"xdg-open", "exit 3\n", false},
-      {"xdg-open", "exit 0\n", true},
-  };
-  for (const auto& d : dispatchers) {
+  for (const kvrtest::StandInBrowser& d : kvrtest::StandInBrowsers()) {
     SCOPED_TRACE(std::string(d.name) + ": " + d.script);
     // The stand-in is the only program under the staged /usr/bin.
     ASSERT_EQ(std::system(("rm -rf '" + m_root.Path() + "/usr'").c_str()), 0);
@@ -305,7 +297,7 @@ TEST_F(GuideCommands, AGuideADispatcherCannotShowIsNamedAfterwards) {
         if (watched == 0) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
-      EXPECT_EQ(named, d.shown ? std::vector<std::string>{} : std::vector<std::string>{g.file});
+      EXPECT_EQ(named, d.shows ? std::vector<std::string>{} : std::vector<std::string>{g.file});
     }
   }
 }
