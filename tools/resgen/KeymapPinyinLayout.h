@@ -68,7 +68,8 @@ inline std::vector<Key> Keys() {
       const unsigned long sym = static_cast<unsigned char>(*k);
       keys.push_back({*k, sym, nullptr, x, y, kKeyW, ToneOf(sym)});
     }
-    if (row.after) keys.push_back({0, row.after, row.afterName, x, y, kRight - x, ToneOf(row.after)});
+    if (row.after)
+      keys.push_back({0, row.after, row.afterName, x, y, kRight - x, ToneOf(row.after)});
   }
   return keys;
 }
