@@ -47,12 +47,18 @@ namespace {
 // The child's watch over the browser it started (async-signal-safe calls
 // only): its exit status is the verdict, 0 shown, 1 failed.
 [[noreturn]] void WatchBrowser(pid_t browser) {
+  // By the clock: a signal may cut a sleep short.
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const int64_t end = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + kBrowserWatchMs;
   const timespec step{0, 20 * 1000 * 1000};
-  for (int waited = 0; waited < kBrowserWatchMs; waited += 20) {
+  for (;;) {
     int status = 0;
     const pid_t done = waitpid(browser, &status, WNOHANG);
     if (done == browser) _exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
     if (done < 0 && errno != EINTR) _exit(1);
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (now.tv_sec * 1000LL + now.tv_nsec / 1000000 >= end) break;
     nanosleep(&step, nullptr);
   }
   _exit(0);  // it still runs: it shows the page
