@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,34 @@ CString FindInstalledWebBrowser() {
   return CString();
 }
 
-bool OpenHtml(char* file) {
-  if (!file || !*file) return false;
+namespace {
+
+// The child's watch over the browser it started (async-signal-safe calls
+// only): its exit status is the verdict, 0 shown, 1 failed.
+[[noreturn]] void WatchBrowser(pid_t browser) {
+  // By the clock: a signal may cut a sleep short.
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const int64_t end = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + kBrowserWatchMs;
+  const timespec step{0, 20 * 1000 * 1000};
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(browser, &status, WNOHANG);
+    if (done == browser) _exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
+    if (done < 0 && errno != EINTR) _exit(1);
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (now.tv_sec * 1000LL + now.tv_nsec / 1000000 >= end) break;
+    nanosleep(&step, nullptr);
+  }
+  _exit(0);  // it still runs: it shows the page
+}
+
+}  // namespace
+
+int OpenHtml(char* file) {
+  if (!file || !*file) return 0;
   const CString browser = FindInstalledWebBrowser();
-  if (browser.IsEmpty()) return false;
+  if (browser.IsEmpty()) return 0;
   // Copy what the child needs before forking: after fork only
   // async-signal-safe calls, and never the parent's Xlib connection.
   const std::string prog(static_cast<const char*>(browser));
@@ -52,16 +77,16 @@ bool OpenHtml(char* file) {
   // The grandchild reports a failed exec through a pipe that a successful
   // exec closes: end of file means the browser runs.
   int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return false;
+  if (pipe2(report, O_CLOEXEC) != 0) return 0;
   const pid_t child = fork();
   if (child < 0) {
     close(report[0]);
     close(report[1]);
-    return false;
+    return 0;
   }
   if (child == 0) {
-    // The grandchild runs the browser; the child ends at once so the parent
-    // can reap it, and the browser is adopted by init (no zombie is left).
+    // The grandchild runs the browser; the child watches it for a while
+    // and then ends, leaving a browser that still runs to init.
     close(report[0]);
     const pid_t grandchild = fork();
     if (grandchild == 0) {
@@ -74,17 +99,33 @@ bool OpenHtml(char* file) {
     if (grandchild < 0) {
       const char failed = 1;
       while (write(report[1], &failed, 1) < 0 && errno == EINTR) {}
+      _exit(1);
     }
-    _exit(grandchild < 0 ? 1 : 0);
+    close(report[1]);
+    WatchBrowser(grandchild);
   }
   close(report[1]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
   char byte = 0;
   ssize_t n;
   while ((n = read(report[0], &byte, 1)) < 0 && errno == EINTR) {}
   close(report[0]);
-  return n == 0;
+  if (n != 0) {
+    // Not started: the child ends at once.
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
+    return 0;
+  }
+  return static_cast<int>(child);
+}
+
+BrowserState BrowserOutcome(int launch) {
+  if (launch <= 0) return BrowserState::kShown;
+  int status = 0;
+  pid_t done;
+  while ((done = waitpid(static_cast<pid_t>(launch), &status, WNOHANG)) < 0 && errno == EINTR) {}
+  if (done == 0) return BrowserState::kWatching;
+  if (done < 0) return BrowserState::kShown;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? BrowserState::kShown
+                                                       : BrowserState::kFailed;
 }
 
 std::string AppListing() {

@@ -28,11 +28,26 @@ CString FindInstalledWebBrowser();
 
 // Starts the browser on file and returns once it runs; does nothing without
 // a browser or a file. The browser is executed directly (no shell, so the
-// path needs no quoting) from a detached grandchild, so no zombie is left
-// and the child never touches the parent's X connection. True when the
-// browser was started; false without a file name, without a browser or
-// when it could not be executed.
-bool OpenHtml(char* file);
+// path needs no quoting) from a grandchild that is watched by the child:
+// the child never touches the parent's X connection, and when it ends the
+// browser, still running, is adopted by init (no zombie is left). The
+// launch's id (above 0) when the browser was started, for BrowserOutcome;
+// 0 without a file name, without a browser or when it could not be
+// executed.
+int OpenHtml(char* file);
+
+// What became of a browser OpenHtml started.
+enum class BrowserState {
+  kWatching,  // it runs, and has not run long enough to count as shown
+  kShown,     // it ended with status 0, or it still runs after a while
+  kFailed,    // it ended with a failure before that (a dispatcher such as
+              // sensible-browser or xdg-open that found no browser)
+};
+// How long a browser that still runs is watched before it counts as shown.
+constexpr int kBrowserWatchMs = 3000;
+// Looks at launch without waiting. Once it answers kShown or kFailed the
+// launch is over (its watcher reaped); an unknown launch is kShown.
+BrowserState BrowserOutcome(int launch);
 
 // The pid of a running program whose command is name, from the process
 // list as "ps -A" prints it (read from /proc); 0 when there is none.

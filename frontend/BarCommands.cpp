@@ -1,6 +1,7 @@
 #include "frontend/BarCommands.h"
 
 #include <cstdio>
+#include <string>
 
 #include "base/CString.h"
 #include "engine/CChnChars.h"
@@ -75,16 +76,19 @@ const char* KeymapStatusText() {
   return text;
 }
 
+// The box of a guide no browser shows: it names the file, so that the user
+// can open it another way.
+void NoBrowserBox(const char* fileName) {
+  CString text =
+      cfgInputManager.ChnUI != 0 ? LoadStringChn(kMsgNoBrowser, 1) : CString(kMsgNoBrowser);
+  text += "\n";
+  if (uniqueAFCAppPointer) text += uniqueAFCAppPointer->m_strProgDir;
+  text += fileName;
+  World().MessageBox(text);
+}
+
 void OpenGuideAndReset(const char* fileName) {
-  if (!World().OpenGuide(fileName)) {
-    // The box names the file, so that the user can open it another way.
-    CString text =
-        cfgInputManager.ChnUI != 0 ? LoadStringChn(kMsgNoBrowser, 1) : CString(kMsgNoBrowser);
-    text += "\n";
-    if (uniqueAFCAppPointer) text += uniqueAFCAppPointer->m_strProgDir;
-    text += fileName;
-    World().MessageBox(text);
-  }
+  if (!World().OpenGuide(fileName)) NoBrowserBox(fileName);
   ResetInput();
 }
 
@@ -218,6 +222,19 @@ int ActivatePlatform() {
   if (!ChineseInput()) RunCommandInOrder(kCmdToggleInputMode);
   w->MapBar(true);
   return 1;
+}
+
+void CheckGuides() {
+  static bool boxUp = false;
+  IBarWorld* w = BarWorld();
+  if (!w || boxUp || gbDlgUp || gbMnuUp) return;
+  std::string unshown;
+  w->WatchGuides(&unshown);
+  if (unshown.empty()) return;
+  // The box runs a loop of its own, which comes back here when idle.
+  boxUp = true;
+  NoBrowserBox(unshown.c_str());
+  boxUp = false;
 }
 
 int MakeSleepPlatform() {

@@ -67,6 +67,11 @@ bool CommandActsNow(uint32_t id);
 // Shows the bar and, in English input, switches to Chinese input;
 // nothing when the bar is shown. Returns 1.
 int ActivatePlatform();
+// The box that names a guide's file for a guide whose browser failed after
+// it started (a dispatcher that found no browser), once it is known; kvr
+// calls it when idle. Nothing while a dialog, a menu or such a box is up:
+// the box comes once they are gone.
+void CheckGuides();
 // Clears the input, in Chinese input switches to English input,
 // hides the bar and the tool tip; nothing when the bar is hidden. Returns 1.
 int MakeSleepPlatform();

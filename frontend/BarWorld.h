@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "base/Geometry.h"
 
@@ -36,6 +37,11 @@ class IBarWorld {
   // Opens a file of the program directory in a web browser; false when no
   // browser could be started.
   virtual bool OpenGuide(const char* fileName) = 0;
+  // Looks, without waiting, at the browsers OpenGuide started: *unshown
+  // gets the file of one that failed before it showed its guide (that
+  // browser is forgotten), empty when none did. Returns how many are still
+  // watched.
+  virtual int WatchGuides(std::string* unshown) = 0;
   // The status window's message (frontend/MainBar.h ShowTipMsg).
   virtual void ShowTipMsg(const char* text) = 0;
   // Waits that many seconds.

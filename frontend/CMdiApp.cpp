@@ -23,6 +23,7 @@
 #include "framework/SysUtil.h"
 #include "framework/UIStrings.h"
 #include "framework/WinGeometry.h"
+#include "frontend/BarCommands.h"
 #include "frontend/BarKeys.h"
 #include "frontend/BarWorld.h"
 #include "frontend/CMainFrame.h"
@@ -181,6 +182,7 @@ int CMdiApp::DoThingsWhenIdle(long) {
 
 int CMdiApp::DoOnIdle() {
   if (!frame) return 1;
+  CheckGuides();
   DoIdleWork(EngineHost().Time());
   return 1;
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/KeySyms.h"
+
 namespace bihua {
 
 constexpr int kClasses = 5;
@@ -24,8 +26,15 @@ constexpr char kStrokeKeys[kClasses + 1] = "-=[];";
 // The stroke keys in the ShuangPin schemes whose ';' is a final key (MS and
 // ZR, shuangpin::SemicolonIsFinal): '/' takes class 4.
 constexpr char kStrokeKeysSlash[kClasses + 1] = "-=[]/";
-// The keys of tones 1 to 5, the other filter of pinyin candidates.
+// The characters of tones 1 to 5 in the typed keys, the other filter of
+// pinyin candidates.
 constexpr char kToneKeys[6] = "12345";
+// The keyboard keys (X keysyms) that type tones 1 to 5 after pinyin
+// letters: the grave key, Tab, Caps Lock, the left and the right Shift
+// (CChnChars::KeyToKeySeqChar gives kToneKeys[i] for kToneKeySyms[i]). The
+// digit keys pick candidates.
+constexpr unsigned long kToneKeySyms[5] = {keysym::kGrave, keysym::kTab, keysym::kCapsLock,
+                                           keysym::kShiftL, keysym::kShiftR};
 
 // The class of a stroke letter h s p n z, or -1.
 int ClassOfStrokeLetter(char c);

@@ -38,20 +38,21 @@ bool IsToneDigit(char c) { return c >= '1' && c <= '5'; }
 }  // namespace
 
 char CChnChars::KeyToKeySeqChar(unsigned long key, char c) {
-  const bool pinyin = cfgInputManager.IsPinYinMethod();
-  switch (key) {
-    case keysym::kTab: return pinyin ? '2' : '!';
-    case keysym::kCapsLock: return pinyin ? '3' : '@';
-    case keysym::kShiftL: return pinyin ? '4' : '#';
-    case keysym::kShiftR: return pinyin ? '5' : '$';
-    case keysym::kAltL:
-    case keysym::kAltR: return '?';
-    default: break;
+  if (key == keysym::kAltL || key == keysym::kAltR) return '?';
+  if (!cfgInputManager.IsPinYinMethod()) {
+    switch (key) {
+      case keysym::kTab: return '!';
+      case keysym::kCapsLock: return '@';
+      case keysym::kShiftL: return '#';
+      case keysym::kShiftR: return '$';
+      default: return c;
+    }
   }
-  if (!pinyin) return c;
+  for (int tone = 0; tone < 5; ++tone)
+    if (key == bihua::kToneKeySyms[tone]) return bihua::kToneKeys[tone];
   if (c == ',') return '<';
   if (c == '.') return '>';
-  if (c == '`' || key == keysym::kGrave) return '1';
+  if (c == '`') return bihua::kToneKeys[0];
   return c;
 }
 

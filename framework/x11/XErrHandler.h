@@ -5,7 +5,8 @@
 
 #include <X11/Xlib.h>
 
-// Prints "kvr: <error text>" to stderr; returns 0.
+// Prints "kvr: <error text>" to stderr, but nothing for BadWindow (a
+// window that went away under a client is no fault); returns 0.
 int KVRXErrHandler(Display* display, XErrorEvent* event);
 
 // Installs handler with XSetErrorHandler; the handler it replaces is kept

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "controls/CMsgBox.h"
 #include "framework/AfcKernel.h"
@@ -46,9 +48,30 @@ class KvrBarWorld final : public IBarWorld {
   bool OpenGuide(const char* fileName) override {
     CString path = uniqueAFCAppPointer ? uniqueAFCAppPointer->m_strProgDir : CString("./");
     path += fileName;
-    const bool started = OpenHtml(path.GetBuffer(path.GetLength()));
+    const int launch = OpenHtml(path.GetBuffer(path.GetLength()));
     path.ReleaseBuffer();
-    return started;
+    if (launch) m_guides.push_back({launch, fileName});
+    return launch != 0;
+  }
+  int WatchGuides(std::string* unshown) override {
+    unshown->clear();
+    // The idle loop asks far more often than a browser can end.
+    const uint32_t now = GetMiliSecCount();
+    if (m_guides.empty() || now - m_lastWatch < kWatchStepMs)
+      return static_cast<int>(m_guides.size());
+    m_lastWatch = now;
+    for (auto it = m_guides.begin(); it != m_guides.end();) {
+      const BrowserState state = BrowserOutcome(it->launch);
+      if (state == BrowserState::kWatching) {
+        ++it;
+        continue;
+      }
+      const bool failed = state == BrowserState::kFailed;
+      if (failed) *unshown = it->file;
+      it = m_guides.erase(it);
+      if (failed) break;
+    }
+    return static_cast<int>(m_guides.size());
   }
   void ShowTipMsg(const char* text) override { ::ShowTipMsg(text); }
   void Sleep(int seconds) override { sleep(static_cast<unsigned>(seconds)); }
@@ -128,6 +151,16 @@ class KvrBarWorld final : public IBarWorld {
     if (window.m_hWnd) ShowWin(show ? 1 : 0, window.m_hWnd);
   }
   bool IsWindowShown(AWnd& window) override { return window.m_hWnd && IsWinShown(window.m_hWnd); }
+
+ private:
+  // The guides whose browsers are still watched.
+  struct GuideLaunch {
+    int launch;
+    std::string file;
+  };
+  std::vector<GuideLaunch> m_guides;
+  static constexpr uint32_t kWatchStepMs = 50;
+  uint32_t m_lastWatch = 0;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -633,15 +634,38 @@ TEST(KeyGrab, ReleasesWhatItGrabbedAfterAMethodSwitch) {
 
 // --- X errors -------------------------------------------------------------
 
-TEST(XErrors, AreReportedAndTheProgramGoesOn) {
+// A window that is gone is said nothing of (a client's window destroyed
+// while kvr still spoke of it); every other error is reported, and the
+// program goes on.
+TEST(XErrors, AreReportedButAWindowThatIsGoneAndTheProgramGoesOn) {
   auto previous = XSetErrorHandler(nullptr);
   SetXErrHandler(&KVRXErrHandler);
-  testing::internal::CaptureStderr();
-  XDestroyWindow(dsply, 0x7ffffff0);  // no such window
-  XSync(dsply, False);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err.rfind("kvr: ", 0), 0u) << err;
-  EXPECT_NE(err.find("BadWindow"), std::string::npos) << err;
+  const Window gone = XCreateSimpleWindow(dsply, DefaultRootWindow(dsply), 0, 0, 4, 4, 0, 0, 0);
+  XDestroyWindow(dsply, gone);
+  const struct {
+    const char* what;
+    std::function<void()> request;
+    const char* said;  // nullptr: nothing
+  } cases[] = {
+      {"a window that is gone", [&] { XUngrabKey(dsply, 74, AnyModifier, gone); }, nullptr},
+      {"no such pixmap", [] { XFreePixmap(dsply, 0x7ffffff0); }, "BadPixmap"},
+      {"no such atom", [] { XDeleteProperty(dsply, DefaultRootWindow(dsply), 0x7ffffff0); },
+       "BadAtom"},
+      {"no such font", [] { XUnloadFont(dsply, 0x7ffffff0); }, "BadFont"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::internal::CaptureStderr();
+    c.request();
+    XSync(dsply, False);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (!c.said) {
+      EXPECT_EQ(err, "");
+      continue;
+    }
+    EXPECT_EQ(err.rfind("kvr: ", 0), 0u) << err;
+    EXPECT_NE(err.find(c.said), std::string::npos) << err;
+  }
   XSetErrorHandler(previous);
 }
 

@@ -17,6 +17,7 @@
 
 #include "framework/SysUtil.h"
 #include "framework/internal/PlatformRoot.h"
+#include "tests/support/StandInBrowsers.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -55,6 +56,16 @@ class StagedRoot {
   std::string m_old;
 };
 
+// What became of a launch, once it is known (polled, as the front end does).
+BrowserState Outcome(int launch) {
+  BrowserState state = BrowserState::kWatching;
+  for (int i = 0; i < 2000 && state == BrowserState::kWatching; ++i) {
+    state = BrowserOutcome(launch);
+    if (state == BrowserState::kWatching) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return state;
+}
+
 // "zhong wen" (two characters) in GBK and in UTF-8.
 const char kGbkZhongWen[] = "\xD6\xD0\xCE\xC4";
 const char kUtf8ZhongWen[] = "\xE4\xB8\xAD\xE6\x96\x87";
@@ -91,13 +102,57 @@ TEST(SysUtil, OpenHtmlRunsTheBrowserDirectlyOnAnAwkwardPath) {
                "mv '" +
                record + ".tmp' '" + record + "'\n");
   std::string guide = out.File("my guide; $(touch pwned) 'x'.html");
-  EXPECT_TRUE(OpenHtml(guide.data()));
+  const int launch = OpenHtml(guide.data());
+  EXPECT_GT(launch, 0);
+  EXPECT_EQ(Outcome(launch), BrowserState::kShown);
+  // The watcher was reaped: no zombie of ours remains.
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
   for (int i = 0; i < 1000 && access(record.c_str(), F_OK) != 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(ReadAll(record), guide + "\n");
   EXPECT_NE(access("pwned", F_OK), 0);
-  // The child was reaped: no zombie of ours remains.
+}
+
+// A browser found is not yet a page shown: the dispatchers a system has
+// in place of a browser (sensible-browser, xdg-open) exist even where no
+// browser is installed, start, say so and end with a failure. Each stand-in
+// is the only program under the staged /usr/bin.
+TEST(SysUtil, ABrowserThatEndsWithAFailureIsToldApartFromOneThatShows) {
+  for (const kvrtest::StandInBrowser& c : kvrtest::StandInBrowsers()) {
+    SCOPED_TRACE(std::string(c.name) + ": " + c.script);
+    StagedRoot root;
+    root.Add(std::string("/usr/bin/") + c.name, 0755, std::string("#!/bin/sh\n") + c.script);
+    char file[] = "/tmp/guide.html";
+    const int launch = OpenHtml(file);
+    ASSERT_GT(launch, 0);
+    EXPECT_EQ(Outcome(launch), c.shows ? BrowserState::kShown : BrowserState::kFailed);
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // nothing left to reap
+  }
+}
+
+// A browser that stays open is not waited for: it counts as showing its
+// page while it runs, and after a while it is left to run on its own.
+TEST(SysUtil, ABrowserThatStaysOpenShowsItsPage) {
+  StagedRoot root;
+  kvrtest::ScratchDir out;
+  const std::string pidFile = out.File("pid");
+  root.Add("/usr/bin/firefox", 0755,
+           "#!/bin/sh\necho $$ > '" + pidFile + ".tmp'\nmv '" + pidFile + ".tmp' '" + pidFile +
+               "'\nexec sleep 600\n");
+  char file[] = "/tmp/guide.html";
+  const int launch = OpenHtml(file);
+  ASSERT_GT(launch, 0);
+  for (int i = 0; i < 1000 && access(pidFile.c_str(), F_OK) != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const pid_t browser = std::atoi(ReadAll(pidFile).c_str());
+  ASSERT_GT(browser, 0);
+  // OpenHtml came back while the browser runs, and it is watched.
+  EXPECT_EQ(kill(browser, 0), 0);
+  EXPECT_EQ(BrowserOutcome(launch), BrowserState::kWatching);
+  EXPECT_EQ(Outcome(launch), BrowserState::kShown);
+  EXPECT_EQ(kill(browser, 0), 0);  // still running, not ours to reap
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  kill(browser, SIGKILL);
 }
 
 TEST(SysUtil, OpenHtmlWithoutBrowserStartsNothing) {

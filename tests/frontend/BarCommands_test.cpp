@@ -208,6 +208,30 @@ TEST_F(BarCommandsTest, AGuideWithoutABrowserIsNamedInABox) {
   }
 }
 
+// A browser that started and then failed (a dispatcher that found no
+// browser) gets the same box once kvr learns of it, when idle; not while a
+// dialog or a menu is up, but once it is gone.
+TEST_F(BarCommandsTest, AGuideWhoseBrowserFailsLaterIsNamedInABox) {
+  app.m_strProgDir = "/opt/kvr dir/";
+  cfgInputManager.ChnUI = 0;
+  EXPECT_EQ(OnBarCommand(kCmdReadme), 1);
+  EXPECT_EQ(world.Take(), Calls{"guide readme2.igb"});
+  CheckGuides();  // still shown as far as anyone knows
+  EXPECT_EQ(world.Take(), Calls{});
+  world.unshownGuides = {"readme2.igb"};
+  for (int* up : {&gbDlgUp, &gbMnuUp}) {
+    *up = 1;
+    CheckGuides();
+    *up = 0;
+    EXPECT_EQ(world.Take(), Calls{});
+  }
+  CheckGuides();
+  EXPECT_EQ(world.Take(),
+            Calls{std::string("box ") + kMsgNoBrowser + "\n/opt/kvr dir/readme2.igb"});
+  CheckGuides();
+  EXPECT_EQ(world.Take(), Calls{});
+}
+
 // Under the Chinese UI the box's first line is the translation the shipped
 // UI-text file gives; the file's place follows unchanged.
 TEST_F(BarCommandsTest, AGuideWithoutABrowserIsNamedInATranslatedBox) {

@@ -28,6 +28,9 @@
 #include "frontend/CMdiApp.h"
 #include "frontend/CommandIds.h"
 #include "frontend/MainBar.h"
+#include "frontend/XimNaming.h"
+#include "tests/support/FileText.h"
+#include "tests/support/StandInBrowsers.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -188,6 +191,23 @@ TEST(Guides, TheyNameTheFilesWhatKvrLearnsIsKeptInAndDeleteOnlyRebuiltOnes) {
   }
 }
 
+// The input method the guides tell the user to select is the one kvr
+// serves when its own environment names none.
+TEST(Guides, TheyNameTheInputMethodKvrServes) {
+  for (const char* file : {"kivraguide.htm", "readme2.igb"}) {
+    SCOPED_TRACE(file);
+    int named = 0;
+    for (const std::string& code : kvrtest::CodeSpans(ReadAll(kvrtest::DistDir() + "/" + file))) {
+      const std::string setting = "XMODIFIERS=";
+      if (code.rfind(setting, 0) != 0) continue;
+      ++named;
+      EXPECT_STREQ(XimNameFromModifiers(code.substr(setting.size()).c_str()), kDefaultXimName)
+          << code;
+    }
+    EXPECT_GE(named, 1);
+  }
+}
+
 TEST(Guides, ThePackageCarriesThem) {
   kvrtest::ScratchDir scratch;
   const std::string pkg = scratch.File("package");
@@ -252,6 +272,33 @@ TEST_F(GuideCommands, EachHelpRowOpensItsGuideInTheBrowser) {
     EXPECT_EQ(opened, kvrtest::DistDir() + "/" + g.file + "\n");
     // The file the browser is given is the shipped guide.
     EXPECT_EQ(access(opened.substr(0, opened.size() - 1).c_str(), R_OK), 0);
+  }
+}
+
+// The dispatchers a system has in place of a browser exist where no
+// browser is installed: they start, fail and end. The world then names the
+// guide as unshown; one that hands the page on is not named.
+TEST_F(GuideCommands, AGuideADispatcherCannotShowIsNamedAfterwards) {
+  for (const kvrtest::StandInBrowser& d : kvrtest::StandInBrowsers()) {
+    SCOPED_TRACE(std::string(d.name) + ": " + d.script);
+    // The stand-in is the only program under the staged /usr/bin.
+    ASSERT_EQ(std::system(("rm -rf '" + m_root.Path() + "/usr'").c_str()), 0);
+    const std::string bin = m_root.Path() + "/usr/bin";
+    ASSERT_EQ(std::system(("mkdir -p '" + bin + "'").c_str()), 0);
+    std::ofstream(bin + "/" + d.name) << "#!/bin/sh\n" << d.script;
+    ASSERT_EQ(chmod((bin + "/" + d.name).c_str(), 0755), 0);
+    for (const Guide& g : kGuides) {
+      ASSERT_TRUE(TheKvrBarWorld().OpenGuide(g.file)) << g.file;
+      std::string unshown;
+      std::vector<std::string> named;
+      for (int i = 0; i < 2000; ++i) {
+        const int watched = TheKvrBarWorld().WatchGuides(&unshown);
+        if (!unshown.empty()) named.push_back(unshown);
+        if (watched == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      EXPECT_EQ(named, d.shows ? std::vector<std::string>{} : std::vector<std::string>{g.file});
+    }
   }
 }
 

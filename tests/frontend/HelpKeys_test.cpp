@@ -1,7 +1,8 @@
 // The tips (tips.txt) and the Help menu's guides name the keys the
 // program really has: each right-Alt hot key and each bar key they mention
 // is taken by the bar's routing in Chinese input, and the tone, stroke,
-// page and wildcard keys they list are the engine's, in the engine's order.
+// page and wildcard keys they list are the engine's, in the engine's order;
+// the pinyin keymap pictures mark the engine's tone keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +19,9 @@
 #include "frontend/BarKeys.h"
 #include "frontend/CTips.h"
 #include "frontend/CommandIds.h"
+#include "tests/support/DecodedImage.h"
 #include "tests/support/TestPaths.h"
+#include "tools/resgen/KeymapPinyinLayout.h"
 
 namespace {
 
@@ -300,6 +303,44 @@ TEST_F(HelpKeys, ToneKeysAreTheEnginesInTheEnginesOrder) {
     int guideLines = 0;
     CheckTones(GuideText(guide), guide, &guideLines);
     EXPECT_EQ(guideLines, 1) << guide;
+  }
+}
+
+// The pinyin keymap pictures mark the keys that type tones in the engine,
+// each with its tone, and no other key; the line under the keyboard names
+// them in tone order (and no digit, which picks a candidate).
+TEST_F(HelpKeys, TheKeymapPicturesMarkTheEnginesToneKeys) {
+  namespace map = resgen::pinyinmap;
+  const std::vector<map::Key> keys = map::Keys();
+  std::string named;
+  for (int tone = 1; tone <= 5; ++tone) {
+    int marked = 0;
+    for (const map::Key& k : keys) {
+      if (k.tone != tone) continue;
+      ++marked;
+      named += " " + map::SpokenName(k);
+    }
+    EXPECT_EQ(marked, 1) << "tone " << tone;
+  }
+  for (const map::Key& k : keys)
+    EXPECT_EQ(k.tone, ToneOfKey(k.sym)) << "the key " << map::SpokenName(k);
+  const std::string line = map::FiltersLine(bihua::kStrokeKeys);
+  EXPECT_NE(line.find(named), std::string::npos) << line;
+  EXPECT_EQ(line.find_first_of("12345"), std::string::npos) << line;
+  // The pictures as drawn: the tone face on exactly those keys.
+  for (const char* file :
+       {"keymapPY.bmp", "keymapPYStd.bmp", "keymapSP.bmp", "keymapSP1.bmp", "keymapSP2.bmp",
+        "keymapSPStd.bmp", "keymapSPStd1.bmp", "keymapSPStd2.bmp"}) {
+    SCOPED_TRACE(file);
+    const DecodedImage picture = DecodeImage(kvrtest::DistDir() + "/res/" + file);
+    ASSERT_EQ(picture.width, 810);
+    for (const map::Key& k : keys) {
+      // Inside the key, clear of its edge and of its labels.
+      const uint32_t face =
+          picture.At(static_cast<int>(k.x) + 4, static_cast<int>(k.y + map::kKeyH / 2));
+      EXPECT_EQ(face == map::kToneFace, k.tone != 0)
+          << map::SpokenName(k) << " face " << std::hex << face;
+    }
   }
 }
 

@@ -284,3 +284,70 @@ TEST(KvrTwice, ASecondCopyRefusesAndTheFirstServesOn) {
 }
 
 }  // namespace
+
+// A client's windows go with the client: kvr may still be talking to them
+// (releasing the keys it grabbed on the window while candidates were
+// shown) when X answers that they are gone. That is no fault to report;
+// kvr's other X errors still are (XErrHandler_test).
+TEST(KvrClientGone, XtermsThatCloseLeaveNoBadWindowReport) {
+  kvrtest::KvrProcess kvr;
+  const std::string name = kvrtest::UniqueImName("KvrGone");
+  ASSERT_TRUE(kvr.Start(name)) << kvr.Log();
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  enum class End { ShellExits, Killed, ConnectionKilled };
+  const struct {
+    const char* script;
+    End end;
+  } cases[] = {
+      {"<C-space>zhong<space><Return><C-d>", End::ShellExits},  // Chinese input on
+      {"<C-space>ni<space><C-space><Return><C-d>", End::ShellExits},
+      {"<C-space>zhong", End::Killed},  // candidates shown
+      {"<C-space>guo", End::ConnectionKilled},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    kvrtest::ScratchDir dir;
+    const std::string wid = dir.File("wid");
+    ChildProcess xterm;
+    ASSERT_TRUE(xterm.Exec(
+        {"xterm", "-geometry", "60x8+0+0", "-e", "sh", "-c",
+         "echo $WINDOWID > '" + wid + ".tmp' && mv '" + wid + ".tmp' '" + wid +
+             "' && exec cat > /dev/null"},
+        {{"LC_ALL", "zh_CN.UTF-8"}, {"LANG", "zh_CN.UTF-8"}, {"XMODIFIERS", "@im=" + name}},
+        dir.File("log")));
+    std::string id;
+    for (int i = 0; i < 500 && (id = kvrtest::ReadFileText(wid)).empty() && !xterm.Exited(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(id.empty()) << kvrtest::ReadFileText(dir.File("log"));
+    const Window window = static_cast<Window>(std::stoul(id));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kvrtest::FocusWindow(dpy, window);
+    std::vector<kvrtest::ScriptKey> keys;
+    ASSERT_TRUE(kvrtest::ParseKeyScript(c.script, &keys));
+    for (const kvrtest::ScriptKey& k : keys) {
+      ASSERT_TRUE(kvrtest::XTestTap(dpy, k.sym, k.state));
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    if (c.end != End::ShellExits) {
+      // kvr shows the candidates before the xterm goes.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (c.end == End::Killed) {
+        xterm.Kill();
+      } else {
+        XKillClient(dpy, window);
+        XSync(dpy, False);
+      }
+    }
+    const int status = xterm.Wait(10000);
+    if (c.end == End::ShellExits) {
+      EXPECT_EQ(status, 0) << kvrtest::ReadFileText(dir.File("log"));
+    }
+    // The next client is served (kvr hears of the closed windows by then).
+    const kvrtest::Typed next =
+        kvrtest::TypeInto(ClientKind::XlibUtf8, name, "<C-space>ni<space><C-space>");
+    ASSERT_TRUE(next.ok) << next.diagnosis << kvr.Log();
+  }
+  XCloseDisplay(dpy);
+  EXPECT_EQ(kvr.Log().find("BadWindow"), std::string::npos) << kvr.Log();
+}

@@ -21,6 +21,9 @@ struct RecordingBarWorld : IBarWorld {
   int clampX = -1;
   bool barShown = false;
   bool guideOpens = true;  // OpenGuide's answer: a browser was started
+  // The guides whose browsers fail later, in the order WatchGuides gives
+  // them.
+  std::vector<std::string> unshownGuides;
   uint32_t now = 100000;
   int saves = 0;
   // How each dialog ends, by template id: its result and the fields it
@@ -53,6 +56,14 @@ struct RecordingBarWorld : IBarWorld {
   bool OpenGuide(const char* fileName) override {
     Rec(std::string("guide ") + fileName);
     return guideOpens;
+  }
+  int WatchGuides(std::string* unshown) override {
+    unshown->clear();
+    if (!unshownGuides.empty()) {
+      *unshown = unshownGuides.front();
+      unshownGuides.erase(unshownGuides.begin());
+    }
+    return static_cast<int>(unshownGuides.size());
   }
   void ShowTipMsg(const char* text) override { Rec(std::string("status ") + text); }
   void Sleep(int seconds) override { Rec("sleep " + std::to_string(seconds)); }

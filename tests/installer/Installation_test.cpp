@@ -18,6 +18,7 @@
 
 #include "framework/SysUtil.h"
 #include "framework/internal/PlatformRoot.h"
+#include "installer/CMainDlg.h"
 #include "installer/FileWork.h"
 #include "installer/InstallTexts.h"
 #include "installer/Installation.h"
@@ -459,6 +460,32 @@ TEST_F(Install, ForAllUsersTheXinputScriptIsEditedAndTheScriptsGoToUsrBin) {
             "  '/usr/bin/Kivra/kvr' &\nfi\n");
   EXPECT_EQ(kvrtest::ReadFileText(SysInstalled() + "/kvr"), "the program");
   EXPECT_FALSE(installer::PathExists(m_home + "/.bash_profile"));
+}
+
+// What the guides say of the installation is what the installer does:
+// the place it offers for all users (the one-user place is the same name
+// under the home directory), and every setting they name is one the start
+// script it writes exports.
+TEST_F(Install, TheGuidesStateThePlacesAndSettingsOfTheInstallation) {
+  const std::string place = std::string(installer::gszUsrBin) + "/Kivra";
+  const std::vector<std::string> readme =
+      kvrtest::CodeSpans(kvrtest::ReadFileText(kvrtest::DistDir() + "/readme2.igb"));
+  EXPECT_NE(std::find(readme.begin(), readme.end(), place), readme.end());
+  EXPECT_NE(std::find(readme.begin(), readme.end(), place.substr(place.rfind('/') + 1)),
+            readme.end());
+  ASSERT_EQ(Run(OneUser()), 1);
+  EXPECT_EQ(Installed(), m_home + place.substr(place.rfind('/')));
+  const std::string script = kvrtest::ReadFileText(m_home + "/kvr");
+  int settings = 0;
+  for (const char* guide : {"readme2.igb", "kivraguide.htm"}) {
+    for (const std::string& code :
+         kvrtest::CodeSpans(kvrtest::ReadFileText(kvrtest::DistDir() + "/" + guide))) {
+      if (code.find('=') == std::string::npos) continue;
+      ++settings;
+      EXPECT_NE(script.find("\nexport " + code + "\n"), std::string::npos) << guide << ": " << code;
+    }
+  }
+  EXPECT_GE(settings, 3);
 }
 
 TEST_F(Install, AnXinputScriptThatCannotBeEditedIsReportedAndTheFilesStay) {

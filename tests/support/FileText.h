@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace kvrtest {
 
@@ -19,6 +20,19 @@ inline std::string ReadFileText(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+// The texts of a page's <code> elements, in order (a guide's file names,
+// paths and settings).
+inline std::vector<std::string> CodeSpans(const std::string& html) {
+  std::vector<std::string> spans;
+  for (size_t at = html.find("<code>"); at != std::string::npos; at = html.find("<code>", at)) {
+    at += 6;
+    const size_t end = html.find("</code>", at);
+    if (end == std::string::npos) break;
+    spans.push_back(html.substr(at, end - at));
+  }
+  return spans;
 }
 
 // Where two texts of one length differ: the first and last differing

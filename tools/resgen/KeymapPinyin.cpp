@@ -5,7 +5,8 @@
 // meanings come from the engine's own tables: the ShuangPin initials and
 // finals (engine/formats/ShuangPinTables.h), and the tone and stroke keys
 // (engine/formats/BiHuaFormat.h; the MS scheme takes '/' for its last
-// stroke key, since its ';' gives a final).
+// stroke key, since its ';' gives a final). Where the keys go and which
+// mark the tones is in KeymapPinyinLayout.h.
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -14,25 +15,25 @@
 #include "engine/formats/BiHuaFormat.h"
 #include "engine/formats/ShuangPinTables.h"
 #include "tools/resgen/KeyboardPicture.h"
+#include "tools/resgen/KeymapPinyinLayout.h"
 #include "tools/resgen/ResImage.h"
 
 namespace resgen {
 
 namespace {
 
-constexpr uint32_t kToneFace = 0xFCE1BE;
+using pinyinmap::kKeyH;
+using pinyinmap::kKeyW;
+using pinyinmap::kLeft;
+using pinyinmap::kToneFace;
+static_assert(pinyinmap::kRight == kKeymapW - kLeft, "the rows end a margin from the edge");
+
 constexpr uint32_t kStrokeFace = 0xCFE6F8;
 constexpr uint32_t kVModeFace = 0xDDF2D3;
 constexpr uint32_t kInitialInk = 0xB3261E;
 constexpr uint32_t kFinalInk = 0x1D4E89;
 constexpr uint32_t kToneInk = 0x9A4A00;
 constexpr uint32_t kStrokeInk = 0x1D4E89;
-
-constexpr double kKeyW = 54, kKeyH = 64, kPitch = 58, kRowPitch = 70;
-constexpr double kLeft = 22, kTop = 56;
-
-const char* const kRows[] = {"`1234567890-=", "qwertyuiop[]", "asdfghjkl;'", "zxcvbnm,./"};
-const double kRowIndent[] = {0, 29, 44, 73};
 
 // The tones' names and a vowel marked with each.
 const char* const kToneNames[] = {"\xE9\x98\xB4\xE5\xB9\xB3", "\xE9\x98\xB3\xE5\xB9\xB3",
@@ -94,24 +95,28 @@ std::string KeyCap(char key) {
   return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(key))));
 }
 
-void DrawPinyinKey(Canvas& c, const Variant& v, const char* strokeKeys, char key, double x,
-                   double y) {
-  const char* tone = std::strchr(bihua::kToneKeys, key);
-  const char* stroke = std::strchr(strokeKeys, key);
+void DrawPinyinKey(Canvas& c, const Variant& v, const char* strokeKeys, const pinyinmap::Key& k) {
+  const char key = k.ch;
+  const double x = k.x, y = k.y;
+  const char* stroke = key ? std::strchr(strokeKeys, key) : nullptr;
   const bool letter = std::islower(static_cast<unsigned char>(key)) != 0;
   const bool vMode = key == 'v' && v.standard && !v.shuangPin;
   uint32_t face = kKeyFace;
-  if (tone) face = kToneFace;
+  if (k.tone) face = kToneFace;
   if (stroke) face = kStrokeFace;
   if (vMode) face = kVModeFace;
-  DrawKey(c, x, y, kKeyW, kKeyH, face);
-  DrawText(c, KeyCap(key), 17, x + 6, y + 20, kKeymapInk);
-  if (tone) {
-    const int t = static_cast<int>(tone - bihua::kToneKeys);
-    DrawTextCentred(c, kToneMarks[t], 15, x + kKeyW / 2, y + 35, kToneInk);
-    DrawTextCentred(c, kToneNames[t], 13, x + kKeyW / 2, y + 53, kToneInk);
+  DrawKey(c, x, y, k.w, kKeyH, face);
+  if (k.name) {
+    DrawText(c, k.name, 14, x + 6, y + 18, kKeymapInk);
+  } else {
+    DrawText(c, KeyCap(key), 17, x + 6, y + 20, kKeymapInk);
+  }
+  if (k.tone) {
+    DrawTextCentred(c, kToneMarks[k.tone - 1], 15, x + k.w / 2, y + 35, kToneInk);
+    DrawTextCentred(c, kToneNames[k.tone - 1], 13, x + k.w / 2, y + 53, kToneInk);
     return;
   }
+  if (!key) return;
   if (stroke) {
     const int s = static_cast<int>(stroke - strokeKeys);
     DrawTextCentred(c, kStrokeNames[s], 20, x + kKeyW / 2, y + 44, kStrokeInk);
@@ -163,25 +168,13 @@ Canvas DrawPinyinKeymap(const Variant& v) {
     DrawKey(c, lx, 20, 18, 18, item.face);
     lx -= 18;
   }
-  for (int row = 0; row < 4; ++row) {
-    const double y = kTop + row * kRowPitch;
-    double x = kLeft + kRowIndent[row];
-    for (const char* k = kRows[row]; *k; ++k, x += kPitch)
-      DrawPinyinKey(c, v, strokeKeys, *k, x, y);
-  }
+  for (const pinyinmap::Key& k : pinyinmap::Keys()) DrawPinyinKey(c, v, strokeKeys, k);
   // What the keys do, under the keyboard.
-  const double y1 = kTop + 4 * kRowPitch + 22;
-  std::string filters =
-      "\xE6\x8B\xBC\xE9\x9F\xB3\xE4\xB9\x8B\xE5\x90\x8E\xE6\x95\xB2\xE5\xA3\xB0\xE8\xB0\x83\xE9\x94"
-      "\xAE 1 \xE8\x87\xB3 5 \xE6\x88\x96\xE7\xAC\x94\xE5\x88\x92\xE9\x94\xAE ";
-  for (const char* k = strokeKeys; *k; ++k) {
-    filters += *k;
-    if (k[1]) filters += ' ';
-  }
-  filters +=
-      "\xEF\xBC\x8C\xE5\x8F\xAA\xE5\x88\x97\xE5\x87\xBA\xE9\x82\xA3\xE4\xB8\xAA\xE5\xA3\xB0\xE8\xB0"
-      "\x83\xE6\x88\x96\xE7\xAC\x94\xE5\x88\x92\xE7\x9A\x84\xE5\xAD\x97\xE3\x80\x82";
-  DrawText(c, filters, 15, kLeft, y1, kKeymapInk);
+  const double y1 = pinyinmap::kTop + 4 * pinyinmap::kRowPitch + 22;
+  const std::string filters = pinyinmap::FiltersLine(strokeKeys);
+  int px = 15;
+  while (px > 11 && TextWidth(filters, px) > kKeymapW - 2 * kLeft) --px;
+  DrawText(c, filters, px, kLeft, y1, kKeymapInk);
   std::string keys;
   if (v.shuangPin) {
     keys =
@@ -198,6 +191,8 @@ Canvas DrawPinyinKeymap(const Variant& v) {
                         "\xE6\xA8\xA1\xE5\xBC\x8F\xEF\xBC\x89\xE3\x80\x82"
                       : "v \xE4\xBB\xA3\xE8\xA1\xA8 \xC3\xBC\xE3\x80\x82";
   }
+  keys +=
+      "\xE6\x95\xB0\xE5\xAD\x97\xE9\x94\xAE\xE9\x80\x89\xE5\xAD\x97\xE3\x80\x82";  // 数字键选字。
   DrawText(c, keys, 15, kLeft, y1 + 26, kKeymapDim);
   return c;
 }
