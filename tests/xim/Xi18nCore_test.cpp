@@ -399,6 +399,34 @@ TEST_F(Core, DispatchRoutesWholeMessagesOfKnownClientsOnly) {
 // What a recording handler did with the keys handed to it.
 std::vector<unsigned> g_keysHandled;
 
+// A whole message of client id handed on as the transport does: a
+// malloc'd block the queue may keep.
+void Deliver(XIMS ims, uint16_t id, const std::vector<uint8_t>& m) {
+  uint8_t* p = static_cast<uint8_t*>(std::malloc(m.size()));
+  std::memcpy(p, m.data(), m.size());
+  int keep = 1;
+  _Xi18nMessageHandler(ims, id, p, static_cast<int>(m.size()), &keep);
+  if (keep) std::free(p);
+}
+
+// A key press of a little-endian client's context ic, forwarded.
+std::vector<uint8_t> ForwardedKey(uint16_t id, uint16_t ic, unsigned keycode) {
+  XEvent ev = KeyEvent(7);
+  ev.xkey.keycode = keycode;
+  uint8_t wire[kWireEventSize];
+  uint16_t high = 0;
+  EventToWireEvent(&ev, wire, &high, 0);
+  WireBytes m(false);
+  m.u8(XIM_FORWARD_EVENT).u8(0).u16(10).u16(id).u16(ic).u16(0).u16(0);
+  for (uint8_t b : wire) m.u8(b);
+  return m.bytes();
+}
+
+// A message of the ids alone (XIM_SYNC_REPLY, XIM_SET_IC_FOCUS, ...).
+std::vector<uint8_t> IdsMessage(uint8_t major, uint16_t id, uint16_t ic) {
+  return WireBytes(false).u8(major).u8(0).u16(1).u16(id).u16(ic).bytes();
+}
+
 // Like kvr with a key that ends a composition and goes on: the space
 // (keycode 65) commits a word and goes back to the client; other keys go
 // back unused.
@@ -425,27 +453,9 @@ TEST_F(Core, KeysSentBackAndCommitsReachTheClientOneSyncReplyAtATime) {
   const uint16_t id = Client('l')->connect_id;
   _Xi18nSetEventMask(&m_ims, id, id, 1, KeyPressMask, 0);
   g_sent.clear();
-  // As the transport hands them on: a malloc'd block the queue may keep.
-  auto deliver = [&](const std::vector<uint8_t>& m) {
-    uint8_t* p = static_cast<uint8_t*>(std::malloc(m.size()));
-    std::memcpy(p, m.data(), m.size());
-    int keep = 1;
-    _Xi18nMessageHandler(&m_ims, id, p, static_cast<int>(m.size()), &keep);
-    if (keep) std::free(p);
-  };
-  auto key = [&](unsigned keycode) {
-    XEvent ev = KeyEvent(7);
-    ev.xkey.keycode = keycode;
-    uint8_t wire[kWireEventSize];
-    uint16_t high = 0;
-    EventToWireEvent(&ev, wire, &high, 0);
-    WireBytes m(false);
-    m.u8(XIM_FORWARD_EVENT).u8(0).u16(10).u16(id).u16(1).u16(0).u16(0);
-    for (uint8_t b : wire) m.u8(b);
-    return m.bytes();
-  };
-  const std::vector<uint8_t> reply =
-      WireBytes(false).u8(XIM_SYNC_REPLY).u8(0).u16(1).u16(id).u16(1).bytes();
+  auto deliver = [&](const std::vector<uint8_t>& m) { Deliver(&m_ims, id, m); };
+  auto key = [&](unsigned keycode) { return ForwardedKey(id, 1, keycode); };
+  const std::vector<uint8_t> reply = IdsMessage(XIM_SYNC_REPLY, id, 1);
   auto sentMajors = [&] {
     std::vector<unsigned> majors;
     for (const Sent& m : g_sent) majors.push_back(m.bytes[0]);
@@ -472,5 +482,73 @@ TEST_F(Core, KeysSentBackAndCommitsReachTheClientOneSyncReplyAtATime) {
   EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 0);
   EXPECT_EQ(g_sent.size(), 3u);
 }
+
+// ---- a key sent back that the client reads without the focus ----
+
+int SendBackHandler(XIMS ims, IMProtocol* call) {
+  if (call->major_code == XIM_FORWARD_EVENT) {
+    EXPECT_EQ(IMForwardEvent(ims, &call->forwardevent), 1);
+  }
+  return 1;
+}
+
+// Xlib answers the sync reply of a key sent back when the key's event
+// passes its key filter, which it has only while the context has the
+// focus; a key read out of focus leaves it waiting, and it takes the next
+// key its filter sees for that one. The server sends the key's release at
+// the context's next focus-in, so that the filter takes that instead.
+// Steps: "key" (context 1 forwards keycode 38, sent back), "reply" (the
+// client's sync reply), "out1"/"in1" and "out2"/"in2" (focus changes of
+// contexts 1 and 2). What the last step sends is checked.
+struct OutOfFocusCase {
+  const char* name;
+  std::vector<const char*> steps;
+  bool releaseSent;
+};
+
+class KeyReadOutOfFocus : public Core, public testing::WithParamInterface<OutOfFocusCase> {};
+
+TEST_P(KeyReadOutOfFocus, IsMadeGoodAtTheFocusIn) {
+  const OutOfFocusCase& tc = GetParam();
+  m_core->address.improto = SendBackHandler;
+  const uint16_t id = Client('l')->connect_id;
+  _Xi18nSetEventMask(&m_ims, id, id, 1, KeyPressMask | KeyReleaseMask, 0);
+  size_t before = 0;
+  for (const char* step : tc.steps) {
+    const std::string st = step;
+    before = g_sent.size();
+    if (st == "key") Deliver(&m_ims, id, ForwardedKey(id, 1, 38));
+    if (st == "reply") Deliver(&m_ims, id, IdsMessage(XIM_SYNC_REPLY, id, 1));
+    const uint16_t ic = st.back() == '2' ? 2 : 1;
+    if (st.rfind("out", 0) == 0) Deliver(&m_ims, id, IdsMessage(XIM_UNSET_IC_FOCUS, id, ic));
+    if (st.rfind("in", 0) == 0) Deliver(&m_ims, id, IdsMessage(XIM_SET_IC_FOCUS, id, ic));
+  }
+  const std::vector<Sent> last(g_sent.begin() + static_cast<long>(before), g_sent.end());
+  if (!tc.releaseSent) {
+    EXPECT_TRUE(last.empty());
+    return;
+  }
+  ASSERT_EQ(last.size(), 1u);
+  const std::vector<uint8_t>& m = last[0].bytes;
+  ASSERT_EQ(m.size(), 4u + 8u + kWireEventSize);
+  EXPECT_EQ(m[0], XIM_FORWARD_EVENT);
+  EXPECT_EQ(m[6], 1);                                // the context
+  EXPECT_EQ(m[12] & 0x7f, KeyRelease);               // the event's type
+  EXPECT_EQ(m[13], 38);                              // its keycode
+  EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 1);  // its reply is still awaited
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Core, KeyReadOutOfFocus,
+    testing::Values(OutOfFocusCase{"FocusOutBeforeTheReply", {"key", "out1", "in1"}, true},
+                    OutOfFocusCase{"SentBackOutOfFocus", {"out1", "key", "in1"}, true},
+                    OutOfFocusCase{
+                        "ReplyBeforeTheFocusOut", {"key", "reply", "out1", "in1"}, false},
+                    OutOfFocusCase{"ReplyAfterTheFocusOut", {"key", "out1", "reply", "in1"}, false},
+                    OutOfFocusCase{"AnotherContextsFocus", {"key", "out2", "in2"}, false},
+                    OutOfFocusCase{"OnlyOnce", {"key", "out1", "in1", "in1"}, false}),
+    [](const testing::TestParamInfo<OutOfFocusCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace

@@ -83,6 +83,7 @@ struct XIMHeldMessage {
   uint8_t minor;
   std::vector<uint8_t> body;
   bool asks_reply;  // the message asks the client for a sync reply
+  uint16_t key_ic;  // a key sent back: its input context; else 0
 };
 
 struct Xi18nClient {
@@ -96,6 +97,23 @@ struct Xi18nClient {
   // behind keys typed after it. They go out one at a time: the next waits
   // here until the client's sync reply says it has taken the last.
   std::deque<XIMHeldMessage> held;
+  // The key sent back last, while the client owes its sync reply (input
+  // context 0: none). Xlib answers that reply when the key's event passes
+  // its key filter, and it has that filter only while the context has the
+  // focus. A key read after the context's focus went out reaches the
+  // application unfiltered and leaves Xlib waiting for it: the next key the
+  // filter sees, once the focus is back, is taken for it and goes to the
+  // application instead of the server. `unread_out_of_focus` marks that
+  // case; the context's next focus-in sends the key's release, which the
+  // filter takes in its place (`_Xi18nFocusChanges`).
+  struct ReturnedKey {
+    uint16_t ic = 0;
+    std::vector<uint8_t> body;
+    bool unread_out_of_focus = false;
+  } returned_key;
+  // The input contexts whose focus went out (XIM_UNSET_IC_FOCUS) and has not
+  // come back.
+  std::vector<uint16_t> unfocused_ics;
   // The input contexts whose key presses the client forwards (the last
   // XIM_SET_EVENT_MASK said so). Only their commits can ask for a reply:
   // Xlib answers one when it takes the commit's event through its key
@@ -193,8 +211,13 @@ void _Xi18nForgetIC(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id);
 // sync reply. When asks_reply, the server then waits for the client's
 // reply. 1 when sent or held; 0 when the connection is unknown, the
 // transport failed or too many messages wait.
+// key_ic names the input context of a key sent back (0 for other messages).
 int _Xi18nSendInTurn(XIMS ims, uint16_t connect_id, uint8_t major, uint8_t minor,
-                     const uint8_t* body, int length, bool asks_reply);
+                     const uint8_t* body, int length, bool asks_reply, uint16_t key_ic = 0);
+// The client's focus change for an input context (XIM_SET_IC_FOCUS or
+// XIM_UNSET_IC_FOCUS), before the program hears of it: a key sent back
+// that the client read out of focus is made good at the focus-in.
+void _Xi18nFocusChanges(XIMS ims, uint16_t connect_id, uint16_t ic_id, bool focus_in);
 // After a sync reply: sends held messages until one asks for a reply again.
 void _Xi18nSendHeld(XIMS ims, uint16_t connect_id);
 

@@ -79,6 +79,7 @@ void SyncReplyMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessage& m
   Xi18nClient* client = _Xi18nFindClient(Xi18nOf(ims), id);
   if (!client) return;
   client->sync = 0;
+  client->returned_key = {};
   if (ims->sync == 1) {
     ims->sync = 0;
     _Xi18nCallHandler(ims, call_data);

@@ -157,10 +157,32 @@ void _Xi18nForgetIC(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id) {
   if (!client) return;
   std::vector<uint16_t>& ics = client->forwarding_ics;
   ics.erase(std::remove(ics.begin(), ics.end(), ic_id), ics.end());
+  std::vector<uint16_t>& out = client->unfocused_ics;
+  out.erase(std::remove(out.begin(), out.end(), ic_id), out.end());
+  if (client->returned_key.ic == ic_id) client->returned_key = {};
 }
 
+namespace {
+
+// A message that asks for a sync reply has gone out: a key sent back is
+// remembered until the reply, with whether its context's focus is already
+// out (the client then reads it out of focus).
+void NoteSent(Xi18nClient* client, bool asks_reply, uint16_t key_ic, const uint8_t* body,
+              size_t length) {
+  if (!asks_reply) return;
+  Xi18nClient::ReturnedKey& k = client->returned_key;
+  k = {};
+  if (key_ic == 0) return;
+  k.ic = key_ic;
+  k.body.assign(body, body + length);
+  const std::vector<uint16_t>& out = client->unfocused_ics;
+  k.unread_out_of_focus = std::find(out.begin(), out.end(), key_ic) != out.end();
+}
+
+}  // namespace
+
 int _Xi18nSendInTurn(XIMS ims, uint16_t connect_id, uint8_t major, uint8_t minor,
-                     const uint8_t* body, int length, bool asks_reply) {
+                     const uint8_t* body, int length, bool asks_reply, uint16_t key_ic) {
   Xi18nClient* client = _Xi18nFindClient(Xi18nOf(ims), connect_id);
   if (!client || length < 0) return 0;
   if (client->sync || !client->held.empty()) {
@@ -171,11 +193,13 @@ int _Xi18nSendInTurn(XIMS ims, uint16_t connect_id, uint8_t major, uint8_t minor
                    client->connect_id, kMaxPendingEvents);
       return 0;
     }
-    client->held.push_back({major, minor, std::vector<uint8_t>(body, body + length), asks_reply});
+    client->held.push_back(
+        {major, minor, std::vector<uint8_t>(body, body + length), asks_reply, key_ic});
     return 1;
   }
   if (!_Xi18nSendMessage(ims, connect_id, major, minor, body, length)) return 0;
   if (asks_reply) client->sync = 1;
+  NoteSent(client, asks_reply, key_ic, body, static_cast<size_t>(length));
   return 1;
 }
 
@@ -189,10 +213,36 @@ void _Xi18nSendHeld(XIMS ims, uint16_t connect_id) {
                           static_cast<int>(m.body.size())) &&
         m.asks_reply) {
       client->sync = 1;
+      NoteSent(client, true, m.key_ic, m.body.data(), m.body.size());
     }
   }
 }
 
+void _Xi18nFocusChanges(XIMS ims, uint16_t connect_id, uint16_t ic_id, bool focus_in) {
+  Xi18nClient* client = _Xi18nFindClient(Xi18nOf(ims), connect_id);
+  if (!client) return;
+  std::vector<uint16_t>& out = client->unfocused_ics;
+  Xi18nClient::ReturnedKey& k = client->returned_key;
+  const bool awaited = client->sync && k.ic == ic_id && k.ic != 0;
+  if (!focus_in) {
+    if (std::find(out.begin(), out.end(), ic_id) == out.end()) out.push_back(ic_id);
+    if (awaited) k.unread_out_of_focus = true;
+    return;
+  }
+  out.erase(std::remove(out.begin(), out.end(), ic_id), out.end());
+  if (!awaited || !k.unread_out_of_focus || k.body.size() < static_cast<size_t>(kWireEventSize))
+    return;
+  // The client has the key but its filter never took it. Its release, sent
+  // now that the filter is back, is taken in its place and answers the
+  // sync reply; the application sees one more release of a key it already
+  // had, which it ignores. Sent at once: the held messages wait for that
+  // very reply.
+  uint8_t& type = k.body[k.body.size() - kWireEventSize];
+  type = static_cast<uint8_t>((type & 0x80) | KeyRelease);
+  k.unread_out_of_focus = false;
+  _Xi18nSendMessage(ims, connect_id, XIM_FORWARD_EVENT, 0, k.body.data(),
+                    static_cast<int>(k.body.size()));
+}
 void _Xi18nSendTriggerKey(XIMS ims, uint16_t connect_id) {
   const Xi18nAddressRec& a = Xi18nOf(ims)->address;
   if (a.on_keys.count_keys == 0 && a.off_keys.count_keys == 0) return;
@@ -232,7 +282,7 @@ int xi18n_forwardEvent(XIMS ims, IMForwardEventStruct* call_data) {
   FrameMgrPutToken(b.Fm(), call_data->sync_bit);
   FrameMgrPutToken(b.Fm(), call_data->serial_number);
   return _Xi18nSendInTurn(ims, call_data->connect_id, XIM_FORWARD_EVENT, 0, b.Data(), b.Size(),
-                          true);
+                          true, call_data->icid);
 }
 
 int xi18n_commit(XIMS ims, IMCommitStruct* call_data) {
