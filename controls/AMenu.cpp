@@ -25,10 +25,14 @@ constexpr int kTopPad = 9;         // the first row's band starts below it
 constexpr int kWidthPad = 3;       // added to the widest text
 constexpr int kCellAccelPad = 6;   // width beyond the accelerators: font height + 6
 constexpr int kListAccelPad = 22;  // the same on the list path
-constexpr int kMeasureCell = 16;   // a TAB measures 16 by 16
 
-int TextWidth(const char* text) {
-  return ChnBmpStrExtent(text, 0, kMeasureCell, kMeasureCell, 0).cx;
+// The width Draw gives the text: the same character walk, in the language
+// the menu window gets (the application's). Measuring with the double-byte
+// set of the other language made Chinese rows under the English UI wider
+// than measured, so that the accelerator column was drawn over them.
+int TextWidth(const char* text, int fontH) {
+  const int lang = uniqueAFCAppPointer ? uniqueAFCAppPointer->m_nUILang : 0;
+  return ChBmpStrWidth(text, fontH, fontH, kChStrAuto, lang);
 }
 
 // What a row shows for a text of the cells: its translation under a Chinese
@@ -199,8 +203,8 @@ void AMenu::MeasureFromCells(int& widest, int& widestAccel) {
     }
     text.RTrim();
     text = ShownText(text);
-    widest = std::max(widest, TextWidth(text));
-    widestAccel = std::max(widestAccel, TextWidth(accel));
+    widest = std::max(widest, TextWidth(text, m_nFontH));
+    widestAccel = std::max(widestAccel, TextWidth(accel, m_nFontH));
     m_arrTexts.Add(text);
     m_arrAccelTexts.Add(accel);
   }
@@ -221,12 +225,12 @@ void AMenu::MeasureFromTexts(int& widest, int& widestAccel) {
     m_size.cy += m_nRowH;
     AddRowBottom(m_size.cy);
     if (m_bStrList) {
-      widest = std::max(widest, TextWidth(text));
+      widest = std::max(widest, TextWidth(text, m_nFontH));
       continue;
     }
-    widest = std::max(widest, TextWidth(ShownText(text)));
+    widest = std::max(widest, TextWidth(ShownText(text), m_nFontH));
     if (i < m_arrAccelTexts.GetSize())
-      widestAccel = std::max(widestAccel, TextWidth(m_arrAccelTexts[i]));
+      widestAccel = std::max(widestAccel, TextWidth(m_arrAccelTexts[i], m_nFontH));
   }
 }
 

@@ -252,9 +252,10 @@ TEST(ShippedScripts, JuxMenuAndBitmaps) {
       EXPECT_EQ(item->m_kind, kMnuItem);
       EXPECT_TRUE(commands.count(item->m_id)) << item->m_id << " " << item->m_text;
       offered.insert(item->m_id);
-      // The menu shows its texts as they stand: Chinese, no '&' marks.
+      // Written in English (a Chinese UI shows their translations), no '&'
+      // marks.
       const std::string text(item->m_text);
-      EXPECT_TRUE(HasGbkChar(text)) << item->m_id;
+      EXPECT_FALSE(HasGbkChar(text)) << item->m_id;
       EXPECT_EQ(text.find('&'), std::string::npos) << item->m_id;
     }
   }

@@ -4,16 +4,22 @@
 // p, y and their Chinese neighbours inside the control, a combo box's drop
 // list as wide as its widest row and a list box tall enough for its rows
 // and scroll buttons. Each dialog is saved as
-// build/screenshots/dialog_<name>_<en|zh>.bmp.
+// build/screenshots/dialog_<name>_<en|zh>.bmp. The bar's three menus too:
+// each row in the UI's language, before the accelerator column, saved as
+// build/screenshots/menu_<main|preferences|help>_<en|zh>.bmp.
 #include "tests/controls/DialogTestApp.h"
 // The dialog test application first: it brings Xlib after gtest.
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "controls/AMenu.h"
 #include "controls/CMsgBox.h"
 #include "controls/ChnUIReader.h"
 #include "controls/CtrlConsts.h"
 #include "controls/DlgLayout.h"
+#include "controls/MnuTemplate.h"
 #include "engine/InputSettings.h"
 #include "framework/CFont.h"
 #include "framework/UIStrings.h"
@@ -154,6 +160,49 @@ TEST_P(DialogTexts, MessageBoxYesNo) {
   dlg.m_strMsg = "Do you want to cancel all changes?";
   dlg.m_nMsgType = kMsgBoxYesNo;
   Check(dlg, "message_box");
+}
+
+// The bar's menus as the bar pops them up: each row shows its own text
+// under the English UI and its translation under the Chinese one, drawn
+// whole before the accelerator column.
+TEST_P(DialogTexts, BarMenus) {
+  AMenu bar;
+  ASSERT_EQ(bar.GetResMenu(4, -1), 1);
+  const char* const names[] = {"main", "preferences", "help"};
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(names[n]);
+    const std::unique_ptr<AMenu> menu(bar.GetNthSubMenu(n));
+    ASSERT_NE(menu, nullptr);
+    const std::string name = std::string("menu_") + names[n] + "_" + Lang();
+    TheApp().ThenWhen(
+        [&] { return menu->m_hWnd && menu->m_nCurRow == 0; },
+        [&] {
+          AMenu& m = *menu;
+          XSync(dsply, False);
+          EXPECT_GT(dialogmeasure::CheckShownMenu(m), 3);
+          ASSERT_EQ(m.m_arrTexts.GetSize(), m.GetItemCount());
+          for (int i = 0; i < m.GetItemCount(); ++i) {
+            const typMnuCell* cell = menu->m_pRoot->m_children[i];
+            if (cell->m_kind == kMnuSeparator) continue;
+            std::string own = cell->m_text.GetString();
+            own = own.substr(0, own.find('\t'));
+            const std::string shown = m.m_arrTexts[i].GetString();
+            SCOPED_TRACE(own);
+            const bool chinese =
+                std::any_of(shown.begin(), shown.end(), [](char c) { return c & 0x80; });
+            if (g_lang) {
+              EXPECT_TRUE(chinese) << shown;
+              EXPECT_EQ(shown, std::string(LoadStringChn(own.c_str(), 1)));
+            } else {
+              EXPECT_FALSE(chinese) << shown;
+              EXPECT_EQ(shown, own);
+            }
+          }
+          EXPECT_EQ(kvrtest::SaveWindowShot(dsply, m.m_hWnd, name, m.m_size.cx, m.m_size.cy), "");
+          TheApp().Key(XK_Escape);
+        });
+    EXPECT_EQ(menu->PopupMenu(200, 150, 0, 0), kMenuCancelled);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, DialogTexts, ::testing::Values(0, 1000),

@@ -3,8 +3,11 @@
 // its frame, the tails of g, j, p, q, y drawn below the baseline, a combo
 // box's drop list as wide as its widest row with the field showing its
 // text, a list box tall enough for three rows and its scroll buttons, and a
-// message box on the screen, its lines inside it and above its buttons. Used by the
-// dialog tests of kvr and of kvrsetup; each check reports through gtest.
+// message box on the screen, its lines inside it and above its buttons; a
+// shown popup menu's rows before its accelerator column, the accelerators
+// inside the menu, with a clear gap between the columns on the screen. Used
+// by the dialog and menu tests of kvr and of kvrsetup; each check reports
+// through gtest.
 // Include after the dialog test application (it brings Xlib after gtest).
 #pragma once
 
@@ -17,6 +20,7 @@
 #include "controls/ACtrl.h"
 #include "controls/ADialog.h"
 #include "controls/ALbx.h"
+#include "controls/AMenu.h"
 #include "controls/AText.h"
 #include "controls/CMsgBox.h"
 #include "controls/CtrlConsts.h"
@@ -156,6 +160,48 @@ inline void CheckMessageText(CMsgBox& box) {
     EXPECT_LE(y + h, buttonsTop);
     y += box.m_nLineStep;
   }
+}
+
+// A shown resource menu (after its first painting): every row text, as the
+// menu's window draws it, ends before the accelerator column and every
+// accelerator inside the menu's frame; on the screen the two columns of
+// pixels before the accelerator column are bare in every row but the
+// highlighted one (a text drawn over the accelerators is seen there; a
+// glyph may reach one pixel past its advance, into the column's margin). The
+// number of rows with a text.
+inline int CheckShownMenu(AMenu& menu) {
+  SCOPED_TRACE("menu");
+  EXPECT_NE(menu.m_hWnd, 0UL);
+  if (!menu.m_hWnd) return 0;
+  const int lang = GetWinLang(menu.m_hWnd);
+  const int fh = menu.m_nFontH;
+  EXPECT_GE(menu.m_nRowH, diplayUIFont.m_nHeight + 2);
+  const kvrtest::Pixels p = kvrtest::Grab(dsply, menu.m_hWnd, menu.m_size.cx, menu.m_size.cy);
+  EXPECT_EQ(p.w, menu.m_size.cx);
+  if (p.w != menu.m_size.cx) return 0;
+  const uint32_t face = p.At(menu.m_size.cx - 4, menu.m_size.cy / 2);
+  int texts = 0;
+  for (int i = 0; i < menu.m_arrTexts.GetSize(); ++i) {
+    const CString& text = menu.m_arrTexts[i];
+    if (text.IsEmpty()) continue;  // a separator
+    ++texts;
+    const std::string shown = text.GetString();
+    SCOPED_TRACE(std::to_string(i) + " \"" + shown + "\"");
+    const int w = ChBmpStrWidth(text, fh, fh, kChStrAuto, lang);
+    EXPECT_LE(menu.m_nTextX + w, menu.m_nAccelX);
+    const CString& accel = menu.m_arrAccelTexts[i];
+    EXPECT_LE(menu.m_nAccelX + ChBmpStrWidth(accel, fh, fh, kChStrAuto, lang), menu.m_size.cx - 3);
+    if (i == menu.m_nCurRow) continue;
+    // The row's glyphs, clear of the highlight and the separators' lines.
+    const int top = i == 0 ? 7 : menu.m_arrRowBottoms[i - 1] - 2;
+    const int bottom = std::min<int>(top + diplayUIFont.m_nHeight, menu.m_size.cy - 3);
+    int ink = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = std::max(menu.m_nAccelX - 2, 0); x < menu.m_nAccelX; ++x)
+        ink += p.At(x, y) != face;
+    EXPECT_EQ(ink, 0) << "the row text runs into the accelerator column";
+  }
+  return texts;
 }
 
 // Draws every control again now that the dialog is shown and checks each;
