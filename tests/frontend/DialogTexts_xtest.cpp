@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/ACmbo.h"
 #include "controls/AMenu.h"
 #include "controls/CMsgBox.h"
 #include "controls/ChnUIReader.h"
@@ -48,6 +49,31 @@ class ScriptDlg : public ADialog {
  public:
   explicit ScriptDlg(int id) : ADialog(id, nullptr) {}
 };
+
+bool HasChinese(const CString& text) {
+  for (const char* p = text; *p; ++p)
+    if (static_cast<unsigned char>(*p) >= 0x80) return true;
+  return false;
+}
+
+// The texts the dialog's controls show: labels and the rows of its lists.
+std::vector<std::string> ShownTexts(ADialog& dlg) {
+  std::vector<std::string> out;
+  for (AWnd* w : dlg.m_arrCtrls) {
+    auto* c = dynamic_cast<ACtrl*>(w);
+    if (!c || c->m_bHidden) continue;
+    if (auto* cmbo = dynamic_cast<ACmbo*>(w)) {
+      for (int i = 0; i < cmbo->GetCount(); ++i) {
+        CString row;
+        cmbo->GetLstText(i, row);
+        out.push_back(row.GetString());
+      }
+    } else if (!c->LabelText().IsEmpty()) {
+      out.push_back(c->LabelText().GetString());
+    }
+  }
+  return out;
+}
 
 class DialogTexts : public ::testing::TestWithParam<int> {
  protected:
@@ -86,6 +112,11 @@ class DialogTexts : public ::testing::TestWithParam<int> {
                         SCOPED_TRACE(name + " " + Lang());
                         const int texts = dialogmeasure::CheckShownDialog(dlg);
                         EXPECT_GT(texts, 0);
+                        // The English UI shows English only.
+                        if (!g_lang) {
+                          for (const std::string& t : ShownTexts(dlg))
+                            EXPECT_FALSE(HasChinese(t.c_str())) << t;
+                        }
                         const CSize sz = GetWinSize(dlg.m_hWnd);
                         EXPECT_EQ(
                             kvrtest::SaveWindowShot(dsply, dlg.m_hWnd,
@@ -102,6 +133,14 @@ class DialogTexts : public ::testing::TestWithParam<int> {
 
 TEST_P(DialogTexts, About) {
   CAboutDlg dlg(nullptr);
+  // Each line says something of its own.
+  TheApp().ThenWhen([&dlg] { return dialogmeasure::LabelsDrawn(dlg); },
+                    [&dlg] {
+                      std::vector<std::string> lines = ShownTexts(dlg);
+                      EXPECT_GE(lines.size(), 3u);
+                      std::sort(lines.begin(), lines.end());
+                      EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end());
+                    });
   Check(dlg, "about");
 }
 
