@@ -2,7 +2,8 @@
 // control: no text wider or taller than its control, a group title inside
 // its frame, the tails of g, j, p, q, y drawn below the baseline, a combo
 // box's drop list as wide as its widest row with the field showing its
-// text, a list box tall enough for three rows and its scroll buttons, and a
+// text, a list box tall enough for three rows and its scroll buttons with
+// its scroll bar as long as its rows, and a
 // message box on the screen, its lines inside it and above its buttons; a
 // shown popup menu's rows before its accelerator column, the accelerators
 // inside the menu, with a clear gap between the columns on the screen. Used
@@ -75,6 +76,11 @@ inline void CheckListBox(ALbx& l) {
   // The scroll bar has room for both (square) arrow buttons and a track of
   // half a button at least.
   EXPECT_GE(2 * (l.m_szWin.cy - 6), 5 * l.m_nBarW);
+  // A vertical bar alone runs down the rows (within the list's frame).
+  if (l.m_pVScrl && !l.m_pVScrl->m_bHidden && (!l.m_pHScrl || l.m_pHScrl->m_bHidden)) {
+    EXPECT_GE(l.m_pVScrl->m_szWin.cy, l.m_szWin.cy - 6)
+        << "the scroll bar is shorter than the list";
+  }
 }
 
 // The checks of one control; 1 when it shows a text.
