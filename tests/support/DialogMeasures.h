@@ -1,6 +1,7 @@
 // DialogMeasures.h: a shown dialog measured as a user reads it, control by
 // control: no text wider or taller than its control, a group title inside
-// its frame, the tails of g, j, p, q, y drawn below the baseline, a combo
+// its frame, a focused check box's box clear of its label's focus frame,
+// the tails of g, j, p, q, y drawn below the baseline, a combo
 // box's drop list as wide as its widest row with the field showing its
 // text, a list box tall enough for three rows and its scroll buttons with
 // its scroll bar as long as its rows, and a
@@ -25,6 +26,7 @@
 #include "controls/AText.h"
 #include "controls/CMsgBox.h"
 #include "controls/CtrlConsts.h"
+#include "controls/DlgLayout.h"
 #include "framework/CFont.h"
 #include "framework/WinGeometry.h"
 #include "tests/support/Screenshot.h"
@@ -115,6 +117,14 @@ inline int CheckCtrl(ADialog& dlg, AWnd* w) {
   EXPECT_LE(r.right, w0);
   EXPECT_GE(r.top, 0);
   EXPECT_LE(r.bottom, h0);
+  if (c->m_nType == kCtrlCheckBox && dlg.m_nFocusID == c->m_nID) {
+    // The focus frame around the label leaves the box whole: none of its
+    // colour over the box or the pixel beside it.
+    const dlglayout::ChkGeom g = dlglayout::CheckBox(h0);
+    const kvrtest::Pixels p = kvrtest::Grab(dsply, c->m_hWnd, w0, h0);
+    EXPECT_EQ(p.Count(kClrFocusLine, 0, 0, std::min(g.q + g.s + 1, p.w), p.h), 0)
+        << "the focus frame lies over the check box";
+  }
   if (auto* group = dynamic_cast<AText*>(c); group && c->m_nType == kCtrlGroupBox) {
     // The title stays within its frame.
     EXPECT_LE(c->m_rcWin.left + r.right, group->m_rcFrame.right);
