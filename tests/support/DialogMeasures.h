@@ -111,10 +111,16 @@ inline int CheckCtrl(ADialog& dlg, AWnd* w) {
   SCOPED_TRACE(std::to_string(c->m_nID) + " \"" + text + "\"");
   const CRect& r = c->m_rcLabel;
   const int w0 = c->m_szWin.cx, h0 = c->m_szWin.cy;
-  // The whole text cell inside the control's window: nothing cut.
+  // The whole text cell inside the control's window: nothing cut. Its
+  // width as the window draws it (in the window's language), so that a
+  // measure that differs from the drawing is seen.
   EXPECT_FALSE(r.IsRectEmpty());
   EXPECT_GE(r.left, 0);
   EXPECT_LE(r.right, w0);
+  const int fh = c->m_nFontH;
+  const int drawnW = ChBmpStrWidth(label, fh, fh, kChStrAuto, GetWinLang(c->m_hWnd));
+  EXPECT_EQ(r.Width(), drawnW) << "the label is measured other than it is drawn";
+  EXPECT_LE(r.left + drawnW, w0);
   EXPECT_GE(r.top, 0);
   EXPECT_LE(r.bottom, h0);
   if (c->m_nType == kCtrlCheckBox && dlg.m_nFocusID == c->m_nID) {
