@@ -24,6 +24,7 @@
 #include "engine/InputSettings.h"
 #include "framework/CFont.h"
 #include "framework/UIStrings.h"
+#include "frontend/CTips.h"
 #include "frontend/CZiOrder.h"
 #include "frontend/OptionDialogs.h"
 #include "tests/frontend/DialogEngine.h"
@@ -192,6 +193,24 @@ TEST_P(DialogTexts, CharacterOrderEditorWithItsFuzzyHint) {
 TEST_P(DialogTexts, Tips) {
   ScriptDlg dlg(113);
   Check(dlg, "tips");
+}
+
+// The tips dialog as the tips command runs it: every tip of the file in the
+// UI's language, paged with Next; the first one saved.
+TEST_P(DialogTexts, TipsInTheUiLanguage) {
+  CTips dlg(nullptr);
+  TheApp().ThenWhen([&dlg] { return dialogmeasure::LabelsDrawn(dlg); },
+                    [&dlg] {
+                      const int count = dlg.m_listTips.GetCount();
+                      EXPECT_GT(count, 5);
+                      for (int i = 0; i < count; ++i) {
+                        SCOPED_TRACE(dlg.m_strTip.GetString());
+                        EXPECT_FALSE(dlg.m_strTip.IsEmpty());
+                        EXPECT_EQ(HasChinese(dlg.m_strTip), g_lang != 0);
+                        dlg.OnNext();
+                      }
+                    });
+  Check(dlg, "tips_shown");
 }
 
 TEST_P(DialogTexts, MessageBoxYesNo) {

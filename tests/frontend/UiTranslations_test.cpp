@@ -1,7 +1,7 @@
 // Every English text kvr shows has its Chinese translation in the [UI_STR]
 // section of morvelui.ini: the captions, control texts and menu rows of the
-// shipped resource script (written in English), and the texts the code hands to message boxes, tool
-// tips, the status window and the list rows. The code's texts are found by
+// shipped resource script (written in English), the tips of tips.txt, and the texts the code hands
+// to message boxes, tool tips, the status window and the list rows. The code's texts are found by
 // reading the sources: literals given to the functions that show a text,
 // and the named message texts (kMsg..., pMsg..., k...Title, k...Rows).
 #include <gtest/gtest.h>
@@ -21,7 +21,9 @@
 #include "controls/DlgTemplate.h"
 #include "controls/MnuTemplate.h"
 #include "controls/RcCmplr.h"
+#include "engine/InputSettings.h"
 #include "framework/UIStrings.h"
+#include "frontend/CTips.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -117,6 +119,24 @@ TEST_F(Translations, EveryTextOfTheResourceScript) {
   }
   EXPECT_GE(rows, 29);
   EXPECT_TRUE(texts.count("Chinese/English Input\tF12"));
+  EXPECT_EQ(notEnglish, "");
+  EXPECT_EQ(Missing(texts), "");
+}
+
+// The tips are written in English, each with its translation.
+TEST_F(Translations, EveryTip) {
+  std::map<std::string, std::string> texts;
+  std::string notEnglish;
+  for (int method : {kPinYin, kXingMa}) {
+    TipList tips{10};
+    ASSERT_TRUE(ReadTipsFile((kvrtest::DistDir() + "/tips.txt").c_str(), method, tips));
+    for (long pos = tips.GetHeadPosition(); pos;) {
+      const std::string tip = tips.GetNext(pos).GetString();
+      texts.emplace(tip, "tips.txt");
+      if (!NeedsTranslation(tip)) notEnglish += tip + "\n";
+    }
+  }
+  EXPECT_GT(texts.size(), 10u);
   EXPECT_EQ(notEnglish, "");
   EXPECT_EQ(Missing(texts), "");
 }
