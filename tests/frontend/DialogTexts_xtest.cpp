@@ -6,7 +6,8 @@
 // and scroll buttons. Each dialog is saved as
 // build/screenshots/dialog_<name>_<en|zh>.bmp. The bar's three menus too:
 // each row in the UI's language, before the accelerator column, saved as
-// build/screenshots/menu_<main|preferences|help>_<en|zh>.bmp.
+// build/screenshots/menu_<main|preferences|help>_<en|zh>.bmp; kvr's message
+// boxes as dialog_box_<name>_<en|zh>.bmp.
 #include "tests/controls/DialogTestApp.h"
 // The dialog test application first: it brings Xlib after gtest.
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "engine/InputSettings.h"
 #include "framework/CFont.h"
 #include "framework/UIStrings.h"
+#include "frontend/BarCommands.h"
 #include "frontend/CTips.h"
 #include "frontend/CZiOrder.h"
 #include "frontend/OptionDialogs.h"
@@ -211,6 +213,32 @@ TEST_P(DialogTexts, TipsInTheUiLanguage) {
                       }
                     });
   Check(dlg, "tips_shown");
+}
+
+// kvr's own boxes, each with its text and buttons as the code shows it.
+TEST_P(DialogTexts, EveryBoxOfTheBar) {
+  const struct {
+    const char* name;
+    const char* text;
+    int type;
+  } boxes[] = {
+      {"new_words", kMsgNewWordsHelp, kMsgBoxOk},
+      {"symbols", kMsgTypeVOrAltF, kMsgBoxOk},
+      {"symbols_shape_code", kMsgTypeAltF, kMsgBoxOk},
+      {"lexicon_unsaved", kMsgLexiconUnsaved, kMsgBoxOk},
+      {"shuangpin_warning", kMsgShuangPinWarn, kMsgBoxYesNo},
+      {"radicals_warning", kMsgRadicalsWarn, kMsgBoxYesNo},
+      {"forecast_warning", kMsgForecastWarn, kMsgBoxYesNo},
+      {"fuzzy_needs_pair", kMsgFuzzyNeedsPair, kMsgBoxOk},
+  };
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(b.name);
+    CMsgBox dlg(nullptr);
+    dlg.m_strMsg = b.text;
+    dlg.m_nMsgType = b.type;
+    Check(dlg, std::string("box_") + b.name);
+    EXPECT_TRUE(TheApp().steps.empty());
+  }
 }
 
 TEST_P(DialogTexts, MessageBoxYesNo) {
