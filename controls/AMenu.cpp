@@ -4,6 +4,7 @@
 #include "controls/AMenu.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "controls/ChnUIReader.h"
 #include "controls/CtrlConsts.h"
@@ -36,8 +37,19 @@ int TextWidth(const char* text, int fontH) {
 }
 
 // What a row shows for a text of the cells: its translation under a Chinese
-// UI (the text itself when it has none).
-CString ShownText(const CString& text) { return ReadChnUI() ? LoadStringChn(text, 0) : text; }
+// UI (the text itself when it has none). A translation is looked up without
+// the "..." that marks a row opening a dialog; the row keeps the mark.
+CString ShownText(const CString& text) {
+  if (!ReadChnUI()) return text;
+  CString shown = LoadStringChn(text, 0);
+  const std::string_view mark = "...";
+  const std::string_view own(text.GetString()), got(shown.GetString());
+  const auto endsWithMark = [&](std::string_view t) {
+    return t.size() >= mark.size() && t.substr(t.size() - mark.size()) == mark;
+  };
+  if (endsWithMark(own) && !endsWithMark(got)) shown += "...";
+  return shown;
+}
 
 }  // namespace
 

@@ -278,7 +278,9 @@ TEST_P(DialogTexts, BarMenus) {
                 std::any_of(shown.begin(), shown.end(), [](char c) { return c & 0x80; });
             if (g_lang) {
               EXPECT_TRUE(chinese) << shown;
-              EXPECT_EQ(shown, std::string(LoadStringChn(own.c_str(), 1)));
+              // A row that opens a dialog keeps its "..." in both languages.
+              const bool dots = own.size() > 3 && own.compare(own.size() - 3, 3, "...") == 0;
+              EXPECT_EQ(shown, std::string(LoadStringChn(own.c_str(), 1)) + (dots ? "..." : ""));
             } else {
               EXPECT_FALSE(chinese) << shown;
               EXPECT_EQ(shown, own);
