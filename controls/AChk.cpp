@@ -1,5 +1,7 @@
 #include "controls/AChk.h"
 
+#include <algorithm>
+
 #include "controls/ABtn.h"
 #include "controls/ADialog.h"
 #include "controls/CheckCtrlKeys.h"
@@ -85,5 +87,7 @@ void AChk::Draw(XEvent*) {
       afc::x11::DrawLine(m_hWnd, gc, k.foot.x, k.foot.y + dy, k.b.x, k.b.y + dy);
     }
   }
-  DrawLabel(gc, g.textX, 2, 2);
+  // The label's focus frame grows left only as far as the gap after the
+  // box: grown by the usual 2 pixels it lay over the box's right edge.
+  DrawLabel(gc, g.textX, std::clamp(g.textX - (g.q + g.s + 1), 0, 2), 2);
 }

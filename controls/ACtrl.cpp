@@ -70,24 +70,29 @@ char ACtrl::ShortcutLetter() const { return SplitMnemonic(ShownText()).letter; }
 
 CString ACtrl::LabelText() const { return CString(SplitMnemonic(ShownText()).shown.c_str()); }
 
+// The walk that draws the text, in the control's language: measured with
+// the double-byte set of another language, Chinese text under the English
+// UI came out narrower than drawn (a focus frame ended inside the label).
+int ACtrl::DrawnWidth(const char* text) const {
+  return ChBmpStrWidth(text, m_nFontH, m_nFontH, kChStrAuto, m_nLang);
+}
+
 CSize ACtrl::LabelExtent() const {
-  return ChnBmpStrExtent(LabelText(), 0, m_nFontH, m_nFontH, m_nFontH);
+  const CString text = LabelText();
+  return CSize(DrawnWidth(text), ChnBmpStrExtent(text, 0, m_nFontH, m_nFontH, m_nFontH).cy);
 }
 
 void ACtrl::DrawMarkedCaption(GC gc, int x, int y) {
   const MnemonicText label = SplitMnemonic(ShownText());
   DrawCaption(gc, x, y, label.shown.c_str());
-  const int fh0 = m_nFontH;
-  m_rcLabel = CRect(x, y, x + ChnBmpStrExtent(label.shown.c_str(), 0, fh0, fh0, fh0).cx,
-                    y + diplayUIFont.m_nHeight);
+  m_rcLabel = CRect(x, y, x + DrawnWidth(label.shown.c_str()), y + diplayUIFont.m_nHeight);
   if (label.underline < 0) return;
   // The marked character is underlined just below the baseline.
   const std::string before = label.shown.substr(0, static_cast<size_t>(label.underline));
   const int n = static_cast<unsigned char>(label.shown[label.underline]) >= 0x81 ? 2 : 1;
   const std::string marked = label.shown.substr(static_cast<size_t>(label.underline), n);
-  const int fh = m_nFontH;
-  const int x0 = x + ChnBmpStrExtent(before.c_str(), 0, fh, fh, fh).cx;
-  const int cw = ChnBmpStrExtent(marked.c_str(), 0, fh, fh, fh).cx;
+  const int x0 = x + DrawnWidth(before.c_str());
+  const int cw = DrawnWidth(marked.c_str());
   const int baseline = y + diplayUIFont.m_nAscent + 1;
   if (cw > 1) afc::x11::DrawLine(m_hWnd, gc, x0, baseline, x0 + cw - 1, baseline);
 }

@@ -38,8 +38,11 @@ class ACtrl : public AWnd {
   char ShortcutLetter() const;
   // The shown text without its '&' marks (Mnemonic.h), as it is drawn.
   CString LabelText() const;
-  // The size of LabelText in the control's font cells.
+  // The size of LabelText in the control's font cells, its width as the
+  // control's window draws it.
   CSize LabelExtent() const;
+  // The width the control's window gives text when it draws it.
+  int DrawnWidth(const char* text) const;
 
   typCtrl m_ctrlTmpl;  // the template record the control was built from
   // Where the label was last drawn, in the control's window: its cells'

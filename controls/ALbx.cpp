@@ -240,8 +240,25 @@ void ALbx::LayoutBars() {
     v.m_nPage = std::max(std::min(m_nVisRows, v.Length() / 10), 2);
     v.SetThumPos(std::min(v.m_nPos, v.m_nMax));
   }
+  FitVBar(showH);
   ShowBar(m_pHScrl.get(), showH);
   ShowBar(m_pVScrl.get(), showV);
+}
+
+// The vertical bar stops above the horizontal one when both show, and runs
+// down the whole list when it shows alone: cut short for a corner it did not
+// need, the bar of a three-row list was two rows tall.
+void ALbx::FitVBar(bool besideHBar) {
+  AScrl* v = m_pVScrl.get();
+  if (!v || !v->m_hWnd) return;
+  const int bottom = besideHBar ? m_rcHBar.top : m_rcList.top + m_nVisRows * m_nRowH - 3;
+  const int h = std::max(bottom - m_rcVBar.top, 1);
+  if (h == m_rcVBar.Height()) return;
+  m_rcVBar.bottom = m_rcVBar.top + h;
+  v->m_nTrack = std::max(h, v->m_nArrow);
+  SetWinPos(v->m_hWnd, m_rcVBar.left, m_rcVBar.top, m_rcVBar.Width(), h,
+            v->m_bHidden ? 0 : kSwpShow, 0, 0);
+  v->SetThumPos(v->m_nPos);
 }
 
 int ALbx::FirstRow() const { return m_pVScrl && !m_pVScrl->m_bHidden ? m_pVScrl->m_nPos : 0; }

@@ -127,5 +127,7 @@ class ALbx : public ACtrl {
   int CachedWidest();
   // Shows, hides and sets the bars for the widest width and the rows.
   void LayoutBars();
+  // Sizes the vertical bar: beside the horizontal bar, or the list's height.
+  void FitVBar(bool besideHBar);
   void DrawRow(GC gc, int i, int x, int y, bool focused);
 };

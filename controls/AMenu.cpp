@@ -4,6 +4,7 @@
 #include "controls/AMenu.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "controls/ChnUIReader.h"
 #include "controls/CtrlConsts.h"
@@ -25,15 +26,30 @@ constexpr int kTopPad = 9;         // the first row's band starts below it
 constexpr int kWidthPad = 3;       // added to the widest text
 constexpr int kCellAccelPad = 6;   // width beyond the accelerators: font height + 6
 constexpr int kListAccelPad = 22;  // the same on the list path
-constexpr int kMeasureCell = 16;   // a TAB measures 16 by 16
 
-int TextWidth(const char* text) {
-  return ChnBmpStrExtent(text, 0, kMeasureCell, kMeasureCell, 0).cx;
+// The width Draw gives the text: the same character walk, in the language
+// the menu window gets (the application's). Measuring with the double-byte
+// set of the other language made Chinese rows under the English UI wider
+// than measured, so that the accelerator column was drawn over them.
+int TextWidth(const char* text, int fontH) {
+  const int lang = uniqueAFCAppPointer ? uniqueAFCAppPointer->m_nUILang : 0;
+  return ChBmpStrWidth(text, fontH, fontH, kChStrAuto, lang);
 }
 
 // What a row shows for a text of the cells: its translation under a Chinese
-// UI (the text itself when it has none).
-CString ShownText(const CString& text) { return ReadChnUI() ? LoadStringChn(text, 0) : text; }
+// UI (the text itself when it has none). A translation is looked up without
+// the "..." that marks a row opening a dialog; the row keeps the mark.
+CString ShownText(const CString& text) {
+  if (!ReadChnUI()) return text;
+  CString shown = LoadStringChn(text, 0);
+  const std::string_view mark = "...";
+  const std::string_view own(text.GetString()), got(shown.GetString());
+  const auto endsWithMark = [&](std::string_view t) {
+    return t.size() >= mark.size() && t.substr(t.size() - mark.size()) == mark;
+  };
+  if (endsWithMark(own) && !endsWithMark(got)) shown += "...";
+  return shown;
+}
 
 }  // namespace
 
@@ -199,8 +215,8 @@ void AMenu::MeasureFromCells(int& widest, int& widestAccel) {
     }
     text.RTrim();
     text = ShownText(text);
-    widest = std::max(widest, TextWidth(text));
-    widestAccel = std::max(widestAccel, TextWidth(accel));
+    widest = std::max(widest, TextWidth(text, m_nFontH));
+    widestAccel = std::max(widestAccel, TextWidth(accel, m_nFontH));
     m_arrTexts.Add(text);
     m_arrAccelTexts.Add(accel);
   }
@@ -221,12 +237,12 @@ void AMenu::MeasureFromTexts(int& widest, int& widestAccel) {
     m_size.cy += m_nRowH;
     AddRowBottom(m_size.cy);
     if (m_bStrList) {
-      widest = std::max(widest, TextWidth(text));
+      widest = std::max(widest, TextWidth(text, m_nFontH));
       continue;
     }
-    widest = std::max(widest, TextWidth(ShownText(text)));
+    widest = std::max(widest, TextWidth(ShownText(text), m_nFontH));
     if (i < m_arrAccelTexts.GetSize())
-      widestAccel = std::max(widestAccel, TextWidth(m_arrAccelTexts[i]));
+      widestAccel = std::max(widestAccel, TextWidth(m_arrAccelTexts[i], m_nFontH));
   }
 }
 

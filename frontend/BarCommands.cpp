@@ -21,8 +21,8 @@
 const char kMsgNewWordsHelp[] =
     "When you input new word using ZuCi method,the new word will be entered in dictionary "
     "automatically.To enter new word:type in new word's complete PinYin, then type <Enter>.";
-const char kMsgTypeVOrAltF[] = "Please type v or Alt+F.";
-const char kMsgTypeAltF[] = "Please type Alt+F.";
+const char kMsgTypeVOrAltF[] = "Please type v or right Alt+F.";
+const char kMsgTypeAltF[] = "Please type right Alt+F.";
 const char kMsgLexiconUnsaved[] =
     "The lexicon could not be saved (the disk is full or kvr's directory may not be written). "
     "Your new words are kept in memory until kvr ends.";

@@ -226,22 +226,22 @@ void CreateProfileIfMissing(const char* profile, const char* uiIni) {
   if (!WriteFileAtomic(profile, text, &error)) std::fprintf(stderr, "kvr: %s\n", error.c_str());
 }
 
+const char kMsgRivalRunning[] =
+    "Another Chinese input program <%s> is running. To run Kivra, this program needs to be "
+    "closed. Do you agree to close that program?";
+const char kMsgCloseAllApps[] =
+    "Please close all applications before proceeding. Are you ready to proceed now?";
+
 int AskToCloseRivals(const std::function<int(const char*)>& findPid, int (*ask)(const char*),
                      int (*kill)(int)) {
   static const char* const kRivals[] = {"chinput", "fcitx", "xcin", "rfinput"};
   for (const char* name : kRivals) {
     const int pid = findPid(name);
     if (!pid) continue;
-    CString q;
-    q.Format(
-        "Another Chinese input program <%s> is running. To run Kivra, this program needs to "
-        "be closed. Do you agree to close that program?",
-        name);
-    if (ask(q) != 6) return 0;
-    if (ask("Please close all applications before proceeding. Are you ready to proceed now?") !=
-        6) {
-      return 0;
-    }
+    // The format is translated (a Chinese UI), then filled: the filled text
+    // has no entry of its own in [UI_STR].
+    if (ask(ChMsgText(kMsgRivalRunning, 0, name)) != 6) return 0;
+    if (ask(kMsgCloseAllApps) != 6) return 0;
     // A kill that failed is no closed rival.
     return kill(pid) == 0 ? 1 : 0;
   }

@@ -53,6 +53,10 @@ class CMdiApp : public CWinApp {
 // engine's back copy of the typed keys and of its lexicon changes).
 void DoIdleWork(uint32_t nowSec);
 
+// The questions about a rival (the first formatted with its name); keys of
+// [UI_STR].
+extern const char kMsgRivalRunning[];
+extern const char kMsgCloseAllApps[];
 // Offers to close a rival input method of the user's own; 1 when it killed
 // one. ask shows a Yes/No question and returns 6 for Yes; findPid gives a
 // process id or 0; kill returns 0 when the process was ended.

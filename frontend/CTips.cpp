@@ -13,6 +13,7 @@
 #include "framework/Colours.h"
 #include "framework/Drawing.h"
 #include "framework/ImageLoad.h"
+#include "framework/UIStrings.h"
 #include "framework/WinGeometry.h"
 #include "framework/x11/CtrlEvents.h"
 
@@ -110,12 +111,14 @@ int CTips::InitDlg() {
   return 1;
 }
 
+CString ShownTip(const CString& tip) { return cfgInputManager.ChnUI ? LoadStringChn(tip, 1) : tip; }
+
 void CTips::SetTipText(int step) {
   const int count = m_listTips.GetCount();
   cfgInputManager.TipNum = StepTipNum(cfgInputManager.TipNum, step, count);
   // No tips: the area stays empty.
   const long pos = m_listTips.FindIndex(cfgInputManager.TipNum - 1);
-  m_strTip = pos ? m_listTips.GetAt(pos) : CString();
+  m_strTip = pos ? ShownTip(m_listTips.GetAt(pos)) : CString();
   if (const unsigned long win = GetCtrlWin(kTipsTextId)) InvalidateRect(win, nullptr, 1);
 }
 

@@ -5,7 +5,8 @@
 // the settings, which moves as the user pages (also when the dialog is then
 // cancelled) and reaches the profile with the next save.
 //
-// tips.txt is GBK text, one tip a line: a line that begins with ';' is a
+// tips.txt is GBK text (its tips are written in English; a Chinese UI
+// shows their [UI_STR] translations), one tip a line: a line that begins with ';' is a
 // comment, one that begins with 'p' is a tip for pinyin input only and one
 // that begins with 'x' for shape-code input only (the letter is not shown),
 // one that begins with 'j' is shown in neither; every other line is a tip
@@ -35,6 +36,10 @@ using TipList = AList<CString, const CString&>;
 // characters; the rest of a longer line is dropped. False when the file
 // cannot be opened.
 bool ReadTipsFile(const char* path, int inputMethod, TipList& tips);
+
+// What the dialog shows for a tip of the file: its translation under a
+// Chinese UI (ChnUI nonzero; the tip itself when it has none), else the tip.
+CString ShownTip(const CString& tip);
 
 // The tip number after a step (1 next, 65535 previous: minus 1 in 16 bits)
 // from tipNum among count tips: 16-bit arithmetic; past the last it is 1,

@@ -48,11 +48,9 @@ const char kMsgFuzzyNeedsPair[] =
 const char* const kCandOrderRows[3] = {"Auto Adjust on Usage Frequency", "Original Fixed Order",
                                        "Manually Adjusted Order"};
 const char* const kFuzzyDegreeRows[3] = {"More", "Less", "None"};
-// 兼容微软双拼, 兼容中文之星双拼, 兼容自然码双拼 (GBK; shown as they stand)
-const char* const kShuangPinSchemeRows[3] = {
-    "\xBC\xE6\xC8\xDD\xCE\xA2\xC8\xED\xCB\xAB\xC6\xB4",
-    "\xBC\xE6\xC8\xDD\xD6\xD0\xCE\xC4\xD6\xAE\xD0\xC7\xCB\xAB\xC6\xB4",
-    "\xBC\xE6\xC8\xDD\xD7\xD4\xC8\xBB\xC2\xEB\xCB\xAB\xC6\xB4"};
+// The ShuangPin schemes by the input methods they copy; a Chinese UI shows
+// their [UI_STR] names (兼容微软双拼 and so on).
+const char* const kShuangPinSchemeRows[3] = {"Microsoft", "Chinese Star", "ZiRanMa"};
 
 namespace {
 
@@ -103,6 +101,14 @@ class DialogControls final : public IOptControls {
 
 bool ChineseUi() { return cfgInputManager.ChnUI != 0; }
 
+// A list's rows as the UI shows them: translated under a Chinese UI.
+void AddShownRows(IOptControls& controls, int id, const char* const (&rows)[3]) {
+  for (const char* row : rows) {
+    const CString shown = ChineseUi() ? LoadStringChn(row, 1) : CString(row);
+    controls.AddRow(id, shown);
+  }
+}
+
 }  // namespace
 
 // ---- CInputOptDlg
@@ -130,16 +136,12 @@ int CInputOptDlg::InitDlg() {
   MemVarAttaches();
   C().Exchange(0);
   SetDefltBtn(IDOK);
-  for (const char* row : kCandOrderRows) {
-    C().AddRow(kIdCandOrder, ChineseUi() ? static_cast<const char*>(LoadStringChn(row, 1)) : row);
-  }
+  AddShownRows(C(), kIdCandOrder, kCandOrderRows);
   C().SetSel(kIdCandOrder, m_f[kOptCandidateOrder]);
   OnSelchangeCandidateOrder();
-  for (const char* row : kFuzzyDegreeRows) {
-    C().AddRow(kIdFuzzyDegree, ChineseUi() ? static_cast<const char*>(LoadStringChn(row, 1)) : row);
-  }
+  AddShownRows(C(), kIdFuzzyDegree, kFuzzyDegreeRows);
   C().SetSel(kIdFuzzyDegree, m_f[kOptFuzzyDegree]);
-  for (const char* row : kShuangPinSchemeRows) C().AddRow(kIdShuangPinScheme, row);
+  AddShownRows(C(), kIdShuangPinScheme, kShuangPinSchemeRows);
   C().SetSel(kIdShuangPinScheme, m_f[kOptShuangPinScheme]);
   if (cfgInputManager.IsPinYinMethod()) C().Enable(kIdCizu, false);
   if (dictionary.m_nEngineMissing == kXingMaMissing) {

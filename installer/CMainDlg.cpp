@@ -233,7 +233,7 @@ int CMainDlg::InitDlg() {
     char question[256];
     std::snprintf(question, sizeof question, texts::kKillQuestion, szExeNameKVR);
     if (ChMsgbox(Gbk(question), kMsgBoxYesNo, 1, -1) == IDYES &&
-        ChMsgbox(texts::kReadyQuestion, kMsgBoxYesNo, 0, -1) == IDYES) {
+        ChMsgbox(Gbk(texts::kReadyQuestion), kMsgBoxYesNo, 1, -1) == IDYES) {
       kill(pid, SIGKILL);
     }
   }

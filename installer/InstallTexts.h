@@ -11,8 +11,7 @@ constexpr const char kOwnScriptsCaption[] =
     "我要自己修改初始化脚本. I will modify system script myself.";
 // Formatted with the program's name.
 constexpr const char kKillQuestion[] = "%s 正在运行. 无法继续安装. 可以杀掉该进程吗?";
-constexpr const char kReadyQuestion[] =
-    "Please close all applications before proceeding. Are you ready to proceed now?";
+constexpr const char kReadyQuestion[] = "继续之前请关闭所有的应用程序。现在可以继续了吗?";
 constexpr const char kCannotMakeDir[] =
     "无法建目录。请检查所列目录是否合法（注意：子目录只能在已存在的目录下建）。";
 // Formatted with the directory and its length.

@@ -126,9 +126,10 @@ TEST_F(MenuModel, MeasuresRowsFromTheCellsThenFromItsLists) {
   ASSERT_EQ(menu.m_arrRowBottoms.GetSize(), 6);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(menu.m_arrRowBottoms[i], bottoms[i]) << i;
   EXPECT_EQ(first.cy, bottoms.back());
-  // No font: only the TAB kept inside "Gamma\tTab" has a width (16).
-  EXPECT_EQ(first.cx, 16 + 3 + kTextX + kFontH + 6);
-  EXPECT_EQ(menu.m_nAccelX, 16 + 3 + kTextX);
+  // No font: only the TAB kept inside "Gamma\tTab" has a width, the cell
+  // it is drawn in (the font height).
+  EXPECT_EQ(first.cx, kFontH + 3 + kTextX + kFontH + 6);
+  EXPECT_EQ(menu.m_nAccelX, kFontH + 3 + kTextX);
 
   // Texts split at the last TAB, trailing blanks trimmed; separators empty.
   struct Row {
@@ -146,7 +147,7 @@ TEST_F(MenuModel, MeasuresRowsFromTheCellsThenFromItsLists) {
   // A second showing takes the lists: the same rows, another margin.
   const CSize second = menu.GetMenuPixelSize();
   EXPECT_EQ(second.cy, first.cy);
-  EXPECT_EQ(second.cx, 16 + 3 + kTextX + 22);
+  EXPECT_EQ(second.cx, kFontH + 3 + kTextX + 22);
   EXPECT_EQ(menu.m_arrRowBottoms.GetSize(), 6);
 }
 

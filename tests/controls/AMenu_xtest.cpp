@@ -1,5 +1,6 @@
 // The bar's popup menu (menu 4 of the shipped Jux.rc) on the private Xvfb:
-// its Chinese texts as the screen shows them, choosing by keys and by the
+// its texts translated under a Chinese UI as the screen shows them, Chinese
+// rows under the English UI measured as drawn, choosing by keys and by the
 // pointer (XTest on a second connection), cancelling, placement, and the
 // string-list form. The menu runs its own loop inside PopupMenu; the test
 // drives it from the loop's idle work (DialogTestApp.h).
@@ -11,12 +12,15 @@
 #include <vector>
 
 #include "controls/AMenu.h"
+#include "controls/ChnUIReader.h"
 #include "controls/CtrlConsts.h"
 #include "framework/Colours.h"
 #include "framework/Drawing.h"
+#include "framework/UIStrings.h"
 #include "framework/WinGeometry.h"
 #include "framework/WinMsg.h"
 #include "tests/framework/XPixels.h"
+#include "tests/support/DialogMeasures.h"
 
 DialogTestApp& TheApp() {
   static DialogTestApp app;
@@ -156,7 +160,32 @@ struct DrawnRow {
   std::vector<std::string> wrong;  // other characters
 };
 
+int ChineseUi() { return 1; }
+int GbkUi() { return kUILangGbk; }
+
+// The simplified Chinese UI with the shipped translations, for one test.
+class ChineseUiScope {
+ public:
+  ChineseUiScope() : m_oldIni(gstrUIINI), m_oldLang(TheApp().m_nUILang) {
+    gstrUIINI = (kvrtest::DistDir() + "/morvelui.ini").c_str();
+    SetChnUIReader(ChineseUi);
+    SetUILanguageReader(GbkUi);
+    TheApp().m_nUILang = kUILangGbk;
+  }
+  ~ChineseUiScope() {
+    SetChnUIReader(nullptr);
+    SetUILanguageReader(nullptr);
+    gstrUIINI = m_oldIni;
+    TheApp().m_nUILang = m_oldLang;
+  }
+
+ private:
+  CString m_oldIni;
+  int m_oldLang;
+};
+
 TEST_F(MenuTest, ChineseRowTextsAreReallyDrawn) {
+  const ChineseUiScope chinese;
   const DrawnRow rows[] = {{kMainMenu,
                             kRowCizu,
                             "\xD7\xE9\xB4\xCA",
@@ -197,13 +226,7 @@ TEST_F(MenuTest, LayoutHighlightAndAccelerators) {
         const AMenu& m = *menu;
         // Every text fits before the accelerator column, every accelerator
         // inside the window.
-        for (int i = 0; i < m.m_arrTexts.GetSize(); ++i) {
-          SCOPED_TRACE(i);
-          const int textW = ChnBmpStrExtent(m.m_arrTexts[i], 0, 16, 16, 0).cx;
-          const int accelW = ChnBmpStrExtent(m.m_arrAccelTexts[i], 0, 16, 16, 0).cx;
-          EXPECT_LE(m.m_nTextX + textW, m.m_nAccelX);
-          EXPECT_LE(m.m_nAccelX + accelW, m.m_size.cx);
-        }
+        EXPECT_GT(dialogmeasure::CheckShownMenu(*menu), 10);
         EXPECT_STREQ(m.m_arrAccelTexts[kRowFullWidth], "RAlt+B");
         // The pointer landed on row 0: white text on the blue band.
         EXPECT_EQ(m.m_nCurRow, 0);
@@ -223,6 +246,32 @@ TEST_F(MenuTest, LayoutHighlightAndAccelerators) {
       });
   EXPECT_EQ(Popup(*menu), kMenuCancelled);
   menu->SetItemCheckByIndex(kRowChnPunct, 0);
+}
+
+// Chinese rows under the English UI (a script of the user's own, or rows
+// that have no translation) are drawn with the Chinese font set: they are
+// measured with it too, so the accelerators stay clear of them.
+TEST_F(MenuTest, ChineseRowsUnderTheEnglishUiEndBeforeTheAccelerators) {
+  ASSERT_EQ(app.m_nUILang, kUILangEnglish);
+  AMenu menu;
+  menu.CreateMenu();
+  // 中文/英文输入, 重复上次输入, 每日提示
+  for (const char* text : {"\xD6\xD0\xCE\xC4/\xD3\xA2\xCE\xC4\xCA\xE4\xC8\xEB\tF12",
+                           "\xD6\xD8\xB8\xB4\xC9\xCF\xB4\xCE\xCA\xE4\xC8\xEB\tRAlt+;",
+                           "\xC3\xBF\xC8\xD5\xCC\xE1\xCA\xBE"}) {
+    auto* cell = new typMnuCell;  // the root owns it
+    cell->m_kind = kMnuItem;
+    cell->m_id = kIdInputModeToggle;
+    cell->m_text = text;
+    menu.m_pRoot->m_children.Add(cell);
+  }
+  app.ThenWhen([&] { return Painted(menu) && menu.m_nCurRow == 0; },
+               [&] {
+                 EXPECT_EQ(dialogmeasure::CheckShownMenu(menu), 3);
+                 app.Key(XK_Escape);
+               });
+  EXPECT_EQ(Popup(menu), kMenuCancelled);
+  menu.DestroyMenu();
 }
 
 struct KeyPick {

@@ -220,12 +220,16 @@ TEST(ShippedScripts, JuxKeymapHoldsThePictureBelowItsTitle) {
   EXPECT_GE(dlg.m_size.cy * 2 - 25, 480);
 }
 
-TEST(ShippedScripts, JuxTextIsGbk) {
+// The script's texts are English (a Chinese UI shows their [UI_STR]
+// translations): the about box names the input method once, in English.
+TEST(ShippedScripts, JuxTextIsEnglish) {
   Shipped s("Jux.rc");
-  bool found = false;
-  for (const typCtrl& c : rctest::Controls(s.Rc(), "100"))
-    found = found || strstr(c.m_text, "\xd6\xd0\xce\xc4\xca\xe4\xc8\xeb\xb7\xa8") != nullptr;
-  EXPECT_TRUE(found) << "the about box names the input method in GBK";
+  int found = 0;
+  for (const typCtrl& c : rctest::Controls(s.Rc(), "100")) {
+    found += strstr(c.m_text, "Chinese Input Method") != nullptr;
+    EXPECT_FALSE(HasGbkChar(std::string(c.m_text))) << c.m_text;
+  }
+  EXPECT_EQ(found, 1) << "the about box names the input method once";
 }
 
 TEST(ShippedScripts, JuxMenuAndBitmaps) {
@@ -252,9 +256,10 @@ TEST(ShippedScripts, JuxMenuAndBitmaps) {
       EXPECT_EQ(item->m_kind, kMnuItem);
       EXPECT_TRUE(commands.count(item->m_id)) << item->m_id << " " << item->m_text;
       offered.insert(item->m_id);
-      // The menu shows its texts as they stand: Chinese, no '&' marks.
+      // Written in English (a Chinese UI shows their translations), no '&'
+      // marks.
       const std::string text(item->m_text);
-      EXPECT_TRUE(HasGbkChar(text)) << item->m_id;
+      EXPECT_FALSE(HasGbkChar(text)) << item->m_id;
       EXPECT_EQ(text.find('&'), std::string::npos) << item->m_id;
     }
   }

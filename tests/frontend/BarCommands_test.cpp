@@ -256,6 +256,27 @@ TEST_F(BarCommandsTest, AGuideWithoutABrowserIsNamedInATranslatedBox) {
       << "not Chinese: " << first;
 }
 
+// The symbol box names the key that acts, the right Alt, in both UI
+// languages: in plain pinyin (v too) and in the other inputs.
+TEST_F(BarCommandsTest, TheSymbolBoxNamesTheRightAlt) {
+  const CString oldIni = gstrUIINI;
+  gstrUIINI = (kvrtest::DistDir() + "/morvelui.ini").c_str();
+  const std::string rightAltF = "\xD3\xD2 Alt+F";  // 右 Alt+F
+  for (const int method : {kPinYin, kXingMa}) {
+    SCOPED_TRACE(method);
+    cfgInputManager.InputMthd = method;
+    EXPECT_EQ(OnBarCommand(kCmdHelpSymbols), 1);
+    const Calls calls = world.Take();
+    ASSERT_EQ(calls.size(), 1u);
+    const std::string text = calls[0].substr(4);
+    EXPECT_NE(text.find("right Alt+F"), std::string::npos) << text;
+    EXPECT_EQ(text.find(" v ") != std::string::npos, method == kPinYin) << text;
+    const std::string chinese = LoadStringChn(text.c_str(), 1).GetString();
+    EXPECT_NE(chinese.find(rightAltF), std::string::npos) << chinese;
+  }
+  gstrUIINI = oldIni;
+}
+
 TEST_F(BarCommandsTest, InputModeToggleInIModeClearsTheInputFirst) {
   dictionary.m_bIMode = 1;
   OnBarCommand(kCmdToggleInputMode);

@@ -4,19 +4,29 @@
 // p, y and their Chinese neighbours inside the control, a combo box's drop
 // list as wide as its widest row and a list box tall enough for its rows
 // and scroll buttons. Each dialog is saved as
-// build/screenshots/dialog_<name>_<en|zh>.bmp.
+// build/screenshots/dialog_<name>_<en|zh>.bmp. The bar's three menus too:
+// each row in the UI's language, before the accelerator column, saved as
+// build/screenshots/menu_<main|preferences|help>_<en|zh>.bmp; kvr's message
+// boxes as dialog_box_<name>_<en|zh>.bmp.
 #include "tests/controls/DialogTestApp.h"
 // The dialog test application first: it brings Xlib after gtest.
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "controls/ACmbo.h"
+#include "controls/AMenu.h"
 #include "controls/CMsgBox.h"
 #include "controls/ChnUIReader.h"
 #include "controls/CtrlConsts.h"
 #include "controls/DlgLayout.h"
+#include "controls/MnuTemplate.h"
 #include "engine/InputSettings.h"
 #include "framework/CFont.h"
 #include "framework/UIStrings.h"
+#include "frontend/BarCommands.h"
+#include "frontend/CTips.h"
 #include "frontend/CZiOrder.h"
 #include "frontend/OptionDialogs.h"
 #include "tests/frontend/DialogEngine.h"
@@ -42,6 +52,31 @@ class ScriptDlg : public ADialog {
  public:
   explicit ScriptDlg(int id) : ADialog(id, nullptr) {}
 };
+
+bool HasChinese(const CString& text) {
+  for (const char* p = text; *p; ++p)
+    if (static_cast<unsigned char>(*p) >= 0x80) return true;
+  return false;
+}
+
+// The texts the dialog's controls show: labels and the rows of its lists.
+std::vector<std::string> ShownTexts(ADialog& dlg) {
+  std::vector<std::string> out;
+  for (AWnd* w : dlg.m_arrCtrls) {
+    auto* c = dynamic_cast<ACtrl*>(w);
+    if (!c || c->m_bHidden) continue;
+    if (auto* cmbo = dynamic_cast<ACmbo*>(w)) {
+      for (int i = 0; i < cmbo->GetCount(); ++i) {
+        CString row;
+        cmbo->GetLstText(i, row);
+        out.push_back(row.GetString());
+      }
+    } else if (!c->LabelText().IsEmpty()) {
+      out.push_back(c->LabelText().GetString());
+    }
+  }
+  return out;
+}
 
 class DialogTexts : public ::testing::TestWithParam<int> {
  protected:
@@ -80,6 +115,11 @@ class DialogTexts : public ::testing::TestWithParam<int> {
                         SCOPED_TRACE(name + " " + Lang());
                         const int texts = dialogmeasure::CheckShownDialog(dlg);
                         EXPECT_GT(texts, 0);
+                        // The English UI shows English only.
+                        if (!g_lang) {
+                          for (const std::string& t : ShownTexts(dlg))
+                            EXPECT_FALSE(HasChinese(t.c_str())) << t;
+                        }
                         const CSize sz = GetWinSize(dlg.m_hWnd);
                         EXPECT_EQ(
                             kvrtest::SaveWindowShot(dsply, dlg.m_hWnd,
@@ -96,6 +136,14 @@ class DialogTexts : public ::testing::TestWithParam<int> {
 
 TEST_P(DialogTexts, About) {
   CAboutDlg dlg(nullptr);
+  // Each line says something of its own.
+  TheApp().ThenWhen([&dlg] { return dialogmeasure::LabelsDrawn(dlg); },
+                    [&dlg] {
+                      std::vector<std::string> lines = ShownTexts(dlg);
+                      EXPECT_GE(lines.size(), 3u);
+                      std::sort(lines.begin(), lines.end());
+                      EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end());
+                    });
   Check(dlg, "about");
 }
 
@@ -149,11 +197,100 @@ TEST_P(DialogTexts, Tips) {
   Check(dlg, "tips");
 }
 
+// The tips dialog as the tips command runs it: every tip of the file in the
+// UI's language, paged with Next; the first one saved.
+TEST_P(DialogTexts, TipsInTheUiLanguage) {
+  CTips dlg(nullptr);
+  TheApp().ThenWhen([&dlg] { return dialogmeasure::LabelsDrawn(dlg); },
+                    [&dlg] {
+                      const int count = dlg.m_listTips.GetCount();
+                      EXPECT_GT(count, 5);
+                      for (int i = 0; i < count; ++i) {
+                        SCOPED_TRACE(dlg.m_strTip.GetString());
+                        EXPECT_FALSE(dlg.m_strTip.IsEmpty());
+                        EXPECT_EQ(HasChinese(dlg.m_strTip), g_lang != 0);
+                        dlg.OnNext();
+                      }
+                    });
+  Check(dlg, "tips_shown");
+}
+
+// kvr's own boxes, each with its text and buttons as the code shows it.
+TEST_P(DialogTexts, EveryBoxOfTheBar) {
+  const struct {
+    const char* name;
+    const char* text;
+    int type;
+  } boxes[] = {
+      {"new_words", kMsgNewWordsHelp, kMsgBoxOk},
+      {"symbols", kMsgTypeVOrAltF, kMsgBoxOk},
+      {"symbols_shape_code", kMsgTypeAltF, kMsgBoxOk},
+      {"lexicon_unsaved", kMsgLexiconUnsaved, kMsgBoxOk},
+      {"shuangpin_warning", kMsgShuangPinWarn, kMsgBoxYesNo},
+      {"radicals_warning", kMsgRadicalsWarn, kMsgBoxYesNo},
+      {"forecast_warning", kMsgForecastWarn, kMsgBoxYesNo},
+      {"fuzzy_needs_pair", kMsgFuzzyNeedsPair, kMsgBoxOk},
+  };
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(b.name);
+    CMsgBox dlg(nullptr);
+    dlg.m_strMsg = b.text;
+    dlg.m_nMsgType = b.type;
+    Check(dlg, std::string("box_") + b.name);
+    EXPECT_TRUE(TheApp().steps.empty());
+  }
+}
+
 TEST_P(DialogTexts, MessageBoxYesNo) {
   CMsgBox dlg(nullptr);
   dlg.m_strMsg = "Do you want to cancel all changes?";
   dlg.m_nMsgType = kMsgBoxYesNo;
   Check(dlg, "message_box");
+}
+
+// The bar's menus as the bar pops them up: each row shows its own text
+// under the English UI and its translation under the Chinese one, drawn
+// whole before the accelerator column.
+TEST_P(DialogTexts, BarMenus) {
+  AMenu bar;
+  ASSERT_EQ(bar.GetResMenu(4, -1), 1);
+  const char* const names[] = {"main", "preferences", "help"};
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(names[n]);
+    const std::unique_ptr<AMenu> menu(bar.GetNthSubMenu(n));
+    ASSERT_NE(menu, nullptr);
+    const std::string name = std::string("menu_") + names[n] + "_" + Lang();
+    TheApp().ThenWhen(
+        [&] { return menu->m_hWnd && menu->m_nCurRow == 0; },
+        [&] {
+          AMenu& m = *menu;
+          XSync(dsply, False);
+          EXPECT_GT(dialogmeasure::CheckShownMenu(m), 3);
+          ASSERT_EQ(m.m_arrTexts.GetSize(), m.GetItemCount());
+          for (int i = 0; i < m.GetItemCount(); ++i) {
+            const typMnuCell* cell = menu->m_pRoot->m_children[i];
+            if (cell->m_kind == kMnuSeparator) continue;
+            std::string own = cell->m_text.GetString();
+            own = own.substr(0, own.find('\t'));
+            const std::string shown = m.m_arrTexts[i].GetString();
+            SCOPED_TRACE(own);
+            const bool chinese =
+                std::any_of(shown.begin(), shown.end(), [](char c) { return c & 0x80; });
+            if (g_lang) {
+              EXPECT_TRUE(chinese) << shown;
+              // A row that opens a dialog keeps its "..." in both languages.
+              const bool dots = own.size() > 3 && own.compare(own.size() - 3, 3, "...") == 0;
+              EXPECT_EQ(shown, std::string(LoadStringChn(own.c_str(), 1)) + (dots ? "..." : ""));
+            } else {
+              EXPECT_FALSE(chinese) << shown;
+              EXPECT_EQ(shown, own);
+            }
+          }
+          EXPECT_EQ(kvrtest::SaveWindowShot(dsply, m.m_hWnd, name, m.m_size.cx, m.m_size.cy), "");
+          TheApp().Key(XK_Escape);
+        });
+    EXPECT_EQ(menu->PopupMenu(200, 150, 0, 0), kMenuCancelled);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, DialogTexts, ::testing::Values(0, 1000),

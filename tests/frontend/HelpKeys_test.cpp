@@ -16,6 +16,7 @@
 #include "engine/formats/BiHuaFormat.h"
 #include "engine/keys/KeyRoad.h"
 #include "framework/KeySyms.h"
+#include "framework/UIStrings.h"
 #include "frontend/BarKeys.h"
 #include "frontend/CTips.h"
 #include "frontend/CommandIds.h"
@@ -38,18 +39,22 @@ const std::string kWildcardWord = "\xCD\xF2\xC4\xDC\xBC\xFC";   // 万能键
 const std::string kToneNames[5] = {"\xD2\xF5\xC6\xBD", "\xD1\xF4\xC6\xBD", "\xC9\xCF\xC9\xF9",
                                    "\xC8\xA5\xC9\xF9", "\xC7\xE1\xC9\xF9"};
 
+// The tips as the Chinese UI shows them (the file's tips are English).
 std::vector<std::string> TipLines() {
   std::vector<std::string> out;
+  const CString oldIni = gstrUIINI;
+  gstrUIINI = (kvrtest::DistDir() + "/morvelui.ini").c_str();
   for (int method : {kPinYin, kXingMa}) {
     TipList tips{10};
     EXPECT_TRUE(ReadTipsFile((kvrtest::DistDir() + "/tips.txt").c_str(), method, tips));
     long pos = tips.GetHeadPosition();
     while (pos) {
-      const std::string tip = tips.GetNext(pos).GetString();
+      const std::string tip = LoadStringChn(tips.GetNext(pos), 1).GetString();
       // A tip of both input methods once.
       if (std::find(out.begin(), out.end(), tip) == out.end()) out.push_back(tip);
     }
   }
+  gstrUIINI = oldIni;
   return out;
 }
 

@@ -5,12 +5,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "controls/ChnUIReader.h"
 #include "framework/SysUtil.h"
+#include "framework/UIStrings.h"
 #include "frontend/CMdiApp.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -99,6 +103,32 @@ TEST(RivalCheck, AsksTwiceThenEndsTheFirstRivalFound) {
     EXPECT_EQ(s.killed, c.killed);
     g_session = nullptr;
   }
+}
+
+int ChineseUi() { return 1; }
+
+// Under a Chinese UI the question names the rival in Chinese (the format is
+// translated, then filled); the second question is translated by the box.
+TEST(RivalCheck, AsksInChineseUnderAChineseUi) {
+  const CString oldIni = gstrUIINI;
+  gstrUIINI = (kvrtest::DistDir() + "/morvelui.ini").c_str();
+  SetChnUIReader(ChineseUi);
+  Session s;
+  s.answers = {6, 7};
+  g_session = &s;
+  EXPECT_EQ(AskToCloseRivals([](const char* name) { return std::string(name) == "xcin" ? 5 : 0; },
+                             Ask, Kill),
+            0);
+  g_session = nullptr;
+  SetChnUIReader(nullptr);
+  ASSERT_EQ(s.asked.size(), 2u);
+  const auto chinese = [](const std::string& t) {
+    return std::any_of(t.begin(), t.end(), [](char c) { return c & 0x80; });
+  };
+  EXPECT_TRUE(chinese(s.asked[0])) << s.asked[0];
+  EXPECT_NE(s.asked[0].find("<xcin>"), std::string::npos) << s.asked[0];
+  EXPECT_TRUE(chinese(LoadStringChn(s.asked[1].c_str(), 1).GetString())) << s.asked[1];
+  gstrUIINI = oldIni;
 }
 
 // The rivals are looked for among the user's own processes (the listing's

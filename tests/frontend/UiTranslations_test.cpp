@@ -1,7 +1,7 @@
 // Every English text kvr shows has its Chinese translation in the [UI_STR]
-// section of morvelui.ini: the captions and control texts of the shipped
-// resource script, and the texts the code hands to message boxes, tool
-// tips, the status window and the list rows. The code's texts are found by
+// section of morvelui.ini: the captions, control texts and menu rows of the
+// shipped resource script (written in English), the tips of tips.txt, and the texts the code hands
+// to message boxes, tool tips, the status window and the list rows. The code's texts are found by
 // reading the sources: literals given to the functions that show a text,
 // and the named message texts (kMsg..., pMsg..., k...Title, k...Rows).
 #include <gtest/gtest.h>
@@ -15,11 +15,15 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/CString.h"
 #include "controls/DlgTemplate.h"
+#include "controls/MnuTemplate.h"
 #include "controls/RcCmplr.h"
+#include "engine/InputSettings.h"
 #include "framework/UIStrings.h"
+#include "frontend/CTips.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -92,6 +96,48 @@ TEST_F(Translations, EveryTextOfTheResourceScript) {
   EXPECT_GE(dialogs, 7);
   EXPECT_TRUE(texts.count("Find a Saying"));
   EXPECT_TRUE(texts.count("&Yes"));
+  // The menus' rows, hot keys and all (the translation is looked up without
+  // the hot key); each written in English, so that the English UI has it.
+  std::string notEnglish;
+  int rows = 0;
+  pos = rc.m_mapMenus.GetStartPosition();
+  while (pos) {
+    CString key;
+    typMnuCell* root = nullptr;
+    rc.m_mapMenus.GetNextMapRec(pos, key, root);
+    std::vector<const typMnuCell*> cells{root};
+    while (!cells.empty()) {
+      const typMnuCell* cell = cells.back();
+      cells.pop_back();
+      for (int i = 0; i < cell->m_children.GetSize(); ++i) cells.push_back(cell->m_children[i]);
+      if (cell == root || cell->m_kind == kMnuSeparator) continue;
+      ++rows;
+      const std::string text = cell->m_text.GetString();
+      texts.emplace(text, std::string("menu ") + key.GetString());
+      if (!NeedsTranslation(text.substr(0, text.find('\t')))) notEnglish += text + "\n";
+    }
+  }
+  EXPECT_GE(rows, 29);
+  EXPECT_TRUE(texts.count("Chinese/English Input\tF12"));
+  EXPECT_EQ(notEnglish, "");
+  EXPECT_EQ(Missing(texts), "");
+}
+
+// The tips are written in English, each with its translation.
+TEST_F(Translations, EveryTip) {
+  std::map<std::string, std::string> texts;
+  std::string notEnglish;
+  for (int method : {kPinYin, kXingMa}) {
+    TipList tips{10};
+    ASSERT_TRUE(ReadTipsFile((kvrtest::DistDir() + "/tips.txt").c_str(), method, tips));
+    for (long pos = tips.GetHeadPosition(); pos;) {
+      const std::string tip = tips.GetNext(pos).GetString();
+      texts.emplace(tip, "tips.txt");
+      if (!NeedsTranslation(tip)) notEnglish += tip + "\n";
+    }
+  }
+  EXPECT_GT(texts.size(), 10u);
+  EXPECT_EQ(notEnglish, "");
   EXPECT_EQ(Missing(texts), "");
 }
 

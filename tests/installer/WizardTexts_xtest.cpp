@@ -107,7 +107,7 @@ TEST_P(WizardTexts, EachMessageBox) {
     int literal;
   } boxes[] = {
       {"kill", Filled(t::kKillQuestion, "kvr"), kMsgBoxYesNo, 1},
-      {"ready", t::kReadyQuestion, kMsgBoxYesNo, 0},
+      {"ready", t::kReadyQuestion, kMsgBoxYesNo, 1},
       {"cannot_make_dir", t::kCannotMakeDir, kMsgBoxOk, 1},
       {"path_too_long", Filled(t::kPathTooLong, home + "/a/rather/deep/directory/Kivra"), kMsgBoxOk,
        1},

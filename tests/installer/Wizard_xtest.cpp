@@ -17,6 +17,7 @@
 
 #include "controls/AChk.h"
 #include "controls/AEdt.h"
+#include "controls/CMsgBox.h"
 #include "controls/CtrlConsts.h"
 #include "controls/EdtScrollBarBind.h"
 #include "editor/AEdtStor.h"
@@ -293,6 +294,40 @@ TEST_F(Wizard, PagesBackAndTheInstallDirectoryThenEscapeTouchesNothing) {
     EXPECT_STREQ(dlg.GetCtrl(installer::kIdNext)->m_strText, Gbk(installer::texts::kNextCaption));
     EXPECT_EQ(std::string(dlg.GetCtrl(installer::kIdInstallDir)->m_strText), home + "/Kivra");
   });
+  TheApp().Then([] { TheApp().Key(XK_Escape); });
+  EXPECT_EQ(dlg.ActModal(), IDCANCEL);
+  EXPECT_TRUE(TheApp().steps.empty());
+}
+
+// The message box that has the keyboard focus (its own window or one of
+// its buttons); null when none has.
+CMsgBox* FocusedBox() {
+  AWnd* w = AfcFindWnd(GetFocusWin());
+  for (; w; w = w->m_pParent)
+    if (auto* box = dynamic_cast<CMsgBox*>(w)) return box;
+  return nullptr;
+}
+
+// Yes to killing the running kvr asks once more, in Chinese as every text
+// of kvrsetup is: the box's drawn lines are Chinese. No leaves kvr running.
+TEST_F(Wizard, TheQuestionBeforeTheKillIsChinese) {
+  installer::CMainDlg dlg(nullptr);
+  dlg.SetDlgID(installer::kWizardDlgId);
+  TheApp().Then([] { TheApp().Key(XK_Return); });  // Yes, the default
+  TheApp().ThenWhen(
+      [] { return FocusedBox() && !FocusedBox()->m_lines.empty(); },
+      [] {
+        CMsgBox* box = FocusedBox();
+        ASSERT_NE(box, nullptr);
+        ASSERT_FALSE(box->m_lines.empty());
+        for (const std::string& line : box->m_lines) {
+          EXPECT_TRUE(std::any_of(line.begin(), line.end(), [](char c) { return c & 0x80; }))
+              << line;
+        }
+        EXPECT_EQ(installertest::SaveWindowShot(TheApp().user, box->m_hWnd, "kvrsetup_ready_box"),
+                  "");
+      });
+  AnswerNo();
   TheApp().Then([] { TheApp().Key(XK_Escape); });
   EXPECT_EQ(dlg.ActModal(), IDCANCEL);
   EXPECT_TRUE(TheApp().steps.empty());

@@ -1,10 +1,15 @@
 // DialogMeasures.h: a shown dialog measured as a user reads it, control by
 // control: no text wider or taller than its control, a group title inside
-// its frame, the tails of g, j, p, q, y drawn below the baseline, a combo
+// its frame, a focused check box's box clear of its label's focus frame,
+// the tails of g, j, p, q, y drawn below the baseline, a combo
 // box's drop list as wide as its widest row with the field showing its
-// text, a list box tall enough for three rows and its scroll buttons, and a
-// message box on the screen, its lines inside it and above its buttons. Used by the
-// dialog tests of kvr and of kvrsetup; each check reports through gtest.
+// text, a list box tall enough for three rows and its scroll buttons with
+// its scroll bar as long as its rows, and a
+// message box on the screen, its lines inside it and above its buttons; a
+// shown popup menu's rows before its accelerator column, the accelerators
+// inside the menu, with a clear gap between the columns on the screen. Used
+// by the dialog and menu tests of kvr and of kvrsetup; each check reports
+// through gtest.
 // Include after the dialog test application (it brings Xlib after gtest).
 #pragma once
 
@@ -17,9 +22,11 @@
 #include "controls/ACtrl.h"
 #include "controls/ADialog.h"
 #include "controls/ALbx.h"
+#include "controls/AMenu.h"
 #include "controls/AText.h"
 #include "controls/CMsgBox.h"
 #include "controls/CtrlConsts.h"
+#include "controls/DlgLayout.h"
 #include "framework/CFont.h"
 #include "framework/WinGeometry.h"
 #include "tests/support/Screenshot.h"
@@ -71,6 +78,11 @@ inline void CheckListBox(ALbx& l) {
   // The scroll bar has room for both (square) arrow buttons and a track of
   // half a button at least.
   EXPECT_GE(2 * (l.m_szWin.cy - 6), 5 * l.m_nBarW);
+  // A vertical bar alone runs down the rows (within the list's frame).
+  if (l.m_pVScrl && !l.m_pVScrl->m_bHidden && (!l.m_pHScrl || l.m_pHScrl->m_bHidden)) {
+    EXPECT_GE(l.m_pVScrl->m_szWin.cy, l.m_szWin.cy - 6)
+        << "the scroll bar is shorter than the list";
+  }
 }
 
 // The checks of one control; 1 when it shows a text.
@@ -99,12 +111,26 @@ inline int CheckCtrl(ADialog& dlg, AWnd* w) {
   SCOPED_TRACE(std::to_string(c->m_nID) + " \"" + text + "\"");
   const CRect& r = c->m_rcLabel;
   const int w0 = c->m_szWin.cx, h0 = c->m_szWin.cy;
-  // The whole text cell inside the control's window: nothing cut.
+  // The whole text cell inside the control's window: nothing cut. Its
+  // width as the window draws it (in the window's language), so that a
+  // measure that differs from the drawing is seen.
   EXPECT_FALSE(r.IsRectEmpty());
   EXPECT_GE(r.left, 0);
   EXPECT_LE(r.right, w0);
+  const int fh = c->m_nFontH;
+  const int drawnW = ChBmpStrWidth(label, fh, fh, kChStrAuto, GetWinLang(c->m_hWnd));
+  EXPECT_EQ(r.Width(), drawnW) << "the label is measured other than it is drawn";
+  EXPECT_LE(r.left + drawnW, w0);
   EXPECT_GE(r.top, 0);
   EXPECT_LE(r.bottom, h0);
+  if (c->m_nType == kCtrlCheckBox && dlg.m_nFocusID == c->m_nID) {
+    // The focus frame around the label leaves the box whole: none of its
+    // colour over the box or the pixel beside it.
+    const dlglayout::ChkGeom g = dlglayout::CheckBox(h0);
+    const kvrtest::Pixels p = kvrtest::Grab(dsply, c->m_hWnd, w0, h0);
+    EXPECT_EQ(p.Count(kClrFocusLine, 0, 0, std::min(g.q + g.s + 1, p.w), p.h), 0)
+        << "the focus frame lies over the check box";
+  }
   if (auto* group = dynamic_cast<AText*>(c); group && c->m_nType == kCtrlGroupBox) {
     // The title stays within its frame.
     EXPECT_LE(c->m_rcWin.left + r.right, group->m_rcFrame.right);
@@ -156,6 +182,48 @@ inline void CheckMessageText(CMsgBox& box) {
     EXPECT_LE(y + h, buttonsTop);
     y += box.m_nLineStep;
   }
+}
+
+// A shown resource menu (after its first painting): every row text, as the
+// menu's window draws it, ends before the accelerator column and every
+// accelerator inside the menu's frame; on the screen the two columns of
+// pixels before the accelerator column are bare in every row but the
+// highlighted one (a text drawn over the accelerators is seen there; a
+// glyph may reach one pixel past its advance, into the column's margin). The
+// number of rows with a text.
+inline int CheckShownMenu(AMenu& menu) {
+  SCOPED_TRACE("menu");
+  EXPECT_NE(menu.m_hWnd, 0UL);
+  if (!menu.m_hWnd) return 0;
+  const int lang = GetWinLang(menu.m_hWnd);
+  const int fh = menu.m_nFontH;
+  EXPECT_GE(menu.m_nRowH, diplayUIFont.m_nHeight + 2);
+  const kvrtest::Pixels p = kvrtest::Grab(dsply, menu.m_hWnd, menu.m_size.cx, menu.m_size.cy);
+  EXPECT_EQ(p.w, menu.m_size.cx);
+  if (p.w != menu.m_size.cx) return 0;
+  const uint32_t face = p.At(menu.m_size.cx - 4, menu.m_size.cy / 2);
+  int texts = 0;
+  for (int i = 0; i < menu.m_arrTexts.GetSize(); ++i) {
+    const CString& text = menu.m_arrTexts[i];
+    if (text.IsEmpty()) continue;  // a separator
+    ++texts;
+    const std::string shown = text.GetString();
+    SCOPED_TRACE(std::to_string(i) + " \"" + shown + "\"");
+    const int w = ChBmpStrWidth(text, fh, fh, kChStrAuto, lang);
+    EXPECT_LE(menu.m_nTextX + w, menu.m_nAccelX);
+    const CString& accel = menu.m_arrAccelTexts[i];
+    EXPECT_LE(menu.m_nAccelX + ChBmpStrWidth(accel, fh, fh, kChStrAuto, lang), menu.m_size.cx - 3);
+    if (i == menu.m_nCurRow) continue;
+    // The row's glyphs, clear of the highlight and the separators' lines.
+    const int top = i == 0 ? 7 : menu.m_arrRowBottoms[i - 1] - 2;
+    const int bottom = std::min<int>(top + diplayUIFont.m_nHeight, menu.m_size.cy - 3);
+    int ink = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = std::max(menu.m_nAccelX - 2, 0); x < menu.m_nAccelX; ++x)
+        ink += p.At(x, y) != face;
+    EXPECT_EQ(ink, 0) << "the row text runs into the accelerator column";
+  }
+  return texts;
 }
 
 // Draws every control again now that the dialog is shown and checks each;
