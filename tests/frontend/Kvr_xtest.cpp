@@ -183,6 +183,18 @@ const Case kCases[] = {
      "nihao ma", "", nullptr},
     {"ShiftLetterStartsTheIMode", ClientKind::XlibUtf8, "<C-space><S-a>bc<C-space>", "bc",
      "ChnEnglshSwitchByShiftAlpha=1\n", nullptr},
+    // While a word is built the status tip names the page keys: PageUp
+    // narrows the word window, down to its last syllable, PageDown widens
+    // it. Each case learns its word, so it has a kvr of its own.
+    {"PageUpNarrowsTheWordWindowXterm", ClientKind::XtermUtf8,
+     "<C-space>shijie<Return><Prior><Prior><space><space><C-space>", "是接", "", nullptr, true},
+    {"PageUpNarrowsTheWordWindowXtermBurst", ClientKind::XtermUtf8,
+     "<C-space>shijie<Return><Prior><Prior><space><space><C-space>", "是接", "", nullptr, true,
+     kBurst},
+    {"PageUpNarrowsTheWordWindowXlib", ClientKind::XlibGbk,
+     "<C-space>shijie<Return><Prior><Prior><space><space><C-space>", "是接", "", nullptr, true},
+    {"PageDownWidensTheWordWindowXterm", ClientKind::XtermUtf8,
+     "<C-space>shijie<Return><Prior><Next><space><C-space>", "世界", "", nullptr, true},
     // A GTK 3 application through GTK's XIM input module.
     {"PinyinGtkEntry", ClientKind::GtkEntry, "<C-space>nihao<space><C-space>", "你好", "", nullptr},
     // Bursts: every key is made before the client reads the first, so the
