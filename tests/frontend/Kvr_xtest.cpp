@@ -181,6 +181,21 @@ const Case kCases[] = {
     // entered by Shift+Space after letters, or by a Shift letter.
     {"IModeAfterShiftSpaceLasts", ClientKind::XlibUtf8, "<C-space>nihao<S-space>ma<C-space>",
      "nihao ma", "", nullptr},
+    // It lasts through a pause: two seconds into one, the idle work's
+    // reset of a stray wildcard took the empty key string for one and
+    // ended it, so the letters after the pause were typed as pinyin and
+    // the Escape meant to end it reached the client.
+    {"IModeLastsThroughAPauseXterm", ClientKind::XtermUtf8,
+     "<C-space>nihao<S-space>abc<pause><Escape>de<space><C-space>", "nihao abc的", "", nullptr,
+     true},
+    {"IModeLastsThroughAPauseXtermBurst", ClientKind::XtermUtf8,
+     "<C-space>nihao<S-space>abc<pause><Escape>de<space><C-space>", "nihao abc的", "", nullptr,
+     true, kBurst},
+    {"IModeLastsThroughAPauseXlib", ClientKind::XlibGbk,
+     "<C-space>nihao<S-space>abc<pause><Escape>de<space><C-space>", "nihao abc的", "", nullptr,
+     true},
+    {"IModeLettersAfterAPauseXterm", ClientKind::XtermUtf8,
+     "<C-space>nihao<S-space>ab<pause>cd<Escape><C-space>", "nihao abcd", "", nullptr, true},
     {"ShiftLetterStartsTheIMode", ClientKind::XlibUtf8, "<C-space><S-a>bc<C-space>", "bc",
      "ChnEnglshSwitchByShiftAlpha=1\n", nullptr},
     // While a word is built the status tip names the page keys: PageUp
