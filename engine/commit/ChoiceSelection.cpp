@@ -237,11 +237,12 @@ void CChnChars::ShowTipOfKeysNotTaken() {
   // The selection key ended the keys without a commit: a coding tip held
   // back while a longer code could still grow from them (WLB of WLBP, a
   // phrase) says now why nothing was taken.
+  // Shown, not kept as the pending tip: the next Space would beep for it
+  // twice.
   CString message;
   if (!cfgInputManager.ShowTip || m_nZuCiMode || !GetTipMsg(m_strKeySeq, message, kTipKeysEnded))
     return;
-  m_strTip = message;
-  EngineHost().ShowTipMsg(m_strTip);
+  EngineHost().ShowTipMsg(message);
 }
 
 int CChnChars::CommitAndKeepRest(unsigned long window, typCharFatFmt chosen, int index,
