@@ -825,6 +825,7 @@ class CChnChars {
   int IsDoubledKeyException(const CString& keys) const;
   AArray<typCharFatFmt, typCharFatFmt&>& ReSelectionList();
   int ZuCiLearnFlag() const;
+  void ShowTipOfKeysNotTaken();
   void BuildCommitTip(const typCharFatFmt& chosen, int nBytes, int index, int hasWildcard,
                       CString& tip);
 

@@ -189,9 +189,14 @@ int CMdiApp::DoOnIdle() {
 
 void DoIdleWork(uint32_t nowSec) {
   CChnChars& d = dictionary;
-  // The back copy's time is in seconds, like nowSec.
+  // The back copy's time is in seconds, like nowSec. The i-mode and a word
+  // being built are the user's typing, not stray keys: reset for their
+  // empty key string (which counts as made of such keys), the i-mode ended
+  // two seconds into a pause and the Escape meant to end it went to the
+  // client, and the characters chosen for the word were lost.
   if (d.m_tmKeySeqBak != 0 && nowSec - d.m_tmKeySeqBak >= kWildcardIdleSec &&
-      d.m_strKeySeqBak == d.m_strKeySeq && OnlyWildToneOrStroke(d.m_strKeySeqBak)) {
+      d.m_strKeySeqBak == d.m_strKeySeq && OnlyWildToneOrStroke(d.m_strKeySeqBak) && !d.m_bIMode &&
+      !d.m_nZuCiMode) {
     GetBarEngineOps().resetChnInput(0, 0, 1);
   }
   // Learning is saved a few seconds after it changed, not at exit only.

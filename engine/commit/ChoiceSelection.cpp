@@ -200,6 +200,7 @@ int CChnChars::SelectChoiceKey(unsigned long key, unsigned long window, int hasW
   if (!m_bChoicesFound) {
     if (m_arrSegChoices.GetSize() < 2 || key < keysym::kF1 || key > kLastSegKey) {
       host.MessageBeep();
+      ShowTipOfKeysNotTaken();
       return 1;
     }
     const int index = std::min(static_cast<int>(key - keysym::kF1), m_arrSegChoices.GetSize() - 1);
@@ -210,10 +211,14 @@ int CChnChars::SelectChoiceKey(unsigned long key, unsigned long window, int hasW
   }
 
   const int m = list.GetSize();
-  if (m == 0) return 1;
+  if (m == 0) {
+    ShowTipOfKeysNotTaken();
+    return 1;
+  }
   int index = ChooseIndexForKey(key, m);
   if (index < 0) {
     SelectCharDlg(window, list, hasWildcard);
+    ShowTipOfKeysNotTaken();
     return 1;
   }
   index = std::min(index, m - 1);
@@ -226,6 +231,18 @@ int CChnChars::SelectChoiceKey(unsigned long key, unsigned long window, int hasW
   if (pinyin && !cfg.fuzziPY && !keyroad::IsVModeKeySeq(*this)) StartPartialPick(chosen);
   if (m_nZuCiMode) return FillZuCiSegment(chosen, window, index, list);
   return CommitAndKeepRest(window, chosen, index, 1, hasWildcard);
+}
+
+void CChnChars::ShowTipOfKeysNotTaken() {
+  // The selection key ended the keys without a commit: a coding tip held
+  // back while a longer code could still grow from them (WLB of WLBP, a
+  // phrase) says now why nothing was taken.
+  // Shown, not kept as the pending tip: the next Space would beep for it
+  // twice.
+  CString message;
+  if (!cfgInputManager.ShowTip || m_nZuCiMode || !GetTipMsg(m_strKeySeq, message, kTipKeysEnded))
+    return;
+  EngineHost().ShowTipMsg(message);
 }
 
 int CChnChars::CommitAndKeepRest(unsigned long window, typCharFatFmt chosen, int index,

@@ -5,9 +5,10 @@
 // WubiTipRules.cpp, data on how Wubi 86 characters are really coded, each
 // a test on the keys (equal to, containing or starting with a code, with
 // its guards) and a hint; the last rule is computed. The rows apply to
-// ended keys: those of a commit, or typed keys that no longer code goes on
-// from. Keys a right code starts with (TKD of TKDB) get no row's tip while
-// typed: it would flash over every right code on the way.
+// ended keys: those of a commit, typed keys that no longer code goes on
+// from, and keys a selection key found nothing to take for. Keys a right
+// code starts with (TKD of TKDB) get no row's tip while typed: it would
+// flash over every right code on the way.
 #include <cstring>
 #include <initializer_list>
 

@@ -219,6 +219,14 @@ int CChnChars::AdjustInsertPt(unsigned long key) {
       return 1;
     default: break;
   }
+  // While a word is built, a move back with Ctrl (PageUp, the backslash, the right
+  // Alt) ends the segment at the new point; at the segment's start it would
+  // leave the segment without keys, its candidates gone and Space stuck.
+  // The segment keeps its last syllable.
+  if (m_nZuCiMode && dir == -1 && m_bCtrl && pt <= 0 && old > 0) {
+    EngineHost().MessageBeep();
+    pt = old;
+  }
   m_nInsertPt = pt;
   if (m_nZuCiMode && (key == keysym::kLeft || key == keysym::kUp || key == keysym::kPrior)) {
     m_strTip = choicetext::kShrinkSegmentTip;

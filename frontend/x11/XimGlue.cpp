@@ -247,11 +247,16 @@ void InputMovesTo(uint16_t connect, uint16_t ic) {
 // (connect, ic) takes the focus. Keys another context has half typed stay
 // that context's: its keys still on their way (typed before the focus
 // moved) finish them, and they come back with its focus; only a key of
-// another context drops them. Their panes go meanwhile. True when such
-// keys wait; with nothing typed the input simply moves (what the last
-// commit left, its forecast and re-selection, goes).
+// another context drops them. Their panes go meanwhile. The i-mode is that
+// context's typing too: ended by a mere focus-in elsewhere (the pointer
+// crossing a window), it let the Escape meant to end it reach the client.
+// True when such keys or the i-mode wait; with nothing typed the input
+// simply moves (what the last commit left, its forecast and re-selection,
+// goes).
 bool FocusMovesTo(uint16_t connect, uint16_t ic) {
-  if (g_inputOwner.connect != 0 && !IsInputOwner(connect, ic) && Composing()) return true;
+  if (g_inputOwner.connect != 0 && !IsInputOwner(connect, ic) &&
+      (Composing() || dictionary.m_bIMode))
+    return true;
   InputMovesTo(connect, ic);
   return false;
 }

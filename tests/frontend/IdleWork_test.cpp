@@ -28,6 +28,7 @@ TEST(IdleWork, WildcardInputLeftAloneIsReset) {
     const char* back;
     uint32_t stamp, now;
     int resets;
+    int iMode = 0, zuCi = 0;
   } const cases[] = {
       {"??", "??", 1000, 1002, 1},      // 2 s untouched
       {"??", "??", 1000, 1001, 0},      // 1 s
@@ -39,6 +40,9 @@ TEST(IdleWork, WildcardInputLeftAloneIsReset) {
       {"", "", 1000, 1001, 0},          // but only after 2 s too
       {"??", "??", 0, 9000, 0},         // no time stamp
       {"??", "??", 0xFFFFFFFFu, 1, 1},  // across the clock's wrap
+      {"", "", 1000, 9000, 0, 1},       // the i-mode lasts through a pause
+      {"", "", 1000, 9000, 0, 0, 1},    // a word built keeps its characters
+      {"??", "??", 1000, 9000, 0, 0, 1},
   };
   for (const auto& c : cases) {
     g_resets = 0;
@@ -46,9 +50,12 @@ TEST(IdleWork, WildcardInputLeftAloneIsReset) {
     dictionary.m_strKeySeqBak = c.back;
     dictionary.m_tmKeySeqBak = c.stamp;
     dictionary.m_tmCiKuChanged = 0;
+    dictionary.m_bIMode = c.iMode;
+    dictionary.m_nZuCiMode = c.zuCi;
     DoIdleWork(c.now);
     EXPECT_EQ(g_resets, c.resets) << c.keys << " " << c.back << " " << c.now;
   }
+  dictionary.m_bIMode = dictionary.m_nZuCiMode = 0;
   SetBarEngineOps(EngineBarOps());
 }
 

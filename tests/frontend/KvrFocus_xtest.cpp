@@ -170,6 +170,27 @@ const Case kCases[] = {
      {},
      {},
      {{2, kKeysAtSpot0}, {3, "58,104"}}},
+    // The i-mode (keys go to the client as typed) is the typing of the
+    // context it was entered in: another context taking the focus for a
+    // while, as when the pointer crosses it, leaves it on, so Escape still
+    // ends it instead of reaching the client.
+    {"IModeOutlivesAnotherContextsFocus",
+     {{0, "<C-space>"},
+      {0, "nihao<S-space>abc"},
+      {1, "!focus"},
+      {1, "!unfocus"},
+      {0, "!focus"},
+      {0, "<Escape>"},
+      {0, "de<space><C-space>"}},
+     {"nihao abc的", ""},
+     {},
+     {}},
+    // A key of another context ends it: that context types Chinese.
+    {"AnotherContextsKeyEndsTheIMode",
+     {{0, "<C-space>"}, {0, "nihao<S-space>abc"}, {1, "!take"}, {1, "de<space><C-space>"}},
+     {"nihao abc", "的"},
+     {},
+     {}},
     // A reset of the other client's context leaves this one's keys alone.
     {"OtherClientResets",
      {{0, "<C-space>"}, {0, "zhong"}, {1, "!reset"}, {0, "guo<space><C-space>"}},

@@ -181,8 +181,35 @@ const Case kCases[] = {
     // entered by Shift+Space after letters, or by a Shift letter.
     {"IModeAfterShiftSpaceLasts", ClientKind::XlibUtf8, "<C-space>nihao<S-space>ma<C-space>",
      "nihao ma", "", nullptr},
+    // It lasts through a pause: two seconds into one, the idle work's
+    // reset of a stray wildcard took the empty key string for one and
+    // ended it, so the letters after the pause were typed as pinyin and
+    // the Escape meant to end it reached the client.
+    {"IModeLastsThroughAPauseXterm", ClientKind::XtermUtf8,
+     "<C-space>nihao<S-space>abc<pause><Escape>de<space><C-space>", "nihao abc的", "", nullptr,
+     true},
+    {"IModeLastsThroughAPauseXtermBurst", ClientKind::XtermUtf8,
+     "<C-space>nihao<S-space>abc<pause><Escape>de<space><C-space>", "nihao abc的", "", nullptr,
+     true, kBurst},
+    {"IModeLastsThroughAPauseXlib", ClientKind::XlibGbk,
+     "<C-space>nihao<S-space>abc<pause><Escape>de<space><C-space>", "nihao abc的", "", nullptr,
+     true},
+    {"IModeLettersAfterAPauseXterm", ClientKind::XtermUtf8,
+     "<C-space>nihao<S-space>ab<pause>cd<Escape><C-space>", "nihao abcd", "", nullptr, true},
     {"ShiftLetterStartsTheIMode", ClientKind::XlibUtf8, "<C-space><S-a>bc<C-space>", "bc",
      "ChnEnglshSwitchByShiftAlpha=1\n", nullptr},
+    // While a word is built the status tip names the page keys: PageUp
+    // narrows the word window, down to its last syllable, PageDown widens
+    // it. Each case learns its word, so it has a kvr of its own.
+    {"PageUpNarrowsTheWordWindowXterm", ClientKind::XtermUtf8,
+     "<C-space>shijie<Return><Prior><Prior><space><space><C-space>", "是接", "", nullptr, true},
+    {"PageUpNarrowsTheWordWindowXtermBurst", ClientKind::XtermUtf8,
+     "<C-space>shijie<Return><Prior><Prior><space><space><C-space>", "是接", "", nullptr, true,
+     kBurst},
+    {"PageUpNarrowsTheWordWindowXlib", ClientKind::XlibGbk,
+     "<C-space>shijie<Return><Prior><Prior><space><space><C-space>", "是接", "", nullptr, true},
+    {"PageDownWidensTheWordWindowXterm", ClientKind::XtermUtf8,
+     "<C-space>shijie<Return><Prior><Next><space><C-space>", "世界", "", nullptr, true},
     // A GTK 3 application through GTK's XIM input module.
     {"PinyinGtkEntry", ClientKind::GtkEntry, "<C-space>nihao<space><C-space>", "你好", "", nullptr},
     // Bursts: every key is made before the client reads the first, so the

@@ -6,7 +6,8 @@
 // only a repaint shows it), and its first cell must hold the glyphs of the
 // text Space then commits: that text is drawn here with the same font set
 // (the framework's UI fonts on the same server) and compared pixel by
-// pixel.
+// pixel. In shape code, Space on a mistake that has nothing to take shows
+// the coding tip: a status window of that tip's size.
 #include <gtest/gtest.h>
 // Xlib after gtest.
 #include <X11/Xlib.h>
@@ -21,9 +22,11 @@
 
 #include "framework/CFont.h"
 #include "framework/Drawing.h"
+#include "frontend/TextWindows.h"
 #include "tests/framework/FrameworkTestApp.h"
 #include "tests/framework/XPixels.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileText.h"
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
 #include "tests/support/Screenshot.h"
@@ -72,7 +75,12 @@ struct Pane {
 
 class ChoicesScene {
  public:
-  bool Start() {
+  // kvr with the [Config] lines of profile ("" the defaults).
+  bool Start(const std::string& profile = "") {
+    if (!profile.empty()) {
+      if (!m_kvr.Prepare()) return Fail("kvr: " + m_kvr.Log());
+      kvrtest::WriteFileText(m_kvr.File("kvr.ini"), "[Config]\n" + profile);
+    }
     if (!m_kvr.Start(kvrtest::UniqueImName("KvrShown"))) return Fail("kvr: " + m_kvr.Log());
     if (!m_client.Start([&](int fd) { return ServingClient(m_kvr.Name(), fd); }))
       return Fail("fork");
@@ -238,6 +246,48 @@ TEST_P(ShownChoices, TheLastKeysPaneIsWhatSpaceCommits) {
                          << kvrtest::Escaped(committed);
     EXPECT_GT(after.Count(kPaneBg), after.w * after.h / 3);
   }
+}
+
+// The status tip's size as the bar lays it out: bitmap-font cells of the
+// UI font's GBK set (ChnUI 0).
+class GbkTextExtent final : public textwin::ITextExtent {
+ public:
+  CSize Extent(const char* text) override {
+    return CSize(ChBmpStrWidth(text, 16, 16, kChStrGbk, kUILangGbk),
+                 ChnBmpStrExtent(text, 0, 16, 16, 0).cy);
+  }
+};
+
+// Shape code: keys that a longer code starts with (WLB, of the phrase code
+// WLBP) hold their coding tip back while typed; Space, which finds nothing
+// to take for them, shows it in the status window, and the keys stay.
+TEST_P(ShownChoices, SpaceOnAShapeCodeMistakeShowsItsTip) {
+  ASSERT_EQ(s_fonts, 1) << "the UI font sets";
+  const Pace pace = GetParam();
+  ChoicesScene s;
+  ASSERT_TRUE(s.Start("InputMthd=0\nChnUI=0\n")) << s.Why();
+  const std::string tip = kvrtest::Recode("注意:“分”输为 WVB（“刀”在 V 键上，形似“力”）", "GBK");
+  ASSERT_FALSE(tip.empty());
+  GbkTextExtent measure;
+  const CSize want = textwin::LayOut(tip.c_str(), 0, 640, measure).size;
+  ASSERT_TRUE(s.Type("wlb", pace));
+  Pixels keysShown;
+  ASSERT_NE(s.SettledChoices(&keysShown).win, None) << "no rows for wlb";
+  ASSERT_TRUE(s.Type(" ", pace));
+  Window status = None;
+  for (int i = 0; i < 50 && status == None; ++i) {
+    Sleep(100);
+    for (const kvrtest::ShownPopup& p : kvrtest::ShownPopups(s.Dpy()))
+      if (p.attr.width == want.cx && p.attr.height == want.cy) status = p.window;
+  }
+  ASSERT_NE(status, None) << "no status window of " << want.cx << "x" << want.cy;
+  kvrtest::SaveWindowShot(
+      s.Dpy(), status,
+      std::string("shape_code_tip_wlb") + (pace == Pace::Burst ? "_burst" : "_strokes"), want.cx,
+      want.cy);
+  // The keys stay: the pane still shows their rows.
+  Pixels rows;
+  EXPECT_NE(s.SettledChoices(&rows).win, None);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paces, ShownChoices, ::testing::Values(Pace::Strokes, Pace::Burst),

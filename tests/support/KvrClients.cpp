@@ -45,6 +45,10 @@ const char* LocaleOf(ClientKind kind) {
 bool TypeKeys(Display* dpy, const std::vector<ScriptKey>& keys, Pace pace) {
   if (pace == Pace::Burst) return XTestBurst(dpy, keys);
   for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i].sym == kPauseSym) {
+      Sleep(kScriptPauseMs);
+      continue;
+    }
     if (!XTestKey(dpy, keys[i].sym, keys[i].state, true)) return false;
     XTestKey(dpy, keys[i].sym, keys[i].state, false);
     Sleep(kGapMs);
@@ -100,6 +104,10 @@ Typed TypeIntoXlib(ClientKind kind, const std::string& imName, const std::vector
       return 0;
     }
     for (size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i].sym == kPauseSym) {
+        client.Serve(kScriptPauseMs);
+        continue;
+      }
       if (!client.XTestKey(keys[i].sym, keys[i].state, 0, kGapMs)) {
         ReportLine(fd, "error no key");
         return 1;

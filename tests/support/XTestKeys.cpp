@@ -4,6 +4,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <chrono>
+#include <thread>
+
 namespace kvrtest {
 
 bool HasXTest(Display* dpy) {
@@ -61,6 +64,11 @@ bool XTestKey(Display* dpy, unsigned long sym, unsigned state, bool down) {
 bool XTestBurst(Display* dpy, const std::vector<ScriptKey>& keys) {
   bool made = true;
   for (const ScriptKey& k : keys) {
+    if (k.sym == kPauseSym) {
+      XSync(dpy, False);
+      std::this_thread::sleep_for(std::chrono::milliseconds(kScriptPauseMs));
+      continue;
+    }
     made = made && FakeKey(dpy, k.sym, k.state, true) && FakeKey(dpy, k.sym, k.state, false);
   }
   XSync(dpy, False);
@@ -96,6 +104,10 @@ bool ParseKeyScript(const std::string& script, std::vector<ScriptKey>* keys) {
         break;
       }
       name.erase(0, 2);
+    }
+    if (name == "pause" && state == 0) {
+      keys->push_back({kPauseSym, 0});
+      continue;
     }
     const KeySym sym = XStringToKeysym(name.c_str());
     if (sym == NoSymbol) return false;

@@ -29,18 +29,22 @@ bool XTestTap(Display* dpy, unsigned long sym, unsigned state = 0);
 
 // A key of a key script: "<C-space>", "<Return>", "<A-comma>", "<S-space>",
 // "<R-minus>" (a keysym name with C-, A-, R- and S- for Control, Alt, the
-// right Alt and Shift) or a single character.
+// right Alt and Shift) or a single character. "<pause>" is no key: the
+// typist stops for kScriptPauseMs, as a person stops to think.
 struct ScriptKey {
   unsigned long sym;
   unsigned state;
 };
+constexpr unsigned long kPauseSym = 0;
+constexpr int kScriptPauseMs = 2500;
 // The keys of a script, in order; false when a name is unknown.
 bool ParseKeyScript(const std::string& script, std::vector<ScriptKey>* keys);
 
 // Presses and releases every key of keys back to back, as events queue up
 // when someone types faster than the clients read: all fake events go out
-// in one flush and the server is synced once, after the last. False when
-// a key cannot be made (the keys before it went out).
+// in one flush and the server is synced once, after the last (and before
+// each pause). False when a key cannot be made (the keys before it went
+// out).
 bool XTestBurst(Display* dpy, const std::vector<ScriptKey>& keys);
 
 // Taps the key of every character of ascii in order ('\n' is Return,

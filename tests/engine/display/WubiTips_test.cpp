@@ -192,4 +192,31 @@ TEST_F(WubiTips, TypedMistakesShowTheHint) {
   }
 }
 
+// Every row fires on its own mistake typed through the key feed: on the
+// display of the keys, or, where a longer code may still grow from them
+// (WLB of the phrase code WLBP), on the Space that ends them, whether Space
+// takes a candidate or finds none to take (then the keys stay).
+TEST_F(WubiTips, EveryRowShowsItsHintOnItsTypedMistake) {
+  cfgInputManager.ShowTip = cfgInputManager.ShowTipOnStatusbar = 1;
+  for (const wubitips::TipLink& link : wubitips::kLinks) {
+    for (size_t i = 0; i < link.count; ++i) {
+      const TipRow& row = link.rows[i];
+      const std::string want = "注意:" + lookuptest::ToUtf8(CString(row.hint));
+      for (const char* mistake : row.codes) {
+        if (!mistake) break;
+        SCOPED_TRACE(mistake);
+        Fresh();
+        m_host.calls.clear();
+        Type(mistake);
+        if (LastTip().find(want) != std::string::npos) continue;
+        Press(keysym::kSpace);
+        EXPECT_NE(LastTip().find(want), std::string::npos) << LastTip();
+        if (Commits().empty()) {
+          EXPECT_EQ(Keys(), mistake);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

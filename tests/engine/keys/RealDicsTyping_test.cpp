@@ -640,3 +640,51 @@ TEST_F(RealShapeTyping, KeysWithoutTextGoBackToTheClient) {
     EXPECT_TRUE(Commits().empty());
   }
 }
+
+// While a word is built the status tip says: PageUp (or the backslash)
+// narrows the word window, PageDown (or Right) widens it. They do so on
+// the keys of the segment being filled, and narrowing stops at its last
+// syllable: a segment without keys showed no candidates and took no Space.
+TEST_F(RealTyping, PageKeysResizeTheWordWindowAsTheTipSays) {
+  struct Case {
+    const char* keys;
+    std::vector<unsigned long> then;  // after Return started the word
+    const char* segment;              // the keys of the segment being filled
+    const char* unused;               // the word's keys after it
+  } const cases[] = {
+      {"shijie", {}, "shiji", "e"},
+      {"shijie", {keysym::kNext}, "shijie", ""},
+      {"shijie", {keysym::kPrior}, "shi", "jie"},
+      {"shijie", {keysym::kPrior, keysym::kPrior}, "shi", "jie"},
+      {"shijie", {keysym::kPrior, keysym::kPrior, keysym::kNext}, "shijie", ""},
+      {"shijie", {'\\', '\\', '\\', '\\', '\\', '\\'}, "s", "hijie"},
+      {"woaibeijing", {keysym::kPrior}, "wo", "aibeijing"},
+      {"woaibeijing", {keysym::kNext, keysym::kPrior, keysym::kPrior}, "wo", "aibeijing"},
+      {"zhonghuarenmin", {keysym::kNext, keysym::kNext}, "zhonghuarenmin", ""},
+      {"zhonghuarenmin", {keysym::kNext, keysym::kPrior, keysym::kPrior}, "zhong", "huarenmin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.keys) + " +" + std::to_string(c.then.size()));
+    Fresh();
+    Type(c.keys);
+    ASSERT_EQ(Press(keysym::kReturn), 1);
+    ASSERT_NE(dictionary.m_nZuCiMode, 0);
+    for (unsigned long k : c.then) EXPECT_EQ(Press(k), 1);
+    CString unused;
+    dictionary.GetZuCiUnusedKeys(unused);
+    EXPECT_EQ(Keys(), c.segment);
+    EXPECT_EQ(std::string(unused.GetString()), c.unused);
+    EXPECT_GT(dictionary.m_arrChoices.GetSize(), 0);
+  }
+  // Space then picks for the segment left: nothing of the word is lost.
+  Fresh();
+  Type("shijie");
+  Press(keysym::kReturn);
+  Press(keysym::kPrior);
+  Press(keysym::kPrior);
+  m_host.calls.clear();
+  Press(keysym::kSpace);
+  Press(keysym::kSpace);
+  ASSERT_EQ(Commits().size(), 1u);
+  EXPECT_EQ(Keys(), "");
+}
