@@ -217,6 +217,34 @@ const Case kCases[] = {
      kBurst},
     {"BurstGtkEntry", ClientKind::GtkEntry, "<C-space>women<space>beijing<space><C-space>",
      "我们北京", "", nullptr, false, kBurst},
+    // A switch to English keeps what was typed: the characters chosen, then
+    // the keys not chosen yet as the letters typed. "echo" Space picks 额
+    // and builds a word on "cho".
+    {"SwitchOffKeepsAHalfBuiltWord", ClientKind::XtermUtf8, "<C-space>echo<space><C-space>",
+     "额cho", "", nullptr},
+    {"SwitchOffKeepsAHalfBuiltWordBurst", ClientKind::XtermUtf8, "<C-space>echo<space><C-space>",
+     "额cho", "", nullptr, false, kBurst},
+    {"F12KeepsTheKeys", ClientKind::XtermUtf8, "<C-space>women<F12><F12><C-space>", "women", "",
+     nullptr},
+    {"F12KeepsTheKeysBurst", ClientKind::XtermGbk, "<C-space>women<F12>x<F12><C-space>", "womenx",
+     "", nullptr, false, kBurst},
+    {"F12KeepsAHalfBuiltWordGtk", ClientKind::GtkEntry, "<C-space>echo<space><F12><F12><C-space>",
+     "额cho", "", nullptr},
+    {"LoneCtrlKeepsTheKeys", ClientKind::XtermUtf8,
+     "<C-space>echo<space><Control_L>x<Control_L><C-space>", "额chox", "ChnEnglshSwitchKey=1\n",
+     nullptr},
+    {"LoneCtrlKeepsTheKeysBurst", ClientKind::XlibUtf8,
+     "<C-space>women<Control_L><Control_L><C-space>", "women", "ChnEnglshSwitchKey=1\n", nullptr,
+     false, kBurst},
+    // The right Alt types no wildcard: right Alt+E gives the keys as typed
+    // and Return follows on its own (xterm's terminal writes it as a line
+    // end).
+    {"RightAltEGivesTheKeys", ClientKind::XtermUtf8, "<C-space>hello<R-e><Return><C-space>",
+     "hello\n", "", nullptr},
+    {"RightAltEGivesTheKeysBurst", ClientKind::XtermUtf8, "<C-space>hello<R-e><Return><C-space>",
+     "hello\n", "", nullptr, false, kBurst},
+    {"RightAltEGivesTheKeysXlib", ClientKind::XlibGbk, "<C-space>hello<R-e><Return><C-space>",
+     "hello\r", "", nullptr, false, kBurst},
 };
 
 class Typing : public testing::TestWithParam<Case> {
