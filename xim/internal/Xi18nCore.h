@@ -101,6 +101,11 @@ struct Xi18nClient {
   // Xlib answers one when it takes the commit's event through its key
   // filter, which it does only while it forwards.
   std::vector<uint16_t> forwarding_ics;
+  // The input contexts that lost the focus (XIM_UNSET_IC_FOCUS) and have
+  // not had it back: Xlib's key filter is off for them, so a commit to
+  // one (a switch of input mode from kvr's menu, which takes the focus)
+  // must not wait for a reply that never comes.
+  std::vector<uint16_t> unfocused_ics;
   void* trans_rec;  // the transport's record of this client
   Xi18nClient* next;
 };
@@ -186,6 +191,10 @@ void _Xi18nSetEventMask(XIMS ims, uint16_t connect_id, uint16_t im_id, uint16_t 
                         uint32_t forward_mask, uint32_t sync_mask);
 // Whether the client forwards the key presses of that input context.
 bool _Xi18nForwardsKeys(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id);
+// The context took (XIM_SET_IC_FOCUS) or lost (XIM_UNSET_IC_FOCUS) the
+// focus; whether it has lost it and not had it back.
+void _Xi18nNoteICFocus(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id, bool focused);
+bool _Xi18nFocusLost(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id);
 // The context is gone: its keys are no longer forwarded.
 void _Xi18nForgetIC(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id);
 // Sends a message that makes the client put an event back in its queue (a

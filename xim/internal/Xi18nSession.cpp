@@ -398,6 +398,8 @@ void FocusMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessage& msg, 
     Malformed(call_data, "focus change");
     return;
   }
+  _Xi18nNoteICFocus(Xi18nOf(ims), call_data->any.connect_id, call_data->changefocus.icid,
+                    call_data->any.major_code == XIM_SET_IC_FOCUS);
   _Xi18nCallHandler(ims, call_data);
 }
 
