@@ -236,6 +236,8 @@ const Case kCases[] = {
     {"LoneCtrlKeepsTheKeysBurst", ClientKind::XlibUtf8,
      "<C-space>women<Control_L><Control_L><C-space>", "women", "ChnEnglshSwitchKey=1\n", nullptr,
      false, kBurst},
+    {"RightAltOKeepsTheKeys", ClientKind::XtermGbk, "<C-space>women<R-o><R-o><C-space>", "women",
+     "", nullptr},
     // The right Alt types no wildcard: right Alt+E gives the keys as typed
     // and Return follows on its own (xterm's terminal writes it as a line
     // end).
