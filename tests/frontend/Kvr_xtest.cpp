@@ -141,11 +141,12 @@ const Case kCases[] = {
     {"ReChooseXterm", ClientKind::XtermUtf8, "<C-space>zhong<space><R-minus><C-space>", "种", "",
      nullptr, true},
     // A phrase the lexicon lacks: Space on "wokuai" starts phrase building
-    // and commits nothing; Return does the same, Space picks 我 and 快 and
-    // the phrase is committed and learned, so that "wokuai" Space then
-    // finds it. Its own kvr, since the lexicon changes.
-    {"UnknownPhraseIsNotCommitted", ClientKind::XlibGbk, "<C-space>wokuai<space><C-space>", "", "",
-     nullptr, true},
+    // and commits nothing (Escape then drops the word); Return does the
+    // same, Space picks 我 and 快 and the phrase is committed and learned,
+    // so that "wokuai" Space then finds it. Its own kvr, since the lexicon
+    // changes.
+    {"UnknownPhraseIsNotCommitted", ClientKind::XlibGbk,
+     "<C-space>wokuai<space><Escape><C-space>", "", "", nullptr, true},
     {"PhraseBuiltIsFoundAsAPhrase", ClientKind::XlibGbk,
      "<C-space>wokuai<Return><space><space>wokuai<space><C-space>", "我快我快", "", nullptr, true},
     // In Chinese input, a key with nothing typed goes back.
