@@ -145,8 +145,8 @@ const Case kCases[] = {
     // same, Space picks 我 and 快 and the phrase is committed and learned,
     // so that "wokuai" Space then finds it. Its own kvr, since the lexicon
     // changes.
-    {"UnknownPhraseIsNotCommitted", ClientKind::XlibGbk,
-     "<C-space>wokuai<space><Escape><C-space>", "", "", nullptr, true},
+    {"UnknownPhraseIsNotCommitted", ClientKind::XlibGbk, "<C-space>wokuai<space><Escape><C-space>",
+     "", "", nullptr, true},
     {"PhraseBuiltIsFoundAsAPhrase", ClientKind::XlibGbk,
      "<C-space>wokuai<Return><space><space>wokuai<space><C-space>", "我快我快", "", nullptr, true},
     // In Chinese input, a key with nothing typed goes back.
@@ -240,12 +240,12 @@ const Case kCases[] = {
     {"RightAltOKeepsTheKeys", ClientKind::XtermGbk, "<C-space>women<R-o><R-o><C-space>", "women",
      "", nullptr},
     // The right Alt types no wildcard: right Alt+E gives the keys as typed
-    // and Return follows on its own (xterm's terminal writes it as a line
-    // end).
+    // and the key after it follows on its own (xterm's terminal writes
+    // Return as a line end).
     {"RightAltEGivesTheKeys", ClientKind::XtermUtf8, "<C-space>hello<R-e><Return><C-space>",
      "hello\n", "", nullptr},
-    {"RightAltEGivesTheKeysBurst", ClientKind::XtermUtf8, "<C-space>hello<R-e><Return><C-space>",
-     "hello\n", "", nullptr, false, kBurst},
+    {"RightAltEGivesTheKeysBurst", ClientKind::XtermUtf8, "<C-space>hello<R-e><Tab><C-space>",
+     "hello\t", "", nullptr, false, kBurst},
     {"RightAltEGivesTheKeysXlib", ClientKind::XlibGbk, "<C-space>hello<R-e><Return><C-space>",
      "hello\r", "", nullptr, false, kBurst},
 };
