@@ -448,6 +448,14 @@ class CChnChars {
   // first candidate as Space picks it, segment by segment while phrase
   // building; keys nothing is found for go out as typed.
   void CommitComposition(unsigned long window);
+  // The input as the user typed it goes to window and the input is reset:
+  // the characters chosen for a word being built, then the keys not chosen
+  // yet (pinyin without its tone and stroke keys, no wildcard). Nothing
+  // when nothing is typed. A switch to English input and left Alt+Space
+  // keep what was typed this way.
+  void SendInputAsTyped(unsigned long window);
+  // The text SendInputAsTyped sends.
+  CString InputAsTyped();
   // Return while phrase building: the characters chosen so far are sent
   // and the keys not used yet stay typed. 0 (a beep) when nothing was
   // chosen.

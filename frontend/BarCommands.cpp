@@ -58,6 +58,9 @@ void InitKey2ChsDicPYOp() { dictionary.InitKey2ChsDicPY(); }
 void ForecastDBLoadUnloadOp() { dictionary.ForecastDBLoadUnload(); }
 void ZiCiForecastingResetOp(int keep) { dictionary.ZiCiForecastingReset(keep); }
 void SetPageSizeOp(int size) { dictionary.m_nPageSize = size; }
+// The commit goes where the typed keys came from (the forwarded key's
+// client, or the field handling the key).
+void SendInputAsTypedOp() { dictionary.SendInputAsTyped(0); }
 
 CommandEngineOps g_engineOps = EngineCommandOps();
 
@@ -66,6 +69,15 @@ IBarWorld& World() { return *BarWorld(); }
 bool ChineseInput() { return cfgInputManager.InputMode == kChineseInput; }
 
 void ResetInput() { GetBarEngineOps().resetChnInput(1, 0, 1); }
+
+// Chinese input never ends by dropping what was typed: the characters
+// chosen so far, then the keys not chosen yet, go to the client as typed.
+// Every switch to English input runs this first (the mode toggle of F12,
+// the lone Ctrl, right Alt+O, the mode cell and the menu; Ctrl+Space and
+// the exit cell hiding the bar).
+void KeepTypedInput() {
+  if (ChineseInput()) g_engineOps.sendInputAsTyped();
+}
 
 // The status message while the keymap is shown: under a Chinese UI its
 // [UI_STR] translation when there is one, looked up at the first showing
@@ -184,7 +196,7 @@ const CommandEngineOps& EngineCommandOps() {
   static const CommandEngineOps ops = {
       OnInputMDChangeOp,      MakeCapHitEvenOp, SetChnNumModeOp,    FileLexiconOp,
       InitBiHuaKeysOp,        SavePyDicOp,      InitKey2ChsDicPYOp, ForecastDBLoadUnloadOp,
-      ZiCiForecastingResetOp, SetPageSizeOp};
+      ZiCiForecastingResetOp, SetPageSizeOp,    SendInputAsTypedOp};
   return ops;
 }
 const CommandEngineOps& GetCommandEngineOps() { return g_engineOps; }
@@ -240,6 +252,7 @@ void CheckGuides() {
 int MakeSleepPlatform() {
   IBarWorld* w = BarWorld();
   if (!w || !w->IsBarShown()) return 1;
+  KeepTypedInput();
   if (gpMainFrame) gpMainFrame->OnClearinputbuffer();
   if (ChineseInput()) RunCommandInOrder(kCmdToggleInputMode);
   w->MapBar(false);
@@ -256,6 +269,7 @@ void CMainFrame::OnInputmodeToggle() {
     RunCommandInOrder(kCmdClearInput);
     return;
   } else {
+    KeepTypedInput();
     c.InputMode = kEnglishInput;
   }
   g_engineOps.onInputMDChange(1);
@@ -360,6 +374,7 @@ void CMainFrame::OnInputmodeChn() {
 }
 
 void CMainFrame::OnInputmodeEnglish() {
+  KeepTypedInput();
   cfgInputManager.InputMode = kEnglishInput;
   g_engineOps.onInputMDChange(1);
   g_engineOps.makeCapHitEven(1, 0, 0);

@@ -41,6 +41,9 @@ struct CommandEngineOps {
   void (*ziCiForecastingReset)(int keep);
   // The engine's page size, at once.
   void (*setPageSize)(int size);
+  // What was typed goes to its client as it was typed (the characters
+  // chosen for a word being built, then the keys) and the input is reset.
+  void (*sendInputAsTyped)();
 };
 const CommandEngineOps& GetCommandEngineOps();
 void SetCommandEngineOps(const CommandEngineOps& ops);
@@ -72,8 +75,9 @@ int ActivatePlatform();
 // calls it when idle. Nothing while a dialog, a menu or such a box is up:
 // the box comes once they are gone.
 void CheckGuides();
-// Clears the input, in Chinese input switches to English input,
-// hides the bar and the tool tip; nothing when the bar is hidden. Returns 1.
+// Sends what was typed as it was typed, clears the input, in Chinese input
+// switches to English input, hides the bar and the tool tip; nothing when
+// the bar is hidden. Returns 1.
 int MakeSleepPlatform();
 // The bar-style dialog (id 114); other ids only mark a dialog up and down.
 // Returns 1.

@@ -40,16 +40,6 @@ CString ShapeCodeKeysAfterPick(const CString& typed, const typCharFatFmt& chosen
   return typed.Mid(key.GetLength());
 }
 
-// Left Alt+Space with keys typed: the keys as English text, as the help
-// line promises, instead of a space that drops them. The '?' that pressing
-// the left Alt typed goes; pinyin keys lose their tone and stroke keys, a
-// shape code stays as typed. Empty when nothing but that '?' was typed.
-CString KeysAsEnglish(const CString& typed) {
-  CString text = typed;
-  if (text.GetLastChar() == '?') text.DeleteRight(1);
-  return cfgInputManager.IsPinYinMethod() ? LettersOf(text) : text;
-}
-
 // The candidates a re-choice of a committed pinyin pick may offer: those
 // that cover every typed letter, as the pick did. A shorter item (北京 of
 // beijingdaxue) would replace the text and lose the keys of the rest.
@@ -172,11 +162,13 @@ int CChnChars::SelectChoiceKey(unsigned long key, unsigned long window, int hasW
         cfg.FullSize ? typCharFatFmt::Char(0xA1, 0xA1) : typCharFatFmt::Char(' ', 0);
     return CommitChoice(window, space, cfg.FullSize ? 2 : 1, -1, 0, hasWildcard);
   }
+  // Left Alt+Space with keys typed: what was typed as it was typed, as
+  // the help line promises, instead of a space that drops it. The '?'
+  // that pressing the left Alt typed goes; with nothing but that typed,
+  // a space.
   if (key == keysym::kSpace && m_bAlt) {
-    const CString english = m_nZuCiMode ? CString() : KeysAsEnglish(m_strKeySeq);
-    if (!english.IsEmpty()) {
-      SendChnChar2HwndDirect(window, english, english.GetLength(), 0, 0);
-      ResetChnInput(0, 0, 1);
+    if (!InputAsTyped().IsEmpty()) {
+      SendInputAsTyped(window);
       return 1;
     }
     ResetChnInput(0, 0, 1);

@@ -150,20 +150,32 @@ void CChnChars::CommitComposition(unsigned long window) {
     if (before == m_strZuCiKeys + m_strKeySeq && segments == m_arrZuCiSegs.GetSize())
       break;  // the pick changed nothing
   }
-  if (KeysTyped(*this) || m_nZuCiMode) {
-    // Nothing found for the rest: the characters chosen and the keys as
-    // they were typed.
-    CString text, unused;
-    if (m_nZuCiMode) GetZuCiMatchedZis(text);
-    text += choicehelp::LettersOf(m_strKeySeq);
-    if (m_nZuCiMode) GetZuCiUnusedKeys(unused);
-    text += unused;
-    text.Remove('?');
-    ResetChnInput(0, 0, 1);
-    if (!text.IsEmpty()) SendChnChar2HwndDirect(window, text, text.GetLength(), 0, 0);
-  }
+  // Nothing found for the rest: the characters chosen and the keys as
+  // they were typed.
+  SendInputAsTyped(window);
   m_bShift = shift;
   m_bAlt = alt;
+}
+
+CString CChnChars::InputAsTyped() {
+  CString text, unused;
+  if (m_nZuCiMode) {
+    GetZuCiMatchedZis(text);
+    GetZuCiUnusedKeys(unused);
+  }
+  // A shape code is letters as typed; the pinyin keys being typed may end
+  // in tone and stroke keys, which are no letters.
+  text += cfgInputManager.IsPinYinMethod() ? choicehelp::LettersOf(m_strKeySeq) : m_strKeySeq;
+  text += unused;
+  text.Remove('?');
+  return text;
+}
+
+void CChnChars::SendInputAsTyped(unsigned long window) {
+  if (!KeysTyped(*this) && !m_nZuCiMode) return;
+  const CString text = InputAsTyped();
+  ResetChnInput(0, 0, 1);
+  if (!text.IsEmpty()) SendChnChar2HwndDirect(window, text, text.GetLength(), 0, 0);
 }
 
 // Turns the Chinese number mode on or off; turning it on starts afresh.

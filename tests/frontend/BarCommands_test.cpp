@@ -45,6 +45,7 @@ void LoadPyDic() { g_engine.push_back("load pydic"); }
 void Forecast() { g_engine.push_back("forecast db"); }
 void ForecastReset(int keep) { g_engine.push_back("forecast reset " + std::to_string(keep)); }
 void PageSize(int size) { g_engine.push_back("page size " + std::to_string(size)); }
+void AsTyped() { g_engine.push_back("as typed"); }
 int ProcessKey(int type, unsigned long key, unsigned long) {
   g_engine.push_back("key " + std::to_string(type) + ":" + std::to_string(key));
   return 1;
@@ -64,7 +65,7 @@ class BarCommandsTest : public ::testing::Test {
     SetBarWorld(&world);
     gpMainFrame = &frame;
     SetCommandEngineOps({MdChange, CapHit, ChnNum, FileLexicon, BiHuaKeys, SavePyDic, LoadPyDic,
-                         Forecast, ForecastReset, PageSize});
+                         Forecast, ForecastReset, PageSize, AsTyped});
     SetBarEngineOps({ProcessKey, Reset, Translate, Repeat, PyDlg, English, LoseActive});
     cfgInputManager = typInputSettings{};
     cfgInputManager.InputMode = kChineseInput;
@@ -105,7 +106,7 @@ TEST_F(BarCommandsTest, CommandTable) {
        1,
        false,
        {"repaint", "menustate", "repaint"},
-       {"mdchange 1", "caphit 1"}},
+       {"as typed", "mdchange 1", "caphit 1"}},
       {kCmdToggleInputMode,
        &S::InputMode,
        1,
@@ -431,7 +432,8 @@ TEST_F(BarCommandsTest, ShowAndHideTheBar) {
   OnBarCommand(kCmdHideBar);
   EXPECT_EQ(world.Take(), (Calls{"repaint", "menustate", "repaint", "hide bar"}));
   EXPECT_EQ(cfgInputManager.InputMode, kEnglishInput);
-  EXPECT_EQ(g_engine, (Calls{"reset 101", "mdchange 1", "caphit 1"}));
+  // What was typed goes to the client before the input is cleared.
+  EXPECT_EQ(g_engine, (Calls{"as typed", "reset 101", "as typed", "mdchange 1", "caphit 1"}));
   OnBarCommand(kCmdHideBar);  // hidden already
   EXPECT_EQ(world.Take(), Calls{});
   // Shown while Chinese input is on already: no switch.

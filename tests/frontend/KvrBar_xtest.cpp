@@ -24,7 +24,9 @@
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
 #include "tests/support/ScreenDialogs.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/ShownPopups.h"
+#include "tests/support/XTestKeys.h"
 #include "tests/support/XimTestClient.h"
 
 namespace {
@@ -233,6 +235,93 @@ TEST(KvrBar, CtrlSpaceShowsTheBarAndPinyinCommitsChinese) {
   EXPECT_EQ(CountShownBars(155, 26), 1);  // the bar stays up
   const int status = kvr.Stop();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// The bar's ways to English input while a word is half built: "echo"
+// Space picks 额 and builds a word on "cho", typed stroke by stroke or in
+// one burst; the mode cell or the main menu's first row then switches.
+// The client receives what was typed, the chosen character then the keys,
+// and the panes go, leaving the bar.
+enum class BarSwitch { ModeCell, Menu };
+
+int HalfBuiltWordClient(const std::string& name, int fd, BarSwitch how, kvrtest::Pace pace,
+                        const std::string& shot) {
+  alarm(60);
+  kvrtest::XimTestClient client;
+  if (!kvrtest::OpenInChineseInput(client, name, fd)) return 1;
+  Display* dpy = client.Dpy();
+  for (int i = 0; i < 100 && ShownWindowsOfSize(dpy, 155, 26).size() != 1; ++i) client.Serve(100);
+  std::vector<kvrtest::ScriptKey> keys;
+  if (!kvrtest::ParseKeyScript("echo<space>", &keys)) return 2;
+  kvrtest::FocusWindow(dpy, client.Win());
+  if (pace == kvrtest::Pace::Burst) {
+    if (!kvrtest::XTestBurst(dpy, keys)) return 3;
+  } else {
+    for (const kvrtest::ScriptKey& k : keys) client.XTestKey(k.sym, k.state);
+  }
+  client.ServeUntilQuiet(400);
+  ReportLine(fd, "typing " + std::to_string(kvrtest::ShownPopups(dpy).size()) + " " +
+                     kvrtest::Hex(client.Received()));
+  (void)kvrtest::SaveScreen(dpy, shot + "Typing", 640, 300);
+  if (how == BarSwitch::ModeCell) {
+    if (!ClickBar(155, 26, 30, 10)) return 4;
+  } else {
+    if (!ClickBar(155, 26, 10, 10)) return 4;
+    // The client serves its events meanwhile, as an application does: the
+    // menu takes the focus from it.
+    std::vector<Window> menus;
+    for (int i = 0; i < 100 && menus.size() != 1; ++i) {
+      client.Serve(50);
+      menus = ShownMenus(dpy, 155, 26);
+    }
+    if (menus.size() != 1) return 5;
+    client.Serve(200);
+    const Window menu = menus[0];
+    kvrtest::SendKeyTo(dpy, menu, XK_Return);
+  }
+  client.Serve(10000, [&] { return !client.Received().empty(); });
+  client.ServeUntilQuiet(400);
+  ReportLine(fd, "switched " + std::to_string(kvrtest::ShownPopups(dpy).size()) + " " +
+                     kvrtest::Hex(client.Received()));
+  (void)kvrtest::SaveScreen(dpy, shot + "Switched", 640, 300);
+  return 0;
+}
+
+TEST(KvrBar, SwitchingToEnglishKeepsAHalfBuiltWord) {
+  struct Case {
+    const char* name;
+    BarSwitch how;
+    kvrtest::Pace pace;
+  } const cases[] = {
+      {"ModeCell", BarSwitch::ModeCell, kvrtest::Pace::Strokes},
+      {"ModeCellBurst", BarSwitch::ModeCell, kvrtest::Pace::Burst},
+      {"Menu", BarSwitch::Menu, kvrtest::Pace::Strokes},
+      {"MenuBurst", BarSwitch::Menu, kvrtest::Pace::Burst},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A kvr for each: the switch leaves the bar up in English input.
+    kvrtest::KvrProcess kvr;
+    ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrHalfWord"))) << kvr.Log();
+    ChildProcess child;
+    const std::string shot = std::string("BarSwitchKeepsAHalfBuiltWord") + c.name;
+    ASSERT_TRUE(child.Start(
+        [&](int fd) { return HalfBuiltWordClient(kvr.Name(), fd, c.how, c.pace, shot); }));
+    ASSERT_EQ(child.Wait(60000), 0) << child.Output() << "\nkvr: " << kvr.Log();
+    const std::vector<std::string> typing = child.Lines("typing ");
+    const std::vector<std::string> switched = child.Lines("switched ");
+    ASSERT_EQ(typing.size(), 1u) << child.Output();
+    ASSERT_EQ(switched.size(), 1u) << child.Output();
+    // While the word is built the bar and its panes are up and nothing
+    // reached the client; after the switch only the bar is.
+    EXPECT_GT(std::stoi(typing[0]), 1) << typing[0];
+    EXPECT_EQ(typing[0].substr(typing[0].find(' ') + 1), "");
+    EXPECT_EQ(std::stoi(switched[0]), 1) << switched[0];
+    EXPECT_EQ(kvrtest::Unhex(switched[0].substr(switched[0].find(' ') + 1)),
+              "\xE9\xA2\x9D"
+              "cho")  // 额cho
+        << child.Output();
+  }
 }
 
 }  // namespace

@@ -191,6 +191,19 @@ const Case kCases[] = {
      {"nihao abc", "的"},
      {},
      {}},
+    // A switch to English input sends the half-built word as typed to the
+    // client that typed it (额 chosen, "cho" not yet) and takes its panes
+    // away: F12, or right Alt+O.
+    {"F12SendsTheHalfBuiltWord",
+     {{0, "<C-space>"}, {0, "echo<space>"}, {0, "<F12>"}, {0, "<F12><C-space>"}},
+     {"额cho", ""},
+     {},
+     {2}},
+    {"RightAltOSendsTheHalfBuiltWord",
+     {{0, "<C-space>"}, {0, "echo<space>"}, {0, "<R-o>"}, {0, "<R-o><C-space>"}},
+     {"额cho", ""},
+     {},
+     {2}},
     // A reset of the other client's context leaves this one's keys alone.
     {"OtherClientResets",
      {{0, "<C-space>"}, {0, "zhong"}, {1, "!reset"}, {0, "guo<space><C-space>"}},

@@ -141,11 +141,12 @@ const Case kCases[] = {
     {"ReChooseXterm", ClientKind::XtermUtf8, "<C-space>zhong<space><R-minus><C-space>", "种", "",
      nullptr, true},
     // A phrase the lexicon lacks: Space on "wokuai" starts phrase building
-    // and commits nothing; Return does the same, Space picks 我 and 快 and
-    // the phrase is committed and learned, so that "wokuai" Space then
-    // finds it. Its own kvr, since the lexicon changes.
-    {"UnknownPhraseIsNotCommitted", ClientKind::XlibGbk, "<C-space>wokuai<space><C-space>", "", "",
-     nullptr, true},
+    // and commits nothing (Escape then drops the word); Return does the
+    // same, Space picks 我 and 快 and the phrase is committed and learned,
+    // so that "wokuai" Space then finds it. Its own kvr, since the lexicon
+    // changes.
+    {"UnknownPhraseIsNotCommitted", ClientKind::XlibGbk, "<C-space>wokuai<space><Escape><C-space>",
+     "", "", nullptr, true},
     {"PhraseBuiltIsFoundAsAPhrase", ClientKind::XlibGbk,
      "<C-space>wokuai<Return><space><space>wokuai<space><C-space>", "我快我快", "", nullptr, true},
     // In Chinese input, a key with nothing typed goes back.
@@ -244,6 +245,36 @@ const Case kCases[] = {
      kBurst},
     {"BurstGtkEntry", ClientKind::GtkEntry, "<C-space>women<space>beijing<space><C-space>",
      "我们北京", "", nullptr, false, kBurst},
+    // A switch to English keeps what was typed: the characters chosen, then
+    // the keys not chosen yet as the letters typed. "echo" Space picks 额
+    // and builds a word on "cho".
+    {"SwitchOffKeepsAHalfBuiltWord", ClientKind::XtermUtf8, "<C-space>echo<space><C-space>",
+     "额cho", "", nullptr},
+    {"SwitchOffKeepsAHalfBuiltWordBurst", ClientKind::XtermUtf8, "<C-space>echo<space><C-space>",
+     "额cho", "", nullptr, false, kBurst},
+    {"F12KeepsTheKeys", ClientKind::XtermUtf8, "<C-space>women<F12><F12><C-space>", "women", "",
+     nullptr},
+    {"F12KeepsTheKeysBurst", ClientKind::XtermGbk, "<C-space>women<F12>x<F12><C-space>", "womenx",
+     "", nullptr, false, kBurst},
+    {"F12KeepsAHalfBuiltWordGtk", ClientKind::GtkEntry, "<C-space>echo<space><F12><F12><C-space>",
+     "额cho", "", nullptr},
+    {"LoneCtrlKeepsTheKeys", ClientKind::XtermUtf8,
+     "<C-space>echo<space><Control_L>x<Control_L><C-space>", "额chox", "ChnEnglshSwitchKey=1\n",
+     nullptr},
+    {"LoneCtrlKeepsTheKeysBurst", ClientKind::XlibUtf8,
+     "<C-space>women<Control_L><Control_L><C-space>", "women", "ChnEnglshSwitchKey=1\n", nullptr,
+     false, kBurst},
+    {"RightAltOKeepsTheKeys", ClientKind::XtermGbk, "<C-space>women<R-o><R-o><C-space>", "women",
+     "", nullptr},
+    // The right Alt types no wildcard: right Alt+E gives the keys as typed
+    // and the key after it follows on its own (xterm's terminal writes
+    // Return as a line end).
+    {"RightAltEGivesTheKeys", ClientKind::XtermUtf8, "<C-space>hello<R-e><Return><C-space>",
+     "hello\n", "", nullptr},
+    {"RightAltEGivesTheKeysBurst", ClientKind::XtermUtf8, "<C-space>hello<R-e><Tab><C-space>",
+     "hello\t", "", nullptr, false, kBurst},
+    {"RightAltEGivesTheKeysXlib", ClientKind::XlibGbk, "<C-space>hello<R-e><Return><C-space>",
+     "hello\r", "", nullptr, false, kBurst},
 };
 
 class Typing : public testing::TestWithParam<Case> {

@@ -267,6 +267,41 @@ TEST_F(Core, CommitAsksForASyncReplyWhereKeysAreForwarded) {
   }
 }
 
+int AnswerAll(XIMS, IMProtocol*) { return 1; }
+
+// A context that lost the focus has Xlib's key filter off: a commit that
+// asked it for a sync reply would wait for ever, and every key the client
+// forwards after it would queue behind (kvr's menu takes the focus, and a
+// switch of input mode from it commits what was typed). Once the context
+// has the focus again, commits wait for the reply as before.
+TEST_F(Core, CommitToAContextWithoutTheFocusAsksNoReply) {
+  m_core->address.improto = AnswerAll;
+  const uint16_t id = Client('l')->connect_id;
+  _Xi18nSetEventMask(&m_ims, id, id, 4, KeyPressMask, 0);
+  auto focus = [&](uint8_t major) {
+    std::vector<uint8_t> m = WireBytes(false).u8(major).u8(0).u16(1).u16(id).u16(4).bytes();
+    int keep = 1;
+    _Xi18nMessageHandler(&m_ims, id, m.data(), static_cast<int>(m.size()), &keep);
+  };
+  char text[] = "ab";
+  for (const uint8_t major : {XIM_UNSET_IC_FOCUS, XIM_SET_IC_FOCUS}) {
+    SCOPED_TRACE(static_cast<int>(major));
+    focus(major);
+    _Xi18nFindClient(m_core, id)->sync = 0;
+    g_sent.clear();
+    IMCommitStruct commit{};
+    commit.connect_id = id;
+    commit.icid = 4;
+    commit.flag = XimLookupChars;
+    commit.commit_string = text;
+    ASSERT_EQ(IMCommitString(&m_ims, &commit), 1);
+    const bool asks = major == XIM_SET_IC_FOCUS;
+    EXPECT_EQ(commit.flag, asks ? XimLookupChars | XimSYNCHRONUS : XimLookupChars);
+    EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, asks ? 1 : 0);
+    EXPECT_EQ(g_sent.size(), 1u);
+  }
+}
+
 TEST_F(Core, CommitOfAKeysymUsesTheLongForm) {
   const uint16_t id = Client('B')->connect_id;
   struct Case {

@@ -21,6 +21,7 @@ void FreePending(Xi18nClient* client) {
   client->pending = nullptr;
   client->held = {};
   client->forwarding_ics = {};
+  client->unfocused_ics = {};
 }
 
 }  // namespace

@@ -111,14 +111,17 @@ struct Xi18nClient {
     std::vector<uint8_t> body;
     bool unread_out_of_focus = false;
   } returned_key;
-  // The input contexts whose focus went out (XIM_UNSET_IC_FOCUS) and has not
-  // come back.
-  std::vector<uint16_t> unfocused_ics;
   // The input contexts whose key presses the client forwards (the last
   // XIM_SET_EVENT_MASK said so). Only their commits can ask for a reply:
   // Xlib answers one when it takes the commit's event through its key
   // filter, which it does only while it forwards.
   std::vector<uint16_t> forwarding_ics;
+  // The input contexts that lost the focus (XIM_UNSET_IC_FOCUS) and have
+  // not had it back (`_Xi18nFocusChanges` keeps the list): Xlib's key
+  // filter is off for them, so a commit to one (a switch of input mode from
+  // kvr's menu, which takes the focus) must not wait for a reply that
+  // never comes, and a key sent back that one reads is made good later.
+  std::vector<uint16_t> unfocused_ics;
   void* trans_rec;  // the transport's record of this client
   Xi18nClient* next;
 };
@@ -204,6 +207,9 @@ void _Xi18nSetEventMask(XIMS ims, uint16_t connect_id, uint16_t im_id, uint16_t 
                         uint32_t forward_mask, uint32_t sync_mask);
 // Whether the client forwards the key presses of that input context.
 bool _Xi18nForwardsKeys(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id);
+// Whether the context lost the focus (XIM_UNSET_IC_FOCUS) and has not had
+// it back.
+bool _Xi18nFocusLost(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id);
 // The context is gone: its keys are no longer forwarded.
 void _Xi18nForgetIC(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id);
 // Sends a message that makes the client put an event back in its queue (a

@@ -152,6 +152,13 @@ bool _Xi18nForwardsKeys(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id) {
   return std::find(ics.begin(), ics.end(), ic_id) != ics.end();
 }
 
+bool _Xi18nFocusLost(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id) {
+  const Xi18nClient* client = _Xi18nFindClient(core, connect_id);
+  if (!client) return false;
+  const std::vector<uint16_t>& ics = client->unfocused_ics;
+  return std::find(ics.begin(), ics.end(), ic_id) != ics.end();
+}
+
 void _Xi18nForgetIC(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id) {
   Xi18nClient* client = _Xi18nFindClient(core, connect_id);
   if (!client) return;
@@ -298,8 +305,10 @@ int xi18n_commit(XIMS ims, IMCommitStruct* call_data) {
   const bool charsOnly = (call_data->flag & XimLookupBoth) == XimLookupChars;
   // A commit to a context that forwards its keys waits, like a key sent
   // back, for the client's reply; another context's client would never
-  // answer, so none is asked for.
-  const bool asksReply = _Xi18nForwardsKeys(core, call_data->connect_id, call_data->icid);
+  // answer, nor would a context that lost the focus (its key filter is
+  // off), so none is asked for.
+  const bool asksReply = _Xi18nForwardsKeys(core, call_data->connect_id, call_data->icid) &&
+                         !_Xi18nFocusLost(core, call_data->connect_id, call_data->icid);
   if (asksReply) {
     call_data->flag |= XimSYNCHRONUS;
   } else {

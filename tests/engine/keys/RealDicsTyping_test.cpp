@@ -185,6 +185,84 @@ TEST_F(RealTyping, PartialPickSplitsAfterTheLettersItUsed) {
   }
 }
 
+// What a switch to English input sends instead of dropping the input: the
+// characters chosen so far, then the keys not chosen yet as typed (pinyin
+// without the wildcard the left Alt typed), and nothing stays typed.
+// "echo" Space picks 额 and builds a word on "cho"; a right-Alt click on
+// "hello" builds one on hel|lo; Return on "wokuai" builds one with
+// nothing chosen yet.
+TEST_F(RealTyping, InputAsTypedKeepsTheChosenCharactersThenTheKeys) {
+  struct Case {
+    const char* keys;
+    unsigned long then;  // 0: none; kAltR: a right-Alt click
+    int mods;
+    const char* want;
+  } const cases[] = {
+      {"women", 0, typingtest::kNone, "women"},
+      {"echo", keysym::kSpace, typingtest::kNone, "额cho"},
+      {"hello", keysym::kAltR, typingtest::kNone, "hello"},
+      {"wokuai", keysym::kReturn, typingtest::kNone, "wokuai"},
+      {"ni", keysym::kAltL, typingtest::kLeftAlt, "ni"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Fresh();
+    m_host.calls.clear();
+    Type(c.keys);
+    if (c.then == keysym::kAltR)
+      RightAltClick();
+    else if (c.then)
+      Press(c.then, c.mods, "");
+    EXPECT_TRUE(Commits().empty());
+    dictionary.SendInputAsTyped(typingtest::kFocus);
+    EXPECT_EQ(Commits(), std::vector<std::string>{std::string("commit 1/2 ") + c.want});
+    EXPECT_EQ(Keys(), "");
+    EXPECT_EQ(dictionary.m_nZuCiMode, 0);
+  }
+  // Nothing typed: nothing sent.
+  Fresh();
+  m_host.calls.clear();
+  dictionary.SendInputAsTyped(typingtest::kFocus);
+  EXPECT_TRUE(Commits().empty());
+}
+
+// Left Alt+Space while a word is built sends it as typed too; it dropped
+// the character chosen and the keys and typed a space.
+TEST_F(RealTyping, LeftAltSpaceKeepsAHalfBuiltWord) {
+  Type("echo");
+  Press(keysym::kSpace);
+  ASSERT_NE(dictionary.m_nZuCiMode, 0);
+  Press(keysym::kAltL, typingtest::kLeftAlt, "");
+  EXPECT_EQ(Press(keysym::kSpace, typingtest::kLeftAlt), 1);
+  EXPECT_EQ(Commits(), std::vector<std::string>{"commit 1/2 额cho"});
+  EXPECT_EQ(Keys(), "");
+}
+
+// The right Alt is no wildcard key: its press leaves the keys as typed,
+// whichever Alt went down before, and right Alt+E then gives them as
+// typed; only the left Alt types '?'.
+TEST_F(RealTyping, TheRightAltTypesNoWildcard) {
+  for (const bool leftAltBefore : {false, true}) {
+    SCOPED_TRACE(leftAltBefore ? "after a left Alt" : "fresh");
+    Fresh();
+    m_host.calls.clear();
+    if (leftAltBefore) {
+      Press(keysym::kAltL, typingtest::kLeftAlt, "");
+      Release(keysym::kAltL, typingtest::kLeftAlt);
+    }
+    Type("hello");
+    Press(keysym::kAltR, typingtest::kRightAlt, "");
+    EXPECT_EQ(Keys(), "hello");
+    EXPECT_EQ(Press('E', typingtest::kRightAlt), 1);
+    EXPECT_EQ(Commits(), std::vector<std::string>{"commit 1/2 hello"});
+    EXPECT_EQ(Keys(), "");
+  }
+  Fresh();
+  Type("hello");
+  Press(keysym::kAltL, typingtest::kLeftAlt, "");
+  EXPECT_EQ(Keys(), "hello?");
+}
+
 // Insert starts phrase building with the first segment ending at the
 // insert point the user placed (zhong|guoren, not the engine's own split);
 // at either end of the keys the engine splits by itself, as Return does.
