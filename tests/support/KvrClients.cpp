@@ -41,21 +41,6 @@ const char* LocaleOf(ClientKind kind) {
   return "C";
 }
 
-// Real keys to whatever window has the focus, as kvrtest types them.
-bool TypeKeys(Display* dpy, const std::vector<ScriptKey>& keys, Pace pace) {
-  if (pace == Pace::Burst) return XTestBurst(dpy, keys);
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i].sym == kPauseSym) {
-      Sleep(kScriptPauseMs);
-      continue;
-    }
-    if (!XTestKey(dpy, keys[i].sym, keys[i].state, true)) return false;
-    XTestKey(dpy, keys[i].sym, keys[i].state, false);
-    Sleep(kGapMs);
-  }
-  return true;
-}
-
 // Opens our Xlib client of the given kind in this (child) process.
 std::string OpenXlib(XimTestClient* client, ClientKind kind, const std::string& imName) {
   XimClientOptions options{imName, LocaleOf(kind)};
@@ -163,27 +148,9 @@ Typed TypeLine(Display* dpy, Window win, int settleMs, std::vector<ScriptKey> ke
 Typed TypeIntoXterm(ClientKind kind, const std::string& imName, std::vector<ScriptKey> keys,
                     Pace pace) {
   Typed t;
-  ScratchDir dir;
-  const std::string wid = dir.File("wid"), out = dir.File("out"), log = dir.File("log");
-  const std::string locale = LocaleOf(kind);
-  ChildProcess xterm;
-  // WINDOWID names the VT100 window; it exists (and the input context with
-  // it) before the shell runs.
-  if (!xterm.Exec({"xterm", "-geometry", "60x8+0+0", "-e", "sh", "-c",
-                   "echo $WINDOWID > '" + wid + ".tmp' && mv '" + wid + ".tmp' '" + wid +
-                       "' && exec cat > '" + out + "'"},
-                  {{"LC_ALL", locale}, {"LANG", locale}, {"XMODIFIERS", "@im=" + imName}}, log)) {
-    t.diagnosis = "cannot start xterm";
-    return t;
-  }
-  std::string id;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientStartMs);
-  while ((id = ReadFileText(wid)).empty() && std::chrono::steady_clock::now() < deadline &&
-         !xterm.Exited())
-    Sleep(20);
-  if (id.empty()) {
-    t.diagnosis = "xterm did not start: " + ReadFileText(log);
+  CatXterm xterm;
+  if (!xterm.Start(kind, imName, "60x8+0+0")) {
+    t.diagnosis = xterm.Diagnosis();
     return t;
   }
   Display* dpy = XOpenDisplay(nullptr);
@@ -192,14 +159,13 @@ Typed TypeIntoXterm(ClientKind kind, const std::string& imName, std::vector<Scri
     return t;
   }
   Sleep(200);
-  t = TypeLine(dpy, static_cast<Window>(std::stoul(id)), 0, keys, pace, xterm, out, 5000,
-               "no line from cat", log);
+  t = TypeLine(dpy, xterm.Win(), 0, keys, pace, xterm.Process(), xterm.Output(), 5000,
+               "no line from cat", xterm.LogPath());
   // xterm carries on without an input method when it cannot open one (and
   // ASCII still arrives): its warning fails the case.
-  const std::string said = ReadFileText(log);
-  if (said.find("input method") != std::string::npos) {
+  if (xterm.SaysNoInputMethod()) {
     t.ok = false;
-    t.diagnosis = "xterm has no input method: " + said;
+    t.diagnosis = "xterm has no input method: " + xterm.Log();
   }
   return t;
 }
@@ -331,6 +297,52 @@ Typed TypeIntoGtk(const std::string& imName, std::vector<ScriptKey> keys, Pace p
 }
 
 }  // namespace
+
+bool TypeKeys(Display* dpy, const std::vector<ScriptKey>& keys, Pace pace) {
+  if (pace == Pace::Burst) return XTestBurst(dpy, keys);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i].sym == kPauseSym) {
+      Sleep(kScriptPauseMs);
+      continue;
+    }
+    if (!XTestKey(dpy, keys[i].sym, keys[i].state, true)) return false;
+    XTestKey(dpy, keys[i].sym, keys[i].state, false);
+    Sleep(kGapMs);
+  }
+  return true;
+}
+
+bool CatXterm::Start(ClientKind kind, const std::string& imName, const std::string& geometry) {
+  const std::string wid = m_dir.File("wid"), locale = LocaleOf(kind);
+  // WINDOWID names the VT100 window; it exists (and the input context with
+  // it) before the shell runs.
+  if (!m_xterm.Exec({"xterm", "-geometry", geometry, "-e", "sh", "-c",
+                     "echo $WINDOWID > '" + wid + ".tmp' && mv '" + wid + ".tmp' '" + wid +
+                         "' && exec cat > '" + Output() + "'"},
+                    {{"LC_ALL", locale}, {"LANG", locale}, {"XMODIFIERS", "@im=" + imName}},
+                    LogPath())) {
+    m_diagnosis = "cannot start xterm";
+    return false;
+  }
+  std::string id;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientStartMs);
+  while ((id = ReadFileText(wid)).empty() && std::chrono::steady_clock::now() < deadline &&
+         !m_xterm.Exited())
+    Sleep(20);
+  if (id.empty()) {
+    m_diagnosis = "xterm did not start: " + Log();
+    return false;
+  }
+  m_win = static_cast<Window>(std::stoul(id));
+  return true;
+}
+
+std::string CatXterm::Output() const { return m_dir.File("out"); }
+std::string CatXterm::LogPath() const { return m_dir.File("log"); }
+std::string CatXterm::Text() const { return ReadFileText(Output()); }
+std::string CatXterm::Log() const { return ReadFileText(LogPath()); }
+bool CatXterm::SaysNoInputMethod() const { return Log().find("input method") != std::string::npos; }
 
 const char* ClientName(ClientKind kind) {
   switch (kind) {

@@ -15,8 +15,15 @@
 // Include after <gtest/gtest.h>.
 #pragma once
 
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/XTestKeys.h"
 
 namespace kvrtest {
 
@@ -43,6 +50,10 @@ struct Typed {
 };
 
 enum class Pace { Strokes, Burst };
+
+// Real keys, pressed and released, to whatever window has the focus, at
+// the pace asked; false when a key cannot be made.
+bool TypeKeys(Display* dpy, const std::vector<ScriptKey>& keys, Pace pace);
 
 // Types script into a new client of the given kind that selects imName.
 // xterm's warning that it has no input method fails the typing; but where
@@ -71,6 +82,36 @@ struct ClientScript {
 };
 std::vector<Typed> BurstIntoEachInTurn(const std::string& imName,
                                        const std::vector<ClientScript>& scripts);
+
+// An xterm running "cat > file" in the locale of an xterm kind, on kvr
+// (imName), left running for the test to type into and to stop or go on
+// by its process id; killed with the object.
+class CatXterm {
+ public:
+  // Starts it at geometry (xterm's -geometry) and waits until its window
+  // exists (its input context with it); false, with Diagnosis(), when it
+  // does not come up.
+  bool Start(ClientKind kind, const std::string& imName, const std::string& geometry);
+  // The VT100 window, which takes the keys.
+  Window Win() const { return m_win; }
+  pid_t Pid() const { return m_xterm.Pid(); }
+  ChildProcess& Process() { return m_xterm; }
+  // The file cat writes, and what it has written so far.
+  std::string Output() const;
+  std::string Text() const;
+  // What xterm wrote on its output; it warns there when it has no input
+  // method.
+  std::string Log() const;
+  std::string LogPath() const;
+  bool SaysNoInputMethod() const;
+  const std::string& Diagnosis() const { return m_diagnosis; }
+
+ private:
+  ScratchDir m_dir;
+  ChildProcess m_xterm;
+  Window m_win = None;
+  std::string m_diagnosis;
+};
 
 // text (in from, UTF-8 unless said) in the given charset; "" when it does
 // not convert.

@@ -1,0 +1,212 @@
+// A client that stops answering (stopped with SIGSTOP in the middle of a
+// word) while other clients go on typing through the same kvr. Five xterms
+// run "cat > file"; the first has "wo" typed, its keys pane up, and is
+// stopped; two others then take whole words in turn, one line a word, as
+// fast as the keys can be made (or stroke by stroke). kvr's one input is
+// shared: the first key of another client ends the stopped client's keys,
+// and that key and every key after it are its own client's. Every word
+// must reach its client, in order; the stopped client, let go on, finds
+// kvr serving it as before.
+#include <gtest/gtest.h>
+// Xlib after gtest.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <signal.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/KvrClients.h"
+#include "tests/support/KvrProcess.h"
+#include "tests/support/ShownPopups.h"
+#include "tests/support/XTestKeys.h"
+
+namespace {
+
+using kvrtest::CatXterm;
+using kvrtest::ClientKind;
+using kvrtest::Pace;
+using kvrtest::ScriptKey;
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::vector<ScriptKey> Keys(const std::string& script) {
+  std::vector<ScriptKey> keys;
+  EXPECT_TRUE(kvrtest::ParseKeyScript(script, &keys)) << script;
+  return keys;
+}
+
+struct Word {
+  const char* keys;
+  const char* text;  // what kvr commits for them (UTF-8)
+};
+// The words of the two typing clients: no letter of one client's words
+// ends the other's, and each client's words alternate, so a word lost or
+// out of place shows in its file.
+const std::vector<Word> kWordsOfFirst = {{"nihao", "你好"}, {"zhongguo", "中国"}};
+const std::vector<Word> kWordsOfSecond = {{"women", "我们"}, {"beijing", "北京"}};
+
+constexpr int kClients = 5;
+
+// The lines a client's file holds once n words are typed after the line
+// "a" every client starts with.
+std::string Lines(const std::vector<Word>& words, int n) {
+  std::string text = "a\n";
+  for (int i = 0; i < n; ++i) text += std::string(words[i % words.size()].text) + "\n";
+  return text;
+}
+
+class StoppedClient : public testing::TestWithParam<Pace> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_kvr.Start(kvrtest::UniqueImName("KvrStopped"))) << m_kvr.Log();
+    m_dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(m_dpy, nullptr);
+    ASSERT_TRUE(kvrtest::HasXTest(m_dpy));
+    for (int i = 0; i < kClients; ++i) {
+      m_xterms.push_back(std::make_unique<CatXterm>());
+      const std::string geometry =
+          "36x6+" + std::to_string(10 + 300 * (i % 3)) + "+" + std::to_string(10 + 200 * (i / 3));
+      ASSERT_TRUE(m_xterms.back()->Start(ClientKind::XtermUtf8, m_kvr.Name(), geometry))
+          << m_xterms.back()->Diagnosis();
+    }
+    Sleep(300);
+    // A line of English into each: its first letter starts the
+    // forwarding of its keys to kvr.
+    for (auto& x : m_xterms) {
+      Type(*x, "a<Return>", Pace::Strokes);
+      ASSERT_TRUE(WaitForText(*x, "a\n")) << x->Text() << x->Log() << "\nkvr: " << m_kvr.Log();
+      ASSERT_FALSE(x->SaysNoInputMethod()) << x->Log();
+    }
+    // Chinese input, for every client.
+    Type(*m_xterms.back(), "<C-space>", Pace::Strokes);
+    Sleep(300);
+  }
+  void TearDown() override {
+    // A stopped xterm must go on before it can end.
+    for (auto& x : m_xterms)
+      if (x->Pid() > 0) kill(x->Pid(), SIGCONT);
+    if (m_dpy) XCloseDisplay(m_dpy);
+  }
+
+  void Type(CatXterm& x, const std::string& script, Pace pace) {
+    kvrtest::FocusWindow(m_dpy, x.Win());
+    ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, Keys(script), pace)) << script;
+  }
+  // Waits until x's file holds `want` (or more), 60 s at most; whether it
+  // holds exactly `want`.
+  bool WaitForText(CatXterm& x, const std::string& want) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (x.Text().size() < want.size() && std::chrono::steady_clock::now() < deadline) Sleep(50);
+    return x.Text() == want;
+  }
+  // Waits until kvr shows more than `bar` windows (the panes are up).
+  bool WaitForPanes(size_t bar) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (kvrtest::ShownPopups(m_dpy).size() <= bar) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      Sleep(20);
+    }
+    return true;
+  }
+
+  void TypeWhileOneIsStopped(int words, bool eachWordArrives);
+
+  kvrtest::KvrProcess m_kvr;
+  Display* m_dpy = nullptr;
+  std::vector<std::unique_ptr<CatXterm>> m_xterms;
+};
+
+std::string PaceName(const testing::TestParamInfo<Pace>& info) {
+  return info.param == Pace::Burst ? "Burst" : "Strokes";
+}
+
+// Where a client's file first parts from what it should hold.
+std::string FirstDifference(const std::string& want, const std::string& got) {
+  size_t line = 1, at = 0;
+  for (size_t i = 0; i < want.size() && i < got.size() && want[i] == got[i]; ++i) {
+    if (want[i] == '\n') {
+      ++line;
+      at = i + 1;
+    }
+  }
+  const size_t end = got.find('\n', at);
+  return "line " + std::to_string(line) + " is \"" +
+         got.substr(at, end == std::string::npos ? std::string::npos : end - at) + "\" (" +
+         std::to_string(got.size()) + " of " + std::to_string(want.size()) + " bytes)";
+}
+
+// kvr holds one input for all its clients: the first key another client
+// sends ends the stopped client's "wo", and from that key on the typing is
+// the other client's. Every word of both typing clients arrives, in order;
+// the stopped client, once it goes on, gets what it types next. With
+// eachWordArrives, the focus moves on once the word typed has reached its
+// client's file, as a person moves from window to window; otherwise at
+// once.
+void StoppedClient::TypeWhileOneIsStopped(int words, bool eachWordArrives) {
+  const Pace pace = GetParam();
+  CatXterm& stopped = *m_xterms[0];
+  CatXterm* typing[2] = {m_xterms[1].get(), m_xterms[3].get()};
+  const std::vector<Word>* wordsOf[2] = {&kWordsOfFirst, &kWordsOfSecond};
+  const size_t bar = kvrtest::ShownPopups(m_dpy).size();
+  Type(stopped, "wo", Pace::Strokes);
+  ASSERT_TRUE(WaitForPanes(bar)) << "no panes for wo\nkvr: " << m_kvr.Log();
+  ASSERT_EQ(kill(stopped.Pid(), SIGSTOP), 0);
+  for (int i = 0; i < words; ++i) {
+    for (int c = 0; c < 2; ++c) {
+      const std::vector<Word>& own = *wordsOf[c];
+      Type(*typing[c], std::string(own[i % own.size()].keys) + "<space><Return>", pace);
+      if (!eachWordArrives) continue;
+      ASSERT_TRUE(WaitForText(*typing[c], Lines(own, i + 1)))
+          << "client " << c << ": " << FirstDifference(Lines(own, i + 1), typing[c]->Text())
+          << "\nkvr: " << m_kvr.Log();
+    }
+  }
+  for (int c = 0; c < 2; ++c) {
+    const std::string want = Lines(*wordsOf[c], words);
+    EXPECT_TRUE(WaitForText(*typing[c], want))
+        << "client " << c << ": " << FirstDifference(want, typing[c]->Text())
+        << "\nkvr: " << m_kvr.Log();
+  }
+  // The stopped client goes on: its "wo" ended with the other client's
+  // key, and kvr serves it as before.
+  ASSERT_EQ(kill(stopped.Pid(), SIGCONT), 0);
+  Sleep(300);
+  Type(stopped, "nihao<space><Return>", Pace::Strokes);
+  EXPECT_TRUE(WaitForText(stopped, "a\n你好\n")) << stopped.Text() << "\nkvr: " << m_kvr.Log();
+  Type(*typing[0], "women<space><Return>", Pace::Strokes);
+  const std::string want = Lines(kWordsOfFirst, words) + "我们\n";
+  EXPECT_TRUE(WaitForText(*typing[0], want))
+      << FirstDifference(want, typing[0]->Text()) << "\nkvr: " << m_kvr.Log();
+  EXPECT_TRUE(m_kvr.Running());
+}
+
+TEST_P(StoppedClient, OtherClientsLoseNoWord) {
+  // Stroke by stroke a word takes about a third of a second.
+  TypeWhileOneIsStopped(GetParam() == Pace::Burst ? 150 : 40, true);
+}
+
+// The same with the focus moving to the other client at once, while the
+// client left may still be handling what kvr sent back for its last word.
+// Known to fail, with or without a stopped client (never while the focus
+// stays with one client): kvr sends a key back (the Return, a release) or a
+// commit and waits for the client's sync reply; a client that handles its
+// focus-out before that message takes it outside its input context. The
+// key still acts, but Xlib answers only when the focus comes back, and
+// then passes the next key press past kvr as if it were the one sent back:
+// "women" arrives as "w" and the word of "omen". Meanwhile the client's
+// later keys wait in kvr for the reply; in bursts each return of the focus
+// moves them one key on. Rarer, stroke by stroke: a whole word and its
+// Return lost, its first letter arriving as typed. About one word in 100
+// stroke by stroke, nearly every word in bursts.
+TEST_P(StoppedClient, DISABLED_OtherClientsLoseNoWordWhenTheFocusMovesAtOnce) {
+  TypeWhileOneIsStopped(GetParam() == Pace::Burst ? 150 : 60, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pace, StoppedClient, testing::Values(Pace::Burst, Pace::Strokes),
+                         PaceName);
+
+}  // namespace
