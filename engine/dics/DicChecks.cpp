@@ -251,6 +251,19 @@ std::string CheckPyKeys(const uint8_t* keys, size_t n, uint32_t nChars) {
   return "";
 }
 
+std::vector<std::string> PyKeysSyllables(const uint8_t* keys, size_t n) {
+  std::vector<std::string> out;
+  if (!CheckPyKeys(keys, n, UINT32_MAX).empty()) return out;
+  size_t pos = 0;
+  while (keys[pos] != 0) {
+    const size_t key = pos;
+    while (IsKeyByte(keys[pos])) ++pos;
+    out.emplace_back(reinterpret_cast<const char*>(keys + key), pos - key);
+    pos += kPyKeyRecord;
+  }
+  return out;
+}
+
 std::string CheckOrderIsPermutation(const uint8_t* order, size_t orderLen, int width,
                                     const uint8_t* base, size_t baseLen, const uint8_t* keys,
                                     size_t keysLen) {

@@ -83,6 +83,10 @@ std::string CheckShapeCodeList(const uint8_t* list, size_t n);
 // characters; then the zero end byte.
 std::string CheckPyKeys(const uint8_t* keys, size_t n, uint32_t nChars);
 
+// The syllables of a pykeys.dic image that CheckPyKeys finds sound (its
+// runs unbounded); empty for a damaged one.
+std::vector<std::string> PyKeysSyllables(const uint8_t* keys, size_t n);
+
 // An order file (width 2 or 3) against the list it reorders (width 2): for
 // every syllable run of pykeys.dic, the order's run holds the same
 // characters as the base's, in any order. Lists of different lengths fail.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/formats/BiHuaFormat.h"
 #include "engine/formats/CharDictFormat.h"
 #include "engine/formats/PhraseStoreFormat.h"
 #include "tests/support/FileText.h"
@@ -124,6 +125,14 @@ inline void WriteAll(const std::string& dir, const Options& o = Options()) {
   }
   Write(dir + "gbkflat.dic", flat);
   Write(dir + "pykeys.dic", chardict::WritePyKeys(runs));
+  // Stroke groups: every character of a syllable starts with three
+  // horizontal strokes.
+  std::vector<bihua::Distribution> strokes(syl.size());
+  for (size_t i = 0; i < syl.size(); ++i) {
+    strokes[i].syllable = syl[i];
+    for (int j = 0; j < kCharsPerSyllable; ++j) strokes[i].groups[0][0][0] += Char(i, j);
+  }
+  Write(dir + "bihuaku.bin", bihua::WriteTable(strokes));
 
   // Shape codes, readings, ranks.
   std::vector<chardict::ShapeCodeRecord> shapes;

@@ -198,6 +198,7 @@ TEST_F(DamagedFiles, EachIsRefusedInOneLineNeverTypedFromAndNeverWrittenOver) {
       {"ch2key.bin", kXingMa, 0, false},
       {"chdicres.bin", kXingMa, 0, false},
       {"sort.dic", kPinYin, 0, false},
+      {"bihuaku.bin", kPinYin, 0, false},
   };
   const Damage damages[] = {Damage::kEmpty,    Damage::kTruncated, Damage::kRandom,
                             Damage::kTooLarge, Damage::kDirectory, Damage::kUnreadable};
@@ -405,6 +406,12 @@ TEST_F(DamagedFiles, MissingDictionariesAreSaidAndChangeTheMethodOnlyWhenNothing
        kPinYin,
        kXingMaMissing,
        "pinyin is the only method"},
+      {{"bihuaku.bin"},
+       kPinYin,
+       0,
+       kPinYin,
+       kBothInstalled,
+       "is missing; stroke keys no longer narrow the pinyin candidates"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.gone) + " missing, profile method " +
