@@ -315,6 +315,54 @@ int WriteIniFileStrings(const char* path, const std::vector<IniEntry>& entries) 
   return WriteIniEntries(path, whole, "WriteIniFileStrings") && all ? 1 : 0;
 }
 
+std::string IniTextFault(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  size_t pos = text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+  char where[96];
+  for (size_t i = pos; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != 0x7F) continue;
+    if (c == '\t' || c == '\r' || c == '\n') continue;
+    snprintf(where, sizeof where, "a control byte 0x%02x at offset %zu", c, i);
+    return where;
+  }
+  for (int line = 1; pos < text.size(); ++line) {
+    const size_t nl = text.find('\n', pos);
+    const size_t end = nl == std::string_view::npos ? text.size() : nl;
+    std::string_view l = text.substr(pos, end - pos);
+    pos = end + 1;
+    while (!l.empty() && IsBlank(l.front())) l.remove_prefix(1);
+    while (!l.empty() && IsBlank(l.back())) l.remove_suffix(1);
+    if (l.empty() || l[0] == ';' || l[0] == '#') continue;
+    if (l[0] == '[' ? l.size() >= 3 && l.back() == ']' && l.find('\r') == std::string_view::npos
+                    : l.find('=') != std::string_view::npos)
+      continue;
+    snprintf(where, sizeof where, "line %d is no section, entry or comment", line);
+    return where;
+  }
+  return "";
+}
+
+IniFileCheck CheckIniFile(const char* path, std::string& fault) {
+  fault.clear();
+  std::string text;
+  switch (ReadWholeFile(path, text, fault)) {
+    case FileState::kMissing: return IniFileCheck::kMissing;
+    case FileState::kError: {
+      struct stat st;
+      const bool tooLarge = stat(path, &st) == 0 && S_ISREG(st.st_mode) &&
+                            static_cast<unsigned long long>(st.st_size) > kMaxIniBytes;
+      if (!tooLarge) return IniFileCheck::kUnreadable;
+      fault = std::to_string(st.st_size) + " bytes, far larger than an ini file";
+      return IniFileCheck::kDamaged;
+    }
+    case FileState::kRead: break;
+  }
+  if (text.empty()) return IniFileCheck::kEmpty;
+  fault = IniTextFault(text);
+  return fault.empty() ? IniFileCheck::kSound : IniFileCheck::kDamaged;
+}
+
 int ClearIniFileSection(const char* path, const char* section) {
   if (!path || !section) return -1;
   std::string text, why;
