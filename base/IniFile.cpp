@@ -190,7 +190,8 @@ bool ReadsBack(std::string_view text, const char* section, const char* key, cons
 bool Save(const char* path, const std::string& content, const char* caller) {
   std::string error;
   if (WriteFileAtomic(path, content, &error)) return true;
-  fprintf(stderr, "%s: %s\n", caller, error.c_str());
+  // A profile is saved again and again: its failure is said once.
+  if (FirstSaveFailure(path)) fprintf(stderr, "%s: %s\n", caller, error.c_str());
   return false;
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <random>
@@ -253,6 +254,23 @@ TEST(IniFile, WhatCannotBeReadWholeIsNamed) {
   ASSERT_EQ(truncate(path.c_str(), 64L << 20), 0);
   EXPECT_EQ(CheckIniFile(path.c_str(), fault), IniFileCheck::kDamaged);
   EXPECT_NE(fault.find("far larger than an ini file"), std::string::npos) << fault;
+}
+
+// A profile that cannot be saved (a folder the user may not write, here
+// one that is missing) is saved again at every change of a setting: the
+// failure is said once for each file.
+TEST(IniFile, ASaveThatFailsAgainIsSaidOnce) {
+  kvrtest::ScratchDir dir;
+  const std::string a = dir.File("no/a.ini"), b = dir.File("no/b.ini");
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(WriteIniFileStrings(a.c_str(), {{"S", "k", std::to_string(i).c_str()}}), 0);
+    EXPECT_EQ(WriteIniFileString(b.c_str(), "S", "k", "1"), 0);
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  EXPECT_NE(said.find(a), std::string::npos) << said;
+  EXPECT_NE(said.find(b), std::string::npos) << said;
 }
 
 TEST(IniFile, WritingTheSameValueAgainChangesNoByte) {
