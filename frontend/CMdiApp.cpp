@@ -33,6 +33,7 @@
 #include "frontend/KvrExit.h"
 #include "frontend/MainBar.h"
 #include "frontend/Settings.h"
+#include "frontend/ShippedTexts.h"
 #include "frontend/XimGlue.h"
 
 namespace {
@@ -97,7 +98,10 @@ int CMdiApp::InitInstance() {
   // files they were to replace; no copy of this program runs to own them.
   RemoveStaleTempFiles(m_strProgDir);
   // 4, 5. UI texts and the profile.
-  gstrUIINI = m_strProgDir + "morvelui.ini";
+  // A UI-text file that is missing or damaged is not read: its bytes would
+  // be shown as the menus' texts. Every lookup then gives the English text.
+  const ShippedTexts shipped = CheckShippedTexts(std::string(m_strProgDir.GetString()));
+  gstrUIINI = shipped.uiTexts ? m_strProgDir + "morvelui.ini" : CString();
   StartProfile(m_strProfilePath, gstrUIINI);
   // 6. Settings.
   CRect work;
