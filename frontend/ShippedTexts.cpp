@@ -1,8 +1,8 @@
 #include "frontend/ShippedTexts.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "base/IniFile.h"
@@ -43,7 +43,8 @@ bool Check(const std::string& path, std::string (*faultOf)(std::string_view), co
     case dicchecks::Read::kMissing:
       std::fprintf(stderr, "kvr: %s is missing; %s\n", path.c_str(), lost);
       return false;
-    default: std::fprintf(stderr, "kvr: %s cannot be used (%s); %s\n", path.c_str(), why.c_str(), lost);
+    default:
+      std::fprintf(stderr, "kvr: %s cannot be used (%s); %s\n", path.c_str(), why.c_str(), lost);
       return false;
   }
   if (bytes.empty()) {

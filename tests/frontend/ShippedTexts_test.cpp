@@ -50,8 +50,8 @@ TEST(ShippedTexts, EachMissingOrDamagedFileIsNamedInOneLine) {
         case kEmpty: break;
         case kCut: {
           // Cut inside a line (of the UI texts: inside a section name).
-          const size_t at = std::string(l.file) == "morvelui.ini" ? good.rfind('[') + 2
-                                                                  : good.size() / 2 + 1;
+          const size_t at =
+              std::string(l.file) == "morvelui.ini" ? good.rfind('[') + 2 : good.size() / 2 + 1;
           bad = good.substr(0, good[at - 1] == '\n' ? at + 1 : at);
           break;
         }
