@@ -349,14 +349,7 @@ IniFileCheck CheckIniFile(const char* path, std::string& fault) {
   std::string text;
   switch (ReadWholeFile(path, text, fault)) {
     case FileState::kMissing: return IniFileCheck::kMissing;
-    case FileState::kError: {
-      struct stat st;
-      const bool tooLarge = stat(path, &st) == 0 && S_ISREG(st.st_mode) &&
-                            static_cast<unsigned long long>(st.st_size) > kMaxIniBytes;
-      if (!tooLarge) return IniFileCheck::kUnreadable;
-      fault = std::to_string(st.st_size) + " bytes, far larger than an ini file";
-      return IniFileCheck::kDamaged;
-    }
+    case FileState::kError: return IniFileCheck::kUnreadable;
     case FileState::kRead: break;
   }
   if (text.empty()) return IniFileCheck::kEmpty;

@@ -71,7 +71,8 @@ enum class IniFileCheck {
   kSound,       // read whole
   kMissing,     // no file of that name
   kEmpty,       // no byte at all
-  kDamaged,     // IniTextFault, or far larger than an ini file: fault says
-  kUnreadable,  // a directory, no permission, an I/O error: fault says
+  kDamaged,     // IniTextFault says why in fault
+  kUnreadable,  // a directory, no permission, an I/O error, far larger than
+                // an ini file (refused unread by the reader): fault says
 };
 IniFileCheck CheckIniFile(const char* path, std::string& fault);

@@ -251,8 +251,9 @@ TEST(IniFile, WhatCannotBeReadWholeIsNamed) {
     WriteFileText(path, f.text);
     EXPECT_EQ(CheckIniFile(path.c_str(), fault), f.want) << f.text;
   }
+  // Far too large: refused unread, as the reader refuses it.
   ASSERT_EQ(truncate(path.c_str(), 64L << 20), 0);
-  EXPECT_EQ(CheckIniFile(path.c_str(), fault), IniFileCheck::kDamaged);
+  EXPECT_EQ(CheckIniFile(path.c_str(), fault), IniFileCheck::kUnreadable);
   EXPECT_NE(fault.find("far larger than an ini file"), std::string::npos) << fault;
 }
 
