@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <utility>
 
 namespace {
@@ -173,6 +174,11 @@ bool AtomicFile::Commit() {
   }
   m_error.clear();
   return true;
+}
+
+bool FirstSaveFailure(const std::string& path) {
+  static std::set<std::string> failed;
+  return failed.insert(path).second;
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view content, std::string* error,

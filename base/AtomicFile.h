@@ -107,6 +107,13 @@ class AtomicFile {
   std::string m_error;
 };
 
+// Whether this is the first failed save of path in this run. What cannot be
+// saved stays in memory and the idle work tries again every few seconds for
+// as long as the program runs (a program directory the user may not write
+// fails every time): the line that says why is said for the first failure
+// of each file only.
+bool FirstSaveFailure(const std::string& path);
+
 // Replaces path with content in one AtomicFile. On failure returns false and,
 // when error is not null, stores the reason there. sync false: a derived
 // file (AtomicFile::SkipSync). newMode: AtomicFile::SetNewFileMode.

@@ -190,7 +190,8 @@ bool ReadsBack(std::string_view text, const char* section, const char* key, cons
 bool Save(const char* path, const std::string& content, const char* caller) {
   std::string error;
   if (WriteFileAtomic(path, content, &error)) return true;
-  fprintf(stderr, "%s: %s\n", caller, error.c_str());
+  // A profile is saved again and again: its failure is said once.
+  if (FirstSaveFailure(path)) fprintf(stderr, "%s: %s\n", caller, error.c_str());
   return false;
 }
 
@@ -313,6 +314,47 @@ int WriteIniFileStrings(const char* path, const std::vector<IniEntry>& entries) 
     all = false;
   }
   return WriteIniEntries(path, whole, "WriteIniFileStrings") && all ? 1 : 0;
+}
+
+std::string IniTextFault(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  size_t pos = text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+  char where[96];
+  for (size_t i = pos; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != 0x7F) continue;
+    if (c == '\t' || c == '\r' || c == '\n') continue;
+    snprintf(where, sizeof where, "a control byte 0x%02x at offset %zu", c, i);
+    return where;
+  }
+  for (int line = 1; pos < text.size(); ++line) {
+    const size_t nl = text.find('\n', pos);
+    const size_t end = nl == std::string_view::npos ? text.size() : nl;
+    std::string_view l = text.substr(pos, end - pos);
+    pos = end + 1;
+    while (!l.empty() && IsBlank(l.front())) l.remove_prefix(1);
+    while (!l.empty() && IsBlank(l.back())) l.remove_suffix(1);
+    if (l.empty() || l[0] == ';' || l[0] == '#') continue;
+    if (l[0] == '[' ? l.size() >= 3 && l.back() == ']' && l.find('\r') == std::string_view::npos
+                    : l.find('=') != std::string_view::npos)
+      continue;
+    snprintf(where, sizeof where, "line %d is no section, entry or comment", line);
+    return where;
+  }
+  return "";
+}
+
+IniFileCheck CheckIniFile(const char* path, std::string& fault) {
+  fault.clear();
+  std::string text;
+  switch (ReadWholeFile(path, text, fault)) {
+    case FileState::kMissing: return IniFileCheck::kMissing;
+    case FileState::kError: return IniFileCheck::kUnreadable;
+    case FileState::kRead: break;
+  }
+  if (text.empty()) return IniFileCheck::kEmpty;
+  fault = IniTextFault(text);
+  return fault.empty() ? IniFileCheck::kSound : IniFileCheck::kDamaged;
 }
 
 int ClearIniFileSection(const char* path, const char* section) {

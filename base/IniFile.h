@@ -17,6 +17,8 @@
 // last one wins.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 // Copies deflt (empty for null) into out, then the value of key in section
@@ -53,3 +55,24 @@ int WriteIniFileStrings(const char* path, const std::vector<IniEntry>& entries);
 // removed body, or -1 when the section is missing or the file cannot be read
 // or written.
 int ClearIniFileSection(const char* path, const char* section);
+
+// Whether text can be read whole as an ini file: "" when it can, else the
+// first fault. Text here is bytes other than NUL and the control bytes
+// (TAB, CR and LF excepted), so comments and values may be GBK or UTF-8, and
+// a leading UTF-8 byte-order mark is passed over. Every line, trimmed, is
+// blank, a comment (';' or '#'), a section "[name]" or an entry holding a
+// '='. A last line without its line end is not a fault by itself (editors
+// and the writer above keep a file without one as it is); cut inside a name
+// it is no line of these forms.
+std::string IniTextFault(std::string_view text);
+
+// What a look at a whole ini file found.
+enum class IniFileCheck {
+  kSound,       // read whole
+  kMissing,     // no file of that name
+  kEmpty,       // no byte at all
+  kDamaged,     // IniTextFault says why in fault
+  kUnreadable,  // a directory, no permission, an I/O error, far larger than
+                // an ini file (refused unread by the reader): fault says
+};
+IniFileCheck CheckIniFile(const char* path, std::string& fault);

@@ -3,8 +3,13 @@
 // in RcBlobs.cpp.
 #include "controls/RcCmplr.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "controls/DlgCtrls.h"
 #include "framework/CWinApp.h"
@@ -61,7 +66,59 @@ void CRcCmplr::ReportAt(const SrcPos& pos, const char* text) {
   else
     msg.Format("%s:%u: %s", static_cast<const char*>(pos.file), pos.line, text);
   m_arrReports.Add(msg);
-  if (m_bEchoReports) fprintf(stderr, "resource script: %s\n", static_cast<const char*>(msg));
+  if (m_bEchoReports && !m_bCompiling)
+    fprintf(stderr, "resource script: %s\n", static_cast<const char*>(msg));
+}
+
+namespace {
+
+// A report's text as the user reads it: the compiler's internal fault
+// codes ("IDERR_SYNTAX" and its variants: capitals, digits, '_' and
+// blanks) are named as what they are.
+std::string Readable(const std::string& text) {
+  const size_t colon = text.find(": ");
+  const std::string what = colon == std::string::npos ? text : text.substr(colon + 2);
+  bool code = what.rfind("ID", 0) == 0 && what.find("ERR") != std::string::npos;
+  for (char c : what)
+    code = code && (std::isupper(static_cast<unsigned char>(c)) ||
+                    std::isdigit(static_cast<unsigned char>(c)) || c == '_' || c == ' ');
+  if (!code) return text;
+  return text.substr(0, colon == std::string::npos ? 0 : colon + 2) + "a line it cannot read (" +
+         what + ")";
+}
+
+// The file a report names: the text before "file:line: ".
+std::string FileOf(const std::string& report) {
+  const size_t colon = report.find(':');
+  return colon == std::string::npos ? std::string() : report.substr(0, colon);
+}
+
+}  // namespace
+
+void CRcCmplr::EchoReportsOfCompile() {
+  m_bCompiling = false;
+  if (!m_bEchoReports) return;
+  // Each file's first report and the number of the others, in the order
+  // of the first reports.
+  std::vector<std::string> files;
+  std::map<std::string, std::pair<int, int>> byFile;
+  for (int i = 0; i < m_arrReports.GetSize(); ++i) {
+    const std::string file = FileOf(m_arrReports[i].GetString());
+    auto [it, fresh] = byFile.emplace(file, std::make_pair(i, 0));
+    if (fresh)
+      files.push_back(file);
+    else
+      ++it->second.second;
+  }
+  for (const std::string& file : files) {
+    const auto [first, more] = byFile[file];
+    const std::string text = Readable(m_arrReports[first].GetString());
+    if (more == 0)
+      fprintf(stderr, "resource script: %s\n", text.c_str());
+    else
+      fprintf(stderr, "resource script: %s; %d more faults of %s not listed\n", text.c_str(), more,
+              file.empty() ? "the script" : file.c_str());
+  }
 }
 
 void CRcCmplr::Report(const char* text) { ReportAt(m_posLine, text); }
@@ -118,8 +175,10 @@ int CRcCmplr::LoadGuiResFromRC(const char* path) {
   }
   EmptyTables();
   CString line;
+  m_bCompiling = true;
   while (SrcReadLineWithInclude(line)) CompileLine(line);
   EndRead();
+  EchoReportsOfCompile();
   return 1;
 }
 

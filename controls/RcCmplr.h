@@ -146,7 +146,8 @@ class CRcCmplr : public IResourceCompiler {
   // system's unless a test gives others). Borrowed: ops must outlive the
   // compiler or the next call.
   void SetFileOps(IFileOps& ops) { m_pFileOps = &ops; }
-  // Whether reports also go to stderr (on by default).
+  // Whether reports also go to stderr (on by default): those of a compile
+  // at its end, the first of each file with the number of the others.
   void EchoReports(bool on) { m_bEchoReports = on; }
 
   // ---- Compiled tables, keyed by name text ("%d" of a numeric id)
@@ -229,6 +230,11 @@ class CRcCmplr : public IResourceCompiler {
 
   CStringArray m_arrReports;
   bool m_bEchoReports = true;
+  // While a compile runs its reports are echoed at its end, one line a
+  // file (EchoReportsOfCompile): a damaged file reports on nearly every
+  // line, and the first fault names it well enough.
+  bool m_bCompiling = false;
+  void EchoReportsOfCompile();
   IFileOps* m_pFileOps;  // borrowed
 };
 

@@ -272,6 +272,9 @@ void CChnChars::InitDictionary() {
     InitBiHuaKeys();
     InitVModeDic();
   }
+  // Checked now, so that a missing or damaged table is said at the start.
+  (void)LoadGbk2Big5Dic();
+  (void)LoadBig5GbkDic();
   m_bAlt = m_bCtrl = m_bShift = 0;
   gbInitDone = 1;
 }

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -728,6 +729,10 @@ class CChnChars {
   AArray<typNumUnitWord, typNumUnitWord&> m_arrNumUnitWords;
   // Stroke groups per full pinyin syllable (bihuaku.bin).
   AMap<CString, const char*, typBiHuaDistribution, typBiHuaDistribution&> m_mapBiHua;
+  // The syllables of pykeys.dic when bihuaku.bin is missing or refused
+  // (else empty): IsPYProper's syllables then, so that the keys are still
+  // split into syllables and phrases can be built.
+  std::unordered_set<std::string> m_setPyKeysSyllables;
   // IsPYProper's answers by the asked keys (at most six bytes, packed with
   // their length); emptied whenever m_mapBiHua is loaded again or holds
   // another number of syllables than when they were given. The lookup asks

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@
 #include "frontend/KvrExit.h"
 #include "frontend/MainBar.h"
 #include "frontend/Settings.h"
+#include "frontend/ShippedTexts.h"
 #include "frontend/XimGlue.h"
 
 namespace {
@@ -97,8 +99,11 @@ int CMdiApp::InitInstance() {
   // files they were to replace; no copy of this program runs to own them.
   RemoveStaleTempFiles(m_strProgDir);
   // 4, 5. UI texts and the profile.
-  gstrUIINI = m_strProgDir + "morvelui.ini";
-  CreateProfileIfMissing(m_strProfilePath, gstrUIINI);
+  // A UI-text file that is missing or damaged is not read: its bytes would
+  // be shown as the menus' texts. Every lookup then gives the English text.
+  const ShippedTexts shipped = CheckShippedTexts(std::string(m_strProgDir.GetString()));
+  gstrUIINI = shipped.uiTexts ? m_strProgDir + "morvelui.ini" : CString();
+  StartProfile(m_strProfilePath, gstrUIINI);
   // 6. Settings.
   CRect work;
   GetWindowsWorkArea(&work);
@@ -219,16 +224,54 @@ void SaveAtSessionEnd(bool withDisplay) {
   if (gbInitDone) dictionary.CloseDictionary();
 }
 
-void CreateProfileIfMissing(const char* profile, const char* uiIni) {
-  if (access(profile, F_OK) == 0) return;
+namespace {
+
+// A new profile: the header line and, when the UI-text file's [Config]
+// UseBmpFont begins with '0', that setting. Whole or not at all: a
+// half-written profile is never left behind; without one kvr goes on with
+// the defaults.
+void CreateProfile(const char* profile, const char* uiIni) {
   std::string text = ";Init file for Kivra Chinese Input Engine\n";
   char value[64] = "";
   GetIniFileString(uiIni, "Config", "UseBmpFont", value, sizeof value, "");
   if (value[0] == '0') text += "\n[Config]\nUseBmpFont=0\n\n";
-  // Whole or not at all: a half-written profile is never left behind. Without
-  // one kvr goes on with the defaults.
   std::string error;
   if (!WriteFileAtomic(profile, text, &error)) std::fprintf(stderr, "kvr: %s\n", error.c_str());
+}
+
+}  // namespace
+
+void StartProfile(const char* profile, const char* uiIni) {
+  std::string fault;
+  switch (CheckIniFile(profile, fault)) {
+    case IniFileCheck::kSound:
+    case IniFileCheck::kUnreadable:  // the reader says why, and reads defaults
+      return;
+    case IniFileCheck::kMissing: break;
+    case IniFileCheck::kEmpty:
+      // Nothing to keep: started as a missing one, but said, as the
+      // settings the user had are gone.
+      std::fprintf(stderr, "kvr: %s is empty; the settings start afresh from their defaults\n",
+                   profile);
+      break;
+    case IniFileCheck::kDamaged: {
+      // Read in part, its bytes would be settings nobody chose, and the
+      // saves would write them back around the damage. Kept aside whole.
+      const std::string aside = std::string(profile) + ".damaged";
+      if (rename(profile, aside.c_str()) != 0) {
+        std::fprintf(stderr,
+                     "kvr: %s is damaged (%s) and cannot be kept aside (%s); left as it is\n",
+                     profile, fault.c_str(), std::strerror(errno));
+        return;
+      }
+      std::fprintf(stderr,
+                   "kvr: %s is damaged (%s); kept as %s, the settings start afresh from their "
+                   "defaults\n",
+                   profile, fault.c_str(), aside.c_str());
+      break;
+    }
+  }
+  CreateProfile(profile, uiIni);
 }
 
 const char kMsgRivalRunning[] =

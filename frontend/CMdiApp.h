@@ -64,9 +64,13 @@ int Ask4ClosingChnInputAppsIfThereAreAny();
 int AskToCloseRivals(const std::function<int(const char* name)>& findPid,
                      int (*ask)(const char* text), int (*kill)(int pid));
 
-// Creates the profile when it does not exist: a header line and, when the
-// UI-text file's [Config] UseBmpFont begins with '0', that setting.
-void CreateProfileIfMissing(const char* profile, const char* uiIni);
+// Makes the profile ready to read before the settings are loaded. A missing
+// or empty one is created: a header line and, when the UI-text file's
+// [Config] UseBmpFont begins with '0', that setting. One that cannot be read
+// whole (CheckIniFile: control bytes, a line of no ini form) is kept aside as <profile>.damaged and
+// created afresh. A sound one, or one that cannot be read at all, is left as it is. Each change is
+// said in one line on stderr.
+void StartProfile(const char* profile, const char* uiIni);
 
 int CanUseNonBmpFont();
 

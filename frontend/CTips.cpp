@@ -16,6 +16,7 @@
 #include "framework/UIStrings.h"
 #include "framework/WinGeometry.h"
 #include "framework/x11/CtrlEvents.h"
+#include "frontend/ShippedTexts.h"
 
 namespace {
 
@@ -103,7 +104,8 @@ int CTips::InitDlg() {
   }
   const CString dir = uniqueAFCAppPointer ? uniqueAFCAppPointer->m_strProgDir : CString("./");
   m_listTips.RemoveAll();
-  if (!ReadTipsFile(dir + "tips.txt", cfgInputManager.InputMthd, m_listTips)) {
+  // A damaged tips file (said at the start) would show its bytes as tips.
+  if (!gbTipsUsable || !ReadTipsFile(dir + "tips.txt", cfgInputManager.InputMthd, m_listTips)) {
     QuitDlg(IDCANCEL);
     return 0;
   }

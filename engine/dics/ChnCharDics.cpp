@@ -188,6 +188,7 @@ int CChnChars::Load1KeyPyDic() {
   const CString path = DataPath("py_1key.dic");
   std::vector<uint8_t> bytes;
   if (!ReadDic(path, bytes)) return 0;
+  if (!Sound(path, dicchecks::CheckOneKeyPy(bytes.data(), bytes.size()))) return 0;
   std::array<std::string, kOneKeyLetters> lists;
   chndic::ParseOneKeyPy(bytes, lists);
   for (int i = 0; i < kOneKeyLetters; ++i) m_str1KeyPy[i] = lists[static_cast<size_t>(i)].c_str();

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/formats/Big5TableFormat.h"
+#include "engine/formats/CharDictFormat.h"
 #include "engine/formats/PhraseStoreFormat.h"
 
 namespace dicchecks {
@@ -249,6 +251,56 @@ std::string CheckPyKeys(const uint8_t* keys, size_t n, uint32_t nChars) {
   if (first) return "no syllables";
   if (!ZerosFrom(keys, pos, n)) return At("bytes after the end byte", pos);
   return "";
+}
+
+std::string CheckOneKeyPy(const uint8_t* text, size_t n) {
+  if (n == 0) return "no lists";
+  if (text[n - 1] != '\n') return "its last line is cut off";
+  int listLines = 0;  // lines of characters still allowed after a letter
+  bool sawZ = false;  // the last list: a file without it is cut short
+  for (size_t pos = 0; pos < n;) {
+    const size_t begin = pos;
+    while (text[pos] != '\n') ++pos;
+    size_t end = pos++;
+    if (end - begin + 1 > chardict::kOneKeyLineBytes) return At("a line too long", begin);
+    while (end > begin && (text[end - 1] == '\r' || text[end - 1] == '\t')) --end;
+    const size_t len = end - begin;
+    if (len > 0 && text[begin] == ';') continue;
+    if (len == 1 && text[begin] >= 'b' && text[begin] <= 'z') {
+      sawZ = sawZ || text[begin] == 'z';
+      listLines = 2;
+      continue;
+    }
+    bool chars = listLines > 0 && len % 2 == 0;
+    for (size_t i = begin; chars && i < end; i += 2) chars = IsGbkChar(text[i], text[i + 1]);
+    if (!chars) return At("a line neither a letter nor its characters", begin);
+    --listLines;
+  }
+  if (!sawZ) return "no list of z";
+  return "";
+}
+
+std::string CheckBig5Table(const uint8_t* table, size_t n, bool toBig5) {
+  for (size_t i = 0; i + 1 < n; i += 2) {
+    const uint16_t code = static_cast<uint16_t>(table[i] << 8 | table[i + 1]);
+    if (table[i] < kHighBit) continue;
+    const int cell = toBig5 ? big5table::Big5Cell(code) : big5table::GbkCell(code);
+    if (cell < 0) return At(toBig5 ? "no Big5 code" : "no GBK code", i);
+  }
+  return "";
+}
+
+std::vector<std::string> PyKeysSyllables(const uint8_t* keys, size_t n) {
+  std::vector<std::string> out;
+  if (!CheckPyKeys(keys, n, UINT32_MAX).empty()) return out;
+  size_t pos = 0;
+  while (keys[pos] != 0) {
+    const size_t key = pos;
+    while (IsKeyByte(keys[pos])) ++pos;
+    out.emplace_back(reinterpret_cast<const char*>(keys + key), pos - key);
+    pos += kPyKeyRecord;
+  }
+  return out;
 }
 
 std::string CheckOrderIsPermutation(const uint8_t* order, size_t orderLen, int width,

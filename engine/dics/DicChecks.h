@@ -83,6 +83,21 @@ std::string CheckShapeCodeList(const uint8_t* list, size_t n);
 // characters; then the zero end byte.
 std::string CheckPyKeys(const uint8_t* keys, size_t n, uint32_t nChars);
 
+// py_1key.dic: text lines, each a ';' comment, a letter 'b'..'z' alone, or
+// one of the two lines after a letter: whole GBK characters (or nothing),
+// at most kOneKeyLineBytes with the line end; the last line ended, and the
+// list of z there (a file cut at a line end lacks it).
+std::string CheckOneKeyPy(const uint8_t* text, size_t n);
+
+// A Big5 conversion table (gbk2b5.bin to Big5, b5gbk.bin to GBK): each
+// 2-byte cell, high byte first, is "none" (first byte below 0x80) or a
+// code of the target encoding.
+std::string CheckBig5Table(const uint8_t* table, size_t n, bool toBig5);
+
+// The syllables of a pykeys.dic image that CheckPyKeys finds sound (its
+// runs unbounded); empty for a damaged one.
+std::vector<std::string> PyKeysSyllables(const uint8_t* keys, size_t n);
+
 // An order file (width 2 or 3) against the list it reorders (width 2): for
 // every syllable run of pykeys.dic, the order's run holds the same
 // characters as the base's, in any order. Lists of different lengths fail.

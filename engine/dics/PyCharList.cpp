@@ -228,7 +228,8 @@ int CChnChars::InitKey2ChsDicPY() {
     } else {
       std::string err;
       const std::string_view b(reinterpret_cast<const char*>(m_pPyFlat), m_nPyFlatLen);
-      if (!lexfile::Replace(listPath.GetString(), b, err, EngineHost().FileOps()))
+      if (!lexfile::Replace(listPath.GetString(), b, err, EngineHost().FileOps()) &&
+          FirstSaveFailure(listPath.GetString()))
         EngineDiag("%s", err.c_str());
     }
   }
@@ -286,7 +287,8 @@ int CChnChars::SavePyDic() {
   std::string err;
   const std::string_view bytes(reinterpret_cast<const char*>(m_pPyFlat), m_nPyFlatLen);
   if (!lexfile::Replace(m_strPyFlatFile.GetString(), bytes, err, EngineHost().FileOps())) {
-    EngineDiag("%s", err.c_str());
+    // Tried again by the idle work: said once a run.
+    if (FirstSaveFailure(m_strPyFlatFile.GetString())) EngineDiag("%s", err.c_str());
     return 0;
   }
   m_bPyFlatDirty = 0;

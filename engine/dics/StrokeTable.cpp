@@ -7,9 +7,36 @@
 #include <vector>
 
 #include "engine/EngineHost.h"
+#include "engine/dics/DicChecks.h"
 #include "engine/dics/StrokeTableParser.h"
 #include "engine/internal/ChoiceHelpers.h"
-#include "engine/internal/DicBuffers.h"
+
+namespace {
+
+// Far beyond the shipped table (about 320 KB).
+constexpr size_t kMaxStrokeTableBytes = 8u << 20;
+
+// Reads and parses the stroke table: "" for a sound one, else what is
+// wrong in words that follow its path ("is missing", "is damaged (...)").
+std::string ReadStrokeTable(const CString& path, std::vector<bihua::Distribution>& table) {
+  std::vector<uint8_t> bytes;
+  std::string why;
+  switch (dicchecks::ReadFile(path, kMaxStrokeTableBytes, bytes, why)) {
+    case dicchecks::Read::kRead: break;
+    case dicchecks::Read::kMissing: return "is missing";
+    case dicchecks::Read::kUnreadable:
+    case dicchecks::Read::kTooLarge: return "cannot be used (" + why + ")";
+  }
+  if (bytes.empty()) return "is empty";
+  std::string err;
+  if (!bihua::ParseTable(bytes.data(), bytes.size(), table, err)) {
+    table.clear();
+    return "is damaged (" + err + ")";
+  }
+  return "";
+}
+
+}  // namespace
 
 typBiHuaDistribution::typBiHuaDistribution() : noStrokes(0), firstCollapse{}, secondCollapse{} {}
 
@@ -39,17 +66,27 @@ void CChnChars::InitBiHuaKeys() {
 void CChnChars::LoadBihaKuOrPingZheKuFromBin(int which) {
   if (which != 1) return;
   m_mapBiHua.RemoveAll();
+  m_setPyKeysSyllables.clear();
   m_pyProperMemo.clear();
   const CString path = CString(EngineHost().DataDir()) + "bihuaku.bin";
-  std::vector<uint8_t> bytes;
-  // A missing table is a pinyin install without stroke data: the tests
-  // are then undecided and keep every candidate.
-  if (!chndic::ReadWholeFile(path, bytes)) return;
   std::vector<bihua::Distribution> table;
-  std::string err;
-  // A damaged table keeps the syllables read whole before the damage.
-  if (!bihua::ParseTable(bytes.data(), bytes.size(), table, err))
-    EngineDiag("%s: %s", path.GetString(), err.c_str());
+  const std::string fault = ReadStrokeTable(path, table);
+  if (!fault.empty()) {
+    // Only the stroke filter needs the stroke groups. The syllables, which
+    // split typed keys and phrase building, are those of pykeys.dic as
+    // well: without them every key string would be split wrongly. A
+    // damaged table is refused whole, as its groups cannot be trusted.
+    EngineDiag("%s %s; stroke keys no longer narrow the pinyin candidates", path.GetString(),
+               fault.c_str());
+    std::vector<uint8_t> keys;
+    std::string why;
+    if (dicchecks::ReadFile(m_strPyKeysPath, dicchecks::kMaxListBytes, keys, why) ==
+        dicchecks::Read::kRead) {
+      for (std::string& s : dicchecks::PyKeysSyllables(keys.data(), keys.size()))
+        m_setPyKeysSyllables.insert(std::move(s));
+    }
+    return;
+  }
   for (const bihua::Distribution& d : table) {
     typBiHuaDistribution& rec = m_mapBiHua[d.syllable.c_str()];
     rec.noStrokes = d.noStrokes;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/ByteReader.h"
+#include "engine/dics/DicChecks.h"
 
 namespace bihua {
 
@@ -35,6 +36,15 @@ bool IsSyllable(const std::string& s) {
   return true;
 }
 
+// A group holds whole GBK characters only.
+bool IsGroup(const std::string& g) {
+  if (g.size() % 2 != 0) return false;
+  for (size_t i = 0; i < g.size(); i += 2)
+    if (!dicchecks::IsGbkChar(static_cast<uint8_t>(g[i]), static_cast<uint8_t>(g[i + 1])))
+      return false;
+  return true;
+}
+
 }  // namespace
 
 bool ParseTable(const uint8_t* data, size_t n, std::vector<Distribution>& out, std::string& err) {
@@ -43,6 +53,7 @@ bool ParseTable(const uint8_t* data, size_t n, std::vector<Distribution>& out, s
   ByteReader r(data, n);
   const uint16_t count = r.Le16();
   if (!r.Ok()) return Fault(err, "file shorter than its count", 0, 0);
+  if (count == 0) return Fault(err, "no syllables", 0, 0);
   // A count the file cannot hold reserves no more than the records that fit.
   out.reserve(std::min<size_t>(count, r.Remaining() / kMinRecordBytes));
   for (size_t i = 0; i < count; ++i) {
@@ -58,12 +69,16 @@ bool ParseTable(const uint8_t* data, size_t n, std::vector<Distribution>& out, s
         for (int s3 = 0; s3 < kClasses; ++s3) {
           if (!ReadText(r, d.groups[s1][s2][s3]))
             return Fault(err, "group length past the end", at, i);
+          if (!IsGroup(d.groups[s1][s2][s3]))
+            return Fault(err, "a group of other than GBK characters", at, i);
         }
       }
     }
     if (!r.Ok()) return Fault(err, "record cut short", at, i);
     out.push_back(std::move(d));
   }
+  if (r.Remaining() != 0)
+    return Fault(err, "bytes after the last syllable", n - r.Remaining(), count);
   return true;
 }
 

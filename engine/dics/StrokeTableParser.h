@@ -19,7 +19,9 @@ constexpr uint32_t kMaxSyllableBytes = 8;
 
 // Parses data[0..n). Records read whole before the first fault are kept in
 // out; returns false with err naming the fault and its offset when the
-// table is damaged (truncated, a length past the end, a bad syllable).
+// table is damaged (no syllables, truncated, a length past the end, a bad
+// syllable, a group of other than GBK characters, bytes after the last
+// record).
 [[nodiscard]] bool ParseTable(const uint8_t* data, size_t n, std::vector<Distribution>& out,
                               std::string& err);
 

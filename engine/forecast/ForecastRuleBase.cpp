@@ -2,6 +2,7 @@
 // and limit checked, loading it into the engine and freeing it again.
 #include "engine/forecast/ForecastRuleBase.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -318,7 +319,11 @@ ForecastTables CChnChars::ForecastTablesOf() {
 int CChnChars::LoadForecastDB() {
   const CString path = CString(EngineHost().DataDir()) + "fccdic.bin";
   FILE* f = std::fopen(path, "rb");
-  if (!f) return 0;
+  if (!f) {
+    EngineDiag("%s %s; the forecast of the next words is off", path.GetString(),
+               errno == ENOENT ? "is missing" : "cannot be opened");
+    return 0;
+  }
   std::vector<uint8_t> bytes;
   uint8_t buf[8192];
   size_t got;
@@ -329,11 +334,13 @@ int CChnChars::LoadForecastDB() {
   UnloadForecastDB();
   std::string error;
   if (readError) {
-    EngineDiag("%s: read error", static_cast<const char*>(path));
+    EngineDiag("%s cannot be read; the forecast of the next words is off",
+               static_cast<const char*>(path));
     return 0;
   }
   if (!ReadForecastTables(bytes.data(), bytes.size(), ForecastTablesOf(), error)) {
-    EngineDiag("%s: refused: %s", static_cast<const char*>(path), error.c_str());
+    EngineDiag("%s is damaged (%s); the forecast of the next words is off",
+               static_cast<const char*>(path), error.c_str());
     return 0;
   }
   m_bForecastLoaded = 1;

@@ -40,6 +40,7 @@ int CChnChars::IsPYProper(const char* py) {
     if (full == s) proper = true;
   unsigned long bucket;
   if (!proper) proper = m_mapBiHua.GetMapRecAt(full, bucket) != nullptr;
+  if (!proper) proper = m_setPyKeysSyllables.count(full.GetString()) != 0;
   if (m_pyProperMemo.size() >= kMaxPyProperMemo) m_pyProperMemo.clear();
   m_pyProperMemo.emplace(memoKey, proper);
   return proper ? 1 : 0;

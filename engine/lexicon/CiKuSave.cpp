@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/AtomicFile.h"
 #include "engine/CChnChars.h"
 #include "engine/EngineHost.h"
 #include "engine/formats/PhraseStoreFormat.h"
@@ -127,7 +128,9 @@ bool CChnChars::LexiconDirty() const {
 static int SaveParts(CChnChars& e, std::vector<Part>& parts) {
   if (parts.empty()) return 1;
   auto report = [&e](int code, const CString& path, const std::string& why) {
-    EngineDiag("%s", why.c_str());
+    // Said once a run for each file: the idle work tries again every few
+    // seconds, and a directory this user may not write fails every time.
+    if (FirstSaveFailure(path.GetString())) EngineDiag("%s", why.c_str());
     // One box per run of failures; the idle work keeps trying quietly. A
     // program directory this user may not write (an installation for all
     // users, run by another user) is no failure to show: what is learned

@@ -42,11 +42,11 @@ void ParseLine(Parsed& p, std::string line, size_t lineNo) {
   size_t at = 0;
   for (int c = 0; c < kKeyColumns; ++c) {
     const size_t comma = line.find(',', at);
-    if (comma == std::string::npos) return;
+    if (comma == std::string::npos) return Refuse(p, lineNo, "a line without its keys and words");
     commas[c] = comma;
     at = comma + 1;
   }
-  if (at >= line.size()) return;
+  if (at >= line.size()) return Refuse(p, lineNo, "a line without words");
   if (p.lines.size() >= kMaxLines) return Refuse(p, lineNo, "more lines than 65536");
   const auto index = static_cast<uint16_t>(p.lines.size());
   p.lines.push_back(line.substr(at));

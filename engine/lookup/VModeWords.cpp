@@ -5,9 +5,11 @@
 // (MapToUniquePY), as the file writes them.
 #include "engine/CChnChars.h"
 
+#include <string>
 #include <vector>
 
 #include "engine/EngineHost.h"
+#include "engine/dics/DicChecks.h"
 #include "engine/internal/DicBuffers.h"
 #include "engine/lookup/VModeParser.h"
 
@@ -27,8 +29,38 @@ int CChnChars::InitVModeDic() {
   for (auto& list : m_listVModeKeys) list.RemoveAll();
   const CString path = CString(EngineHost().DataDir()) + "vmodewords.dic";
   std::vector<uint8_t> bytes;
-  if (!chndic::ReadWholeFile(path, bytes)) return 0;
+  std::string why;
+  switch (dicchecks::ReadFile(path, dicchecks::kMaxCharDicBytes, bytes, why)) {
+    case dicchecks::Read::kRead: break;
+    case dicchecks::Read::kMissing:
+      EngineDiag("%s is missing; the V mode's words (units, symbols) are off", path.GetString());
+      return 0;
+    default:
+      EngineDiag("%s cannot be used (%s); the V mode's words (units, symbols) are off",
+                 path.GetString(), why.c_str());
+      return 0;
+  }
+  if (bytes.empty()) {
+    EngineDiag("%s is empty; the V mode's words (units, symbols) are off", path.GetString());
+    return 0;
+  }
   const vmode::Parsed p = vmode::Parse(std::string(bytes.begin(), bytes.end()));
+  // A file cut short, without words or with more faults than words is no
+  // word list (random bytes, a file of another kind): refused whole, as
+  // nothing of it can be trusted. A few refused lines of a hand-edited
+  // list leave the others in use.
+  std::string fault;
+  if (bytes.back() != '\n')
+    fault = "its last line is cut off";
+  else if (p.lines.empty())
+    fault = "no words";
+  else if (static_cast<size_t>(p.nRefused) > p.lines.size())
+    fault = std::to_string(p.nRefused) + " lines or keys refused; first: " + p.firstFault;
+  if (!fault.empty()) {
+    EngineDiag("%s is damaged (%s); the V mode's words (units, symbols) are off", path.GetString(),
+               fault.c_str());
+    return 0;
+  }
   if (p.nRefused)
     EngineDiag("%s: %d lines or keys refused; first: %s", path.GetString(), p.nRefused,
                p.firstFault.c_str());

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <random>
@@ -189,6 +190,88 @@ TEST(IniFile, DamagedFilesReadSafelyAndKeepTheirBytes) {
     EXPECT_EQ(WriteIniFileString(path.c_str(), "S", "k", "2"), 1);
     EXPECT_EQ(ReadFileText(path), c.after);
   }
+}
+
+// What a hand-edited ini may hold is read whole; what a cut, overwritten or
+// foreign file holds is not, and the first fault is named.
+TEST(IniFile, WhatCannotBeReadWholeIsNamed) {
+  const struct {
+    const char* name;
+    std::string text;
+    const char* fault;  // the start of IniTextFault's answer; "" sound
+  } cases[] = {
+      {"the program's own",
+       ";Init file for Kivra\n\n[Config]\nInputMthd=1\n\n[Mainframe]\nLeft=5\n", ""},
+      {"comments, blanks and blank lines",
+       "; mine\n# also mine\n\n   \n\t[Config]  \n  ShowTip = 0\t\n\n", ""},
+      {"CR LF line ends", "[Config]\r\nShowTip=0\r\n", ""},
+      {"no line end after the last line", "[Config]\nShowTip=0", ""},
+      {"GBK and UTF-8 comments and values",
+       "; \xd6\xd0\xce\xc4\n; \xe4\xb8\xad\n[Config]\nName=\xd6\xd0\n", ""},
+      {"a byte-order mark", "\xEF\xBB\xBF[Config]\nShowTip=0\n", ""},
+      {"empty values and keys", "[Config]\nk=\n=1\n", ""},
+      {"a NUL byte", std::string("[Config]\nShowTip=0\0\n", 20),
+       "a control byte 0x00 at offset 18"},
+      {"a control byte", "[Config]\nShow\x01Tip=0\n", "a control byte 0x01 at offset 13"},
+      {"a line of no form", "[Config]\nShowTip=0\nhello\n", "line 3 is no section"},
+      {"a section cut short", "[Config]\nShowTip=0\n[Mainfr", "line 3 is no section"},
+      {"a key cut short", "[Config]\nShowTip=0\nExcludeLev", "line 3 is no section"},
+      {"CR line ends only", "[Config]\rShowTip=0\r", "line 1 is no section"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fault = IniTextFault(c.text);
+    if (!*c.fault) {
+      EXPECT_EQ(fault, "");
+    } else {
+      EXPECT_EQ(fault.rfind(c.fault, 0), 0u) << fault;
+    }
+  }
+  // Random bytes, as a disk or a program may leave them.
+  std::mt19937 rng(665);
+  for (int i = 0; i < 50; ++i) {
+    std::string bytes(665, '\0');
+    for (char& b : bytes) b = static_cast<char>(rng());
+    EXPECT_NE(IniTextFault(bytes), "");
+  }
+
+  kvrtest::ScratchDir dir;
+  std::string fault;
+  EXPECT_EQ(CheckIniFile(dir.File("none.ini").c_str(), fault), IniFileCheck::kMissing);
+  EXPECT_EQ(CheckIniFile(dir.Path().c_str(), fault), IniFileCheck::kUnreadable);
+  EXPECT_NE(fault, "");
+  const std::string path = dir.File("p.ini");
+  const struct {
+    std::string text;
+    IniFileCheck want;
+  } files[] = {{"", IniFileCheck::kEmpty},
+               {"[S]\nk=1\n", IniFileCheck::kSound},
+               {"[S]\n\x02", IniFileCheck::kDamaged}};
+  for (const auto& f : files) {
+    WriteFileText(path, f.text);
+    EXPECT_EQ(CheckIniFile(path.c_str(), fault), f.want) << f.text;
+  }
+  // Far too large: refused unread, as the reader refuses it.
+  ASSERT_EQ(truncate(path.c_str(), 64L << 20), 0);
+  EXPECT_EQ(CheckIniFile(path.c_str(), fault), IniFileCheck::kUnreadable);
+  EXPECT_NE(fault.find("far larger than an ini file"), std::string::npos) << fault;
+}
+
+// A profile that cannot be saved (a folder the user may not write, here
+// one that is missing) is saved again at every change of a setting: the
+// failure is said once for each file.
+TEST(IniFile, ASaveThatFailsAgainIsSaidOnce) {
+  kvrtest::ScratchDir dir;
+  const std::string a = dir.File("no/a.ini"), b = dir.File("no/b.ini");
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(WriteIniFileStrings(a.c_str(), {{"S", "k", std::to_string(i).c_str()}}), 0);
+    EXPECT_EQ(WriteIniFileString(b.c_str(), "S", "k", "1"), 0);
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  EXPECT_NE(said.find(a), std::string::npos) << said;
+  EXPECT_NE(said.find(b), std::string::npos) << said;
 }
 
 TEST(IniFile, WritingTheSameValueAgainChangesNoByte) {

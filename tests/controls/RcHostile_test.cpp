@@ -5,11 +5,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "tests/controls/RcTestUtil.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -103,6 +105,37 @@ TEST(RcHostile, IncludeDepthIsLimited) {
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.front(), "L14");  // t.rc and f0..f14 are open: 16 files
   EXPECT_EQ(got.back(), "end");
+}
+
+// A header of random bytes reports on nearly every line; stderr gets one
+// line for it, readable, that names it (the reports keep every fault).
+TEST(RcHostile, ADamagedHeaderIsSaidInOneLine) {
+  kvrtest::ScratchDir dir;
+  const std::string shipped = rctest::ReadFile(kvrtest::DistDir() + "/resource.h");
+  ASSERT_GT(shipped.size(), 1000u);
+  std::mt19937 rng(static_cast<unsigned>(shipped.size()));
+  std::string random(shipped.size(), '\0');
+  for (char& c : random) c = static_cast<char>(rng());
+  rctest::WriteFile(dir.File("resource.h"), random);
+  CRcCmplr rc;
+  rctest::WriteFile(dir.File("t.rc"), "#include \"resource.h\"\nA BITMAP \"a.bmp\"\n");
+  testing::internal::CaptureStderr();
+  rc.LoadGuiResFromRC(dir.File("t.rc").c_str());  // reports echoed, as at kvr's start
+  const std::string said = testing::internal::GetCapturedStderr();
+  int reported = 0;
+  for (const std::string& r : rctest::Reports(rc))
+    reported += r.find("resource.h:") != std::string::npos;
+  EXPECT_GT(reported, 1);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(said.rfind("resource script: " + dir.File("resource.h") + ":", 0), 0u) << said;
+  EXPECT_EQ(said.find("ERR_"), said.find("a line it cannot read (") == std::string::npos
+                                   ? std::string::npos
+                                   : said.find("ERR_"))
+      << said;
+  EXPECT_NE(said.find(std::to_string(reported - 1) + " more faults of " + dir.File("resource.h") +
+                      " not listed"),
+            std::string::npos)
+      << said;
 }
 
 // Mutated scripts: byte insertions of the script's own delimiters, cuts and

@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/formats/BiHuaFormat.h"
+#include "engine/formats/Big5TableFormat.h"
 #include "engine/formats/CharDictFormat.h"
 #include "engine/formats/PhraseStoreFormat.h"
 #include "tests/support/FileText.h"
+#include "tests/support/TestPaths.h"
 
 namespace minidics {
 
@@ -124,6 +127,14 @@ inline void WriteAll(const std::string& dir, const Options& o = Options()) {
   }
   Write(dir + "gbkflat.dic", flat);
   Write(dir + "pykeys.dic", chardict::WritePyKeys(runs));
+  // Stroke groups: every character of a syllable starts with three
+  // horizontal strokes.
+  std::vector<bihua::Distribution> strokes(syl.size());
+  for (size_t i = 0; i < syl.size(); ++i) {
+    strokes[i].syllable = syl[i];
+    for (int j = 0; j < kCharsPerSyllable; ++j) strokes[i].groups[0][0][0] += Char(i, j);
+  }
+  Write(dir + "bihuaku.bin", bihua::WriteTable(strokes));
 
   // Shape codes, readings, ranks.
   std::vector<chardict::ShapeCodeRecord> shapes;
@@ -156,6 +167,13 @@ inline void WriteAll(const std::string& dir, const Options& o = Options()) {
   Write(dir + "ch2pypz2.bin", chardict::WriteToneReadings(tones, true, 1));
   Write(dir + "chndic2.bin", chardict::WriteStringMap(sole));
   Write(dir + "sort.dic", sortDic);
+  // The other files every start reads: Big5 tables with no counterparts,
+  // one V-mode word, the forecast fixture's rule base.
+  Write(dir + "gbk2b5.bin", std::string(big5table::kGbk2Big5Bytes, '\0'));
+  Write(dir + "b5gbk.bin", std::string(big5table::kBig52GbkBytes, '\0'));
+  Write(dir + "vmodewords.dic", "ge,ge,ge,ge," + Char(0, 0) + "\n");
+  Write(dir + "fccdic.bin",
+        kvrtest::ReadFileText(kvrtest::BinaryDir() + "/tests/engine/fixtures/forecast/fccdic.bin"));
   Write(dir + "py_1key.dic", "; one-key lists\nb\n" + Char(3, 0) + Char(3, 1) + "\n" + Char(4, 0) +
                                  "\nz\n" + Char(22, 0) + "\nx\n");
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -235,36 +236,70 @@ TEST(Settings, SavedKeysAndTheirOrder) {
 
 }  // namespace
 
-// A missing profile is made whole from the start; one that is there is never
-// touched, whatever it holds.
-TEST(Settings, AMissingProfileIsCreatedAndAnExistingOneKept) {
+// A missing or empty profile is made whole from the start; one that cannot
+// be read whole is kept aside as kvr.ini.damaged and made afresh; a sound
+// one, hand-edited or not, is never touched. Each change is one line.
+TEST(Settings, AProfileIsStartedAfreshOnlyWhenItCannotBeReadWhole) {
   const std::string head = ";Init file for Kivra Chinese Input Engine\n";
+  std::mt19937 rng(665);
+  std::string random(665, '\0');
+  for (char& b : random) b = static_cast<char>(rng());
+  const std::string mine = "; my settings\n\n[Config]\nNumberOfCandidatesShown = 5\n# end";
   const struct {
     const char* name;
     const char* uiIni;    // morvelui.ini; null: none
     const char* profile;  // the profile before; null: none
-    const char* want;     // the profile after; null: none
+    std::string bytes;    // its bytes when profile is "bytes"
+    std::string want;     // the profile after
+    const char* says;     // in the one line that names it; null: no line
   } cases[] = {
-      {"bitmap font off", "[Config]\nUseBmpFont=0\n", nullptr, "\n[Config]\nUseBmpFont=0\n\n"},
-      {"bitmap font on", "[Config]\nUseBmpFont=1\n", nullptr, ""},
-      {"no ui ini", nullptr, nullptr, ""},
-      {"kept", "[Config]\nUseBmpFont=0\n", "[Config]\nInputMthd=0\n", "[Config]\nInputMthd=0\n"},
-      {"empty kept", nullptr, "", ""},
-      {"garbage kept", nullptr, "\xff\xfe[Con\0fig", "\xff\xfe[Con"},
+      {"bitmap font off", "[Config]\nUseBmpFont=0\n", nullptr, "",
+       head + "\n[Config]\nUseBmpFont=0\n\n", nullptr},
+      {"bitmap font on", "[Config]\nUseBmpFont=1\n", nullptr, "", head, nullptr},
+      {"no ui ini", nullptr, nullptr, "", head, nullptr},
+      {"kept", "[Config]\nUseBmpFont=0\n", "bytes", "[Config]\nInputMthd=0\n",
+       "[Config]\nInputMthd=0\n", nullptr},
+      {"hand-edited kept", nullptr, "bytes", mine, mine, nullptr},
+      {"empty", "[Config]\nUseBmpFont=0\n", "bytes", "", head + "\n[Config]\nUseBmpFont=0\n\n",
+       "kvr.ini is empty; the settings start afresh from their defaults"},
+      {"random bytes", nullptr, "bytes", random, head, "is damaged (a control byte"},
+      {"NUL bytes", nullptr, "bytes", std::string("\xff\xfe[Con\0fig", 9), head,
+       "is damaged (a control byte 0x00 at offset 6)"},
+      {"cut in a key", nullptr, "bytes", "[Config]\nInputMthd=0\nExcludeLe", head,
+       "is damaged (line 3 is no section, entry or comment)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     kvrtest::ScratchDir dir;
     const std::string profile = dir.File("kvr.ini"), ui = dir.File("morvelui.ini");
     if (c.uiIni) kvrtest::WriteFileText(ui, c.uiIni);
-    if (c.profile) kvrtest::WriteFileText(profile, c.profile);
-    CreateProfileIfMissing(profile.c_str(), ui.c_str());
-    const bool created = !c.profile;
-    EXPECT_EQ(kvrtest::ReadFileText(profile), created ? head + c.want : std::string(c.want));
+    if (c.profile) kvrtest::WriteFileText(profile, c.bytes);
+    testing::internal::CaptureStderr();
+    StartProfile(profile.c_str(), ui.c_str());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(kvrtest::ReadFileText(profile), c.want);
+    const bool aside = c.says && std::string(c.says).find("damaged") != std::string::npos;
+    if (aside) {
+      EXPECT_EQ(kvrtest::ReadFileText(profile + ".damaged"), c.bytes) << "kept aside whole";
+    } else {
+      EXPECT_NE(access((profile + ".damaged").c_str(), F_OK), 0);
+    }
+    if (!c.says) {
+      EXPECT_EQ(said, "");
+      continue;
+    }
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.rfind("kvr: " + profile, 0), 0u) << said;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    if (aside) {
+      EXPECT_NE(said.find("; kept as " + profile + ".damaged, the settings start afresh"),
+                std::string::npos)
+          << said;
+    }
   }
   // A profile that cannot be made (its folder is missing) leaves nothing.
   kvrtest::ScratchDir dir;
   const std::string profile = dir.File("no/kvr.ini");
-  CreateProfileIfMissing(profile.c_str(), dir.File("morvelui.ini").c_str());
+  StartProfile(profile.c_str(), dir.File("morvelui.ini").c_str());
   EXPECT_NE(access(profile.c_str(), F_OK), 0);
 }

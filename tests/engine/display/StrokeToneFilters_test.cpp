@@ -4,6 +4,8 @@
 // with their strokes).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "engine/dics/StrokeTableParser.h"
@@ -125,12 +127,19 @@ TEST(StrokeTable, DamagedTablesAreRefusedWithAMessage) {
   // The first group length of the first record: after N, len, "zhong",
   // noStrokes, first collapse, second collapse.
   hugeGroup[2 + 4 + 5 + 4 + 4 + 4 + 3] = '\x7F';
+  // The group [1][0][0] holds 中: its trail byte made a letter's.
+  std::string notGbk = good;
+  notGbk[good.find("\xD6\xD0") + 1] = 'A';
+  notGbk[good.find("\xD6\xD0")] = 'a';
   const Case cases[] = {
       {"empty", "", 0},
       {"cut in the second record", good.substr(0, good.size() - 3), 1},
       {"syllable length past the end", hugeLen, 0},
       {"not a syllable", badSyllable, 0},
       {"group length past the end", hugeGroup, 0},
+      {"no syllables", std::string(2, '\0'), 0},
+      {"a group of other than GBK characters", notGbk, 0},
+      {"bytes after the last syllable", good + "x", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -220,16 +229,23 @@ TEST_F(TinyFilters, FirstLetterOfAReading) {
   EXPECT_EQ(dictionary.ChnCharHasThisPY1stLetter(ch, 'g'), 0);
 }
 
+// Without the table the stroke tests are undecided and keep every
+// candidate; the syllables come from pykeys.dic, so keys are still split.
 TEST_F(TinyFilters, MissingStrokeTableDecidesNothing) {
   // Answered once with the table: the answer must not outlive the table.
   EXPECT_EQ(dictionary.IsPYProper("zhong"), 1);
-  dictionary.m_mapBiHua.RemoveAll();
+  EXPECT_EQ(dictionary.IsPYProper("zhongg"), 0);
+  ASSERT_EQ(unlink((m_host.dataDir + "bihuaku.bin").c_str()), 0);
+  dictionary.LoadBihaKuOrPingZheKuFromBin(1);
+  EXPECT_EQ(dictionary.m_mapBiHua.GetCount(), 0);
   FatList list;
   Chars(list, "中长");
   char s[] = "[";
   EXPECT_EQ(dictionary.BiHuaRemoveChar(list, "zhong", s), 1);
   EXPECT_EQ(list.GetSize(), 2);
-  EXPECT_EQ(dictionary.IsPYProper("zhong"), 0);
+  EXPECT_EQ(dictionary.IsPYProper("zhong"), 1);
+  EXPECT_EQ(dictionary.IsPYProper("zhog"), 1);
+  EXPECT_EQ(dictionary.IsPYProper("zhongg"), 0);
   EXPECT_EQ(dictionary.IsPYProper("tei"), 1);
 }
 

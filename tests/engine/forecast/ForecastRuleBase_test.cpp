@@ -3,6 +3,8 @@
 // the capture-slot helpers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "base/ByteOrder.h"
 #include "engine/forecast/ForecastRuleBase.h"
 #include "tests/engine/ForecastFixture.h"
@@ -191,6 +193,36 @@ TEST_F(ForecastLoad, ARefusedFileLeavesNoRulesAndSaysWhy) {
   EXPECT_EQ(dictionary.m_bForecastLoaded, 0);
   for (int g = 0; g < 6; ++g) EXPECT_EQ(dictionary.m_forecastRules[g].GetSize(), 0);
   EXPECT_EQ(m_host.Calls("diag ").size(), 1u);
+}
+
+// Missing or damaged, the rule base is named in one line that says what
+// typing loses.
+TEST_F(ForecastLoad, AMissingOrDamagedFileIsSaidWithWhatIsLost) {
+  Begin(FixtureFile());
+  const std::string good = ReadBytes(FixtureFile());
+  const struct {
+    const char* what;
+    bool missing;
+    std::string bytes;
+    const char* says;
+  } cases[] = {{"missing", true, "", "fccdic.bin is missing; "},
+               {"cut", false, good.substr(0, good.size() / 2), "fccdic.bin is damaged ("}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_host.calls.clear();
+    if (c.missing) {
+      dictionary.UnloadForecastDB();
+      unlink(m_dir.File("fccdic.bin").c_str());
+      EXPECT_EQ(dictionary.LoadForecastDB(), 0);
+    } else {
+      EXPECT_EQ(LoadImage(c.bytes), 0);
+    }
+    const std::vector<std::string> lines = m_host.Calls("diag ");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("the forecast of the next words is off"), std::string::npos)
+        << lines[0];
+  }
 }
 
 TEST(ForecastRuleBaseCells, ReversedFormOrdersTheChildren) {

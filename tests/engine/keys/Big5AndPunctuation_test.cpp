@@ -15,12 +15,25 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A table whose every cell holds 0x8000 + its index, except that cell 1
+// The code of the target encoding that the synthetic tables give cell i:
+// the target's grid walked row by row (leads from leadFirst, wrapping after
+// leads rows), so that every cell holds a code of the target.
+unsigned CodeOfCell(size_t i, unsigned leadFirst, unsigned leads) {
+  const auto row = static_cast<unsigned>(i / big5table::kTrails) % leads;
+  const auto col = static_cast<unsigned>(i % big5table::kTrails);
+  return (leadFirst + row) << 8 | (big5table::kTrailFirst + col);
+}
+unsigned Big5Of(size_t i) {
+  return CodeOfCell(i, big5table::kBig5LeadFirst, big5table::kBig5Leads);
+}
+unsigned GbkOf(size_t i) { return CodeOfCell(i, big5table::kGbkLeadFirst, big5table::kGbkLeads); }
+
+// A table whose every cell holds the code of its index, except that cell 1
 // has no counterpart.
-std::string CountingTable(size_t nBytes) {
+std::string CountingTable(size_t nBytes, unsigned (*code)(size_t)) {
   std::string t(nBytes, '\0');
   for (size_t i = 0; i < nBytes / 2; ++i) {
-    const unsigned v = 0x8000 + static_cast<unsigned>(i);
+    const unsigned v = code(i);
     t[2 * i] = static_cast<char>(v >> 8);
     t[2 * i + 1] = static_cast<char>(v & 0xFF);
   }
@@ -34,8 +47,8 @@ class Big5 : public lookuptest::Engine {
     Start(lookuptest::FixtureDir("tiny_dict"), lookuptest::PinYinSettings());
   }
   void UseSyntheticTables() {
-    WriteFile(Path("gbk2b5.bin"), CountingTable(big5table::kGbk2Big5Bytes));
-    WriteFile(Path("b5gbk.bin"), CountingTable(big5table::kBig52GbkBytes));
+    WriteFile(Path("gbk2b5.bin"), CountingTable(big5table::kGbk2Big5Bytes, Big5Of));
+    WriteFile(Path("b5gbk.bin"), CountingTable(big5table::kBig52GbkBytes, GbkOf));
     (void)dictionary.UnloadGbk2Big5Dic();
     (void)dictionary.UnloadBig5GbkDic();
   }
@@ -44,12 +57,12 @@ class Big5 : public lookuptest::Engine {
 TEST_F(Big5, CellsOfTheGrid) {
   UseSyntheticTables();
   struct Case {
-    unsigned short gbk, big5;
+    unsigned gbk, big5;
   } const cases[] = {
-      {0x8140, 0x8000},                  // cell 0
-      {0x8141, 0xA1BC},                  // cell 1: no form
-      {0x817F, 0x8000 + 0x3F},           // 0x7F is a cell of its own
-      {0xFEFE, 0x8000 + 126 * 191 - 1},  // last cell
+      {0x8140, Big5Of(0)},              // cell 0
+      {0x8141, 0xA1BC},                 // cell 1: no form
+      {0x817F, Big5Of(0x3F)},           // 0x7F is a cell of its own
+      {0xFEFE, Big5Of(126 * 191 - 1)},  // last cell
       {0x8130, 0xA1BC},
       {0x81FF, 0xA1BC},  // trail outside
       {0x8040, 0xA1BC},
@@ -60,16 +73,16 @@ TEST_F(Big5, CellsOfTheGrid) {
     SCOPED_TRACE(c.gbk);
     EXPECT_EQ(dictionary.Gbk2Big5(c.gbk, 0, 0, 0, 0), c.big5);
   }
-  EXPECT_EQ(dictionary.Big5ToGbk(0xA140), 0x8000);
+  EXPECT_EQ(dictionary.Big5ToGbk(0xA140), GbkOf(0));
   EXPECT_EQ(dictionary.Big5ToGbk(0xA141), 0xA1F5);
-  EXPECT_EQ(dictionary.Big5ToGbk(0xFAFE), 0x8000 + 90 * 191 - 1);
+  EXPECT_EQ(dictionary.Big5ToGbk(0xFAFE), GbkOf(90 * 191 - 1));
   EXPECT_EQ(dictionary.Big5ToGbk(0xFB40), 0xA1F5);
   EXPECT_EQ(dictionary.Big5ToGbk(0xA13F), 0xA1F5);
   EXPECT_EQ(dictionary.Big5ToGbk(0xA1FF), 0xA1F5);
 }
 
 TEST_F(Big5, AWrongSizedTableIsRefusedOnce) {
-  WriteFile(Path("gbk2b5.bin"), CountingTable(big5table::kGbk2Big5Bytes - 2));
+  WriteFile(Path("gbk2b5.bin"), CountingTable(big5table::kGbk2Big5Bytes - 2, Big5Of));
   (void)dictionary.UnloadGbk2Big5Dic();
   m_host.calls.clear();
   EXPECT_EQ(dictionary.Gbk2Big5(0x8140, 0, 0, 0, 0), 0xA1BC);
@@ -77,9 +90,9 @@ TEST_F(Big5, AWrongSizedTableIsRefusedOnce) {
   EXPECT_EQ(m_host.Calls("diag ").size(), 1u);  // not retried on every character
   EXPECT_EQ(dictionary.m_pGbk2Big5, nullptr);
   // Mended and unloaded, it is read again.
-  WriteFile(Path("gbk2b5.bin"), CountingTable(big5table::kGbk2Big5Bytes));
+  WriteFile(Path("gbk2b5.bin"), CountingTable(big5table::kGbk2Big5Bytes, Big5Of));
   (void)dictionary.UnloadGbk2Big5Dic();
-  EXPECT_EQ(dictionary.Gbk2Big5(0x8140, 0, 0, 0, 0), 0x8000);
+  EXPECT_EQ(dictionary.Gbk2Big5(0x8140, 0, 0, 0, 0), Big5Of(0));
 }
 
 TEST_F(Big5, TraditionalFormFilterDropsCharactersWithoutOne) {

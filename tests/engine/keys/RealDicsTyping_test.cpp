@@ -2,9 +2,15 @@
 // commit out through the seam.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
+#include <map>
+#include <random>
 
 #include "tests/engine/TypingFixture.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -12,6 +18,10 @@ class RealTyping : public typingtest::Typing {
  protected:
   void SetUp() override {
     Start(kvrtest::DistDir(), lookuptest::PinYinSettings());
+    Focus();
+  }
+  // Idle input, for a focused client.
+  void Focus() {
     Fresh();
     m_host.focus = typingtest::kFocus;
     memset(&dictionary.m_fwdEvent, 0, sizeof dictionary.m_fwdEvent);
@@ -145,6 +155,71 @@ TEST_F(RealTyping, CharacterPickInPhraseBuildingTakesTheFilledSegment) {
   EXPECT_EQ(Matched(), "国");
   EXPECT_EQ(Keys(), "ren");
   EXPECT_TRUE(Commits().empty());
+}
+
+// Phrase building splits the keys into syllables, which the stroke table
+// names; without a sound one they come from pykeys.dic. A missing or
+// damaged table costs the stroke filter only, said in one line: every word
+// is built as with the sound table (without them gaoxing built 噶呕心沥血,
+// maiyeke nothing at all).
+TEST_F(RealTyping, PhraseBuildingNeedsNoStrokeTable) {
+  const char* const words[] = {"gaoxing", "maiyeke", "kaishi", "haizi", "nihao", "duishou"};
+  // Each word built by Return and Spaces on a fresh copy of the shipped
+  // data (nothing learned by the word before), the stroke table as damage
+  // leaves it; the lines that name the table.
+  auto build = [&](void (*damage)(const std::string& path), std::vector<std::string>& lines) {
+    std::map<std::string, std::vector<std::string>> built;
+    for (const char* w : words) {
+      kvrtest::ScratchDir dir;
+      EXPECT_TRUE(enginetest::CopyRegularFiles(kvrtest::DistDir(), dir.Path()));
+      damage(dir.File("bihuaku.bin"));
+      m_host.dataDir = dir.Path() + "/";
+      m_host.calls.clear();
+      enginetest::StartEngine(m_host, lookuptest::PinYinSettings());
+      lines.clear();
+      for (const std::string& l : m_host.Calls("diag "))
+        if (l.find("bihuaku.bin") != std::string::npos) lines.push_back(l);
+      Focus();
+      Type(w);
+      Press(keysym::kReturn);
+      for (int i = 0; i < 8 && Commits().empty(); ++i) Press(keysym::kSpace);
+      built[w] = Commits();
+      dictionary.CloseDictionary();
+    }
+    return built;
+  };
+  std::vector<std::string> lines;
+  const auto sound = build([](const std::string&) {}, lines);
+  EXPECT_TRUE(lines.empty()) << lines.front();
+  ASSERT_EQ(sound.at("gaoxing"), std::vector<std::string>{"commit 1/2 高行"});
+  for (const char* w : words) ASSERT_EQ(sound.at(w).size(), 1u) << w;
+  const struct {
+    const char* what;
+    void (*damage)(const std::string& path);
+    const char* says;
+  } cases[] = {
+      {"missing", [](const std::string& p) { unlink(p.c_str()); }, "bihuaku.bin is missing"},
+      {"empty", [](const std::string& p) { std::ofstream(p, std::ios::trunc); }, "is empty"},
+      {"cut to 1000 bytes", [](const std::string& p) { truncate(p.c_str(), 1000); },
+       "is damaged (syllable "},
+      {"random bytes",
+       [](const std::string& p) {
+         std::mt19937 rng(665);
+         std::string bytes(std::ifstream(p, std::ios::binary | std::ios::ate).tellg(), '\0');
+         for (char& c : bytes) c = static_cast<char>(rng());
+         std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+       },
+       "is damaged ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(build(c.damage, lines), sound);
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("; stroke keys no longer narrow the pinyin candidates"),
+              std::string::npos)
+        << lines[0];
+  }
 }
 
 // A candidate counts the letters it used, the typed keys hold apostrophes

@@ -295,6 +295,45 @@ TEST_F(Save, AFailedIdleSaveIsReportedOnceAndTriedAgainLater) {
   EXPECT_EQ(m_host.Calls("msgbox ").size(), 1u);
 }
 
+// Saves that fail every time (a program directory the user may not write)
+// are tried again by the idle work for as long as kvr runs: each file's
+// failure is said once, not every few seconds.
+TEST_F(Save, ASaveThatAlwaysFailsIsSaidOncePerFile) {
+  ASSERT_EQ(Add("中国"), 1);
+  ASSERT_EQ(Add("种国"), 1);
+  const std::vector<std::string> zhong = Lookup("zhong");
+  ASSERT_GE(zhong.size(), 2u);
+  typCharFatFmt phrase = typCharFatFmt::PhraseAt(static_cast<uint32_t>(OffsetOf("种国")));
+  phrase.SetKey("zhongguo");
+  FaultyOps ops(0, Fault::kFail);
+  m_host.fileOps = &ops;
+  m_host.calls.clear();
+  for (int round = 0; round < 4; ++round) {
+    // Something new learned each time: the phrase's weight and the order.
+    dictionary.AdjustCiUsageWeight(phrase, 0);
+    typCharFatFmt ch = choicetest::CharOf(zhong.back().c_str(), "zhong");
+    dictionary.AdjustZiUsageWeight(ch);
+    m_host.nowSec += kIdleSaveDelaySec;
+    EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), -1);
+  }
+  m_host.fileOps = &SystemFileOps();
+  // The file each line names: the name after the directory, before the
+  // temporary's suffix or the reason.
+  std::map<std::string, int> named;
+  const std::vector<std::string> lines = m_host.Calls("diag ");
+  for (const std::string& l : lines) {
+    const std::string name = l.substr(l.find(m_dir.Path()) + m_dir.Path().size() + 1);
+    ++named[name.substr(0, std::min(name.find(".tmp."), name.find(':')))];
+  }
+  EXPECT_EQ(named.count("flatAuto.dic"), 1u) << testing::PrintToString(lines);
+  EXPECT_GE(named.size(), 2u) << "the lexicon's first file" << testing::PrintToString(lines);
+  for (const auto& [file, n] : named) EXPECT_EQ(n, 1) << file;
+  // What was learned is saved when the files may be written again.
+  m_host.nowSec += kIdleSaveDelaySec;
+  EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1);
+  EXPECT_FALSE(dictionary.LexiconDirty());
+}
+
 // A switch of input mode reloads the phrase indexes; when the save before
 // it fails (a full disk), what was learned stays in memory and reaches the
 // files with the next save.

@@ -76,8 +76,8 @@ TEST(VModeParser, LinesKeysAndRefusals) {
       "\n"
       "   alpha|a||al|,MS1,CS1,ZR1,x,,y\r\n"
       "Upper,a,b,c,w\n"
-      "beta,b,b,b\n"    // three commas: ignored
-      "gamma,g,g,g,\n"  // nothing after the fourth comma
+      "beta,b,b,b\n"    // three commas: refused, not used
+      "gamma,g,g,g,\n"  // nothing after the fourth comma: refused
       "delta|" +
       longKey + ",d,d,d,z\n" + "z" + std::string(520, 'x') + ",a,b,c,w\n";
   const vmode::Parsed p = vmode::Parse(text);
@@ -89,7 +89,9 @@ TEST(VModeParser, LinesKeysAndRefusals) {
   EXPECT_EQ(col0, (std::vector<std::string>{"@0", "a@0", "al@0", "alpha@0", "delta@1"}));
   EXPECT_EQ(p.keys[1].size(), 2u);
   EXPECT_EQ(p.keys[1][0].key, "MS1");
-  EXPECT_EQ(p.nRefused, 2);  // the long key and the long line
+  // beta, gamma, the long key and the long line (a line that does not
+  // begin with a letter is a comment).
+  EXPECT_EQ(p.nRefused, 4);
   EXPECT_FALSE(p.firstFault.empty());
 }
 
