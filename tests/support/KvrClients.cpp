@@ -128,14 +128,13 @@ Typed TypeIntoXlib(ClientKind kind, const std::string& imName, const std::vector
 // Gives win the focus (waiting settleMs after), types keys and then the
 // ending, the keys after which the program writes the line and ends (a
 // Return, and for a terminal the end of input). The program's ending, not
-// the first line end in out, tells that all it was typed is there: a
+// the first line end in out, tells that all that was typed is there: a
 // script's own Return ends a line of its own, and cat writes each line as
 // it reads it. Closes dpy and returns what the program wrote to out (up to
 // waitMs), without its last line end.
 Typed TypeLine(Display* dpy, Window win, int settleMs, std::vector<ScriptKey> keys, Pace pace,
-               const std::vector<ScriptKey>& ending, ChildProcess& program,
-               const std::string& out, int waitMs, const std::string& failure,
-               const std::string& log) {
+               const std::vector<ScriptKey>& ending, ChildProcess& program, const std::string& out,
+               int waitMs, const std::string& failure, const std::string& log) {
   Typed t;
   FocusWindow(dpy, win);
   Sleep(settleMs);
