@@ -271,8 +271,8 @@ const Case kCases[] = {
     // Return as a line end).
     {"RightAltEGivesTheKeys", ClientKind::XtermUtf8, "<C-space>hello<R-e><Return><C-space>",
      "hello\n", "", nullptr},
-    {"RightAltEGivesTheKeysBurst", ClientKind::XtermUtf8, "<C-space>hello<R-e><Tab><C-space>",
-     "hello\t", "", nullptr, false, kBurst},
+    {"RightAltEGivesTheKeysBurst", ClientKind::XtermUtf8, "<C-space>hello<R-e><Return><C-space>",
+     "hello\n", "", nullptr, false, kBurst},
     {"RightAltEGivesTheKeysXlib", ClientKind::XlibGbk, "<C-space>hello<R-e><Return><C-space>",
      "hello\r", "", nullptr, false, kBurst},
 };

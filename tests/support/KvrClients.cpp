@@ -110,33 +110,30 @@ Typed TypeIntoXlib(ClientKind kind, const std::string& imName, const std::vector
   return XlibOutcome(child, 60000);
 }
 
-// Waits until path holds at least one line (ends in '\n') or ms pass.
-std::string WaitForLine(const std::string& path, int ms) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    std::string text = ReadFileText(path);
-    if ((!text.empty() && text.back() == '\n') || std::chrono::steady_clock::now() >= deadline)
-      return text;
-    Sleep(20);
-  }
-}
-
-// Gives win the focus (waiting settleMs after), types keys and a Return
-// into it, closes dpy and returns the line the program then writes to out
-// (up to waitMs), without its line end; the program is stopped.
+// Gives win the focus (waiting settleMs after), types keys and then the
+// ending, the keys after which the program writes the line and ends (a
+// Return, and for a terminal the end of input). The program's ending, not
+// the first line end in out, tells that all that was typed is there: a
+// script's own Return ends a line of its own, and cat writes each line as
+// it reads it. Closes dpy and returns what the program wrote to out (up to
+// waitMs), without its last line end.
 Typed TypeLine(Display* dpy, Window win, int settleMs, std::vector<ScriptKey> keys, Pace pace,
-               ChildProcess& program, const std::string& out, int waitMs,
-               const std::string& failure, const std::string& log) {
+               const std::vector<ScriptKey>& ending, ChildProcess& program, const std::string& out,
+               int waitMs, const std::string& failure, const std::string& log) {
   Typed t;
   FocusWindow(dpy, win);
   Sleep(settleMs);
-  keys.push_back({XK_Return, 0});
+  keys.insert(keys.end(), ending.begin(), ending.end());
   const bool typed = TypeKeys(dpy, keys, pace);
   XCloseDisplay(dpy);
-  std::string text = WaitForLine(out, waitMs);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  while (typed && !program.Exited() && std::chrono::steady_clock::now() < deadline) Sleep(10);
+  const bool ended = typed && program.Exited();
+  std::string text = ReadFileText(out);
   program.Kill();
-  if (!typed || text.empty() || text.back() != '\n') {
-    t.diagnosis = failure + ": '" + Escaped(text) + "' " + ReadFileText(log);
+  if (!ended || text.empty() || text.back() != '\n') {
+    t.diagnosis = failure + (ended ? "" : " (it did not end)") + ": '" + Escaped(text) + "' " +
+                  ReadFileText(log);
     return t;
   }
   text.pop_back();
@@ -159,8 +156,9 @@ Typed TypeIntoXterm(ClientKind kind, const std::string& imName, std::vector<Scri
     return t;
   }
   Sleep(200);
-  t = TypeLine(dpy, xterm.Win(), 0, keys, pace, xterm.Process(), xterm.Output(), 5000,
-               "no line from cat", xterm.LogPath());
+  // Return ends the line, Ctrl+D then ends cat and with it the xterm.
+  t = TypeLine(dpy, xterm.Win(), 0, keys, pace, {{XK_Return, 0}, {XK_d, ControlMask}},
+               xterm.Process(), xterm.Output(), 5000, "no line from cat", xterm.LogPath());
   // xterm carries on without an input method when it cannot open one (and
   // ASCII still arrives): its warning fails the case.
   if (xterm.SaysNoInputMethod()) {
@@ -293,7 +291,8 @@ Typed TypeIntoGtk(const std::string& imName, std::vector<ScriptKey> keys, Pace p
   // No window manager gives the dialog the focus: the test does, and GTK
   // opens its input context when the entry gets it.
   Sleep(300);
-  return TypeLine(dpy, win, 300, keys, pace, zenity, out, 10000, "zenity printed no entry", log);
+  return TypeLine(dpy, win, 300, keys, pace, {{XK_Return, 0}}, zenity, out, 10000,
+                  "zenity printed no entry", log);
 }
 
 }  // namespace

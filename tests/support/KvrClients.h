@@ -62,8 +62,10 @@ bool TypeKeys(Display* dpy, const std::vector<ScriptKey>& keys, Pace pace);
 // kvr with a key only kvr consumes (Ctrl+Space, which xterm alone writes as
 // a NUL byte) or a commit only kvr makes (Chinese text).
 // For xterm, Tk and GTK a Return follows the script (it ends the line that
-// cat writes, or prints the entry), for our client's bursts a Tab (it
-// comes back last); neither is part of the bytes.
+// cat writes, or prints the entry), for xterm then Ctrl+D (cat ends once it
+// has written all lines: the bytes are read then, not at the first line
+// end, which may be a Return of the script's own), for our client's bursts
+// a Tab (it comes back last); none is part of the bytes.
 Typed TypeInto(ClientKind kind, const std::string& imName, const std::string& script,
                Pace pace = Pace::Strokes);
 
