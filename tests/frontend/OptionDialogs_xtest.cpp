@@ -238,7 +238,8 @@ TEST(OptionDialogs, OptionsAndBarStyleFromThePreferencesMenu) {
 }
 
 // The second client: Chinese input as above; then, each time the test
-// creates dir/keyN holding keys: types them after Escape, commits the
+// publishes dir/keyN holding keys (it appears whole: the client reads it
+// as soon as it exists): types them after Escape, commits the
 // first candidate with the space bar and reports "gotN" with the bytes
 // committed, in hex.
 int CommitClient(const std::string& name, const std::string& dir, int fd) {
@@ -347,9 +348,9 @@ TEST(OptionDialogs, CombosChooseShuangPinSchemeAndCandidateOrder) {
   const std::string dir = kvr.Dir();
   ASSERT_TRUE(client.Start([&](int fd) { return CommitClient(kvr.Name(), dir, fd); }));
   ASSERT_TRUE(client.WaitFor("ready", 30000)) << client.Output() << kvr.Log();
-  kvrtest::WriteFileText(dir + "/key1", "she");
+  ASSERT_TRUE(kvrtest::PublishFileText(dir + "/key1", "she"));
   const std::string she = Got(client, 1);
-  kvrtest::WriteFileText(dir + "/key2", "che");
+  ASSERT_TRUE(kvrtest::PublishFileText(dir + "/key2", "che"));
   const std::string che = Got(client, 2);
   ASSERT_FALSE(she.empty()) << client.Output();
   ASSERT_NE(she, che) << client.Output();
@@ -386,7 +387,7 @@ TEST(OptionDialogs, CombosChooseShuangPinSchemeAndCandidateOrder) {
     od.Click(dpy, kCancelX, kButtonsY);
     ASSERT_TRUE(WaitWinGone(dpy, opts.w)) << "the options dialog stayed open";
   }
-  kvrtest::WriteFileText(dir + "/key3", "she");
+  ASSERT_TRUE(kvrtest::PublishFileText(dir + "/key3", "she"));
   EXPECT_EQ(Got(client, 3), she) << "Cancel changed the input";
   EXPECT_EQ(kvrtest::ReadFileText(profile), before) << "Cancel changed the profile";
 
@@ -426,7 +427,7 @@ TEST(OptionDialogs, CombosChooseShuangPinSchemeAndCandidateOrder) {
   EXPECT_NE(saved.find("candidateOrderChoice=1"), std::string::npos) << saved;
 
   // C_Star's i is sh: "ie" types she.
-  kvrtest::WriteFileText(dir + "/key4", "ie");
+  ASSERT_TRUE(kvrtest::PublishFileText(dir + "/key4", "ie"));
   EXPECT_EQ(Got(client, 4), she) << client.Output();
   XCloseDisplay(dpy);
   XSetErrorHandler(oldHandler);

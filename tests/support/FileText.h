@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -54,6 +55,22 @@ inline ByteChanges ChangedBytes(const std::string& before, const std::string& no
 inline void WriteFileText(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+// Makes the file at path appear holding these bytes at once, for a
+// process that waits for it to exist and then reads it (a forked client
+// told what to type): the bytes go to a file beside it, which is renamed
+// to path. Written in place, the file exists, empty, before its bytes are
+// in it, and a reader that looks in between reads nothing. Whether it
+// was written.
+inline bool PublishFileText(const std::string& path, const std::string& bytes) {
+  const std::string part = path + ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out.flush()) return false;
+  }
+  return std::rename(part.c_str(), path.c_str()) == 0;
 }
 
 // Runs check in a child process as an ordinary user, so that file
