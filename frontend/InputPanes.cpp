@@ -102,9 +102,13 @@ panes::Obstacles ShownBarWindows() {
   return out;
 }
 
-void Hide(unsigned long window) {
-  if (Exists(window) && IsWinShown(window)) ShowWin(0, window);
+// Shows or hides a pane; one already as asked is left alone (ShowWin would
+// map it again and post its show message: two requests a pane and a key).
+void SetPaneShown(unsigned long window, bool show) {
+  if (Exists(window) && (IsWinShown(window) != 0) != show) ShowWin(show ? 1 : 0, window);
 }
+
+void Hide(unsigned long window) { SetPaneShown(window, false); }
 
 // Asks the focus window to repaint what rootRect (a pane's old place)
 // covered.
@@ -282,7 +286,7 @@ void ShowNMoveInputPanes(int hideAll) {
     if (!show) {
       Hide(hwndInputPane1);
     } else {
-      if (!IsWinShown(hwndInputPane1)) ShowWin(1, hwndInputPane1);
+      SetPaneShown(hwndInputPane1, true);
       FollowCaret(hwndInputPane1, posInputPane1, CalcPanePos);
     }
   }
@@ -308,7 +312,7 @@ void ShowNMoveInputPanes(int hideAll) {
     if (!show) {
       Hide(hwndInputPane4);
     } else {
-      if (!IsWinShown(hwndInputPane4)) ShowWin(1, hwndInputPane4);
+      SetPaneShown(hwndInputPane4, true);
       FollowCaret(hwndInputPane4, posInputPane4, CalcPanePos4);
     }
   }
@@ -331,14 +335,8 @@ void ShowWindow_hwndInputPane2(int show) {
   const int count = !Parallel() ? 1
                     : show      ? std::min(arrStrInputPane2[0].GetSize(), kCandidatePanes)
                                 : kCandidatePanes;
-  // A pane already as asked is left alone (ShowWin would map it again and
-  // post its show message: two requests a pane and a key).
-  for (int i = 0; i < count; ++i)
-    if (Exists(hwndInputPane2[i]) && IsWinShown(hwndInputPane2[i]) != (show ? 1 : 0))
-      ShowWin(show ? 1 : 0, hwndInputPane2[i]);
-  if (!Exists(hwndInputPane3)) return;
-  const bool arrows = !pane1yJumped && show && ArrowsWanted();
-  if (IsWinShown(hwndInputPane3) != (arrows ? 1 : 0)) ShowWin(arrows ? 1 : 0, hwndInputPane3);
+  for (int i = 0; i < count; ++i) SetPaneShown(hwndInputPane2[i], show != 0);
+  SetPaneShown(hwndInputPane3, !pane1yJumped && show && ArrowsWanted());
 }
 
 void GetWindowRect_hwndInputPane2(CRect* rect) {

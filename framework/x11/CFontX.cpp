@@ -111,16 +111,17 @@ class XCanvas : public afc::IChStrCanvas {
     if (!Font(set).m_fontSet || !dsply || !m_window || n <= 0) return;
     const bool wide = n > 1;
     const int advance = Extent(set, bytes, n).cx;
-    Run* last = m_last[wide ? 1 : 0];
-    if (last && last->set == set && last->y == y && last->end == x) {
-      last->bytes.append(bytes, static_cast<size_t>(n));
-      last->end += advance;
-      return;
+    int& last = m_last[wide ? 1 : 0];
+    if (last >= 0) {
+      Run& r = m_runs[static_cast<size_t>(last)];
+      if (r.set == set && r.y == y && r.end == x) {
+        r.bytes.append(bytes, static_cast<size_t>(n));
+        r.end += advance;
+        return;
+      }
     }
+    last = static_cast<int>(m_runs.size());
     m_runs.push_back(Run{set, wide, x, y, x + advance, std::string(bytes, static_cast<size_t>(n))});
-    // The vector may move its runs: point at the last of each kind again.
-    m_last[0] = m_last[1] = nullptr;
-    for (Run& r : m_runs) m_last[r.wide ? 1 : 0] = &r;
   }
   int GbkAscent() override { return diplayUIFont.m_nAscent; }
 
@@ -141,6 +142,7 @@ class XCanvas : public afc::IChStrCanvas {
       }
     }
     m_runs.clear();
+    m_last[0] = m_last[1] = -1;
   }
   static CFont& Font(afc::FontSetId set) {
     return set == afc::FontSetId::kGbk ? diplayUIFont : diplayUIFontFan;
@@ -148,7 +150,7 @@ class XCanvas : public afc::IChStrCanvas {
   unsigned long m_window;
   GC m_gc;
   std::vector<Run> m_runs;
-  Run* m_last[2] = {nullptr, nullptr};  // the latest run of each kind
+  int m_last[2] = {-1, -1};  // the latest run of each kind, in m_runs
 };
 
 }  // namespace

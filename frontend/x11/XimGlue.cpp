@@ -331,6 +331,13 @@ Atom SpotProperty() {
 
 void KeepSpotOnWindow(Window w, XPoint spot) {
   if (!IsUsableFocus(w)) return;
+  // A client sets its spot at every key; the window keeps the last one
+  // written, so the same spot is not written again.
+  static Window lastWindow = None;
+  static XPoint lastSpot{};
+  if (w == lastWindow && spot.x == lastSpot.x && spot.y == lastSpot.y) return;
+  lastWindow = w;
+  lastSpot = spot;
   const long xy[2] = {spot.x, spot.y};
   XChangeProperty(dsply, w, SpotProperty(), XA_INTEGER, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(xy), 2);

@@ -250,6 +250,7 @@ void _Xi18nFocusChanges(XIMS ims, uint16_t connect_id, uint16_t ic_id, bool focu
   _Xi18nSendMessage(ims, connect_id, XIM_FORWARD_EVENT, 0, k.body.data(),
                     static_cast<int>(k.body.size()));
 }
+
 void _Xi18nSendTriggerKey(XIMS ims, uint16_t connect_id) {
   const Xi18nAddressRec& a = Xi18nOf(ims)->address;
   if (a.on_keys.count_keys == 0 && a.off_keys.count_keys == 0) return;
