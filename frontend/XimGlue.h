@@ -52,6 +52,9 @@ int XimGetICValuesHandler(XIMS ims, IMChangeICStruct* call_data);
 int XimSetFocusHandler(XIMS ims, IMChangeFocusStruct* call_data);
 int XimUnsetFocusHandler(XIMS ims, IMChangeFocusStruct* call_data);
 int XimForwardEventHandler(XIMS ims, IMForwardEventStruct* call_data);
+// The timer of keys that wait for another client's keys on their way (see
+// frontend/internal/KeyOrder.h): true when `slot` is it, and the keys went.
+bool XimKeyOrderTimer(int slot);
 int XimResetICHandler(XIMS ims, IMResetICStruct* call_data);
 int XimPreeditStartReplyHandler(XIMS ims, IMProtocol* call_data);
 int XimPreeditCaretReplyHandler(XIMS ims, IMProtocol* call_data);

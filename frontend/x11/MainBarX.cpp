@@ -14,6 +14,7 @@
 #include "frontend/BarKeys.h"
 #include "frontend/BarMouse.h"
 #include "frontend/MainBar.h"
+#include "frontend/XimGlue.h"
 #include "frontend/internal/MainBarWindows.h"
 
 namespace {
@@ -30,7 +31,12 @@ int WinMsgProc(XEvent* event) {
     case WM_KVR_ENGLISHKEY: OnEnglishKey(WinMsgWord(event, 0)); return 1;
     case WM_AFC_CREATE: OnBarCreate(event->xclient.window); return 1;
     case WM_AFC_AFTERCREATE: PlaceStatusWindow(); return 1;
-    case WM_AFC_TIMER: OnBarTimer(static_cast<int>(WinMsgWord(event, 0))); return 1;
+    case WM_AFC_TIMER:
+      // Keys that waited for another client's keys go at last, even while a
+      // menu or dialog is up.
+      if (XimKeyOrderTimer(static_cast<int>(WinMsgWord(event, 0)))) return 1;
+      OnBarTimer(static_cast<int>(WinMsgWord(event, 0)));
+      return 1;
     default: return 1;
   }
 }

@@ -27,6 +27,7 @@
 #include "frontend/InputPanes.h"
 #include "frontend/MainBar.h"
 #include "frontend/XimNaming.h"
+#include "frontend/internal/KeyOrder.h"
 #include "xim/ICStore.h"
 
 XIMS ims = nullptr;
@@ -224,6 +225,26 @@ InputOwner g_focusOwner;
 // The context the panes were last placed for (connection 0: none).
 InputOwner g_placedFor;
 
+// Keys of a context that gained the focus wait while a context that had it
+// before may still have keys on their way (see KeyOrder.h).
+keyorder::KeyOrder g_keyOrder;
+int g_keyOrderTimer = 0;
+// How long at least kvr waits for a client to say it lost the focus.
+constexpr unsigned long kKeysOnTheirWayMs = 300;
+
+void TakeForwardedKey(XIMS im, IMForwardEventStruct* call_data);
+
+void StopKeyOrderTimer() {
+  if (g_keyOrderTimer) ReleaseTimer(g_keyOrderTimer);
+  g_keyOrderTimer = 0;
+}
+
+// The keys that waited and may go now go, in order.
+void LetWaitingKeysGo() {
+  for (IMForwardEventStruct& key : g_keyOrder.TakeFree()) TakeForwardedKey(ims, &key);
+  if (!g_keyOrder.Holding()) StopKeyOrderTimer();
+}
+
 bool IsFocusOwner(uint16_t connect, uint16_t ic) {
   return g_focusOwner.connect == connect && g_focusOwner.ic == ic;
 }
@@ -305,6 +326,9 @@ int XimDisconnectHandler(XIMS, IMDisConnectStruct* call_data) {
     gwinFocus = 0;
     g_inputOwner = {};
   }
+  // Keys that waited for this client's keys wait no more.
+  g_keyOrder.Gone(id, 0);
+  LetWaitingKeysGo();
   return 1;
 }
 
@@ -382,6 +406,8 @@ int XimCreateICHandler(XIMS, IMChangeICStruct* call_data) {
 
 int XimDestroyICHandler(XIMS, IMDestroyICStruct* call_data) {
   gwinFocus = 0;
+  g_keyOrder.Gone(call_data->connect_id, call_data->icid);
+  LetWaitingKeysGo();
   DropInputOf(call_data->connect_id, call_data->icid);
   if (IsFocusOwner(call_data->connect_id, call_data->icid)) g_focusOwner = {};
   if (g_placedFor.connect == call_data->connect_id && g_placedFor.ic == call_data->icid)
@@ -474,6 +500,7 @@ int XimSetICValuesHandler(XIMS, IMChangeICStruct* call_data) {
 
 int XimSetFocusHandler(XIMS, IMChangeFocusStruct* call_data) {
   UnGrabSomeKeys();
+  g_keyOrder.Gained({call_data->connect_id, call_data->icid});
   const bool othersWait = FocusMovesTo(call_data->connect_id, call_data->icid);
   g_focusOwner = {call_data->connect_id, call_data->icid};
   // The panes start where this context last reported its caret (an
@@ -497,6 +524,8 @@ int XimSetFocusHandler(XIMS, IMChangeFocusStruct* call_data) {
 
 int XimUnsetFocusHandler(XIMS, IMChangeFocusStruct* call_data) {
   UnGrabSomeKeys();
+  g_keyOrder.Lost({call_data->connect_id, call_data->icid});
+  LetWaitingKeysGo();
   // A client's focus-out may come after the next client's focus-in: it must
   // not undo where the panes go for the context that has the focus now.
   if (g_focusOwner.connect == 0 || IsFocusOwner(call_data->connect_id, call_data->icid)) {
@@ -524,6 +553,37 @@ namespace {
 
 // Steps 1 to 3 of a forwarded key: to the bar, back to the client when the
 // bar does not use it.
+// The presses the bar took, by context and keycode: their releases are the
+// bar's too. The bar sees every release (Ctrl, Alt and Caps Lock act on
+// theirs), but one whose press the application never had does not go
+// back to it: every key sent back is a message the client must answer
+// before the next, and one it reads after its focus went out costs the
+// next key typed there.
+struct TakenPress {
+  uint16_t connect;
+  uint16_t ic;
+  unsigned keycode;
+};
+std::vector<TakenPress> g_takenPresses;
+constexpr size_t kMaxTakenPresses = 64;
+
+// Notes whether a press was taken; for a release, whether its press was
+// (and forgets it).
+bool PressTaken(const IMForwardEventStruct& rec, bool used) {
+  const unsigned code = rec.event.xkey.keycode;
+  auto same = [&](const TakenPress& t) {
+    return t.connect == rec.connect_id && t.ic == rec.icid && t.keycode == code;
+  };
+  const auto at = std::find_if(g_takenPresses.begin(), g_takenPresses.end(), same);
+  const bool was = at != g_takenPresses.end();
+  if (was) g_takenPresses.erase(at);
+  if (rec.event.type == KeyPress && used) {
+    if (g_takenPresses.size() >= kMaxTakenPresses) g_takenPresses.erase(g_takenPresses.begin());
+    g_takenPresses.push_back({rec.connect_id, rec.icid, code});
+  }
+  return was;
+}
+
 void DeliverForwardedKey(XIMS im, IMForwardEventStruct* rec) {
   // A context that types without having been placed (its focus-in came
   // before kvr heard of it, or none came) is placed at its first key.
@@ -534,7 +594,8 @@ void DeliverForwardedKey(XIMS im, IMForwardEventStruct* rec) {
   XKeyEvent* key = &rec->event.xkey;
   const int used = SendWinEvent(ghMainePane, WM_KVR_KEY, reinterpret_cast<unsigned long>(key),
                                 reinterpret_cast<unsigned long>(im));
-  if (!used) IMForwardEvent(im, rec);
+  const bool pressTaken = PressTaken(*rec, used != 0);
+  if (!used && !(rec->event.type == KeyRelease && pressTaken)) IMForwardEvent(im, rec);
 }
 
 ForwardedKeyDelivery g_deliver = DeliverForwardedKey;
@@ -587,28 +648,50 @@ void Deliver(XIMS im, IMForwardEventStruct* rec) {
 
 }  // namespace
 
+bool XimKeyOrderTimer(int slot) {
+  if (slot == 0 || slot != g_keyOrderTimer) return false;
+  g_keyOrder.StopWaiting();
+  LetWaitingKeysGo();
+  StopKeyOrderTimer();
+  return true;
+}
+
 int XimForwardEventHandler(XIMS im, IMForwardEventStruct* call_data) {
   if (!call_data->event.xkey.display) call_data->event.xkey.display = im->core.display;
+  if (g_keyOrder.HoldIfItMustWait(*call_data)) {
+    if (!g_keyOrderTimer && ghMainePane) {
+      const int slot = CreateTimer(kKeysOnTheirWayMs, ghMainePane);
+      g_keyOrderTimer = NoTimer(slot) ? 0 : slot;
+    }
+    return 1;
+  }
+  TakeForwardedKey(im, call_data);
+  return 1;
+}
+
+namespace {
+
+void TakeForwardedKey(XIMS im, IMForwardEventStruct* call_data) {
   InputMovesTo(call_data->connect_id, call_data->icid);
   // The holding puts one client's keys behind its trigger letter; another
   // client's keys, typed meanwhile, are not its to hold.
   if (justTriggeredAndHereIstheDownKey == 0 || call_data->connect_id != g_holdingConnection) {
     Deliver(im, call_data);
-    return 1;
+    return;
   }
   AArray<IMForwardEventStruct, IMForwardEventStruct&>& held =
       arrRecordedKeydownsBeforeTriggerKeyRelease;
   const int type = call_data->event.type;
   if (type == KeyPress) {
     held.Add(*call_data);
-    return 1;
+    return;
   }
-  if (type != KeyRelease) return 1;
+  if (type != KeyRelease) return;
   const int held_letter = std::tolower(static_cast<int>(justTriggeredAndHereIstheDownKey & 0xFF));
   const int c = LoweredKeyChar(&call_data->event.xkey);
   if (!(c != 0 && c == held_letter) && held.GetSize() <= 9) {
     held.Add(*call_data);
-    return 1;
+    return;
   }
   // The release ends the holding: it goes on as a press and a release of
   // its own key, then the held events follow in order.
@@ -621,8 +704,10 @@ int XimForwardEventHandler(XIMS im, IMForwardEventStruct* call_data) {
   AArray<IMForwardEventStruct, IMForwardEventStruct&> replay;
   replay.Copy(held);
   for (int i = 0; i < replay.GetSize(); ++i) Deliver(im, &replay[i]);
-  return 1;
+  return;
 }
+
+}  // namespace
 
 namespace {
 

@@ -165,8 +165,11 @@ void StoppedClient::TypeWhileOneIsStopped(int words, bool eachWordArrives) {
           << "\nkvr: " << m_kvr.Log();
     }
   }
+  // What a client was sent after its focus went out reaches it once it
+  // has the focus again.
   for (int c = 0; c < 2; ++c) {
     const std::string want = Lines(*wordsOf[c], words);
+    kvrtest::FocusWindow(m_dpy, typing[c]->Win());
     EXPECT_TRUE(WaitForText(*typing[c], want))
         << "client " << c << ": " << FirstDifference(want, typing[c]->Text())
         << "\nkvr: " << m_kvr.Log();

@@ -269,39 +269,6 @@ TEST_F(Core, CommitAsksForASyncReplyWhereKeysAreForwarded) {
 
 int AnswerAll(XIMS, IMProtocol*) { return 1; }
 
-// A context that lost the focus has Xlib's key filter off: a commit that
-// asked it for a sync reply would wait for ever, and every key the client
-// forwards after it would queue behind (kvr's menu takes the focus, and a
-// switch of input mode from it commits what was typed). Once the context
-// has the focus again, commits wait for the reply as before.
-TEST_F(Core, CommitToAContextWithoutTheFocusAsksNoReply) {
-  m_core->address.improto = AnswerAll;
-  const uint16_t id = Client('l')->connect_id;
-  _Xi18nSetEventMask(&m_ims, id, id, 4, KeyPressMask, 0);
-  auto focus = [&](uint8_t major) {
-    std::vector<uint8_t> m = WireBytes(false).u8(major).u8(0).u16(1).u16(id).u16(4).bytes();
-    int keep = 1;
-    _Xi18nMessageHandler(&m_ims, id, m.data(), static_cast<int>(m.size()), &keep);
-  };
-  char text[] = "ab";
-  for (const uint8_t major : {XIM_UNSET_IC_FOCUS, XIM_SET_IC_FOCUS}) {
-    SCOPED_TRACE(static_cast<int>(major));
-    focus(major);
-    _Xi18nFindClient(m_core, id)->sync = 0;
-    g_sent.clear();
-    IMCommitStruct commit{};
-    commit.connect_id = id;
-    commit.icid = 4;
-    commit.flag = XimLookupChars;
-    commit.commit_string = text;
-    ASSERT_EQ(IMCommitString(&m_ims, &commit), 1);
-    const bool asks = major == XIM_SET_IC_FOCUS;
-    EXPECT_EQ(commit.flag, asks ? XimLookupChars | XimSYNCHRONUS : XimLookupChars);
-    EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, asks ? 1 : 0);
-    EXPECT_EQ(g_sent.size(), 1u);
-  }
-}
-
 TEST_F(Core, CommitOfAKeysymUsesTheLongForm) {
   const uint16_t id = Client('B')->connect_id;
   struct Case {
@@ -518,6 +485,58 @@ TEST_F(Core, KeysSentBackAndCommitsReachTheClientOneSyncReplyAtATime) {
   EXPECT_EQ(g_sent.size(), 3u);
 }
 
+// A context that lost the focus has Xlib's key filter off: a commit it
+// read then would reach the application unfiltered, and Xlib would take the
+// next key typed once the focus is back for it (kvr's menu takes the focus,
+// and a switch of input mode from it commits what was typed). The commit
+// waits for the context's focus-in; another context's commit goes past it.
+TEST_F(Core, CommitToAContextWithoutTheFocusWaitsForItsFocusIn) {
+  m_core->address.improto = AnswerAll;
+  const uint16_t id = Client('l')->connect_id;
+  _Xi18nSetEventMask(&m_ims, id, id, 4, KeyPressMask, 0);
+  _Xi18nSetEventMask(&m_ims, id, id, 5, KeyPressMask, 0);
+  auto deliver = [&](const std::vector<uint8_t>& m) {
+    std::vector<uint8_t> copy = m;
+    int keep = 1;
+    _Xi18nMessageHandler(&m_ims, id, copy.data(), static_cast<int>(copy.size()), &keep);
+  };
+  auto commit = [&](uint16_t ic, char* text) {
+    IMCommitStruct c{};
+    c.connect_id = id;
+    c.icid = ic;
+    c.flag = XimLookupChars;
+    c.commit_string = text;
+    EXPECT_EQ(IMCommitString(&m_ims, &c), 1);
+    EXPECT_EQ(c.flag, XimLookupChars | XimSYNCHRONUS);
+  };
+  auto sentTo = [&] {
+    std::vector<unsigned> ics;
+    for (const Sent& m : g_sent) ics.push_back(m.bytes[6]);
+    return ics;
+  };
+  char ab[] = "ab", cd[] = "cd";
+  deliver(IdsMessage(XIM_UNSET_IC_FOCUS, id, 4));
+  g_sent.clear();
+  commit(4, ab);
+  EXPECT_TRUE(g_sent.empty());
+  EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 0);
+  commit(5, cd);
+  EXPECT_EQ(sentTo(), (std::vector<unsigned>{5}));
+  EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 1);
+  deliver(IdsMessage(XIM_SYNC_REPLY, id, 5));
+  EXPECT_EQ(sentTo(), (std::vector<unsigned>{5}));
+  deliver(IdsMessage(XIM_SET_IC_FOCUS, id, 4));
+  ASSERT_EQ(sentTo(), (std::vector<unsigned>{5, 4}));
+  EXPECT_EQ(g_sent[1].bytes[0], XIM_COMMIT);
+  EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 1);
+  // A context that goes away takes what waits for it along.
+  deliver(IdsMessage(XIM_SYNC_REPLY, id, 4));
+  deliver(IdsMessage(XIM_UNSET_IC_FOCUS, id, 4));
+  commit(4, ab);
+  _Xi18nForgetIC(m_core, id, 4);
+  EXPECT_TRUE(_Xi18nFindClient(m_core, id)->held.empty());
+}
+
 // ---- a key sent back that the client reads without the focus ----
 
 int SendBackHandler(XIMS ims, IMProtocol* call) {
@@ -530,28 +549,43 @@ int SendBackHandler(XIMS ims, IMProtocol* call) {
 // Xlib answers the sync reply of a key sent back when the key's event
 // passes its key filter, which it has only while the context has the
 // focus; a key read out of focus leaves it waiting, and it takes the next
-// key its filter sees for that one. The server sends the key's release at
-// the context's next focus-in, so that the filter takes that instead.
+// key its filter sees for that one. A key sent back to a context that lost
+// the focus waits for its focus-in, also when the client's focus-out has
+// arrived but waits to be read. One the client read out of focus (its
+// focus-out crossed the key on the way) is made good at the next focus-in:
+// its release, which the filter takes in its place.
 // Steps: "key" (context 1 forwards keycode 38, sent back), "reply" (the
 // client's sync reply), "out1"/"in1" and "out2"/"in2" (focus changes of
-// contexts 1 and 2). What the last step sends is checked.
+// contexts 1 and 2), "ahead1" (the focus-out of context 1 has arrived,
+// not read yet). What the last step sends is checked.
 struct OutOfFocusCase {
   const char* name;
   std::vector<const char*> steps;
-  bool releaseSent;
+  int sentType;  // what the last step sends: KeyPress, KeyRelease or 0 for nothing
 };
 
 class KeyReadOutOfFocus : public Core, public testing::WithParamInterface<OutOfFocusCase> {};
 
+// The transport's look into the messages not read yet: the context whose
+// focus-out waits there (0: none).
+uint16_t g_focusOutAheadFor = 0;
+int FocusOutAhead(XIMS, uint16_t, uint16_t ic) { return ic == g_focusOutAheadFor ? 1 : 0; }
+
 TEST_P(KeyReadOutOfFocus, IsMadeGoodAtTheFocusIn) {
   const OutOfFocusCase& tc = GetParam();
   m_core->address.improto = SendBackHandler;
+  m_core->methods.focus_out_ahead = FocusOutAhead;
+  g_focusOutAheadFor = 0;
   const uint16_t id = Client('l')->connect_id;
   _Xi18nSetEventMask(&m_ims, id, id, 1, KeyPressMask | KeyReleaseMask, 0);
   size_t before = 0;
   for (const char* step : tc.steps) {
     const std::string st = step;
     before = g_sent.size();
+    // The client's focus-out has arrived but is not read yet; read, it
+    // leaves the unread messages.
+    if (st == "ahead1") g_focusOutAheadFor = 1;
+    if (st == "out1") g_focusOutAheadFor = 0;
     if (st == "key") Deliver(&m_ims, id, ForwardedKey(id, 1, 38));
     if (st == "reply") Deliver(&m_ims, id, IdsMessage(XIM_SYNC_REPLY, id, 1));
     const uint16_t ic = st.back() == '2' ? 2 : 1;
@@ -559,7 +593,7 @@ TEST_P(KeyReadOutOfFocus, IsMadeGoodAtTheFocusIn) {
     if (st.rfind("in", 0) == 0) Deliver(&m_ims, id, IdsMessage(XIM_SET_IC_FOCUS, id, ic));
   }
   const std::vector<Sent> last(g_sent.begin() + static_cast<long>(before), g_sent.end());
-  if (!tc.releaseSent) {
+  if (tc.sentType == 0) {
     EXPECT_TRUE(last.empty());
     return;
   }
@@ -568,20 +602,23 @@ TEST_P(KeyReadOutOfFocus, IsMadeGoodAtTheFocusIn) {
   ASSERT_EQ(m.size(), 4u + 8u + kWireEventSize);
   EXPECT_EQ(m[0], XIM_FORWARD_EVENT);
   EXPECT_EQ(m[6], 1);                                // the context
-  EXPECT_EQ(m[12] & 0x7f, KeyRelease);               // the event's type
+  EXPECT_EQ(m[12] & 0x7f, tc.sentType);              // the event's type
   EXPECT_EQ(m[13], 38);                              // its keycode
-  EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 1);  // its reply is still awaited
+  EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 1);  // its reply is awaited
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Core, KeyReadOutOfFocus,
-    testing::Values(OutOfFocusCase{"FocusOutBeforeTheReply", {"key", "out1", "in1"}, true},
-                    OutOfFocusCase{"SentBackOutOfFocus", {"out1", "key", "in1"}, true},
-                    OutOfFocusCase{
-                        "ReplyBeforeTheFocusOut", {"key", "reply", "out1", "in1"}, false},
-                    OutOfFocusCase{"ReplyAfterTheFocusOut", {"key", "out1", "reply", "in1"}, false},
-                    OutOfFocusCase{"AnotherContextsFocus", {"key", "out2", "in2"}, false},
-                    OutOfFocusCase{"OnlyOnce", {"key", "out1", "in1", "in1"}, false}),
+    testing::Values(
+        OutOfFocusCase{"FocusOutBeforeTheReply", {"key", "out1", "in1"}, KeyRelease},
+        OutOfFocusCase{"SentBackOutOfFocusWaitsForTheFocusIn", {"out1", "key", "in1"}, KeyPress},
+        OutOfFocusCase{"NothingGoesWhileTheFocusIsOut", {"out1", "key", "out2"}, 0},
+        OutOfFocusCase{"AFocusOutNotYetReadHoldsItToo", {"ahead1", "key"}, 0},
+        OutOfFocusCase{"WhichThenGoesAtTheFocusIn", {"ahead1", "key", "out1", "in1"}, KeyPress},
+        OutOfFocusCase{"ReplyBeforeTheFocusOut", {"key", "reply", "out1", "in1"}, 0},
+        OutOfFocusCase{"ReplyAfterTheFocusOut", {"key", "out1", "reply", "in1"}, 0},
+        OutOfFocusCase{"AnotherContextsFocus", {"key", "out2", "in2"}, 0},
+        OutOfFocusCase{"OnlyOnce", {"key", "out1", "in1", "in1"}, 0}),
     [](const testing::TestParamInfo<OutOfFocusCase>& info) {
       return std::string(info.param.name);
     });

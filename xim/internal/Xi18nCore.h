@@ -77,13 +77,17 @@ struct XIMPending {
   XIMPending* next;
 };
 
-// One message to a client that waits its turn behind a sync reply.
+// One message to a client that makes it put an event back in its queue (a
+// key sent back, a commit). It waits its turn behind a sync reply, and one
+// that needs the focus waits for its context's focus too (see `held`).
 struct XIMHeldMessage {
-  uint8_t major;
-  uint8_t minor;
+  uint8_t major = 0;
+  uint8_t minor = 0;
   std::vector<uint8_t> body;
-  bool asks_reply;  // the message asks the client for a sync reply
-  uint16_t key_ic;  // a key sent back: its input context; else 0
+  bool asks_reply = false;   // the message asks the client for a sync reply
+  uint16_t key_ic = 0;       // a key sent back: its input context; else 0
+  uint16_t ic = 0;           // the input context it is for
+  bool needs_focus = false;  // goes out only while that context has the focus
 };
 
 struct Xi18nClient {
@@ -96,6 +100,16 @@ struct Xi18nClient {
   // one that overtakes another makes Xlib forward the first to us again,
   // behind keys typed after it. They go out one at a time: the next waits
   // here until the client's sync reply says it has taken the last.
+  // Xlib marks such an event as its own until its key filter takes it, and
+  // it has that filter only while the context has the focus: an event it
+  // reads after its focus went out reaches the application unfiltered and
+  // the mark stays, so the first key typed once the focus is back is taken
+  // for it and goes to the application, past the server. A message for a
+  // context that forwards its keys therefore waits here, too, while its
+  // context is without the focus: after XIM_UNSET_IC_FOCUS until
+  // XIM_SET_IC_FOCUS, and while the client has said so in a message the
+  // server has not read yet. The messages of other contexts pass it; those
+  // of one context keep their order.
   std::deque<XIMHeldMessage> held;
   // The key sent back last, while the client owes its sync reply (input
   // context 0: none). Xlib answers that reply when the key's event passes
@@ -166,6 +180,10 @@ struct Xi18nMethodsRec {
   int (*send)(XIMS ims, uint16_t connect_id, const uint8_t* msg, int length);
   int (*wait)(XIMS ims, uint16_t connect_id, uint8_t major, uint8_t minor);
   int (*disconnect)(XIMS ims, uint16_t connect_id);
+  // Whether a message of the client that says the context lost the focus
+  // (XIM_UNSET_IC_FOCUS) has arrived but waits its turn to be read. Null:
+  // not looked for.
+  int (*focus_out_ahead)(XIMS ims, uint16_t connect_id, uint16_t ic_id);
 };
 
 struct Xi18nCore {
@@ -207,24 +225,21 @@ void _Xi18nSetEventMask(XIMS ims, uint16_t connect_id, uint16_t im_id, uint16_t 
                         uint32_t forward_mask, uint32_t sync_mask);
 // Whether the client forwards the key presses of that input context.
 bool _Xi18nForwardsKeys(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id);
-// Whether the context lost the focus (XIM_UNSET_IC_FOCUS) and has not had
-// it back.
-bool _Xi18nFocusLost(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id);
 // The context is gone: its keys are no longer forwarded.
 void _Xi18nForgetIC(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id);
 // Sends a message that makes the client put an event back in its queue (a
 // key sent back, a commit), or holds it, in order, while the client owes a
-// sync reply. When asks_reply, the server then waits for the client's
-// reply. 1 when sent or held; 0 when the connection is unknown, the
-// transport failed or too many messages wait.
-// key_ic names the input context of a key sent back (0 for other messages).
-int _Xi18nSendInTurn(XIMS ims, uint16_t connect_id, uint8_t major, uint8_t minor,
-                     const uint8_t* body, int length, bool asks_reply, uint16_t key_ic = 0);
+// sync reply or while its context is without the focus (m.needs_focus).
+// When m.asks_reply, the server then waits for the client's reply. 1 when
+// sent or held; 0 when the connection is unknown or too many messages wait.
+int _Xi18nSendInTurn(XIMS ims, uint16_t connect_id, XIMHeldMessage m);
 // The client's focus change for an input context (XIM_SET_IC_FOCUS or
-// XIM_UNSET_IC_FOCUS), before the program hears of it: a key sent back
-// that the client read out of focus is made good at the focus-in.
+// XIM_UNSET_IC_FOCUS), before the program hears of it: at the focus-in the
+// messages held for that focus go, and a key sent back that the client read
+// out of focus is made good.
 void _Xi18nFocusChanges(XIMS ims, uint16_t connect_id, uint16_t ic_id, bool focus_in);
-// After a sync reply: sends held messages until one asks for a reply again.
+// Sends held messages until one asks for a reply again; those whose context
+// is without the focus stay.
 void _Xi18nSendHeld(XIMS ims, uint16_t connect_id);
 
 // ---- the server's method implementations (Xi18n_im_methods) ----

@@ -152,13 +152,6 @@ bool _Xi18nForwardsKeys(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id) {
   return std::find(ics.begin(), ics.end(), ic_id) != ics.end();
 }
 
-bool _Xi18nFocusLost(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id) {
-  const Xi18nClient* client = _Xi18nFindClient(core, connect_id);
-  if (!client) return false;
-  const std::vector<uint16_t>& ics = client->unfocused_ics;
-  return std::find(ics.begin(), ics.end(), ic_id) != ics.end();
-}
-
 void _Xi18nForgetIC(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id) {
   Xi18nClient* client = _Xi18nFindClient(core, connect_id);
   if (!client) return;
@@ -166,61 +159,83 @@ void _Xi18nForgetIC(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id) {
   ics.erase(std::remove(ics.begin(), ics.end(), ic_id), ics.end());
   std::vector<uint16_t>& out = client->unfocused_ics;
   out.erase(std::remove(out.begin(), out.end(), ic_id), out.end());
+  // What waited for its focus has no one to go to.
+  std::deque<XIMHeldMessage>& held = client->held;
+  held.erase(std::remove_if(held.begin(), held.end(),
+                            [&](const XIMHeldMessage& m) { return m.ic == ic_id; }),
+             held.end());
   if (client->returned_key.ic == ic_id) client->returned_key = {};
 }
 
 namespace {
 
+bool Contains(const std::vector<uint16_t>& ics, uint16_t ic) {
+  return std::find(ics.begin(), ics.end(), ic) != ics.end();
+}
+
 // A message that asks for a sync reply has gone out: a key sent back is
-// remembered until the reply, with whether its context's focus is already
-// out (the client then reads it out of focus).
-void NoteSent(Xi18nClient* client, bool asks_reply, uint16_t key_ic, const uint8_t* body,
-              size_t length) {
-  if (!asks_reply) return;
+// remembered until the reply.
+void NoteSent(Xi18nClient* client, const XIMHeldMessage& m) {
+  if (!m.asks_reply) return;
   Xi18nClient::ReturnedKey& k = client->returned_key;
   k = {};
-  if (key_ic == 0) return;
-  k.ic = key_ic;
-  k.body.assign(body, body + length);
-  const std::vector<uint16_t>& out = client->unfocused_ics;
-  k.unread_out_of_focus = std::find(out.begin(), out.end(), key_ic) != out.end();
+  if (m.key_ic == 0) return;
+  k.ic = m.key_ic;
+  k.body = m.body;
+}
+
+// Whether m may go now: not while its context is without the focus, nor
+// when the client has already said it lost it in a message the server has
+// not read yet (the server lags behind a client typing fast; the client
+// would read m after its focus-out).
+bool MayGo(XIMS ims, const Xi18nClient* client, const XIMHeldMessage& m) {
+  if (!m.needs_focus) return true;
+  if (Contains(client->unfocused_ics, m.ic)) return false;
+  const Xi18nMethodsRec& t = Xi18nOf(ims)->methods;
+  return !t.focus_out_ahead ||
+         !t.focus_out_ahead(ims, static_cast<uint16_t>(client->connect_id), m.ic);
 }
 
 }  // namespace
 
-int _Xi18nSendInTurn(XIMS ims, uint16_t connect_id, uint8_t major, uint8_t minor,
-                     const uint8_t* body, int length, bool asks_reply, uint16_t key_ic) {
+int _Xi18nSendInTurn(XIMS ims, uint16_t connect_id, XIMHeldMessage m) {
   Xi18nClient* client = _Xi18nFindClient(Xi18nOf(ims), connect_id);
-  if (!client || length < 0) return 0;
-  if (client->sync || !client->held.empty()) {
-    if (client->held.size() >= static_cast<size_t>(kMaxPendingEvents)) {
-      std::fprintf(stderr,
-                   "xim: connection %d: more than %d messages wait for a sync reply; "
-                   "dropped\n",
-                   client->connect_id, kMaxPendingEvents);
-      return 0;
-    }
-    client->held.push_back(
-        {major, minor, std::vector<uint8_t>(body, body + length), asks_reply, key_ic});
-    return 1;
+  if (!client) return 0;
+  if (client->held.size() >= static_cast<size_t>(kMaxPendingEvents)) {
+    std::fprintf(stderr,
+                 "xim: connection %d: more than %d messages wait for a sync reply or the "
+                 "focus; dropped\n",
+                 client->connect_id, kMaxPendingEvents);
+    return 0;
   }
-  if (!_Xi18nSendMessage(ims, connect_id, major, minor, body, length)) return 0;
-  if (asks_reply) client->sync = 1;
-  NoteSent(client, asks_reply, key_ic, body, static_cast<size_t>(length));
+  client->held.push_back(std::move(m));
+  _Xi18nSendHeld(ims, connect_id);
   return 1;
 }
 
 void _Xi18nSendHeld(XIMS ims, uint16_t connect_id) {
+  Xi18nCore* core = Xi18nOf(ims);
+  // Contexts whose first message waits for the focus: their later ones wait
+  // behind it.
+  std::vector<uint16_t> waiting;
+  size_t i = 0;
   for (;;) {
-    Xi18nClient* client = _Xi18nFindClient(Xi18nOf(ims), connect_id);
-    if (!client || client->sync || client->held.empty()) return;
-    const XIMHeldMessage m = std::move(client->held.front());
-    client->held.pop_front();
-    if (_Xi18nSendMessage(ims, connect_id, m.major, m.minor, m.body.data(),
-                          static_cast<int>(m.body.size())) &&
-        m.asks_reply) {
+    Xi18nClient* client = _Xi18nFindClient(core, connect_id);
+    if (!client || client->sync || i >= client->held.size()) return;
+    XIMHeldMessage& next = client->held[i];
+    if (Contains(waiting, next.ic) || !MayGo(ims, client, next)) {
+      waiting.push_back(next.ic);
+      ++i;
+      continue;
+    }
+    XIMHeldMessage m = std::move(next);
+    client->held.erase(client->held.begin() + static_cast<long>(i));
+    const bool sent = _Xi18nSendMessage(ims, connect_id, m.major, m.minor, m.body.data(),
+                                        static_cast<int>(m.body.size()));
+    client = _Xi18nFindClient(core, connect_id);
+    if (client && sent && m.asks_reply) {
       client->sync = 1;
-      NoteSent(client, true, m.key_ic, m.body.data(), m.body.size());
+      NoteSent(client, m);
     }
   }
 }
@@ -232,23 +247,24 @@ void _Xi18nFocusChanges(XIMS ims, uint16_t connect_id, uint16_t ic_id, bool focu
   Xi18nClient::ReturnedKey& k = client->returned_key;
   const bool awaited = client->sync && k.ic == ic_id && k.ic != 0;
   if (!focus_in) {
-    if (std::find(out.begin(), out.end(), ic_id) == out.end()) out.push_back(ic_id);
+    if (!Contains(out, ic_id)) out.push_back(ic_id);
     if (awaited) k.unread_out_of_focus = true;
     return;
   }
   out.erase(std::remove(out.begin(), out.end(), ic_id), out.end());
-  if (!awaited || !k.unread_out_of_focus || k.body.size() < static_cast<size_t>(kWireEventSize))
-    return;
-  // The client has the key but its filter never took it. Its release, sent
-  // now that the filter is back, is taken in its place and answers the
-  // sync reply; the application sees one more release of a key it already
-  // had, which it ignores. Sent at once: the held messages wait for that
-  // very reply.
-  uint8_t& type = k.body[k.body.size() - kWireEventSize];
-  type = static_cast<uint8_t>((type & 0x80) | KeyRelease);
-  k.unread_out_of_focus = false;
-  _Xi18nSendMessage(ims, connect_id, XIM_FORWARD_EVENT, 0, k.body.data(),
-                    static_cast<int>(k.body.size()));
+  if (awaited && k.unread_out_of_focus && k.body.size() >= static_cast<size_t>(kWireEventSize)) {
+    // The client has the key but its filter never took it. Its release,
+    // sent now that the filter is back, is taken in its place and answers
+    // the sync reply; the application sees one more release of a key it
+    // already had, which it ignores. Sent at once: the held messages wait
+    // for that very reply.
+    uint8_t& type = k.body[k.body.size() - kWireEventSize];
+    type = static_cast<uint8_t>((type & 0x80) | KeyRelease);
+    k.unread_out_of_focus = false;
+    _Xi18nSendMessage(ims, connect_id, XIM_FORWARD_EVENT, 0, k.body.data(),
+                      static_cast<int>(k.body.size()));
+  }
+  _Xi18nSendHeld(ims, connect_id);
 }
 
 void _Xi18nSendTriggerKey(XIMS ims, uint16_t connect_id) {
@@ -289,8 +305,13 @@ int xi18n_forwardEvent(XIMS ims, IMForwardEventStruct* call_data) {
   FrameMgrPutToken(b.Fm(), call_data->icid);
   FrameMgrPutToken(b.Fm(), call_data->sync_bit);
   FrameMgrPutToken(b.Fm(), call_data->serial_number);
-  return _Xi18nSendInTurn(ims, call_data->connect_id, XIM_FORWARD_EVENT, 0, b.Data(), b.Size(),
-                          true, call_data->icid);
+  XIMHeldMessage m;
+  m.major = XIM_FORWARD_EVENT;
+  m.body.assign(b.Data(), b.Data() + b.Size());
+  m.asks_reply = true;
+  m.key_ic = m.ic = call_data->icid;
+  m.needs_focus = true;
+  return _Xi18nSendInTurn(ims, call_data->connect_id, std::move(m));
 }
 
 int xi18n_commit(XIMS ims, IMCommitStruct* call_data) {
@@ -305,11 +326,10 @@ int xi18n_commit(XIMS ims, IMCommitStruct* call_data) {
   const uint16_t length = static_cast<uint16_t>(n);
   const bool charsOnly = (call_data->flag & XimLookupBoth) == XimLookupChars;
   // A commit to a context that forwards its keys waits, like a key sent
-  // back, for the client's reply; another context's client would never
-  // answer, nor would a context that lost the focus (its key filter is
-  // off), so none is asked for.
-  const bool asksReply = _Xi18nForwardsKeys(core, call_data->connect_id, call_data->icid) &&
-                         !_Xi18nFocusLost(core, call_data->connect_id, call_data->icid);
+  // back, for the client's reply, and goes while its context has the focus
+  // (its key filter is off meanwhile, and would never answer); another
+  // context's client would never answer, so none is asked for.
+  const bool asksReply = _Xi18nForwardsKeys(core, call_data->connect_id, call_data->icid);
   if (asksReply) {
     call_data->flag |= XimSYNCHRONUS;
   } else {
@@ -329,7 +349,12 @@ int xi18n_commit(XIMS ims, IMCommitStruct* call_data) {
     FrameMgrPutToken(b.Fm(), length);
     FrameMgrPutToken(b.Fm(), text);
   }
-  return _Xi18nSendInTurn(ims, call_data->connect_id, XIM_COMMIT, 0, b.Data(), b.Size(), asksReply);
+  XIMHeldMessage m;
+  m.major = XIM_COMMIT;
+  m.body.assign(b.Data(), b.Data() + b.Size());
+  m.asks_reply = m.needs_focus = asksReply;
+  m.ic = call_data->icid;
+  return _Xi18nSendInTurn(ims, call_data->connect_id, std::move(m));
 }
 
 int xi18n_callCallback(XIMS ims, IMProtocol* call_data) {

@@ -433,6 +433,44 @@ int Xi18nXWait(XIMS ims, uint16_t connect_id, uint8_t major, uint8_t minor) {
   }
 }
 
+struct FocusOutMatch {
+  Atom type;
+  Window accept_win;
+  bool swap;
+  uint16_t ic;
+  bool found;
+};
+
+// Never takes an event: it only notes a short XIM_UNSET_IC_FOCUS of the
+// context among those queued.
+Bool NoteFocusOut(Display*, XEvent* ev, XPointer arg) {
+  FocusOutMatch* m = reinterpret_cast<FocusOutMatch*>(arg);
+  if (m->found || ev->type != ClientMessage || ev->xclient.window != m->accept_win ||
+      ev->xclient.message_type != m->type || ev->xclient.format != 8)
+    return False;
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(ev->xclient.data.b);
+  if (b[0] != XIM_UNSET_IC_FOCUS) return False;
+  const uint16_t ic =
+      m->swap ? static_cast<uint16_t>(b[6] << 8 | b[7]) : static_cast<uint16_t>(b[7] << 8 | b[6]);
+  m->found = ic == m->ic;
+  return False;
+}
+
+int Xi18nXFocusOutAhead(XIMS ims, uint16_t connect_id, uint16_t ic_id) {
+  Xi18nCore* core = Xi18nOf(ims);
+  Xi18nClient* client = _Xi18nFindClient(core, connect_id);
+  if (!client || !client->trans_rec) return 0;
+  Display* dpy = core->address.dpy;
+  // What the server has sent is read in, without waiting for more.
+  if (XEventsQueued(dpy, QueuedAfterReading) == 0) return 0;
+  // The ids of a message are in the client's byte order.
+  const bool big = client->byte_order == 'B';
+  FocusOutMatch match{Spec(core)->rec.xim_request, XC(client)->accept_win, big, ic_id, false};
+  XEvent ev;
+  (void)XCheckIfEvent(dpy, &ev, NoteFocusOut, reinterpret_cast<XPointer>(&match));
+  return match.found ? 1 : 0;
+}
+
 int Xi18nXDisconnect(XIMS ims, uint16_t connect_id) {
   Xi18nCore* core = Xi18nOf(ims);
   Xi18nClient* client = _Xi18nFindClient(core, connect_id);
@@ -459,5 +497,6 @@ int _Xi18nCheckXAddress(Xi18nCore* core, const TransportSW*, const char*) {
   core->methods.send = Xi18nXSend;
   core->methods.wait = Xi18nXWait;
   core->methods.disconnect = Xi18nXDisconnect;
+  core->methods.focus_out_ahead = Xi18nXFocusOutAhead;
   return 1;
 }
