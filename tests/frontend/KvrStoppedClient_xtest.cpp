@@ -193,20 +193,44 @@ TEST_P(StoppedClient, OtherClientsLoseNoWord) {
 }
 
 // The same with the focus moving to the other client at once, while the
-// client left may still be handling what kvr sent back for its last word.
+// client left may still be handling what kvr sends it for its last word.
 // Known to fail, with or without a stopped client (never while the focus
-// stays with one client): kvr sends a key back (the Return, a release) or a
-// commit and waits for the client's sync reply; a client that handles its
-// focus-out before that message takes it outside its input context. The
-// key still acts, but Xlib answers only when the focus comes back, and
-// then passes the next key press past kvr as if it were the one sent back:
-// "women" arrives as "w" and the word of "omen". Meanwhile the client's
-// later keys wait in kvr for the reply; in bursts each return of the focus
-// moves them one key on. Rarer, stroke by stroke: a whole word and its
-// Return lost, its first letter arriving as typed. About one word in 100
-// stroke by stroke, nearly every word in bursts.
+// stays with one client): kvr takes the keys more slowly than XTEST makes
+// them, and may send a word's commit or its Return after the X server has
+// queued the client's focus-out but before the client has handled it and
+// said so. The client takes that message outside its input context; its
+// Xlib answers only when the focus comes back and then passes the next key
+// press past kvr as if it were the one sent back: the word's first letter
+// arrives as typed. What kvr sends after the client's focus-out has
+// arrived waits for the focus-in (the last words arrive once each client
+// has the focus again), and the two clients' keys are taken in the order
+// the focus moved.
 TEST_P(StoppedClient, DISABLED_OtherClientsLoseNoWordWhenTheFocusMovesAtOnce) {
   TypeWhileOneIsStopped(GetParam() == Pace::Burst ? 150 : 60, false);
+}
+
+// A word half typed into one window, then the focus moved at once and a
+// word typed into another: each client forwards its own keys, so the first
+// window's last keys may reach kvr after the second window's first ones.
+// The second window's keys wait for the first window's focus-out, then end
+// its half-typed word (as another window's keys do) and build their own
+// word whole: the second window gets its word every time, the first
+// nothing.
+TEST_P(StoppedClient, AWordTypedAtOnceInTheNextWindowIsThatWindows) {
+  CatXterm& first = *m_xterms[1];
+  CatXterm& second = *m_xterms[3];
+  constexpr int kRounds = 25;
+  std::string want = "a\n";
+  for (int i = 0; i < kRounds; ++i) {
+    Type(first, "nihao", GetParam());
+    Type(second, "women<space><Return>", GetParam());
+    want += "我们\n";
+    ASSERT_TRUE(WaitForText(second, want))
+        << "round " << i << ": " << FirstDifference(want, second.Text())
+        << "\nkvr: " << m_kvr.Log();
+  }
+  EXPECT_EQ(first.Text(), "a\n");
+  EXPECT_TRUE(m_kvr.Running());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pace, StoppedClient, testing::Values(Pace::Burst, Pace::Strokes),
