@@ -232,6 +232,16 @@ TEST_F(Core, ForwardedKeySplitsItsSerialAndWaitsForTheSyncReply) {
   EXPECT_EQ(IMForwardEvent(&m_ims, &gone), 0);
 }
 
+// A commit of `text` as characters to context ic of client id.
+IMCommitStruct CharsCommit(uint16_t id, uint16_t ic, char* text) {
+  IMCommitStruct commit{};
+  commit.connect_id = id;
+  commit.icid = ic;
+  commit.flag = XimLookupChars;
+  commit.commit_string = text;
+  return commit;
+}
+
 TEST_F(Core, CommitAsksForASyncReplyWhereKeysAreForwarded) {
   const uint16_t id = Client('l')->connect_id;
   _Xi18nSetEventMask(&m_ims, id, id, 4, KeyPressMask, ~static_cast<uint32_t>(KeyPressMask));
@@ -243,11 +253,7 @@ TEST_F(Core, CommitAsksForASyncReplyWhereKeysAreForwarded) {
   for (const uint16_t ic : {5, 4}) {
     SCOPED_TRACE(ic);
     g_sent.clear();
-    IMCommitStruct commit{};
-    commit.connect_id = id;
-    commit.icid = ic;
-    commit.flag = XimLookupChars;
-    commit.commit_string = text;
+    IMCommitStruct commit = CharsCommit(id, ic, text);
     ASSERT_EQ(IMCommitString(&m_ims, &commit), 1);
     const uint16_t flag = ic == 4 ? XimLookupChars | XimSYNCHRONUS : XimLookupChars;
     EXPECT_EQ(commit.flag, flag);
@@ -438,11 +444,7 @@ int CommitSpaceHandler(XIMS ims, IMProtocol* call) {
   g_keysHandled.push_back(f.event.xkey.keycode);
   if (f.event.xkey.keycode == 65) {
     char text[] = "ab";
-    IMCommitStruct commit{};
-    commit.connect_id = f.connect_id;
-    commit.icid = f.icid;
-    commit.flag = XimLookupChars;
-    commit.commit_string = text;
+    IMCommitStruct commit = CharsCommit(f.connect_id, f.icid, text);
     EXPECT_EQ(IMCommitString(ims, &commit), 1);
   }
   EXPECT_EQ(IMForwardEvent(ims, &f), 1);
@@ -495,17 +497,9 @@ TEST_F(Core, CommitToAContextWithoutTheFocusWaitsForItsFocusIn) {
   const uint16_t id = Client('l')->connect_id;
   _Xi18nSetEventMask(&m_ims, id, id, 4, KeyPressMask, 0);
   _Xi18nSetEventMask(&m_ims, id, id, 5, KeyPressMask, 0);
-  auto deliver = [&](const std::vector<uint8_t>& m) {
-    std::vector<uint8_t> copy = m;
-    int keep = 1;
-    _Xi18nMessageHandler(&m_ims, id, copy.data(), static_cast<int>(copy.size()), &keep);
-  };
+  auto deliver = [&](const std::vector<uint8_t>& m) { Deliver(&m_ims, id, m); };
   auto commit = [&](uint16_t ic, char* text) {
-    IMCommitStruct c{};
-    c.connect_id = id;
-    c.icid = ic;
-    c.flag = XimLookupChars;
-    c.commit_string = text;
+    IMCommitStruct c = CharsCommit(id, ic, text);
     EXPECT_EQ(IMCommitString(&m_ims, &c), 1);
     EXPECT_EQ(c.flag, XimLookupChars | XimSYNCHRONUS);
   };
