@@ -28,21 +28,31 @@ void KeyOrder::Gone(uint16_t connect, uint16_t ic) {
                m_held.end());
 }
 
-bool KeyOrder::MustWait(Context c) const {
+bool KeyOrder::MustWait(Context c, const Typing& typing) const {
   const auto at = std::find(m_focused.begin(), m_focused.end(), c);
-  return at != m_focused.end() && at != m_focused.begin();
+  return at != m_focused.end() && std::any_of(m_focused.begin(), at, typing);
 }
 
-bool KeyOrder::HoldIfItMustWait(const IMForwardEventStruct& key) {
-  if (!MustWait(Of(key))) return false;
+bool KeyOrder::HoldIfItMustWait(const IMForwardEventStruct& key, const Typing& typing) {
+  // Behind keys already waiting, a key of the same context waits too.
+  const bool behind = std::any_of(m_held.begin(), m_held.end(),
+                                  [&](const IMForwardEventStruct& k) { return Of(k) == Of(key); });
+  if (!behind && !MustWait(Of(key), typing)) return false;
   m_held.push_back(key);
   return true;
 }
 
-std::vector<IMForwardEventStruct> KeyOrder::TakeFree() {
+std::vector<IMForwardEventStruct> KeyOrder::TakeFree(const Typing& typing) {
   std::vector<IMForwardEventStruct> free;
   std::vector<IMForwardEventStruct> still;
-  for (const IMForwardEventStruct& k : m_held) (MustWait(Of(k)) ? still : free).push_back(k);
+  for (const IMForwardEventStruct& k : m_held) {
+    // A context's keys keep their order: once one of them waits, the
+    // later ones do.
+    const bool waits = MustWait(Of(k), typing) ||
+                       std::any_of(still.begin(), still.end(),
+                                   [&](const IMForwardEventStruct& s) { return Of(s) == Of(k); });
+    (waits ? still : free).push_back(k);
+  }
   m_held.swap(still);
   return free;
 }

@@ -7,14 +7,17 @@
 //
 // A client says when its input context gains the focus and when it loses
 // it, and it says the loss after the keys typed before it. So while a
-// context that gained the focus earlier has not said it lost it, the keys
-// of a context that gained it later wait here; they go once every earlier
-// context has said so (or is gone), or when kvr stops waiting for one that
-// never says it (a client stopped or hung: the wait is bounded by a timer,
-// after which those contexts count as without the focus).
+// context that gained the focus earlier, with keys half typed, has not said
+// it lost it, the keys of a context that gained it later wait here; they go
+// once every such context has said so (or is gone), or when kvr stops
+// waiting for one that never says it (a client stopped or hung, or one that
+// never says it loses the focus: the wait is bounded by a timer, after
+// which those contexts count as without the focus). A context with nothing
+// half typed holds no one up.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "xim/XimProto.h"
@@ -35,13 +38,15 @@ class KeyOrder {
   // every context of the connection).
   void Lost(Context c);
   void Gone(uint16_t connect, uint16_t ic);
+  // Whether a context has keys half typed.
+  using Typing = std::function<bool(Context)>;
   // Whether a key of c must wait for the keys of a context that gained the
-  // focus before it.
-  bool MustWait(Context c) const;
+  // focus before it and has keys half typed.
+  bool MustWait(Context c, const Typing& typing) const;
   // Keeps a key that must wait (true), or says it may go (false).
-  bool HoldIfItMustWait(const IMForwardEventStruct& key);
+  bool HoldIfItMustWait(const IMForwardEventStruct& key, const Typing& typing);
   // The keys kept that may go now, in the order they came, taken out.
-  std::vector<IMForwardEventStruct> TakeFree();
+  std::vector<IMForwardEventStruct> TakeFree(const Typing& typing);
   // kvr waits no longer: every context but the latest to gain the focus
   // counts as without it.
   void StopWaiting();

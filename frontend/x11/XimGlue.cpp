@@ -225,6 +225,17 @@ InputOwner g_focusOwner;
 // The context the panes were last placed for (connection 0: none).
 InputOwner g_placedFor;
 
+bool IsFocusOwner(uint16_t connect, uint16_t ic) {
+  return g_focusOwner.connect == connect && g_focusOwner.ic == ic;
+}
+
+bool IsInputOwner(uint16_t connect, uint16_t ic) {
+  return g_inputOwner.connect == connect && g_inputOwner.ic == ic;
+}
+
+// Whether the engine holds typed keys (what the keys pane shows).
+bool Composing() { return !dictionary.m_strKeySeq.IsEmpty() || dictionary.m_nZuCiMode != 0; }
+
 // Keys of a context that gained the focus wait while a context that had it
 // before may still have keys on their way (see KeyOrder.h).
 keyorder::KeyOrder g_keyOrder;
@@ -239,22 +250,17 @@ void StopKeyOrderTimer() {
   g_keyOrderTimer = 0;
 }
 
+// Whether a context has keys half typed: it is the one the input belongs
+// to, and the engine holds keys or the i-mode.
+bool HalfTyped(keyorder::Context c) {
+  return IsInputOwner(c.connect, c.ic) && (Composing() || dictionary.m_bIMode);
+}
+
 // The keys that waited and may go now go, in order.
 void LetWaitingKeysGo() {
-  for (IMForwardEventStruct& key : g_keyOrder.TakeFree()) TakeForwardedKey(ims, &key);
+  for (IMForwardEventStruct& key : g_keyOrder.TakeFree(HalfTyped)) TakeForwardedKey(ims, &key);
   if (!g_keyOrder.Holding()) StopKeyOrderTimer();
 }
-
-bool IsFocusOwner(uint16_t connect, uint16_t ic) {
-  return g_focusOwner.connect == connect && g_focusOwner.ic == ic;
-}
-
-bool IsInputOwner(uint16_t connect, uint16_t ic) {
-  return g_inputOwner.connect == connect && g_inputOwner.ic == ic;
-}
-
-// Whether the engine holds typed keys (what the keys pane shows).
-bool Composing() { return !dictionary.m_strKeySeq.IsEmpty() || dictionary.m_nZuCiMode != 0; }
 
 // Keys now come from (connect, ic): what was half typed for another context
 // is dropped, with its panes.
@@ -658,7 +664,7 @@ bool XimKeyOrderTimer(int slot) {
 
 int XimForwardEventHandler(XIMS im, IMForwardEventStruct* call_data) {
   if (!call_data->event.xkey.display) call_data->event.xkey.display = im->core.display;
-  if (g_keyOrder.HoldIfItMustWait(*call_data)) {
+  if (g_keyOrder.HoldIfItMustWait(*call_data, HalfTyped)) {
     if (!g_keyOrderTimer && ghMainePane) {
       const int slot = CreateTimer(kKeysOnTheirWayMs, ghMainePane);
       g_keyOrderTimer = NoTimer(slot) ? 0 : slot;
