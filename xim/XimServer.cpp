@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "xim/internal/Xi18nCore.h"
+
 namespace {
 
 const char* FindModifiers(const XIMArg* args) {
@@ -68,3 +70,7 @@ int IMPreeditEnd(XIMS ims, IMProtocol* call_data) {
 }
 
 int IMSyncXlib(XIMS ims, IMProtocol* call_data) { return ims->methods->syncXlib(ims, call_data); }
+
+void IMSendHeld(XIMS ims) {
+  if (ims && ims->protocol) _Xi18nSendHeldAll(ims);
+}

@@ -168,3 +168,8 @@ int IMPreeditStart(XIMS ims, IMProtocol* call_data);
 int IMPreeditEnd(XIMS ims, IMProtocol* call_data);
 // Sends XIM_SYNC for the record's input context.
 int IMSyncXlib(XIMS ims, IMProtocol* call_data);
+// Keys sent back and commits wait while their input context is without the
+// keyboard focus, a second at most: what waited longer goes at the
+// client's next message or at this call, which the server makes now and
+// then.
+void IMSendHeld(XIMS ims);

@@ -32,8 +32,9 @@ int WinMsgProc(XEvent* event) {
     case WM_AFC_CREATE: OnBarCreate(event->xclient.window); return 1;
     case WM_AFC_AFTERCREATE: PlaceStatusWindow(); return 1;
     case WM_AFC_TIMER:
-      // Keys that waited for another client's keys go at last, even while a
-      // menu or dialog is up.
+      // What waited long for a client's focus or for another client's keys
+      // goes, even while a menu or dialog is up.
+      IMSendHeld(ims);
       if (XimKeyOrderTimer(static_cast<int>(WinMsgWord(event, 0)))) return 1;
       OnBarTimer(static_cast<int>(WinMsgWord(event, 0)));
       return 1;

@@ -523,9 +523,21 @@ TEST_F(Core, CommitToAContextWithoutTheFocusWaitsForItsFocusIn) {
   ASSERT_EQ(sentTo(), (std::vector<unsigned>{5, 4}));
   EXPECT_EQ(g_sent[1].bytes[0], XIM_COMMIT);
   EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 1);
-  // A context that goes away takes what waits for it along.
+  // A second at most: then the commit goes without the focus, asking no
+  // reply (the key filter that would answer is off).
   deliver(IdsMessage(XIM_SYNC_REPLY, id, 4));
   deliver(IdsMessage(XIM_UNSET_IC_FOCUS, id, 4));
+  g_sent.clear();
+  commit(4, ab);
+  ASSERT_EQ(_Xi18nFindClient(m_core, id)->held.size(), 1u);
+  IMSendHeld(&m_ims);
+  EXPECT_TRUE(g_sent.empty());
+  _Xi18nFindClient(m_core, id)->held.front().waits_since_ms -= kFocusWaitMs;
+  IMSendHeld(&m_ims);
+  ASSERT_EQ(sentTo(), (std::vector<unsigned>{4}));
+  EXPECT_EQ(g_sent[0].bytes[4 + 4], XimLookupChars);  // the flag, without XimSYNCHRONUS
+  EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 0);
+  // A context that goes away takes what waits for it along.
   commit(4, ab);
   _Xi18nForgetIC(m_core, id, 4);
   EXPECT_TRUE(_Xi18nFindClient(m_core, id)->held.empty());
@@ -599,6 +611,26 @@ TEST_P(KeyReadOutOfFocus, IsMadeGoodAtTheFocusIn) {
   EXPECT_EQ(m[12] & 0x7f, tc.sentType);              // the event's type
   EXPECT_EQ(m[13], 38);                              // its keycode
   EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 1);  // its reply is awaited
+}
+
+// A key sent back to a context without the focus waits a second at most;
+// then it goes, and is made good at the context's next focus-in.
+TEST_F(Core, AKeySentBackWaitsForTheFocusASecondAtMost) {
+  m_core->address.improto = SendBackHandler;
+  const uint16_t id = Client('l')->connect_id;
+  _Xi18nSetEventMask(&m_ims, id, id, 1, KeyPressMask | KeyReleaseMask, 0);
+  Deliver(&m_ims, id, IdsMessage(XIM_UNSET_IC_FOCUS, id, 1));
+  g_sent.clear();
+  Deliver(&m_ims, id, ForwardedKey(id, 1, 38));
+  EXPECT_TRUE(g_sent.empty());
+  _Xi18nFindClient(m_core, id)->held.front().waits_since_ms -= kFocusWaitMs;
+  IMSendHeld(&m_ims);
+  ASSERT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_sent[0].bytes[12] & 0x7f, KeyPress);
+  EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 1);
+  Deliver(&m_ims, id, IdsMessage(XIM_SET_IC_FOCUS, id, 1));
+  ASSERT_EQ(g_sent.size(), 2u);
+  EXPECT_EQ(g_sent[1].bytes[12] & 0x7f, KeyRelease);
 }
 
 INSTANTIATE_TEST_SUITE_P(

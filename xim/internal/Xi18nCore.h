@@ -88,6 +88,9 @@ struct XIMHeldMessage {
   uint16_t key_ic = 0;       // a key sent back: its input context; else 0
   uint16_t ic = 0;           // the input context it is for
   bool needs_focus = false;  // goes out only while that context has the focus
+  // Since when it waits for its context's focus (the steady clock, ms; 0:
+  // it does not).
+  int64_t waits_since_ms = 0;
 };
 
 struct Xi18nClient {
@@ -109,7 +112,10 @@ struct Xi18nClient {
   // context is without the focus: after XIM_UNSET_IC_FOCUS until
   // XIM_SET_IC_FOCUS, and while the client has said so in a message the
   // server has not read yet. The messages of other contexts pass it; those
-  // of one context keep their order.
+  // of one context keep their order. A message waits a second at most
+  // (kFocusWaitMs): a window the user leaves for longer still gets its
+  // text, a commit then without asking for a reply and a key sent back
+  // made good at the next focus-in, as below.
   std::deque<XIMHeldMessage> held;
   // The key sent back last, while the client owes its sync reply (input
   // context 0: none). Xlib answers that reply when the key's event passes
@@ -241,6 +247,12 @@ void _Xi18nFocusChanges(XIMS ims, uint16_t connect_id, uint16_t ic_id, bool focu
 // Sends held messages until one asks for a reply again; those whose context
 // is without the focus stay.
 void _Xi18nSendHeld(XIMS ims, uint16_t connect_id);
+
+// How long a key sent back or a commit waits for its context's focus at
+// most; IMSendHeld sends what waited longer.
+constexpr int64_t kFocusWaitMs = 1000;
+// Every client's held messages are looked at again (IMSendHeld).
+void _Xi18nSendHeldAll(XIMS ims);
 
 // ---- the server's method implementations (Xi18n_im_methods) ----
 

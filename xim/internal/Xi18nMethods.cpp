@@ -6,6 +6,7 @@
 #include <X11/X.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -196,6 +197,28 @@ bool MayGo(XIMS ims, const Xi18nClient* client, const XIMHeldMessage& m) {
          !t.focus_out_ahead(ims, static_cast<uint16_t>(client->connect_id), m.ic);
 }
 
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A message that waited for its context's focus longer than it may goes
+// without it: a commit asks for no reply (the key filter that would answer
+// is off), a key sent back asks as ever and is made good at the focus-in.
+bool WaitedTooLong(Xi18nClient* client, XIMHeldMessage& m) {
+  const int64_t now = NowMs();
+  if (m.waits_since_ms == 0) m.waits_since_ms = now;
+  if (now - m.waits_since_ms < kFocusWaitMs) return false;
+  m.needs_focus = false;
+  if (m.major == XIM_COMMIT && m.asks_reply && m.body.size() >= 6) {
+    m.asks_reply = false;
+    // The flag follows the two ids, in the client's byte order.
+    m.body[client->byte_order == 'B' ? 5 : 4] &= static_cast<uint8_t>(~XimSYNCHRONUS);
+  }
+  return true;
+}
+
 }  // namespace
 
 int _Xi18nSendInTurn(XIMS ims, uint16_t connect_id, XIMHeldMessage m) {
@@ -223,7 +246,7 @@ void _Xi18nSendHeld(XIMS ims, uint16_t connect_id) {
     Xi18nClient* client = _Xi18nFindClient(core, connect_id);
     if (!client || client->sync || i >= client->held.size()) return;
     XIMHeldMessage& next = client->held[i];
-    if (Contains(waiting, next.ic) || !MayGo(ims, client, next)) {
+    if (Contains(waiting, next.ic) || (!MayGo(ims, client, next) && !WaitedTooLong(client, next))) {
       waiting.push_back(next.ic);
       ++i;
       continue;
@@ -236,8 +259,18 @@ void _Xi18nSendHeld(XIMS ims, uint16_t connect_id) {
     if (client && sent && m.asks_reply) {
       client->sync = 1;
       NoteSent(client, m);
+      // Sent while the context is without the focus: read out of focus.
+      if (m.key_ic && Contains(client->unfocused_ics, m.key_ic))
+        client->returned_key.unread_out_of_focus = true;
     }
   }
+}
+
+void _Xi18nSendHeldAll(XIMS ims) {
+  std::vector<uint16_t> ids;
+  for (Xi18nClient* c = Xi18nOf(ims)->address.clients; c; c = c->next)
+    if (!c->held.empty()) ids.push_back(static_cast<uint16_t>(c->connect_id));
+  for (const uint16_t id : ids) _Xi18nSendHeld(ims, id);
 }
 
 void _Xi18nFocusChanges(XIMS ims, uint16_t connect_id, uint16_t ic_id, bool focus_in) {
