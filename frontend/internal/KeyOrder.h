@@ -7,13 +7,14 @@
 //
 // A client says when its input context gains the focus and when it loses
 // it, and it says the loss after the keys typed before it. So while a
-// context that gained the focus earlier, with keys half typed, has not said
-// it lost it, the keys of a context that gained it later wait here; they go
-// once every such context has said so (or is gone), or when kvr stops
-// waiting for one that never says it (a client stopped or hung, or one that
-// never says it loses the focus: the wait is bounded by a timer, after
-// which those contexts count as without the focus). A context with nothing
-// half typed holds no one up.
+// context that gained the focus earlier and may still have keys on their
+// way has not said it lost it, the keys of a context that gained it later
+// wait here; they go once every such context has said so (or is gone), or
+// when kvr stops waiting for one that does not say it (a client stopped or
+// hung: the wait is bounded by a timer, after which those contexts count as
+// without the focus). Which contexts may still have keys on their way is
+// the caller's to tell (a client that never says it lost the focus and has
+// nothing typed holds no one up).
 #pragma once
 
 #include <cstdint>
@@ -38,10 +39,10 @@ class KeyOrder {
   // every context of the connection).
   void Lost(Context c);
   void Gone(uint16_t connect, uint16_t ic);
-  // Whether a context has keys half typed.
+  // Whether a context may still have keys on their way.
   using Typing = std::function<bool(Context)>;
   // Whether a key of c must wait for the keys of a context that gained the
-  // focus before it and has keys half typed.
+  // focus before it and may still have keys on their way.
   bool MustWait(Context c, const Typing& typing) const;
   // Keeps a key that must wait (true), or says it may go (false).
   bool HoldIfItMustWait(const IMForwardEventStruct& key, const Typing& typing);

@@ -250,15 +250,23 @@ void StopKeyOrderTimer() {
   g_keyOrderTimer = 0;
 }
 
-// Whether a context has keys half typed: it is the one the input belongs
-// to, and the engine holds keys or the i-mode.
-bool HalfTyped(keyorder::Context c) {
+// Connections that have said a context lost the focus: they say it each
+// time, after the keys typed before.
+std::vector<uint16_t> g_saysFocusOut;
+
+// Whether a context may still have keys on their way: its client says when
+// it loses the focus (and has not said it yet), or it has keys half typed
+// (the input belongs to it, and the engine holds keys or the i-mode). A
+// client that never says it is not waited for when it has nothing typed.
+bool MayStillType(keyorder::Context c) {
+  if (std::find(g_saysFocusOut.begin(), g_saysFocusOut.end(), c.connect) != g_saysFocusOut.end())
+    return true;
   return IsInputOwner(c.connect, c.ic) && (Composing() || dictionary.m_bIMode);
 }
 
 // The keys that waited and may go now go, in order.
 void LetWaitingKeysGo() {
-  for (IMForwardEventStruct& key : g_keyOrder.TakeFree(HalfTyped)) TakeForwardedKey(ims, &key);
+  for (IMForwardEventStruct& key : g_keyOrder.TakeFree(MayStillType)) TakeForwardedKey(ims, &key);
   if (!g_keyOrder.Holding()) StopKeyOrderTimer();
 }
 
@@ -333,6 +341,8 @@ int XimDisconnectHandler(XIMS, IMDisConnectStruct* call_data) {
     g_inputOwner = {};
   }
   // Keys that waited for this client's keys wait no more.
+  g_saysFocusOut.erase(std::remove(g_saysFocusOut.begin(), g_saysFocusOut.end(), id),
+                       g_saysFocusOut.end());
   g_keyOrder.Gone(id, 0);
   LetWaitingKeysGo();
   return 1;
@@ -530,6 +540,9 @@ int XimSetFocusHandler(XIMS, IMChangeFocusStruct* call_data) {
 
 int XimUnsetFocusHandler(XIMS, IMChangeFocusStruct* call_data) {
   UnGrabSomeKeys();
+  if (std::find(g_saysFocusOut.begin(), g_saysFocusOut.end(), call_data->connect_id) ==
+      g_saysFocusOut.end())
+    g_saysFocusOut.push_back(call_data->connect_id);
   g_keyOrder.Lost({call_data->connect_id, call_data->icid});
   LetWaitingKeysGo();
   // A client's focus-out may come after the next client's focus-in: it must
@@ -664,7 +677,7 @@ bool XimKeyOrderTimer(int slot) {
 
 int XimForwardEventHandler(XIMS im, IMForwardEventStruct* call_data) {
   if (!call_data->event.xkey.display) call_data->event.xkey.display = im->core.display;
-  if (g_keyOrder.HoldIfItMustWait(*call_data, HalfTyped)) {
+  if (g_keyOrder.HoldIfItMustWait(*call_data, MayStillType)) {
     if (!g_keyOrderTimer && ghMainePane) {
       const int slot = CreateTimer(kKeysOnTheirWayMs, ghMainePane);
       g_keyOrderTimer = NoTimer(slot) ? 0 : slot;

@@ -23,8 +23,9 @@ IMForwardEventStruct Key(uint16_t connect, unsigned keycode) {
 }
 
 // Steps: "+N" client N says its context gained the focus, "-N" lost it,
-// "xN" client N is gone, "hN" client N has keys half typed, "cN" its word
-// is complete, "kN.C" a key C of client N arrives, "stop" kvr waits no
+// "xN" client N is gone, "hN" client N may still have keys on their way
+// (it says when it loses the focus, or has keys half typed), "cN" it may
+// not, "kN.C" a key C of client N arrives, "stop" kvr waits no
 // longer. What the keys taken give is the order keys reach the
 // engine: a key taken at once, or the keys let go after a step.
 struct Case {
@@ -78,6 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LateKeysOfTheFirstGoFirst",
              {"+1", "h1", "k1.10", "+2", "k2.20", "k2.21", "k1.11", "-1", "k2.22"},
              {10, 11, 20, 21, 22}},
+        // None of the first window's keys has arrived yet: the second's
+        // wait all the same, since the first's client says when it loses
+        // the focus.
+        Case{"NoneOfTheFirstWindowsKeysHasArrivedYet",
+             {"+1", "h1", "+2", "k2.20", "k1.10", "k1.11", "-1", "k2.21"},
+             {10, 11, 20, 21}},
         // A client that never says it lost the focus (stopped): the keys
         // wait until kvr stops waiting, then go in order.
         Case{"AStoppedClientIsWaitedForABoundedTime",
@@ -85,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
              {10, 20, 21, 22}},
         Case{
             "AClientThatGoesAwayEndsTheWait", {"+1", "h1", "+2", "k2.20", "x1", "k2.21"}, {20, 21}},
-        // Nothing half typed, nothing to wait for: clients that never say
-        // they lost the focus hold no one up.
+        // Nothing on its way, nothing to wait for: a client that never says
+        // it lost the focus and has nothing typed holds no one up.
         Case{"AnIdleContextHoldsNoOne", {"+1", "+2", "k2.20", "+1", "k1.10"}, {20, 10}},
         Case{"ClientsThatSayNothingOfTheFocus", {"k1.10", "+2", "k2.20", "k1.11"}, {10, 20, 11}},
         // A context's keys keep their order once one of them waits.
