@@ -723,12 +723,7 @@ void TakeForwardedKey(XIMS im, IMForwardEventStruct* call_data) {
   AArray<IMForwardEventStruct, IMForwardEventStruct&> replay;
   replay.Copy(held);
   for (int i = 0; i < replay.GetSize(); ++i) Deliver(im, &replay[i]);
-  return;
 }
-
-}  // namespace
-
-namespace {
 
 // Another client's trigger comes while a holding waits for the release of
 // this client's trigger letter: the holding ends now, as that release
