@@ -613,6 +613,38 @@ TEST_P(KeyReadOutOfFocus, IsMadeGoodAtTheFocusIn) {
   EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 1);  // its reply is awaited
 }
 
+int CommitHandler(XIMS ims, IMProtocol* call) {
+  if (call->major_code != XIM_FORWARD_EVENT) return 1;
+  char text[] = "ab";
+  IMCommitStruct commit = CharsCommit(call->forwardevent.connect_id, call->forwardevent.icid, text);
+  EXPECT_EQ(IMCommitString(ims, &commit), 1);
+  return 1;
+}
+
+// A commit the client read out of focus (its focus-out came before the
+// reply) is made good at the focus-in as a key sent back is: with the
+// release of the last key its context forwarded, asking for the reply.
+TEST_F(Core, ACommitReadOutOfFocusIsMadeGoodAtTheFocusIn) {
+  m_core->address.improto = CommitHandler;
+  const uint16_t id = Client('l')->connect_id;
+  _Xi18nSetEventMask(&m_ims, id, id, 1, KeyPressMask | KeyReleaseMask, 0);
+  g_sent.clear();
+  Deliver(&m_ims, id, ForwardedKey(id, 1, 38));
+  ASSERT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_sent[0].bytes[0], XIM_COMMIT);
+  Deliver(&m_ims, id, IdsMessage(XIM_UNSET_IC_FOCUS, id, 1));
+  Deliver(&m_ims, id, IdsMessage(XIM_SET_IC_FOCUS, id, 1));
+  ASSERT_EQ(g_sent.size(), 2u);
+  const std::vector<uint8_t>& m = g_sent[1].bytes;
+  ASSERT_EQ(m.size(), 4u + 8u + kWireEventSize);
+  EXPECT_EQ(m[0], XIM_FORWARD_EVENT);
+  EXPECT_EQ(m[6], 1);                              // the context
+  EXPECT_EQ(m[8] & XimSYNCHRONUS, XimSYNCHRONUS);  // it asks for the reply
+  EXPECT_EQ(m[12] & 0x7f, KeyRelease);
+  EXPECT_EQ(m[13], 38);
+  EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 1);
+}
+
 // A key sent back to a context without the focus waits a second at most;
 // then it goes, and is made good at the context's next focus-in.
 TEST_F(Core, AKeySentBackWaitsForTheFocusASecondAtMost) {

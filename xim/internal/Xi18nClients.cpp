@@ -22,6 +22,7 @@ void FreePending(Xi18nClient* client) {
   client->held = {};
   client->forwarding_ics = {};
   client->unfocused_ics = {};
+  client->last_keys = {};
 }
 
 }  // namespace

@@ -125,7 +125,9 @@ struct Xi18nClient {
   // filter sees, once the focus is back, is taken for it and goes to the
   // application instead of the server. `unread_out_of_focus` marks that
   // case; the context's next focus-in sends the key's release, which the
-  // filter takes in its place (`_Xi18nFocusChanges`).
+  // filter takes in its place (`_Xi18nFocusChanges`). A commit awaiting its
+  // reply is kept the same way, with the last key the context forwarded
+  // (its release makes good a commit read out of focus).
   struct ReturnedKey {
     uint16_t ic = 0;
     std::vector<uint8_t> body;
@@ -142,6 +144,8 @@ struct Xi18nClient {
   // kvr's menu, which takes the focus) must not wait for a reply that
   // never comes, and a key sent back that one reads is made good later.
   std::vector<uint16_t> unfocused_ics;
+  // The body of the last key each input context forwarded.
+  std::vector<std::pair<uint16_t, std::vector<uint8_t>>> last_keys;
   void* trans_rec;  // the transport's record of this client
   Xi18nClient* next;
 };
@@ -253,6 +257,9 @@ void _Xi18nSendHeld(XIMS ims, uint16_t connect_id);
 constexpr int64_t kFocusWaitMs = 1000;
 // Every client's held messages are looked at again (IMSendHeld).
 void _Xi18nSendHeldAll(XIMS ims);
+
+// Keeps the body of a key the context forwarded (an XIM_FORWARD_EVENT body).
+void _Xi18nNoteForwardedKey(Xi18nClient* client, uint16_t ic_id, const uint8_t* body, int length);
 
 // ---- the server's method implementations (Xi18n_im_methods) ----
 

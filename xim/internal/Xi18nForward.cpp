@@ -37,6 +37,8 @@ void ProcessForwardEvent(XIMS ims, IMProtocol* call_data, const uint8_t* body, i
                         &f.event)) {
     return;
   }
+  if (Xi18nClient* client = _Xi18nFindClient(core, call_data->any.connect_id))
+    _Xi18nNoteForwardedKey(client, f.icid, body, kForwardFields + kWireEventSize);
   _Xi18nCallHandler(ims, call_data);
 }
 

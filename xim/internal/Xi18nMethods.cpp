@@ -165,6 +165,12 @@ void _Xi18nForgetIC(Xi18nCore* core, uint16_t connect_id, uint16_t ic_id) {
   held.erase(std::remove_if(held.begin(), held.end(),
                             [&](const XIMHeldMessage& m) { return m.ic == ic_id; }),
              held.end());
+  auto& last = client->last_keys;
+  last.erase(std::remove_if(last.begin(), last.end(),
+                            [&](const std::pair<uint16_t, std::vector<uint8_t>>& k) {
+                              return k.first == ic_id;
+                            }),
+             last.end());
   if (client->returned_key.ic == ic_id) client->returned_key = {};
 }
 
@@ -180,9 +186,20 @@ void NoteSent(Xi18nClient* client, const XIMHeldMessage& m) {
   if (!m.asks_reply) return;
   Xi18nClient::ReturnedKey& k = client->returned_key;
   k = {};
-  if (m.key_ic == 0) return;
-  k.ic = m.key_ic;
-  k.body = m.body;
+  if (m.key_ic != 0) {
+    k.ic = m.key_ic;
+    k.body = m.body;
+    return;
+  }
+  // A commit: the last key its context forwarded stands in for it, asking
+  // for the reply as a key sent back does.
+  for (const auto& last : client->last_keys) {
+    if (last.first != m.ic || last.second.size() < 8) continue;
+    k.ic = m.ic;
+    k.body = last.second;
+    // The flag follows the two ids, in the client's byte order.
+    k.body[client->byte_order == 'B' ? 5 : 4] |= XimSYNCHRONUS;
+  }
 }
 
 // Whether m may go now: not while its context is without the focus, nor
@@ -264,6 +281,17 @@ void _Xi18nSendHeld(XIMS ims, uint16_t connect_id) {
         client->returned_key.unread_out_of_focus = true;
     }
   }
+}
+
+void _Xi18nNoteForwardedKey(Xi18nClient* client, uint16_t ic_id, const uint8_t* body, int length) {
+  if (length <= 0) return;
+  for (auto& last : client->last_keys) {
+    if (last.first == ic_id) {
+      last.second.assign(body, body + length);
+      return;
+    }
+  }
+  client->last_keys.emplace_back(ic_id, std::vector<uint8_t>(body, body + length));
 }
 
 void _Xi18nSendHeldAll(XIMS ims) {
