@@ -405,7 +405,9 @@ class CChnChars {
   // act 0 records the state an Escape starts from (always 1); act 1 says
   // whether that Escape still counts as used (hides the status window).
   int DicStateAct(int act);
-  // Commits the typed letters (before any tone or stroke key) as English.
+  // Commits the typed letters (before any tone or stroke key) as English;
+  // while a word is built, the characters chosen for it first, as
+  // SendInputAsTyped sends them.
   void EnterAsEnglish(unsigned long window);
   void DoEnglishKeyDown(unsigned long key);
   void DoAfterSwitch2Chn();
@@ -452,8 +454,8 @@ class CChnChars {
   // The input as the user typed it goes to window and the input is reset:
   // the characters chosen for a word being built, then the keys not chosen
   // yet (pinyin without its tone and stroke keys, no wildcard). Nothing
-  // when nothing is typed. A switch to English input and left Alt+Space
-  // keep what was typed this way.
+  // when nothing is typed. A switch to English input, left Alt+Space and
+  // right Alt+E while a word is built keep what was typed this way.
   void SendInputAsTyped(unsigned long window);
   // The text SendInputAsTyped sends.
   CString InputAsTyped();

@@ -32,9 +32,13 @@ bool CompositionOpen() { return !dictionary.m_strKeySeq.IsEmpty() || dictionary.
 // A pressed key the engine left while a composition is open, and that
 // leaves it open, stays with kvr: in the client it would act beside the
 // composition the user sees (PageDown scrolling a terminal, an arrow
-// moving its cursor). Modifiers still go on, so the client knows them.
+// moving its cursor). Modifiers still go on, so the client knows them, and
+// so does a plain Return: the engine leaves it to the client on purpose
+// (one or two pinyin keys stay typed while the line ends), and kept, it
+// did nothing.
 int KeptWhileComposing(bool wasOpen, uint32_t key, int used) {
-  if (used || !wasOpen || IsModifierKey(key) || !CompositionOpen()) return used;
+  const bool plainReturn = key == keysym::kReturn && !dictionary.m_bCtrl && !dictionary.m_bAlt;
+  if (used || !wasOpen || IsModifierKey(key) || plainReturn || !CompositionOpen()) return used;
   return 1;
 }
 

@@ -336,6 +336,12 @@ void CChnChars::ReChooseZuCiSegment(const CString& text, int oldIndex) {
 }
 
 void CChnChars::EnterAsEnglish(unsigned long window) {
+  // The key string holds only the segment being filled: the characters
+  // chosen before it and the keys after it would go with the reset.
+  if (m_nZuCiMode) {
+    SendInputAsTyped(window);
+    return;
+  }
   CString s = m_strKeySeq;
   s.SpanExcluding(gszPingZeMa);
   s.SpanExcluding(gszBiHuaMa);

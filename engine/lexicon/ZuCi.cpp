@@ -90,15 +90,13 @@ int CChnChars::ZuCiCompleted(typCharFatFmt* pick) {
   bool keysUsed;
   if (cfgInputManager.IsPinYinMethod() && !cfgInputManager.ShuangPin &&
       len > kTrailingKeyMinLength && lastEnd == len - 1) {
-    // One key left over: a trailing consonant is a slip (xian + n); a final
-    // a, o or e counts only when the pick itself ended with it.
+    // One key left over counts as used only when the pick's own reading
+    // ended with it (a reading of xian over the keys xia|n). Any other key
+    // stays typed for the user to see and go on with: taken for a slip, the
+    // r of yihuir (一会儿) vanished with the word.
     const char c = m_strZuCiKeys[len - 1];
-    if (c != 'a' && c != 'o' && c != 'e') {
-      keysUsed = true;
-    } else {
-      const size_t k = pick ? strnlen(pick->key, sizeof pick->key) : 0;
-      keysUsed = k > 0 && pick->key[k - 1] == c && c != m_strZuCiKeys[len - 2];
-    }
+    const size_t k = pick ? strnlen(pick->key, sizeof pick->key) : 0;
+    keysUsed = k > 0 && pick->key[k - 1] == c && c != m_strZuCiKeys[len - 2];
   } else {
     keysUsed = lastEnd >= len;
   }

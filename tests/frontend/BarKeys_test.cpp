@@ -126,8 +126,9 @@ TEST_F(BarKeysTest, EngineResultIsTheKeyResult) {
 }
 
 // While keys are typed (or a phrase is built), a pressed key the engine
-// leaves stays with kvr, unless it is a modifier or the engine closed the
-// composition with it; without a composition it goes back to the client.
+// leaves stays with kvr, unless it is a modifier or a plain Return or the
+// engine closed the composition with it; without a composition it goes back
+// to the client.
 TEST_F(BarKeysTest, KeysTheEngineLeavesDuringACompositionStay) {
   struct Case {
     const char* typed;
@@ -152,6 +153,11 @@ TEST_F(BarKeysTest, KeysTheEngineLeavesDuringACompositionStay) {
       {"shi", 0, false, XK_Next, 0, 0, false, 0},
       // A key that ended the composition goes on to the client.
       {"shi", 0, true, XK_Return, 0, 0, true, 0},
+      // Return the engine left goes on too, the keys staying typed (one or
+      // two pinyin keys).
+      {"a", 0, true, XK_Return, 0, 0, false, 0},
+      {"zh", 0, true, XK_Return, 0, 0, false, 0},
+      {"zh", 0, true, XK_Return, kCtrl, 0, false, 1},
       // Nothing typed: the client's.
       {"", 0, true, XK_Next, 0, 0, false, 0},
       {"", 0, true, XK_Prior, 0, 0, false, 0},

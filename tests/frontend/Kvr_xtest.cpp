@@ -275,6 +275,27 @@ const Case kCases[] = {
      "hello\n", "", nullptr, false, kBurst},
     {"RightAltEGivesTheKeysXlib", ClientKind::XlibGbk, "<C-space>hello<R-e><Return><C-space>",
      "hello\r", "", nullptr, false, kBurst},
+    // While a word is built, right Alt+E gives the characters chosen, then
+    // the keys not chosen yet ("2" picks 我 for wo).
+    {"RightAltEKeepsAHalfBuiltWord", ClientKind::XtermUtf8,
+     "<C-space>womenshizhongguoren2<R-e><C-space>", "我menshizhongguoren", "", nullptr},
+    {"RightAltEKeepsAHalfBuiltWordBurst", ClientKind::XtermUtf8,
+     "<C-space>womenshizhongguoren2<R-e><C-space>", "我menshizhongguoren", "", nullptr, false,
+     kBurst},
+    // The keys a pick does not cover stay typed (the r of yihuir after 一会),
+    // and the switch to English gives them.
+    {"KeyAfterThePickStaysXterm", ClientKind::XtermUtf8, "<C-space>yihuir<space><C-space>", "一会r",
+     "", nullptr},
+    {"KeyAfterThePickStaysGtk", ClientKind::GtkEntry, "<C-space>yihuir<space><C-space>", "一会r",
+     "", nullptr},
+    {"KeyAfterAShortPickStays", ClientKind::XtermUtf8, "<C-space>nar<space><C-space>", "那r", "",
+     nullptr},
+    // Return with one or two pinyin keys ends the client's line; the keys
+    // stay typed.
+    {"ReturnWithOnePinyinKeyXterm", ClientKind::XtermUtf8, "<C-space>a<Return><space><C-space>",
+     "\n啊", "", nullptr},
+    {"ReturnWithTwoPinyinKeysXlib", ClientKind::XlibGbk, "<C-space>zh<Return><C-space>", "\rzh", "",
+     nullptr},
 };
 
 class Typing : public testing::TestWithParam<Case> {

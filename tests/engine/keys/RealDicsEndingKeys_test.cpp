@@ -154,6 +154,81 @@ TEST_F(EndingKeys, ShapeCodeTypesOnAfterReturn) {
   }
 }
 
+// Right Alt+E gives what was typed as English; while a word is built, the
+// characters chosen for it first, then every key not chosen yet, as a
+// switch to English input gives them (it sent the segment's keys alone).
+TEST_F(EndingKeys, RightAltEKeepsTheCharactersChosen) {
+  const Key rightAltE[] = {K(keysym::kAltR, kRightAlt, ""), K('E', kRightAlt, "e")};
+  struct Case {
+    const char* name;
+    std::vector<Key> script;
+    const char* want;
+  } const cases[] = {
+      {"womenshizhongguoren 2", {T("womenshizhongguoren"), K('2')}, "我menshizhongguoren"},
+      {"echo Space", {T("echo"), K(keysym::kSpace)}, "额cho"},
+      {"wokuai Return", {T("wokuai"), K(keysym::kReturn)}, "wokuai"},  // nothing chosen yet
+      {"hello", {T("hello")}, "hello"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Begin(lookuptest::PinYinSettings());
+    Play(c.script);
+    ASSERT_TRUE(Commits().empty());
+    Play({rightAltE[0], rightAltE[1]});
+    EXPECT_EQ(Texts(), V{c.want});
+    EXPECT_EQ(Keys(), "");
+    EXPECT_EQ(dictionary.m_nZuCiMode, 0);
+  }
+}
+
+// A pick that covers part of the keys leaves the rest typed: the
+// characters chosen, then the keys left for the next segment, however many
+// keys the pick covered (the r of yihuir went with the word, after five
+// keys of nine or more).
+TEST_F(EndingKeys, APickLeavesTheKeysItDidNotCover) {
+  struct Case {
+    const char* keys;
+    const char* chosen;  // the keys pane's characters; "" for a commit
+    const char* left;
+    const char* sent;
+  } const cases[] =
+      {
+          {"yihuir", "一会", "r", nullptr}, {"xianr", "先", "r", nullptr},
+          {"nar", "那", "r", nullptr},      {"wanr", "玩", "r", nullptr},
+          {"yihui", "", "", "一会"},  // every key covered: the word goes
+      };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Begin(lookuptest::PinYinSettings());
+    Type(c.keys);
+    EXPECT_EQ(Press(keysym::kSpace), 1);
+    EXPECT_EQ(Texts(), c.sent ? V{c.sent} : V{});
+    CString chosen;
+    dictionary.GetZuCiMatchedZis(chosen);
+    EXPECT_EQ(lookuptest::ToUtf8(chosen), c.chosen);
+    EXPECT_EQ(Keys(), c.left);
+  }
+}
+
+// Return with one or two pinyin keys is the client's and the keys stay
+// typed; with more it starts a word.
+TEST_F(EndingKeys, ReturnWithOneOrTwoPinyinKeysIsTheClients) {
+  struct Case {
+    const char* keys;
+    int used;
+    int zuCi;
+  } const cases[] = {{"a", 0, 0}, {"zh", 0, 0}, {"zho", 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Begin(lookuptest::PinYinSettings());
+    Type(c.keys);
+    EXPECT_EQ(Press(keysym::kReturn), c.used);
+    EXPECT_EQ(dictionary.m_nZuCiMode != 0, c.zuCi != 0);
+    EXPECT_EQ(c.zuCi ? std::string(dictionary.m_strZuCiKeys) : Keys(), c.keys);
+    EXPECT_TRUE(Texts().empty());
+  }
+}
+
 // The multi-row layout shows the following pages of the list on screen
 // now: a list of one page has no extra rows, so '/' is not a row switch,
 // the tip is the list's own and Space takes its first candidate.

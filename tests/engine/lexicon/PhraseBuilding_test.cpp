@@ -102,21 +102,33 @@ TEST_F(ZuCi, ForcedSendTakesTheSegmentsChosenSoFar) {
   EXPECT_EQ(dictionary.SetZuCiOneCharAndFireIfDone(nullptr, kWindow, 1, 1), 0) << "nothing chosen";
 }
 
-TEST_F(ZuCi, ATrailingConsonantIsASlipButAFinalVowelMustBeTyped) {
+// A key the last pick leaves over stays typed, as the next segment, unless
+// the pick's own reading ends with it; taken for a slip, the r of yihuir
+// and the second n of renwenn vanished with the word.
+TEST_F(ZuCi, AKeyLeftOverStaysUnlessThePicksReadingEndsWithIt) {
   struct Case {
     const char* keys;
     const char* key;
     int done;
   } const cases[] = {
-      {"renwenn", "wen", 1},   // n left over: ignored
+      {"renwenr", "wen", 0},   // r left over: the user's
+      {"renwenn", "wen", 0},   // n after n: typed twice
       {"renwena", "wen", 0},   // a left over, the pick did not use it
       {"renhuaa", "huaa", 0},  // a after a: never ignored
+      {"renxian", "xian", 1},  // the reading xian took the n the split left
+      {"renhuaa", "hua", 0},   // a after a, though the reading ends with it
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys);
+    SCOPED_TRACE(std::string(c.keys) + " " + c.key);
     Enter(c.keys, 3);
     PickFor("人", "ren", 3);
     EXPECT_EQ(PickFor("文", c.key, 6), c.done);
+    if (c.done) {
+      EXPECT_EQ(dictionary.m_nZuCiMode, 0);
+      continue;
+    }
+    EXPECT_EQ(Matched(), "人文");
+    EXPECT_EQ(std::string(dictionary.m_strKeySeq), std::string(1, c.keys[6]));
   }
 }
 
