@@ -13,6 +13,9 @@
 //     while the server's requests are recorded on the X server (RECORD),
 //     counted in total and, for those answered with a reply (each a wait
 //     for the X server), by type.
+//   - idle: at the end, the clients gone, both servers left alone (8 s),
+//     then their wake-ups (voluntary context switches) and CPU time
+//     counted over the same 20 s.
 // Prints medians and 90th percentiles per server and their ratio, then the
 // requests per commit.
 //
@@ -21,7 +24,8 @@
 // before the peer, and stops by process id whatever it started, so no box
 // is ever left waiting.
 //
-// XimServers_bench [--starts N] [--rounds N] [--trials N] [--no-peer]
+// XimServers_bench [--starts N] [--rounds N] [--trials N] [--idle SECONDS]
+//                  [--settle SECONDS] [--no-peer]
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
@@ -45,6 +49,7 @@
 #include "framework/SysUtil.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/KvrProcess.h"
+#include "tests/support/ProcCounters.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/XTestKeys.h"
 #include "tests/support/XimTestClient.h"
@@ -370,8 +375,38 @@ void Row(const char* what, const std::vector<double>& kvr, const std::vector<dou
     return;
   }
   const double pm = Percentile(peer, 50), p9 = Percentile(peer, 90);
-  std::printf("  %9.2f %9.2f  %7.2f %7.2f  %s\n", pm, p9, pm > 0 ? km / pm : 0.0,
-              p9 > 0 ? k9 / p9 : 0.0, unit);
+  std::printf("  %9.2f %9.2f", pm, p9);
+  for (const auto& [k, p] : {std::pair<double, double>{km, pm}, {k9, p9}}) {
+    if (p > 0)
+      std::printf("  %7.2f", k / p);
+    else
+      std::printf("  %7s", "-");  // no ratio to nothing
+  }
+  std::printf("  %s\n", unit);
+}
+
+// What servers did while left alone: wake-ups a second and CPU ticks over
+// the span, counted for all of them over the same span.
+struct Idle {
+  std::vector<double> wakeupsPerSecond, cpuTicks;
+};
+
+std::vector<Idle> MeasureIdle(const std::vector<pid_t>& pids, int settleS, int countS) {
+  std::this_thread::sleep_for(std::chrono::seconds(settleS));
+  std::vector<long> switches;
+  std::vector<long long> ticks;
+  for (pid_t pid : pids) {
+    switches.push_back(kvrtest::VoluntarySwitches(pid));
+    ticks.push_back(kvrtest::CpuTicks(pid));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(countS));
+  std::vector<Idle> idle(pids.size());
+  for (size_t k = 0; k < pids.size(); ++k) {
+    idle[k].wakeupsPerSecond.push_back(
+        static_cast<double>(kvrtest::VoluntarySwitches(pids[k]) - switches[k]) / countS);
+    idle[k].cpuTicks.push_back(static_cast<double>(kvrtest::CpuTicks(pids[k]) - ticks[k]));
+  }
+  return idle;
 }
 
 // The X requests one server made over a number of commits.
@@ -412,7 +447,8 @@ void PrintRequestCounts(const std::vector<Driver*>& drivers, const std::vector<C
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: XimServers_bench [--starts N] [--rounds N] [--trials N] [--no-peer]\n");
+               "usage: XimServers_bench [--starts N] [--rounds N] [--trials N] [--idle SECONDS] "
+               "[--settle SECONDS] [--no-peer]\n");
   return 2;
 }
 
@@ -425,16 +461,22 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
-  int starts = 5, rounds = 10, trials = 10;
+  int starts = 5, rounds = 10, trials = 10, idleS = 20, settleS = 8;
   bool withPeer = true;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--no-peer") {
       withPeer = false;
-    } else if ((a == "--starts" || a == "--rounds" || a == "--trials") && i + 1 < argc) {
+    } else if ((a == "--starts" || a == "--rounds" || a == "--trials" || a == "--idle" ||
+                a == "--settle") &&
+               i + 1 < argc) {
       const int v = std::atoi(argv[++i]);
       if (v < 1) return Usage();
-      (a == "--starts" ? starts : a == "--rounds" ? rounds : trials) = v;
+      (a == "--starts"   ? starts
+       : a == "--rounds" ? rounds
+       : a == "--trials" ? trials
+       : a == "--idle"   ? idleS
+                         : settleS) = v;
     } else {
       return Usage();
     }
@@ -589,6 +631,11 @@ int main(int argc, char** argv) {
     d->Quit();
     d->Collect("中国");
   }
+  // Both servers left alone, their clients gone.
+  std::vector<pid_t> servers = {kvr.Pid()};
+  if (withPeer) servers.push_back(peer.Pid());
+  const std::vector<Idle> idle = MeasureIdle(servers, settleS, idleS);
+  const Idle kvrIdle = idle[0], peerIdle = withPeer ? idle[1] : Idle();
   peer.Kill(SIGTERM);
   peer.Wait(10000);
   kvr.Stop();
@@ -611,6 +658,12 @@ int main(int argc, char** argv) {
   Row("first commit after start-up", kvrClient.firstMs, peerClient.firstMs, "ms");
   Row("RSS when ready", kvrRss, peerRss, "MiB");
   Row("RSS after the typing", kvrRssAfter, peerRssAfter, "MiB");
+  Row("idle: wake-ups a second", kvrIdle.wakeupsPerSecond, peerIdle.wakeupsPerSecond, "/s");
+  char cpuRow[48];
+  snprintf(cpuRow, sizeof cpuRow, "idle: CPU in %d s (after %d s)", idleS, settleS);
+  char tickUnit[32];
+  snprintf(tickUnit, sizeof tickUnit, "ticks of 1/%ld s", sysconf(_SC_CLK_TCK));
+  Row(cpuRow, kvrIdle.cpuTicks, peerIdle.cpuTicks, tickUnit);
   std::printf(
       "\nkvr/fcitx5 below 1: kvr is faster or smaller. Load average: %s at the start, %s at the "
       "end.\n",

@@ -12,7 +12,8 @@
 # engine on the shipped dictionaries), the typing-quality benchmark
 # (bench/quality: how often a word or a phrase typed as one string comes out
 # right), then the XIM benchmark on a private
-# Xvfb (start-up, memory, latency against fcitx5, X requests per commit).
+# Xvfb (start-up, memory, latency against fcitx5, X requests per commit,
+# wake-ups and CPU time while left alone).
 # Every program run is one this run built.
 # KVR_BENCH_QUICK=1 runs short versions (a smoke run, not figures).
 set -e
@@ -32,7 +33,7 @@ cmake --build "$build" -j "$jobs" --target kvr_dist $benches
 
 if [ -n "$KVR_BENCH_QUICK" ]; then
   gb="--benchmark_min_time=0.05"
-  xim="--starts 1 --rounds 2 --trials 2"
+  xim="--starts 1 --rounds 2 --trials 2 --idle 2 --settle 1"
   quality="--limit 20"
 else
   gb="--benchmark_repetitions=3 --benchmark_report_aggregates_only=true"

@@ -35,7 +35,7 @@ extern int gSysType;                        // distribution code (GetSysType)
 constexpr int gMaxTimers = 1024;     // timer slots
 constexpr int nReservedTimers = 1;   // slots below it are not handed out
 constexpr int idCaretTimer = 0;      // the caret's slot
-constexpr int gusecGrainSize = 300;  // idle wait in microseconds, tick in milliseconds
+constexpr int gusecGrainSize = 300;  // the timers' tick in milliseconds
 
 // --- Start and end ---------------------------------------------------------
 

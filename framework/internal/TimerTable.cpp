@@ -48,4 +48,14 @@ bool TimerTable::Pump(uint32_t now, const std::function<void(int, uint32_t, unsi
   return true;
 }
 
+uint32_t TimerTable::MsToNextTick(uint32_t now) const {
+  const uint32_t elapsed = now - m_lastTickMs;
+  return elapsed >= kTickMs ? 0 : kTickMs - elapsed;
+}
+
+uint32_t IdleWaitMs(const TimerTable* timers, uint32_t now, bool workWaiting) {
+  if (workWaiting) return 0;
+  return timers ? timers->MsToNextTick(now) : TimerTable::kTickMs;
+}
+
 }  // namespace afc

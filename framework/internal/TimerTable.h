@@ -46,10 +46,20 @@ class TimerTable {
 
   uint32_t TickCount() const { return m_tick; }
 
+  // Milliseconds until Pump advances the tick; 0 when it would now (also
+  // when the clock went back: the pump then ticks at once).
+  uint32_t MsToNextTick(uint32_t now) const;
+
  private:
   std::vector<Entry> m_entries;
   uint32_t m_tick = 0;
   uint32_t m_lastTickMs = 0;
 };
+
+// How long an idle loop may sleep, in milliseconds: 0 while work waits (an
+// event already read in); otherwise until the next tick, whatever timers
+// run, since every tick counts toward every timer's period and the idle
+// work runs at each wake-up; a full tick without a table.
+uint32_t IdleWaitMs(const TimerTable* timers, uint32_t now, bool workWaiting);
 
 }  // namespace afc

@@ -14,6 +14,7 @@
 
 #include "framework/CWinApp.h"
 #include "framework/SysUtil.h"
+#include "framework/internal/Clock.h"
 #include "framework/internal/KernelHooks.h"
 #include "framework/internal/Signals.h"
 #include "framework/internal/TimerTable.h"
@@ -34,6 +35,7 @@ namespace {
 // vector and poll rather than an fd_set, so a descriptor above 1023 is safe.
 std::vector<int> g_X_fds;
 Atom g_atomClipboard = 0;
+long g_waitLimitUs = -1;  // none
 
 unsigned long AllocEdgeColour(unsigned short r, unsigned short g, unsigned short b,
                               unsigned long fallback) {
@@ -48,6 +50,24 @@ unsigned long AllocEdgeColour(unsigned short r, unsigned short g, unsigned short
 double DotsPerInch(int pixels, int millimetres) {
   if (millimetres <= 0) return 96.0;
   return pixels / (millimetres / 25.4);
+}
+
+// Sleeps for at most waitMs, until the display's connection or one of Xlib's
+// internal connections has input; serves the internal connections that
+// woke it.
+void Sleep(uint32_t waitMs) {
+  std::vector<pollfd> fds;
+  fds.reserve(g_X_fds.size() + 1);
+  if (dsply) fds.push_back(pollfd{ConnectionNumber(dsply), POLLIN, 0});
+  const size_t internalFrom = fds.size();
+  for (int fd : g_X_fds) fds.push_back(pollfd{fd, POLLIN, 0});
+  long waitUs = static_cast<long>(waitMs) * 1000L;
+  if (g_waitLimitUs >= 0 && waitUs > g_waitLimitUs) waitUs = g_waitLimitUs;
+  const timespec wait{waitUs / 1000000L, (waitUs % 1000000L) * 1000L};
+  if (ppoll(fds.data(), fds.size(), &wait, nullptr) <= 0 || !dsply) return;
+  for (size_t i = internalFrom; i < fds.size(); ++i) {
+    if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) XProcessInternalConnection(dsply, fds[i].fd);
+  }
 }
 
 }  // namespace
@@ -110,17 +130,22 @@ void LoopHousekeeping() {
 
 void IdleWait() {
   if (uniqueAFCAppPointer) uniqueAFCAppPointer->DoThingsWhenIdle(1);
-  std::vector<pollfd> fds;
-  fds.reserve(g_X_fds.size());
-  for (int fd : g_X_fds) fds.push_back(pollfd{fd, POLLIN, 0});
-  const timespec wait{0, static_cast<long>(gusecGrainSize) * 1000L};
-  const int ready = ppoll(fds.data(), fds.size(), &wait, nullptr);
-  if (ready == 0) PumpTimer();
-  if (ready > 0 && dsply) {
-    for (const pollfd& p : fds) {
-      if (p.revents & (POLLIN | POLLHUP | POLLERR)) XProcessInternalConnection(dsply, p.fd);
-    }
-  }
+  // What the idle work asked for goes out, and an event that came in
+  // meanwhile (a reply reads the events ahead of it into Xlib's queue) is
+  // handled at once: the connection would not wake the sleep for it.
+  const bool queued = dsply && XEventsQueued(dsply, QueuedAfterFlush) > 0;
+  const uint32_t waitMs = IdleWaitMs(KernelTimers(), NowMs(), queued);
+  if (waitMs > 0) Sleep(waitMs);
+  // Also after an event: events the filters take (the XIM transport's)
+  // never reach the pump of the loops' dispatch, and a client that types
+  // on must not hold the timers up.
+  PumpTimer();
+}
+
+long SetIdleWaitLimitForTest(long usec) {
+  const long old = g_waitLimitUs;
+  g_waitLimitUs = usec;
+  return old;
 }
 
 bool HandleSelectionEvent(XEvent* event) {

@@ -17,10 +17,16 @@ void DestroyKernelTimers();
 // terminating signal, deletes bare window objects of destroyed windows.
 void LoopHousekeeping();
 
-// Idle step of every loop: the application's idle work, a wait of at most
-// 300 microseconds on Xlib's internal connections, the timer pump when the
-// wait timed out.
+// Idle step of every loop: the application's idle work, then, unless an
+// event is already in Xlib's queue, a sleep until the display's connection
+// or one of Xlib's internal connections has input or the next timer tick is
+// due (IdleWaitMs), and the timer pump when the sleep timed out.
 void IdleWait();
+
+// Limits every idle sleep to usec microseconds (negative: no limit) and
+// returns the limit before. For test applications that pace their script by
+// counting idle turns.
+long SetIdleWaitLimitForTest(long usec);
 
 // The loops' treatment of selection events. A SelectionRequest for
 // CLIPBOARD is answered while the main window owns CLIPBOARD and the

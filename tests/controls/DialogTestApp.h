@@ -29,6 +29,8 @@
 
 class DialogTestApp : public CWinApp {
  public:
+  // The script counts idle turns (below): each turn's sleep is kept short.
+  DialogTestApp() { afc::SetIdleWaitLimitForTest(300); }
   int DoThingsWhenIdle(long) override {
     ++idle;
     if (steps.empty()) {

@@ -739,6 +739,43 @@ TEST(Kernel, IdleWaitCopesWithAConnectionAbove1023) {
   close(fds[1]);
 }
 
+namespace {
+// The calling thread's voluntary context switches so far: one for each
+// sleep it came back from.
+long ThreadSleeps() {
+  rusage use{};
+  getrusage(RUSAGE_THREAD, &use);
+  return use.ru_nvcsw;
+}
+}  // namespace
+
+// The idle work may read events into Xlib's queue (a reply reads the events
+// ahead of it). The connection, already read, would not wake the idle sleep
+// for them: they are handled without one.
+TEST(Kernel, EventsTheIdleWorkReadInAreNotSleptOn) {
+  FakeClock clock;
+  TestWin w;
+  Drain();
+  FakeClock::now += 300;
+  PumpTimer();  // the next tick is a whole one away
+  Drain();
+  const long limit = afc::SetIdleWaitLimitForTest(-1);
+  long sleepsAfterIdleWork = -1;
+  theApp.onIdle = [&] {
+    PostWinEvent(w.win, 1500, 0, 0);
+    XSync(dsply, False);  // reads the message in
+    sleepsAfterIdleWork = ThreadSleeps();
+  };
+  EXPECT_EQ(afc::MainLoopTurn(), 0);  // idle: the work runs
+  const long slept = ThreadSleeps() - sleepsAfterIdleWork;
+  theApp.onIdle = nullptr;
+  afc::SetIdleWaitLimitForTest(limit);
+  EXPECT_EQ(slept, 0);
+  EXPECT_EQ(afc::MainLoopTurn(), 1);
+  EXPECT_EQ(w.obj.Count(1500), 1);
+  Drain();
+}
+
 TEST(Kernel, TheLoopRunsThePumpItselfWhenIdle) {
   FakeClock clock;
   TestWin w;

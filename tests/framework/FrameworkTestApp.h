@@ -17,16 +17,22 @@
 
 class FrameworkTestApp : public CWinApp {
  public:
+  // The helpers below turn the loop until the queue has been empty for a
+  // number of idle turns: each turn's sleep is kept short.
+  FrameworkTestApp() { afc::SetIdleWaitLimitForTest(kIdleTurnUs); }
+  static constexpr long kIdleTurnUs = 300;
   int HandleEvent(int r) override {
     handled.push_back(r);
     return 1;
   }
   int DoThingsWhenIdle(long) override {
     ++idleTurns;
+    if (onIdle) onIdle();
     return 0;
   }
   std::vector<int> handled;
   long idleTurns = 0;
+  std::function<void()> onIdle;  // the idle work, when a test gives one
 };
 
 // A window object that records the window messages it receives.

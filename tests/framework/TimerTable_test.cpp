@@ -134,3 +134,46 @@ TEST(TimerTable, CaretDueEverySecondTick) {
   }
   EXPECT_EQ(due, (std::vector<bool>{false, true, false, true, false}));
 }
+
+// The idle loops sleep until the next tick: every tick counts toward every
+// timer's period, whatever the timers, and none is made up later.
+TEST(TimerTable, IdleWaitLastsUntilTheNextTickOrNotAtAll) {
+  enum Timers { kNone, kEveryTick, kEveryTenTicks, kSeveralAndTheCaret };
+  struct Case {
+    const char* what;
+    Timers timers;
+    uint32_t sinceTick;  // ms since the last tick
+    bool workWaiting;
+    uint32_t waitMs;
+  } const cases[] = {
+      {"no timer, just ticked", kNone, 0, false, 300},
+      {"no timer, tick in 200 ms", kNone, 100, false, 200},
+      {"one due now", kEveryTick, 300, false, 0},
+      {"one due at the next tick", kEveryTick, 299, false, 1},
+      {"one due ten ticks on", kEveryTenTicks, 50, false, 250},
+      {"several and the caret", kSeveralAndTheCaret, 120, false, 180},
+      {"overdue after a long handler", kEveryTick, 5000, false, 0},
+      {"the clock set back", kEveryTick, 0u - 1000u, false, 0},
+      {"an event already read in", kNone, 0, true, 0},
+      {"a message posted, timers running", kSeveralAndTheCaret, 10, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    afc::TimerTable t;
+    if (c.timers == kEveryTick) t.Create(300, 1);
+    if (c.timers == kEveryTenTicks) t.Create(3000, 1);
+    if (c.timers == kSeveralAndTheCaret) {
+      t.Create(300, 1);
+      t.Create(900, 2);
+      t.Create(3000, 3);
+      t.At(afc::TimerTable::kCaretSlot) = {2, 4};
+    }
+    const uint32_t tickAt = 0xFFFFFF00u;  // the clock wraps on the way
+    bool ticked = false;
+    PumpAt(t, tickAt, &ticked);
+    ASSERT_TRUE(ticked);
+    EXPECT_EQ(afc::IdleWaitMs(&t, tickAt + c.sinceTick, c.workWaiting), c.waitMs);
+  }
+  EXPECT_EQ(afc::IdleWaitMs(nullptr, 1234, false), afc::TimerTable::kTickMs);
+  EXPECT_EQ(afc::IdleWaitMs(nullptr, 1234, true), 0u);
+}
