@@ -75,6 +75,7 @@ AtomicFile::~AtomicFile() { Abandon(); }
 
 bool AtomicFile::Fail(const char* what, const std::string& file, int err) {
   m_failed = true;
+  m_errno = err;
   m_error = file + ": " + what;
   if (err) m_error += std::string(": ") + strerror(err);
   Abandon();
@@ -168,11 +169,13 @@ bool AtomicFile::Commit() {
   if (m_sync && m_ops.SyncDir(dir.c_str()) != 0) {
     // The new content is in place; only its survival of a crash is in doubt.
     m_failed = true;
+    m_errno = errno;
     m_error =
         dir + ": cannot sync the directory after replacing " + m_real + ": " + strerror(errno);
     return false;
   }
   m_error.clear();
+  m_errno = 0;
   return true;
 }
 

@@ -84,6 +84,9 @@ class AtomicFile {
 
   // What went wrong, naming the file and the operation; empty after success.
   const std::string& Error() const { return m_error; }
+  // The errno of the failed operation (ENOSPC for a full disk); 0 after
+  // success and for a refusal that no system call made (a directory).
+  int ErrorNumber() const { return m_errno; }
   // The file that is actually replaced (the target with links resolved).
   const std::string& RealTarget() const { return m_real; }
 
@@ -102,6 +105,7 @@ class AtomicFile {
   bool m_sync = true;
   mode_t m_mode = 0;
   mode_t m_newMode = kNewFileMode;
+  int m_errno = 0;
   uid_t m_uid = 0;
   gid_t m_gid = 0;
   std::string m_error;

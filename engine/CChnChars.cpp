@@ -128,6 +128,9 @@ void CChnChars::ResetState() {
   m_bDependRefused[0] = m_bDependRefused[1] = 0;
   m_tmPyFlatChanged = 0;
   m_tmLastSaveFailed = 0;
+  m_nFailedSaveCode = 0;
+  m_strFailedSaveFile.Empty();
+  m_strFailedSaveCause.Empty();
   m_tmNewCiQueued = 0;
 
   m_bAlt = m_bCtrl = m_bShift = 0;
@@ -338,6 +341,9 @@ void CChnChars::CloseDictionary() {
   AddNewCiArrayToCiKu();
   SaveCiKuDirtyData();
   SavePyDic();
+  // A failure of these last saves is said on stderr only: the windows
+  // are going, and nobody may be left to answer a box.
+  m_nFailedSaveCode = 0;
   ReleaseAll();
   // The map is deleted through its own, most derived type.
 #pragma GCC diagnostic push

@@ -328,8 +328,10 @@ class CChnChars {
   // phrases and saves the lexicon and the learned character order once
   // kIdleSaveDelaySec have passed since they changed (and, after a failed
   // save, since the last try). 1 when it saved, -1 when a save failed, 0
-  // when nothing was due.
+  // when nothing was due. A failed save waiting to be said is said first.
   int SaveLexiconWhenIdle(uint32_t nowSec);
+  // Shows the failed save waiting to be said, if any; whether it did.
+  bool SayFailedSave();
   // Something of the lexicon or the learned order waits to be saved.
   bool LexiconDirty() const;
 
@@ -695,6 +697,13 @@ class CChnChars {
   // Time of the last save that failed (0 none): the idle save waits before
   // it tries again, and the user is told once, not at every try.
   uint32_t m_tmLastSaveFailed;
+  // The failed save waiting to be said (code 0: none): its message code,
+  // file and cause. A save runs inside the key that learned something; a
+  // box opened there would hold that key's work half done while its loop
+  // served the next keys, so the idle work shows it (SayFailedSave).
+  int m_nFailedSaveCode;
+  CString m_strFailedSaveFile;
+  CString m_strFailedSaveCause;
   // Time the queue of new phrases got its first phrase; 0 when empty.
   uint32_t m_tmNewCiQueued;
   // The phrase store's text index and scrambled image (StoreCache.h),
@@ -858,9 +867,11 @@ class CChnChars {
 extern CChnChars dictionary;
 // 1 after InitDictionary, 0 after CloseDictionary.
 extern int gbInitDone;
-// "Error%d: Cannot open file[%s]!": a lexicon file could not be saved
-// (with the code and the path).
+// "Error%d: Cannot open file[%s]!" (with a code and a path).
 extern const char* pMsgCannotOpenFile;
+// "Error%d: Cannot save file[%s]: %s": a lexicon file could not be saved
+// (with the code, the file and the cause in the system's words).
+extern const char* pMsgCannotSaveFile;
 // The US punctuation row by key position, no terminator.
 extern const char cPosToCharUS[kPunctRowKeys];
 // The last GetKeyContext: its record and whether the key was found.

@@ -17,10 +17,14 @@
 //    save that could not finish says so (-1) and keeps m_tmCiKuChanged, so
 //    the next save tries again;
 //  - the save holds a lock on the program directory, so two kvr processes
-//    sharing it never interleave their files.
+//    sharing it never interleave their files;
+//  - a failure is said only after the lock and every file are released,
+//    by the idle work rather than inside the key being handled, and the
+//    box's own idle work starts no other save.
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +38,7 @@
 #include "engine/lexicon/LexiconFiles.h"
 
 const char* pMsgCannotOpenFile = "Error%d: Cannot open file[%s]!";
+const char* pMsgCannotSaveFile = "Error%d: Cannot save file[%s]: %s";
 
 namespace {
 
@@ -123,39 +128,88 @@ bool CChnChars::LexiconDirty() const {
          m_bShouZiMuIdxDirty || m_bDependDirty || m_arrNewCiQueue.GetSize() > 0 || m_bPyFlatDirty;
 }
 
-// Writes parts through temporary files and installs them in order; see the
-// top of this file. 1 all in place, -1 not (the failure reported once).
-static int SaveParts(CChnChars& e, std::vector<Part>& parts) {
-  if (parts.empty()) return 1;
-  auto report = [&e](int code, const CString& path, const std::string& why) {
-    // Said once a run for each file: the idle work tries again every few
-    // seconds, and a directory this user may not write fails every time.
-    if (FirstSaveFailure(path.GetString())) EngineDiag("%s", why.c_str());
-    // One box per run of failures; the idle work keeps trying quietly. A
-    // program directory this user may not write (an installation for all
-    // users, run by another user) is no failure to show: what is learned
-    // stays in memory.
-    if (e.m_tmLastSaveFailed == 0 && !DirReadOnly(DirOf(path)))
-      EngineMsgBox(pMsgCannotOpenFile, 1, cfgInputManager.ChnUI == 0, code, path.GetString());
-    const uint32_t now = EngineHost().Time();
-    e.m_tmLastSaveFailed = now != 0 ? now : 1;
-    return -1;
-  };
-  lexfile::DirLock lock(DirOf(parts[0].path));
-  if (!lock.Held())
-    return report(kStoreCode, parts[0].path,
-                  DirOf(parts[0].path) + ": another program is saving the lexicon; saved later");
+namespace {
+
+// Why a save stopped: the message code, the file it was writing or
+// replacing, the errno (0 when no call failed) and the line for stderr.
+struct SaveFault {
+  int code = 0;
+  CString file;
+  int err = 0;
+  std::string detail;
+};
+
+// Set while a failed save is being said. The box runs a modal loop, and
+// its idle work must start no save and no second box.
+bool g_reportOpen = false;
+
+// Writes parts through temporary files and installs them in order, under
+// the directory lock; see the top of this file. On failure fills fault.
+// Every descriptor and the lock are released when this returns, whatever
+// happened, so a report never holds them.
+bool WriteAndInstall(std::vector<Part>& parts, SaveFault& fault) {
+  const std::string dir = DirOf(parts[0].path);
+  lexfile::DirLock lock(dir);
+  if (!lock.Held()) {
+    fault = {kStoreCode, parts[0].path, lock.ErrorNumber(),
+             dir + ": another program is saving the lexicon; saved later"};
+    return false;
+  }
   IFileOps& ops = EngineHost().FileOps();
   std::vector<std::unique_ptr<lexfile::LexiconFile>> files;
   for (const Part& p : parts) {
     files.push_back(std::make_unique<lexfile::LexiconFile>(p.path.GetString(), ops));
     lexfile::LexiconFile& f = *files.back();
-    if (!f.Open() || !f.Write(p.Bytes())) return report(p.code, p.path, f.Error());
+    if (!f.Open() || !f.Write(p.Bytes())) {
+      fault = {p.code, p.path, f.ErrorNumber(), f.Error()};
+      return false;
+    }
   }
   for (size_t i = 0; i < parts.size(); ++i) {
-    if (!files[i]->Commit()) return report(kInstallCode, parts[i].path, files[i]->Error());
+    if (!files[i]->Commit()) {
+      fault = {kInstallCode, parts[i].path, files[i]->ErrorNumber(), files[i]->Error()};
+      return false;
+    }
     if (parts[i].dirty) *parts[i].dirty = 0;
   }
+  return true;
+}
+
+// What the user is told of a fault: the reason in the system's words.
+std::string Cause(const SaveFault& fault) {
+  if (fault.err == EWOULDBLOCK) return "another program is saving the lexicon";
+  if (fault.err != 0) return strerror(fault.err);
+  const size_t colon = fault.detail.rfind(": ");
+  return colon == std::string::npos ? fault.detail : fault.detail.substr(colon + 2);
+}
+
+// Notes a failed save; always -1. The failure is stamped at once, so the
+// idle work waits before its next try. One box for a run of failures,
+// shown later by the idle work; the idle work keeps trying quietly. A
+// program directory this user may not write (an installation for all
+// users, run by another user) is no failure to show: what is learned stays
+// in memory.
+int NoteSaveFailure(CChnChars& e, const SaveFault& fault) {
+  const bool firstOfRun = e.m_tmLastSaveFailed == 0;
+  const uint32_t now = EngineHost().Time();
+  e.m_tmLastSaveFailed = now != 0 ? now : 1;
+  // Said once a run for each file: a directory this user may not write
+  // fails at every try.
+  if (FirstSaveFailure(fault.file.GetString())) EngineDiag("%s", fault.detail.c_str());
+  if (!firstOfRun || e.m_nFailedSaveCode != 0 || DirReadOnly(DirOf(fault.file))) return -1;
+  e.m_nFailedSaveCode = fault.code;
+  e.m_strFailedSaveFile = fault.file;
+  e.m_strFailedSaveCause = Cause(fault).c_str();
+  return -1;
+}
+
+}  // namespace
+
+// 1 all in place, -1 not (the failure noted, to be said).
+static int SaveParts(CChnChars& e, std::vector<Part>& parts) {
+  if (parts.empty()) return 1;
+  SaveFault fault;
+  if (!WriteAndInstall(parts, fault)) return NoteSaveFailure(e, fault);
   e.m_tmLastSaveFailed = 0;
   return 1;
 }
@@ -211,7 +265,24 @@ int CChnChars::SaveCharDependencyFiles() {
   return SaveParts(*this, parts);
 }
 
+bool CChnChars::SayFailedSave() {
+  if (m_nFailedSaveCode == 0 || g_reportOpen) return false;
+  const int code = m_nFailedSaveCode;
+  const CString file = m_strFailedSaveFile;
+  const CString cause = m_strFailedSaveCause;
+  m_nFailedSaveCode = 0;
+  g_reportOpen = true;
+  EngineMsgBox(pMsgCannotSaveFile, 1, cfgInputManager.ChnUI == 0, code, file.GetString(),
+               cause.GetString());
+  g_reportOpen = false;
+  return true;
+}
+
 int CChnChars::SaveLexiconWhenIdle(uint32_t nowSec) {
+  // Called from the idle work of a modal loop too: not from the box that
+  // says a failed save.
+  if (g_reportOpen) return 0;
+  SayFailedSave();
   auto due = [nowSec](uint32_t stamp) { return stamp != 0 && nowSec - stamp >= kIdleSaveDelaySec; };
   if (m_tmLastSaveFailed != 0 && !due(m_tmLastSaveFailed)) return 0;
   const bool queue = due(m_tmNewCiQueued);

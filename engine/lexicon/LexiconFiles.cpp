@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <ctime>
 #include <utility>
 
@@ -58,7 +59,10 @@ bool Replace(const std::string& path, std::string_view bytes, std::string& error
 
 DirLock::DirLock(const std::string& dir) {
   m_fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (m_fd < 0) return;
+  if (m_fd < 0) {
+    m_errno = errno;
+    return;
+  }
   for (int i = 0; i < kLockTries; ++i) {
     if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
       m_held = true;
@@ -67,6 +71,9 @@ DirLock::DirLock(const std::string& dir) {
     const timespec wait{0, kLockWaitNs};
     nanosleep(&wait, nullptr);
   }
+  m_errno = EWOULDBLOCK;
+  close(m_fd);
+  m_fd = -1;
 }
 
 DirLock::~DirLock() {

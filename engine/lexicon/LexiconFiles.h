@@ -33,6 +33,8 @@ class LexiconFile {
   [[nodiscard]] bool Write(std::string_view bytes);
   [[nodiscard]] bool Commit();
   const std::string& Error() const { return m_file.Error(); }
+  // AtomicFile::ErrorNumber.
+  int ErrorNumber() const { return m_file.ErrorNumber(); }
   const std::string& Path() const { return m_path; }
 
  private:
@@ -51,7 +53,8 @@ class LexiconFile {
 
 // An exclusive lock on a directory (flock on the directory itself, so no
 // lock file is left behind), held from construction to destruction. Waits
-// a little for another process's save to end, then gives up.
+// a little for another process's save to end, then gives up. Holds one
+// descriptor of the directory while it lives, none after.
 class DirLock {
  public:
   explicit DirLock(const std::string& dir);
@@ -59,9 +62,13 @@ class DirLock {
   DirLock(const DirLock&) = delete;
   DirLock& operator=(const DirLock&) = delete;
   bool Held() const { return m_held; }
+  // Why it is not held: the errno of opening the directory, or EWOULDBLOCK
+  // when another process kept its lock; 0 when held.
+  int ErrorNumber() const { return m_errno; }
 
  private:
   int m_fd = -1;
+  int m_errno = 0;
   bool m_held = false;
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct RecordingHost : IEngineHost {
   unsigned long commitTarget = 0;
   bool statusShown = false;
   IFileOps* fileOps = &SystemFileOps();  // borrowed
+  // Runs inside each message box, as the box's modal loop runs the idle
+  // work; gets the box's text.
+  std::function<void(const std::string&)> onMsgBox;
 
   void Add(const std::string& line) { calls.push_back(line); }
   // The calls whose line starts with prefix.
@@ -77,6 +81,7 @@ struct RecordingHost : IEngineHost {
     char text[512];
     vsnprintf(text, sizeof text, format, args);
     Add("msgbox " + std::to_string(type) + " " + text);
+    if (onMsgBox) onMsgBox(text);
     return 1;
   }
   void DiagMessage(const char* text) override { Add(std::string("diag ") + text); }

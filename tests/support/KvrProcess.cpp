@@ -142,6 +142,11 @@ KvrProcess::KvrProcess() {
   Watched().insert(this);
 }
 
+KvrProcess::KvrProcess(const std::string& parent) : m_dir(parent) {
+  WatchCaseEnds();
+  Watched().insert(this);
+}
+
 KvrProcess::~KvrProcess() {
   Stop();
   Watched().erase(this);

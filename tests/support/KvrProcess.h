@@ -58,6 +58,9 @@ bool ExpectCleanEnd(const std::string& what, int status, const std::string& logP
 class KvrProcess {
  public:
   KvrProcess();
+  // Runs from a folder made inside parent (a small file system of the
+  // test's own, say) rather than in the system's temporary one.
+  explicit KvrProcess(const std::string& parent);
   ~KvrProcess();
   KvrProcess(const KvrProcess&) = delete;
   KvrProcess& operator=(const KvrProcess&) = delete;

@@ -18,6 +18,8 @@ const std::string& DistDir();
 class ScratchDir {
  public:
   ScratchDir();
+  // A folder made inside parent rather than in the system's temporary one.
+  explicit ScratchDir(const std::string& parent);
   ~ScratchDir();
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;

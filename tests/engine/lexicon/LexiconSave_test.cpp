@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -139,6 +140,8 @@ TEST_F(Save, AFailureAtAnyStepLeavesTheOldOrTheNewLexiconAndIsRetried) {
     }
     const Snapshot disk = Files();
     EXPECT_NE(dictionary.m_tmCiKuChanged, 0u) << "still to be saved";
+    EXPECT_TRUE(m_host.Calls("msgbox ").empty()) << "not inside the key that learned";
+    EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 0);
     EXPECT_EQ(m_host.Calls("msgbox ").size(), 1u) << "the failure is reported";
     EXPECT_FALSE(StrayTemp());
     EXPECT_EQ(dictionary.SaveCiKuDirtyData(), 1) << "the next save gets it through";
@@ -332,6 +335,132 @@ TEST_F(Save, ASaveThatAlwaysFailsIsSaidOncePerFile) {
   m_host.nowSec += kIdleSaveDelaySec;
   EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1);
   EXPECT_FALSE(dictionary.LexiconDirty());
+}
+
+enum class Op { kCreate, kWrite, kFsync, kClose, kRename, kLock };
+
+// File operations that fail the first call of one kind with one errno and
+// pass everything else to the system; counts the calls.
+struct FailFirst : IFileOps {
+  Op op;
+  int err;
+  int calls = 0;
+  bool hit = false;
+  FailFirst(Op o, int e) : op(o), err(e) {}
+  bool Now(Op o) {
+    ++calls;
+    if (o != op || hit) return false;
+    hit = true;
+    errno = err;
+    return true;
+  }
+  int Create(const char* p) override { return Now(Op::kCreate) ? -1 : NoWait().Create(p); }
+  ssize_t Write(int fd, const void* d, size_t n) override {
+    return Now(Op::kWrite) ? -1 : NoWait().Write(fd, d, n);
+  }
+  int Fchmod(int fd, mode_t m) override { return ++calls, NoWait().Fchmod(fd, m); }
+  int Fsync(int fd) override { return Now(Op::kFsync) ? -1 : NoWait().Fsync(fd); }
+  int Close(int fd) override {
+    const bool fail = Now(Op::kClose);
+    NoWait().Close(fd);
+    return fail ? -1 : 0;
+  }
+  int Rename(const char* a, const char* b) override {
+    return Now(Op::kRename) ? -1 : NoWait().Rename(a, b);
+  }
+  int SyncDir(const char* d) override { return ++calls, NoWait().SyncDir(d); }
+  int Remove(const char* p) override { return ++calls, NoWait().Remove(p); }
+};
+
+int OpenDescriptors() {
+  int n = 0;
+  DIR* d = opendir("/proc/self/fd");
+  while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+  closedir(d);
+  return n - 1;  // less the one that reads them
+}
+
+// A save that fails at any step, for any reason, is said once, after the
+// save let go of everything: one box that names the file and the cause,
+// shown by the idle work and not inside the key that learned; from inside
+// the box nothing is saved and no second box opens; the files on disk are
+// as they were; and the next save once the fault is gone gets through.
+TEST_F(Save, AFailedSaveIsSaidOnceNamingItsCauseAfterLettingGoOfEverything) {
+  const struct {
+    const char* name;
+    Op op;
+    int err;
+  } cases[] = {
+      {"no room for the temporary file", Op::kCreate, ENOSPC},
+      {"a full disk", Op::kWrite, ENOSPC},
+      {"over quota", Op::kWrite, EDQUOT},
+      {"an I/O error", Op::kWrite, EIO},
+      {"a failed fsync", Op::kFsync, EIO},
+      {"a failed close", Op::kClose, EIO},
+      {"a failed rename", Op::kRename, ENOSPC},
+      {"the lock kept by another program", Op::kLock, 0},
+  };
+  m_host.fileOps = &NoWait();
+  const Snapshot old = Files();
+  const std::string store = Path("CiZuFlat.igb");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset(old);
+    FailFirst ops(c.op, c.err);
+    m_host.fileOps = &ops;
+    const int descriptors = OpenDescriptors();
+    int inBox = 0;
+    m_host.onMsgBox = [&](const std::string& text) {
+      if (++inBox > 1) return;  // a box opened from inside the box
+      const std::string cause =
+          c.op == Op::kLock ? "another program is saving" : std::strerror(c.err);
+      EXPECT_NE(text.find(cause), std::string::npos) << text;
+      EXPECT_NE(text.find(store), std::string::npos) << text;
+      EXPECT_EQ(OpenDescriptors(), descriptors);
+      const int fd = open(m_dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+      EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << "the lock is still held";
+      close(fd);
+      // The box's loop runs the idle work, long after the failure.
+      const int before = ops.calls;
+      const Snapshot disk = Files();
+      EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec + 10 * kIdleSaveDelaySec), 0);
+      EXPECT_EQ(ops.calls, before) << "a save started from the box";
+      EXPECT_EQ(Files(), disk);
+    };
+    const int otherFd = c.op == Op::kLock ? open(m_dir.Path().c_str(), O_RDONLY | O_DIRECTORY) : -1;
+    if (otherFd >= 0) {
+      ASSERT_EQ(flock(otherFd, LOCK_EX), 0);
+    }
+    ASSERT_EQ(Add("中国人"), 1);
+    if (otherFd >= 0) close(otherFd);
+    EXPECT_TRUE(ops.hit || c.op == Op::kLock);
+    EXPECT_EQ(OpenDescriptors(), descriptors) << "a descriptor left open";
+    EXPECT_EQ(Files(), old);
+    EXPECT_FALSE(StrayTemp());
+    EXPECT_EQ(inBox, 0) << "said inside the key that learned";
+    EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 0) << "not due yet";
+    m_host.onMsgBox = nullptr;
+    EXPECT_EQ(inBox, 1);
+    EXPECT_EQ(m_host.Calls("msgbox ").size(), 1u);
+
+    // Failing again, it is not said again.
+    FaultyOps again(0, Fault::kFail);
+    m_host.fileOps = &again;
+    m_host.nowSec += kIdleSaveDelaySec;
+    EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), -1);
+    EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec + 1), 0);
+    EXPECT_EQ(m_host.Calls("msgbox ").size(), 1u);
+    EXPECT_EQ(Files(), old);
+
+    // The fault gone, the idle work saves, and the files load.
+    m_host.fileOps = &NoWait();
+    m_host.nowSec += kIdleSaveDelaySec;
+    EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1);
+    EXPECT_FALSE(dictionary.LexiconDirty());
+    EXPECT_NE(Files(), old);
+    Restart();
+    EXPECT_GT(OffsetOf("中国人"), 0);
+  }
 }
 
 // A switch of input mode reloads the phrase indexes; when the save before

@@ -1,0 +1,223 @@
+// kvr on a full disk: its program directory on a small tmpfs of the test's
+// own, filled up, while the user learns a phrase. The save that fails is
+// said in one box that names the cause; no second box follows while it is
+// open or after it; clients are served all the while; the files on disk
+// stay as they were; once space is back a later save gets through; and
+// SIGTERM ends kvr with the box open. The box is saved to
+// build/screenshots/. Mounting needs root: elsewhere the test skips.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/FileText.h"
+#include "tests/support/KvrClients.h"
+#include "tests/support/KvrProcess.h"
+#include "tests/support/ScreenDialogs.h"
+#include "tests/support/Screenshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kvrtest::ClientKind;
+using kvrtest::ScreenWin;
+using Snapshot = std::map<std::string, std::string>;
+
+// The idle save comes this long after the last change (and after a failed
+// try), with time to spare.
+constexpr int kPastIdleSaveMs = 14000;
+
+// A tmpfs of the given size on a folder of its own, gone with the object.
+class SmallDisk {
+ public:
+  explicit SmallDisk(uintmax_t bytes) {
+    char tmpl[] = "/tmp/kvrdisk.XXXXXX";
+    if (!mkdtemp(tmpl)) {
+      m_error = std::string("mkdtemp: ") + std::strerror(errno);
+      return;
+    }
+    m_path = tmpl;
+    const std::string options = "size=" + std::to_string(bytes);
+    if (mount("tmpfs", m_path.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+      m_error = "cannot mount a tmpfs on " + m_path + ": " + std::strerror(errno);
+      return;
+    }
+    m_mounted = true;
+  }
+  ~SmallDisk() {
+    if (m_mounted) umount2(m_path.c_str(), MNT_DETACH);
+    if (!m_path.empty()) rmdir(m_path.c_str());
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool Mounted() const { return m_mounted; }
+  const std::string& Path() const { return m_path; }
+  const std::string& Error() const { return m_error; }
+
+ private:
+  std::string m_path;
+  std::string m_error;
+  bool m_mounted = false;
+};
+
+// Writes zeros to path until the file system is full, as dd does.
+bool FillUp(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (fd < 0) return false;
+  std::vector<char> zeros(64 * 1024, 0);
+  size_t chunk = zeros.size();
+  while (chunk > 0) {
+    const ssize_t n = write(fd, zeros.data(), chunk);
+    if (n < 0 && errno == ENOSPC) {
+      chunk /= 2;
+    } else if (n < 0) {
+      break;
+    }
+  }
+  const bool full = errno == ENOSPC;
+  close(fd);
+  return full;
+}
+
+uintmax_t TreeBytes(const std::string& dir) {
+  uintmax_t total = 0;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) total += (e.file_size() + 4095) / 4096 * 4096;
+  return total;
+}
+
+// The files of the user's lexicon and learned order, as they are on disk.
+Snapshot Lexicon(const kvrtest::KvrProcess& kvr) {
+  Snapshot out;
+  for (const char* f : {"CiZuFlat.igb", "pycizudic.idx", "pxcizudic.idx", "py2_3ZiCi1stZuMu.idx",
+                        "depend1.map", "depend2.map"})
+    out[f] = kvrtest::ReadFileText(kvr.File(f));
+  return out;
+}
+
+// Temporary files of saves left in the program directory.
+int StrayTemps(const kvrtest::KvrProcess& kvr) {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(kvr.Dir()))
+    n += e.path().filename().string().find(".tmp.") != std::string::npos;
+  return n;
+}
+
+// kvr's open descriptors of its program directory.
+int DirDescriptors(const kvrtest::KvrProcess& kvr) {
+  const std::string fdDir = "/proc/" + std::to_string(kvr.Pid()) + "/fd";
+  int n = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(fdDir, ec)) {
+    std::error_code linkEc;
+    n += fs::read_symlink(e.path(), linkEc) == fs::path(kvr.Dir());
+  }
+  return n;
+}
+
+// The boxes: shown windows tall enough for a message box that were not
+// shown before.
+std::vector<ScreenWin> NewBoxes(Display* dpy, const std::vector<Window>& before) {
+  std::vector<ScreenWin> out;
+  for (const ScreenWin& w : kvrtest::ShownWins(dpy)) {
+    bool old = false;
+    for (Window b : before) old |= b == w.w;
+    if (!old && w.height >= 80 && w.width >= 150) out.push_back(w);
+  }
+  return out;
+}
+
+std::vector<ScreenWin> WaitForBoxes(Display* dpy, const std::vector<Window>& before, int ms) {
+  for (int waited = 0; waited < ms; waited += 100) {
+    const std::vector<ScreenWin> boxes = NewBoxes(dpy, before);
+    if (!boxes.empty()) return boxes;
+    kvrtest::SleepMs(100);
+  }
+  return {};
+}
+
+std::vector<Window> Shown(Display* dpy) {
+  std::vector<Window> out;
+  for (const ScreenWin& w : kvrtest::ShownWins(dpy)) out.push_back(w.w);
+  return out;
+}
+
+// Types script into a new client; what it received.
+std::string Type(const kvrtest::KvrProcess& kvr, const std::string& script) {
+  const kvrtest::Typed got = kvrtest::TypeInto(ClientKind::XlibUtf8, kvr.Name(), script);
+  EXPECT_TRUE(got.ok) << got.diagnosis;
+  return got.bytes;
+}
+
+TEST(KvrFullDisk, AFailedSaveIsSaidOnceWhileKvrServesSavesLaterAndEndsOnTerm) {
+  SmallDisk disk(TreeBytes(kvrtest::DistDir()) + 8 * 1024 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Error();
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  kvrtest::KvrProcess kvr(disk.Path());
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrFullDisk"))) << kvr.Log();
+  const std::string filler = disk.Path() + "/filler";
+  ASSERT_TRUE(FillUp(filler));
+  const Snapshot shipped = Lexicon(kvr);
+
+  // A phrase built of two characters: learned at the next key, saved by
+  // the idle work, which finds the disk full.
+  const std::vector<Window> before = Shown(dpy);
+  ASSERT_EQ(Type(kvr, "<C-space>wokuai<Return><space><space><C-space>"), "我快");
+  std::vector<ScreenWin> boxes = WaitForBoxes(dpy, before, 2 * kPastIdleSaveMs);
+  ASSERT_EQ(boxes.size(), 1u) << kvr.Log();
+  const ScreenWin box = boxes[0];
+  EXPECT_EQ(kvrtest::SaveWindowShot(dpy, box.w, "kvr_full_disk_box", box.width, box.height), "");
+
+  // The box stays alone while the idle work comes round again, and kvr
+  // holds nothing of the directory open meanwhile.
+  kvrtest::SleepMs(kPastIdleSaveMs);
+  EXPECT_EQ(NewBoxes(dpy, before).size(), 1u);
+  EXPECT_EQ(DirDescriptors(kvr), 0);
+  // A new client is served with the box open.
+  EXPECT_EQ(Type(kvr, "<C-space>nihao<space><C-space>"), "你好") << kvr.Log();
+  EXPECT_EQ(Lexicon(kvr), shipped) << "nothing on disk changed";
+  EXPECT_EQ(StrayTemps(kvr), 0);
+
+  // Closed, the box does not come back while the disk stays full.
+  kvrtest::SendKeyTo(dpy, box.w, XK_Escape);
+  ASSERT_TRUE(kvrtest::WaitWinGone(dpy, box.w));
+  kvrtest::SleepMs(kPastIdleSaveMs);
+  EXPECT_TRUE(NewBoxes(dpy, before).empty());
+
+  // Space again: the idle work saves what was learned.
+  ASSERT_EQ(unlink(filler.c_str()), 0);
+  bool saved = false;
+  for (int waited = 0; !saved && waited < 3 * kPastIdleSaveMs; waited += 200) {
+    saved = Lexicon(kvr).at("CiZuFlat.igb") != shipped.at("CiZuFlat.igb");
+    if (!saved) kvrtest::SleepMs(200);
+  }
+  EXPECT_TRUE(saved) << kvr.Log();
+  EXPECT_TRUE(NewBoxes(dpy, before).empty());
+
+  // Full again: another phrase learned; that save fails and is said
+  // again, and SIGTERM ends kvr with that box open.
+  ASSERT_TRUE(FillUp(filler));
+  ASSERT_EQ(Type(kvr, "<C-space>nikuai<Return><space><space><C-space>"), "你快");
+  boxes = WaitForBoxes(dpy, before, 2 * kPastIdleSaveMs);
+  ASSERT_EQ(boxes.size(), 1u) << kvr.Log();
+  const int status = kvr.Stop();  // fails the case unless kvr exits 0
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  XCloseDisplay(dpy);
+}
+
+}  // namespace
