@@ -418,6 +418,13 @@ void SetKeyPane() {
   if (moved) ShowNMoveInputPanes(0);
 }
 
+int ChoiceTextWidth(const char* text) {
+  UiMeasure measure;
+  return measure.BmpText(text ? text : "").cx;
+}
+
+int ChoiceLineRoom() { return panes::ChoiceLineRoom(WorkArea(), Parallel()); }
+
 namespace {
 
 void StoreChoiceLayout(const panes::ChoiceLayout& L) {
