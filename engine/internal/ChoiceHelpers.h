@@ -22,10 +22,10 @@ inline bool SemicolonIsShuangPinFinal() {
 inline int PageSizeOf(int n) { return std::clamp(n, 1, static_cast<int>(kMaxCandidatesShown)); }
 
 // The most items per page, from pageSize down to 1, such that a page's
-// line fits room: its width is the sum of width(k, i, x) over its items (k
-// the items per page tried, i the place on the page, x in the list). With allPages every
-// page of the total items is checked, else only the first. A room of 0 or
-// less sets no limit.
+// line fits room: its width is the sum of width(k, i, x) over its items
+// (k the items per page tried, i the place on the page, x in the list).
+// With allPages every page of the total items is checked, else only the
+// first. A room of 0 or less sets no limit.
 template <class Width>
 int ItemsPerPageThatFit(int total, int pageSize, bool allPages, int room, Width&& width) {
   if (room <= 0) return pageSize;
