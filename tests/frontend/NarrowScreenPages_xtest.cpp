@@ -120,14 +120,22 @@ bool NoInkFrom(const Pixels& pane, int x) {
   return true;
 }
 
-// Whether the pane's ink from x on, over the text's width, is the text's.
-bool InkMatches(const Pixels& pane, int x, const std::string& gbk) {
+// A text's ink as ReferenceInk draws it, to be looked for in a pane.
+struct Ink {
+  int w = 0;
+  std::vector<bool> px;
+};
+Ink InkOf(const std::string& gbk, int h) {
   const int w = TextWidth(gbk);
-  if (x < 0 || x + w > pane.w) return false;
-  const std::vector<bool> ref = ReferenceInk(gbk, w, pane.h);
+  return {w, w > 0 ? ReferenceInk(gbk, w, h) : std::vector<bool>()};
+}
+
+// Whether the pane's ink from x on, over the text's width, is the text's.
+bool InkMatches(const Pixels& pane, int x, const Ink& ink) {
+  if (x < 0 || x + ink.w > pane.w) return false;
   for (int y = 0; y < pane.h; ++y)
-    for (int i = 0; i < w; ++i)
-      if (ref[static_cast<size_t>(y) * w + i] != IsTextInk(pane.At(x + i, y))) return false;
+    for (int i = 0; i < ink.w; ++i)
+      if (ink.px[static_cast<size_t>(y) * ink.w + i] != IsTextInk(pane.At(x + i, y))) return false;
   return true;
 }
 
@@ -139,8 +147,8 @@ struct Label {
 Label LastLabel(const Pixels& pane) {
   Label last;
   for (const char d : std::string("2345678901")) {
-    const std::string label = std::string(" ") + d + " ";
-    for (int x = pane.w - TextWidth(label); x > last.x; --x)
+    const Ink label = InkOf(std::string(" ") + d + " ", pane.h);
+    for (int x = pane.w - label.w; x > last.x; --x)
       if (InkMatches(pane, x, label)) {
         last = {d, x};
         break;
@@ -218,17 +226,26 @@ TEST_P(NarrowScreenPages, TheLastDigitPicksTheLastCandidateDrawnWhole) {
     const int candX = label.x + TextWidth(" 2 ");
 
     // The digit picks; Space completes a phrase begun by a shorter pick.
+    // Each key is handled (the pane changes or goes) before the next: a
+    // Space after the commit would type a blank.
     const char digit = !pastLast ? label.digit : label.digit == '9' ? '0' : label.digit + 1;
-    ASSERT_TRUE(kvrtest::XTestType(dpy, std::string(1, digit)));
+    std::string key(1, digit);
     std::string committed;
-    for (int i = 0; i < 10 && committed.empty(); ++i) {
-      Sleep(700);
-      client.Drain();
-      const std::vector<std::string> got = client.Lines("got ");
-      if (got.size() > texts) {
-        committed = kvrtest::Unhex(got[texts++]);
-      } else {
-        ASSERT_TRUE(kvrtest::XTestType(dpy, " "));
+    Pixels shown = px;
+    for (int i = 0; i < 10 && committed.empty(); ++i, key = " ") {
+      ASSERT_TRUE(kvrtest::XTestType(dpy, key));
+      Pixels now;
+      bool gone = false;
+      for (int j = 0; j < 100 && !gone && (now.px.empty() || now.px == shown.px); ++j) {
+        Sleep(100);
+        gone = CandidatePane(dpy, &now).window == None;
+      }
+      shown = now;
+      for (int j = 0; j < 50 && committed.empty() && (gone || j < 5); ++j) {
+        client.Drain();
+        const std::vector<std::string> got = client.Lines("got ");
+        if (got.size() > texts) committed = kvrtest::Unhex(got[texts++]);
+        if (committed.empty()) Sleep(100);
       }
     }
     ASSERT_FALSE(committed.empty()) << "nothing committed after " << digit << kvr.Log();
@@ -240,7 +257,8 @@ TEST_P(NarrowScreenPages, TheLastDigitPicksTheLastCandidateDrawnWhole) {
     for (int i = 0; i < static_cast<int>(gbk.size()) && picked.empty();) {
       i += gbk::CharBytes(gbk.data(), static_cast<int>(gbk.size()), i);
       const std::string start = gbk.substr(0, static_cast<size_t>(i));
-      if (InkMatches(px, candX, start) && NoInkFrom(px, candX + TextWidth(start))) picked = start;
+      if (InkMatches(px, candX, InkOf(start, px.h)) && NoInkFrom(px, candX + TextWidth(start)))
+        picked = start;
     }
     ASSERT_FALSE(picked.empty()) << "digit " << digit << " committed "
                                  << kvrtest::Escaped(committed)
