@@ -161,7 +161,11 @@ TEST(KvrStartStop, StartingWithoutTheChineseFontsSaysSoOnceInWholeLines) {
         kvr.Start(kvrtest::UniqueImName("KvrNoFonts"), 60000, {{"DISPLAY", bare.DisplayName()}}))
         << kvr.Log();
     kvr.Stop();
-    const std::string log = kvr.Log();
+    // kvr's own lines, without the leak checker's summary of a sanitized
+    // build (framed by lines of dashes).
+    std::string log = kvr.Log();
+    const size_t summary = log.find("-----\nSuppressions used:");
+    if (summary != std::string::npos) log.erase(log.rfind('\n', summary) + 1);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), '\n') << log;
     std::vector<std::string> lines;
