@@ -95,6 +95,7 @@ void CChnChars::ResetState() {
   m_lastCommit = typCharFatFmt();
   m_lastCommit.kind = kFatNone;
   m_nPageSize = ClampedCandidatesShown(cfgInputManager);
+  m_nPageFit = 0;
 
   for (int s = 0; s < 2; ++s) m_nRows[s] = m_nRowsMaxMatch[s] = m_nRowsMinDist[s] = 0;
   m_nSegOutcome = m_nSegRows = m_nSegMaxMatch = m_nSegMinDist = 0;

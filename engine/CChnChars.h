@@ -623,6 +623,14 @@ class CChnChars {
   typCharFatFmt m_lastCommit;  // kind kFatNone without a commit
   CString m_strPane2;
   int m_nPageSize;
+  // Candidates per page of the list shown now when fewer than m_nPageSize
+  // fit on the candidate pane's line (the host's ChoiceLineRoom); 0 when
+  // the page size holds. The display sets it; the page keys and the digits
+  // go by it, so that a digit picks the candidate drawn at it.
+  int m_nPageFit;
+  // The candidates per page of the list shown: m_nPageFit, else the page
+  // size (clamped to 1..kMaxCandidatesShown).
+  int ShownPageSize() const;
   CString m_strNumCi;
   CStringArray m_arrWords;
 
@@ -833,6 +841,12 @@ class CChnChars {
   void LayOutChoiceList(const CString& keys, char tone, const char* strokes, int& highlightLength,
                         bool& colourFlag, CString& filterMessage, CString& pagingHint);
   CString ChoiceLabel(const CString& keys, int item, int index);
+  // The shape-code lead count of a first page of count candidates.
+  int LeadChoicesFor(int count) const;
+  // The most candidates, up to pageSize, a page of m_arrChoices may hold
+  // so that its line fits the host's room: every page when allPages (pinyin
+  // pages through the list), else the first.
+  int PageSizeThatFits(const CString& keys, int pageSize, bool allPages);
   CString RowKeyText(const tagE_Dist& row) const;
   void LayOutSegmentRows(int& highlightLength, bool& colourFlag);
   void AppendHelpLine(const CString& keys, CString& tip);

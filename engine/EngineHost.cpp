@@ -69,3 +69,6 @@ void EngineDiag(const char* format, ...) {
 }
 
 uint32_t IEngineHost::BackSpaceKeycode(const typFwdEventView&) { return kBackSpaceKeycode; }
+
+int IEngineHost::ChoiceTextWidth(const char*) { return 0; }
+int IEngineHost::ChoiceLineRoom() { return 0; }

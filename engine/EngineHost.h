@@ -37,6 +37,12 @@ class IEngineHost {
   virtual void ShowTipMsg(const char* text) = 0;
   // Shows (nonzero) or hides the forecast pane of dictionary.m_arrForecast.
   virtual int ShowZiCiForecastPane(int show) = 0;
+  // The candidate pane's one line: the width in pixels of text as the pane
+  // draws it (a text's width is the sum of its characters'), and the widest
+  // line it shows whole on the screen. A room of 0 (the default) sets no
+  // limit; the display then keeps its page size whatever the widths.
+  virtual int ChoiceTextWidth(const char* text);
+  virtual int ChoiceLineRoom();
   // Whether the status window under the main bar is shown; hides it.
   virtual bool IsStatusWndShown() = 0;
   virtual void HideStatusWnd() = 0;

@@ -46,13 +46,15 @@ extern CFont diplayUIFont;     // GBK
 extern CFont diplayUIFontFan;  // Big5
 
 // Creates both UI font sets (the first argument is not used). 1 on success,
-// 0 when either cannot be created (a message goes to stderr). *gbTries and
+// 0 when either cannot be created (one message goes to stderr; the font
+// sets tried on the way do not report their own failures). *gbTries and
 // *big5Tries (when not null) get the 1-based number of the locale that
 // succeeded. A locale that the C library refuses is skipped. The LC_CTYPE
 // locale in force before the call is restored on every path. When a set
 // lacks its Chinese charset (the program's font directory is not on the X
 // font path; the text would show as Latin-1), one line on stderr says which
-// directory to add and how (FontPathAdvice).
+// directory to add and how (FontPathAdvice), naming each missing charset
+// once.
 int CreateUIFonts(int, int* gbTries, int* big5Tries);
 
 // Whether a list of charset names (", " between them) holds a Chinese one

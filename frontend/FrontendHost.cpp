@@ -54,6 +54,9 @@ int FrontendHost::ShowZiCiForecastPane(int show) {
   return ::ShowZiCiForecastPane(show);
 }
 
+int FrontendHost::ChoiceTextWidth(const char* text) { return ::ChoiceTextWidth(text); }
+int FrontendHost::ChoiceLineRoom() { return ::ChoiceLineRoom(); }
+
 bool FrontendHost::IsStatusWndShown() { return ghStatusWnd && IsWinShown(ghStatusWnd); }
 void FrontendHost::HideStatusWnd() {
   if (ghStatusWnd) ShowWin(0, ghStatusWnd);

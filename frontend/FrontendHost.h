@@ -31,6 +31,8 @@ class FrontendHost final : public IEngineHost {
   void InvalidateRect_hwndInputPane2() override;
   void ShowTipMsg(const char* text) override;
   int ShowZiCiForecastPane(int show) override;
+  int ChoiceTextWidth(const char* text) override;
+  int ChoiceLineRoom() override;
   bool IsStatusWndShown() override;
   void HideStatusWnd() override;
   void PostFrameCommand(uint32_t id) override;

@@ -418,6 +418,13 @@ void SetKeyPane() {
   if (moved) ShowNMoveInputPanes(0);
 }
 
+int ChoiceTextWidth(const char* text) {
+  UiMeasure measure;
+  return measure.BmpText(text ? text : "").cx;
+}
+
+int ChoiceLineRoom() { return panes::ChoiceLineRoom(WorkArea(), Parallel()); }
+
 namespace {
 
 void StoreChoiceLayout(const panes::ChoiceLayout& L) {
@@ -455,10 +462,14 @@ void SetChoicePane(const char* text, int highlightLength, unsigned long colour) 
   in.multiRow = MultiRow();
   UiMeasure measure;
   StoreChoiceLayout(panes::LayOutChoicePane(in, measure));
-  if (in.parallel)
+  if (in.parallel) {
     ShowWindow_hwndInputPane2(0);
-  else
-    sizInputPane2.cx = panes::PaneWidthOnScreen(sizInputPane2.cx, WorkArea());
+  } else {
+    // The page arrows beside the pane stay on the screen with it.
+    CRect work = WorkArea();
+    if (ArrowsPlace() == panes::Arrows::kBeside) work.right -= kArrowsBesideW;
+    sizInputPane2.cx = panes::PaneWidthOnScreen(sizInputPane2.cx, work);
+  }
 
   CPoint pt;
   MyGetCaretPos(MyGetFocus(), &pt);

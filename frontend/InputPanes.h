@@ -99,6 +99,11 @@ void SetKeyPane();
 // bytes and the engine's colour for it (0xRRGGBB); sizes, places and shows
 // the candidate pane(s), or hides them. Nothing while the panes are missing.
 void SetChoicePane(const char* text, int highlightLength, unsigned long colour);
+// The candidate pane's one line for the engine's paging: the width of text
+// as the pane draws it, and the widest line it shows whole on the screen
+// (0: no limit, the parallel layout or no screen).
+int ChoiceTextWidth(const char* text);
+int ChoiceLineRoom();
 // 1 sizes, places and shows the forecast pane (SetChoicePane4); 0 hides
 // it. Returns 1.
 int ShowZiCiForecastPane(int show);

@@ -145,7 +145,7 @@ CString Fitting(unsigned long window, const CString& text, int x, int W) {
   return text.Left(panes::BmpBytesThatFit(text, W - 1 - x, measure));
 }
 
-int PageSize() { return std::clamp(dictionary.m_nPageSize, 1, 10); }
+int PageSize() { return dictionary.ShownPageSize(); }
 
 // Pages of the candidate list and the items on the current one.
 void Pages(int& pages, int& onPage) {

@@ -230,7 +230,7 @@ int CMainDlg::InitDlg() {
   m_nCurPage = -1;
   OnNext();
   if (const int pid = g_finder(szExeNameKVR)) {
-    char question[256];
+    char question[512];
     std::snprintf(question, sizeof question, texts::kKillQuestion, szExeNameKVR);
     if (ChMsgbox(Gbk(question), kMsgBoxYesNo, 1, -1) == IDYES &&
         ChMsgbox(Gbk(texts::kReadyQuestion), kMsgBoxYesNo, 1, -1) == IDYES) {

@@ -10,8 +10,11 @@ constexpr const char kInstallCaption[] = "同意/安装 Agree/Install";
 constexpr const char kOwnScriptsCaption[] =
     "我要自己修改初始化脚本. I will modify system script myself.";
 // Formatted with the program's name.
-constexpr const char kKillQuestion[] = "%s 正在运行. 无法继续安装. 可以杀掉该进程吗?";
-constexpr const char kReadyQuestion[] = "继续之前请关闭所有的应用程序。现在可以继续了吗?";
+// Either answer goes on to the wizard: No leaves the program running.
+constexpr const char kKillQuestion[] =
+    "%s 正在运行。安装前要杀掉该进程吗？选“否”则它继续运行，安装照样进行，"
+    "新装的程序在它下次启动时生效。";
+constexpr const char kReadyQuestion[] = "杀掉它之前请关闭所有的应用程序。现在可以杀掉它了吗？";
 constexpr const char kCannotMakeDir[] =
     "无法建目录。请检查所列目录是否合法（注意：子目录只能在已存在的目录下建）。";
 // Formatted with the directory and its length.
@@ -19,7 +22,10 @@ constexpr const char kPathTooLong[] = "安装目录太长（最多255字节）�
 // Formatted with the distribution directory and the missing file.
 constexpr const char kIncompleteDistribution[] =
     "安装文件不全：%s 中没有 %s。什么也没有改动，请用完整的安装包重新安装。";
-constexpr const char kKeepOldLexicon[] = "安装目录有老词库。您想仍使用它(不安装新词库)吗?";
+// The learned and the manual character order are removed either way.
+constexpr const char kKeepOldLexicon[] =
+    "安装目录有老词库。您想仍使用它（不安装新词库）吗？无论选哪一项，"
+    "学到的字序和手动调整的字序都将重新开始。";
 // An installation for all users by a user who is not root.
 constexpr const char kAllUsersNeedsRoot[] =
     "为所有用户安装需要 root 权限。请以 root 身份运行 kvrsetup；或者不选“为所有用户安装”，"
@@ -34,7 +40,7 @@ constexpr const char kXimScriptFailed[] =
     "请在每次登录后运行 %s，或者自己修改该文件。";
 constexpr const char kStartupFileFailed[] =
     "未能成功修改初始化文件：%s。kvr 已经装好，但登录时不会自动启动：请在每次登录后运行 %s。";
-constexpr const char kSucceeded[] = "祝贺您：安装顺利完成！请重新登陆系统.";
+constexpr const char kSucceeded[] = "祝贺您：安装顺利完成！请重新登录系统。";
 // The program and its scripts are in place; only a start-up edit is missing.
 constexpr const char kInstalledWithWarning[] =
     "kvr 已经安装好，可以使用了；只是登录时还不会自动启动（见上一条提示）。";

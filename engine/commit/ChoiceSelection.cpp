@@ -19,7 +19,6 @@ namespace {
 
 using choicehelp::KeyPosAfterLetters;
 using choicehelp::LettersOf;
-using choicehelp::PageSizeOf;
 using FatList = AArray<typCharFatFmt, typCharFatFmt&>;
 
 // A tip shorter than this gets the correction hint after a pick.
@@ -215,6 +214,9 @@ int CChnChars::SelectChoiceKey(unsigned long key, unsigned long window, int hasW
   }
   index = std::min(index, m - 1);
   if (pinyin) index = PageIndexToListIndex(index, m);
+  // Shape code shows one page; cut to fit the screen, an F key past it
+  // picks its last candidate.
+  if (!pinyin && m_nPageFit > 0 && &list == &m_arrChoices) index = std::min(index, m_nPageFit - 1);
 
   typCharFatFmt chosen = list[index];
   m_lastCommit = chosen;
@@ -252,7 +254,7 @@ int CChnChars::CommitAndKeepRest(unsigned long window, typCharFatFmt chosen, int
 }
 
 int CChnChars::PageIndexToListIndex(int index, int listSize) {
-  const int pageSize = PageSizeOf(m_nPageSize);
+  const int pageSize = ShownPageSize();
   const int pages = listSize / pageSize + (listSize % pageSize ? 1 : 0);
   int page = 0;
   if (extraMultiCandidatePanes == 0 || pages == 0 || !cfgInputManager.PYSingleCharShowMultiRow) {
@@ -263,7 +265,9 @@ int CChnChars::PageIndexToListIndex(int index, int listSize) {
   } else {
     page = std::clamp(currentPaneInMultiPanes + m_nCurPage, 0, pages - 1);
   }
-  if (page == 0) return index;
+  // A first page cut to fit the screen holds fewer than the digits: one
+  // past it picks its last candidate, as on the other pages.
+  if (page == 0) return m_nPageFit > 0 ? std::min(index, std::min(listSize, pageSize) - 1) : index;
   const int count = std::min(listSize - page * pageSize, pageSize);
   return std::min(index, count - 1) + page * pageSize;
 }

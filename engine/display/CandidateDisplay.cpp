@@ -103,6 +103,7 @@ void CChnChars::ShowChoiceList(int keepList, int keepReSelection) {
 
   m_strPane2.Empty();
   ClearPaneGlobals();
+  m_nPageFit = 0;
   m_nApostrophes = 0;
   if (!keepList) {
     m_arrChoices.RemoveAll();
@@ -225,7 +226,12 @@ void CChnChars::LayOutChoiceList(const CString& keys, char tone, const char* str
   }
   if (total == 0) return;
 
-  const int pageSize = PageSizeOf(m_nPageSize);
+  // A page whose line would pass the screen's edge would hide the
+  // candidates its last digits pick: fewer go on every page instead.
+  const int wanted = PageSizeOf(m_nPageSize);
+  const int fit = PageSizeThatFits(keys, wanted, pinyin);
+  m_nPageFit = fit < wanted ? fit : 0;
+  const int pageSize = ShownPageSize();
   const int pages = total / pageSize + (total % pageSize ? 1 : 0);
   int page = 0;
   int count = std::min(total, pageSize);
@@ -237,7 +243,7 @@ void CChnChars::LayOutChoiceList(const CString& keys, char tone, const char* str
     }
     m_nLeadChoices = count;
   } else {
-    m_nLeadChoices = m_nExactHits ? m_nExactHits : m_bOneBestSplit ? 1 : count;
+    m_nLeadChoices = LeadChoicesFor(count);
   }
 
   for (int i = 0; i < count; ++i) {
@@ -269,6 +275,42 @@ void CChnChars::LayOutChoiceList(const CString& keys, char tone, const char* str
   const char vKey = pinyin && cfg.ShuangPin ? 'V' : 'v';
   const bool vMode = !typed.IsEmpty() && typed[0] == vKey;
   if (total > pageSize && !vMode) pagingHint = choicetext::kPagingHint;
+}
+
+int CChnChars::LeadChoicesFor(int count) const {
+  return m_nExactHits ? m_nExactHits : m_bOneBestSplit ? 1 : count;
+}
+
+int CChnChars::ShownPageSize() const {
+  const int pageSize = PageSizeOf(m_nPageSize);
+  return m_nPageFit > 0 ? std::min(m_nPageFit, pageSize) : pageSize;
+}
+
+int CChnChars::PageSizeThatFits(const CString& keys, int pageSize, bool allPages) {
+  IEngineHost& host = EngineHost();
+  const int room = host.ChoiceLineRoom();
+  if (room <= 0) return pageSize;
+  const int total = m_arrChoices.GetSize();
+  const int checked = allPages ? total : std::min(total, pageSize);
+  std::vector<int> textW(static_cast<size_t>(checked));
+  for (int x = 0; x < checked; ++x)
+    textW[static_cast<size_t>(x)] = host.ChoiceTextWidth(TextOf(m_arrChoices[x]));
+  // A pinyin label goes by its place on the page alone; a shape-code label
+  // also by its candidate and by the lead count of the page size tried.
+  const bool pinyin = cfgInputManager.IsPinYinMethod();
+  std::vector<int> placeLabelW(static_cast<size_t>(pageSize), -1);
+  const int lead = m_nLeadChoices;
+  const int k = choicehelp::ItemsPerPageThatFit(
+      checked, pageSize, allPages, room, [&](int perPage, int i, int x) {
+        int& cached = placeLabelW[static_cast<size_t>(i)];
+        if (pinyin && cached >= 0) return cached + textW[static_cast<size_t>(x)];
+        if (!pinyin) m_nLeadChoices = LeadChoicesFor(std::min(total, perPage));
+        const int labelW = host.ChoiceTextWidth(ChoiceLabel(keys, i, x));
+        if (pinyin) cached = labelW;
+        return labelW + textW[static_cast<size_t>(x)];
+      });
+  m_nLeadChoices = lead;
+  return k;
 }
 
 CString CChnChars::ChoiceLabel(const CString& keys, int i, int x) {
@@ -315,8 +357,13 @@ CString CChnChars::RowKeyText(const tagE_Dist& row) const {
 }
 
 void CChnChars::LayOutSegmentRows(int& highlightLength, bool& colourFlag) {
+  IEngineHost& host = EngineHost();
   const bool pinyin = cfgInputManager.IsPinYinMethod();
   const int rows = std::min({PageSizeOf(m_nPageSize), m_nSegRows, kMaxRows});
+  // The rows that fit the pane's line, the first always: the F keys pick
+  // among the candidates of the rows shown.
+  const int room = host.ChoiceLineRoom();
+  int used = 0;
   // A re-layout after a page key must not list the rows' candidates twice.
   m_arrSegChoices.RemoveAll();
   int shown = 0;
@@ -324,21 +371,26 @@ void CChnChars::LayOutSegmentRows(int& highlightLength, bool& colourFlag) {
     const tagE_Dist& row = m_rows[kRowsMerged][j];
     CString key = RowKeyText(row);
     if (!pinyin) key.MakeUpper();
-    m_strPane2 += " ";
-    m_strPane2 += key;
-    m_strPane2 += " ";
-    arrStrInputPane2[0].Add(key);
+    const CString label = " " + key + " ";
     CString text;
+    FatList* cands = nullptr;
     if (row.nSet >= 0 && row.nSet <= 1 && row.nList >= 0 && row.nList <= 1 && row.nSlot >= 0 &&
         row.nSlot < kMaxRows) {
-      FatList& cands = m_arrRowCands[row.nSet][row.nList][row.nSlot];
-      for (int k = 0; k < cands.GetSize(); ++k) {
+      cands = &m_arrRowCands[row.nSet][row.nList][row.nSlot];
+      for (int k = 0; k < cands->GetSize(); ++k) {
         if (k) text += ",";
-        text += TextOf(cands[k]);
-        m_arrSegChoices.Add(cands[k]);
+        text += TextOf((*cands)[k]);
       }
-      if (cands.GetSize() > 1) text += " ";
+      if (cands->GetSize() > 1) text += " ";
     }
+    if (room > 0) {
+      used += host.ChoiceTextWidth(label) + host.ChoiceTextWidth(text);
+      if (shown > 0 && used > room) break;
+    }
+    m_strPane2 += label;
+    arrStrInputPane2[0].Add(key);
+    if (cands)
+      for (int k = 0; k < cands->GetSize(); ++k) m_arrSegChoices.Add((*cands)[k]);
     m_strPane2 += text;
     arrStrInputPane2[1].Add(text);
     ++shown;

@@ -21,6 +21,27 @@ inline bool SemicolonIsShuangPinFinal() {
 // rows would run past its labels.
 inline int PageSizeOf(int n) { return std::clamp(n, 1, static_cast<int>(kMaxCandidatesShown)); }
 
+// The most items per page, from pageSize down to 1, such that a page's
+// line fits room: its width is the sum of width(k, i, x) over its items
+// (k the items per page tried, i the place on the page, x in the list).
+// With allPages every page of the total items is checked, else only the
+// first. A room of 0 or less sets no limit.
+template <class Width>
+int ItemsPerPageThatFit(int total, int pageSize, bool allPages, int room, Width&& width) {
+  if (room <= 0) return pageSize;
+  for (int k = pageSize; k > 1; --k) {
+    bool fits = true;
+    for (int start = 0; start < total && fits; start += k) {
+      int w = 0;
+      for (int i = 0; i < k && start + i < total; ++i) w += width(k, i, start + i);
+      fits = w <= room;
+      if (!allPages) break;
+    }
+    if (fits) return k;
+  }
+  return 1;
+}
+
 // The key string cut before its first tone key, then before its first
 // stroke key: the pinyin letters (with apostrophes and wildcards).
 inline CString LettersOf(const CString& keys) {

@@ -18,7 +18,6 @@ const char* const gszPingZeMa = bihua::kToneKeys;
 namespace {
 
 using choicehelp::LettersOf;
-using choicehelp::PageSizeOf;
 
 // Equal keys in a row before the insert point; the next one is refused.
 constexpr int kMaxEqualKeys = 9;
@@ -90,7 +89,7 @@ int CChnChars::IsPinyinPageKey(unsigned long key, char ch) {
 }
 
 void CChnChars::TurnPinyinPage(char ch) {
-  const int pageSize = PageSizeOf(m_nPageSize);
+  const int pageSize = ShownPageSize();
   const int n = m_arrChoices.GetSize();
   const int pages = n / pageSize + (n % pageSize ? 1 : 0);
   const CString s = LettersOf(m_strKeySeq);

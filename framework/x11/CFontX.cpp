@@ -31,6 +31,26 @@ constexpr char kNoBig5Font[] =
     "\xE6\x97\xA0\xE6\xB3\x95\xE5\x8A\xA0\xE8\xBD\xBD"
     "Big5\xE5\xAD\x97\xE4\xBD\x93\n";
 
+// Set while CreateUIFonts searches: the attempts that fail are many and
+// expected, and the search says once what it could not find, so the font
+// sets' own messages stay unsaid.
+bool g_searching = false;
+
+// Appends the charsets of more (", " between them) that list does not
+// hold yet: the patterns of a set and the two sets often miss the same one.
+void AddCharsets(std::string& list, const std::string& more) {
+  size_t start = 0;
+  while (start < more.size()) {
+    size_t end = more.find(", ", start);
+    if (end == std::string::npos) end = more.size();
+    const std::string name = more.substr(start, end - start);
+    const std::string padded = ", " + list + ", ";
+    if (!name.empty() && padded.find(", " + name + ", ") == std::string::npos)
+      list += (list.empty() ? "" : ", ") + name;
+    start = end + 2;
+  }
+}
+
 struct LocaleTry {
   const char* name;
   int size;  // 0: the application's default font height
@@ -60,6 +80,10 @@ std::string PatternList(const char* family, int size, const char* locale) {
 // the last attempt that lacked a Chinese one.
 int SearchFontSet(CFont& font, const LocaleTry* tries, int n, int defaultHeight,
                   std::string* chineseMissing) {
+  g_searching = true;
+  struct Done {
+    ~Done() { g_searching = false; }
+  } done;
   for (int i = 0; i < n; ++i) {
     // A refused locale would leave the previous one in force, and the set
     // would be built for the wrong encoding.
@@ -166,21 +190,20 @@ int CFont::Create(Display* display, const char* patterns) {
   char* defString = nullptr;
   XFontSet set = XCreateFontSet(display, patterns, &missing, &nMissing, &defString);
   m_strMissing.clear();
-  for (int i = 0; missing && i < nMissing; ++i) {
-    if (!m_strMissing.empty()) m_strMissing += ", ";
-    m_strMissing += missing[i] ? missing[i] : "";
-  }
+  for (int i = 0; missing && i < nMissing; ++i)
+    if (missing[i]) AddCharsets(m_strMissing, missing[i]);
   if (missing) XFreeStringList(missing);
   if (!set) {
-    std::fputs("Cannor create fontset!\n", stdout);
+    if (!g_searching) std::fputs("Cannor create fontset!\n", stdout);
     return 0;
   }
   if (nMissing >= 2) {
     // "不支持字体加载" (font loading not supported), UTF-8.
-    std::fprintf(stderr,
-                 "\xE4\xB8\x8D\xE6\x94\xAF\xE6\x8C\x81\xE5\xAD\x97\xE4\xBD\x93\xE5\x8A\xA0"
-                 "\xE8\xBD\xBD %s\n!\n",
-                 patterns);
+    if (!g_searching)
+      std::fprintf(stderr,
+                   "\xE4\xB8\x8D\xE6\x94\xAF\xE6\x8C\x81\xE5\xAD\x97\xE4\xBD\x93\xE5\x8A\xA0"
+                   "\xE8\xBD\xBD %s\n!\n",
+                   patterns);
     XFreeFontSet(display, set);
     return 0;
   }
@@ -229,7 +252,7 @@ int CreateUIFonts(int, int* gbTries, int* big5Tries) {
   // A set without its Chinese fonts draws GBK bytes as Latin-1 letters:
   // say what is missing and how to mend it.
   std::string missing = gbMissing;
-  if (!big5Missing.empty()) missing += (missing.empty() ? "" : ", ") + big5Missing;
+  AddCharsets(missing, big5Missing);
   if (!missing.empty())
     std::fputs(FontPathAdvice(ProgramName().c_str(), ProgramFontDir(), missing).c_str(), stderr);
   // Restored on failure too: the rest of the program (and the XIM server's

@@ -11,8 +11,6 @@ namespace {
 
 // A keys pane line is this much taller than its text, and at least this high.
 constexpr int kMinKeysTextH = 18;
-// Margins of a measured candidate item.
-constexpr int kItemPadW = 16, kItemPadH = 6;
 
 CSize Item(ITextMeasure& m, const char* text) {
   const CSize s = m.BmpText(text);

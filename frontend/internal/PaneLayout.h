@@ -23,6 +23,8 @@ constexpr int kCandidateColumns = 4;  // arrStrInputPane2
 constexpr int kColumnLimits = 5;      // cxLimit4VerticalCadidatePane
 constexpr int kMinPaneH = 22;         // a candidate pane is at least this high
 constexpr int kStrokeCellW = 7;       // room of one stroke symbol in the keys pane
+constexpr int kItemPadW = 16;         // a candidate item's width beyond its text
+constexpr int kItemPadH = 6;          //   and its height
 
 // The text extents the sizes are made of.
 class ITextMeasure {
@@ -106,6 +108,16 @@ std::vector<CRect> ParallelRowRects(const ChoiceLayout& layout, const CStringArr
 
 // ShowZiCiForecastPane's size for the forecast words (at least one).
 CSize ForecastPaneSize(const CStringArray& items, ITextMeasure& measure);
+
+// The widest candidate text a one-line candidate pane shows whole on a
+// screen of work: the pane is the text's width and kItemPadW, and goes
+// where it fits (ChoicePanePos). 0, no limit, in the parallel layout, whose
+// candidates stand one under another, and for a screen narrower than the
+// padding.
+inline int ChoiceLineRoom(const CRect& work, bool parallel) {
+  const int room = work.Width() - kItemPadW;
+  return parallel || room <= 0 ? 0 : room;
+}
 
 // A pane is never wider than the screen: a candidate or forecast pane
 // wider than work is cut to its width, and its text is drawn only as far

@@ -32,15 +32,22 @@ void AddChoiceRects(std::vector<CRect>& out, CPoint at, CSize size, Arrows arrow
     out.emplace_back(at.x, bottom + 1, at.x + kArrowsUnderW, bottom + 1 + kArrowsUnderH);
 }
 
+// The width the candidate pane takes on its line: its own, and its page
+// arrows' beside it, which must stay on the screen with it.
+int ChoiceLineW(int choiceW, Arrows arrows) {
+  return choiceW + (arrows == Arrows::kBeside ? kArrowsBesideW : 0);
+}
+
 // The keys pane at keys with the candidate pane under it, or over it when
 // jumped (the arrows are hidden then).
 std::vector<CRect> KeysStack(const KeysPosInputs& in, CPoint keys, bool jumped) {
   std::vector<CRect> out;
   const int w = in.keysW + in.phraseExtra + kKeysWindowExtraW;
   out.emplace_back(keys.x, keys.y, keys.x + w, keys.y + in.keysH);
-  const CPoint choice(ChoicePaneX(in.caret.x, in.choice.cx, in.work),
+  const Arrows arrows = jumped ? Arrows::kNone : in.arrows;
+  const CPoint choice(ChoicePaneX(in.caret.x, ChoiceLineW(in.choice.cx, arrows), in.work),
                       jumped ? keys.y - in.choice.cy : keys.y + in.keysH);
-  AddChoiceRects(out, choice, in.choice, jumped ? Arrows::kNone : in.arrows);
+  AddChoiceRects(out, choice, in.choice, arrows);
   return out;
 }
 
@@ -199,7 +206,8 @@ namespace {
 
 // The candidate pane at the caret (under or over the keys pane when shown).
 CPoint ChoicePaneAtCaret(const ChoicePosInputs& in) {
-  CPoint pt(ChoicePaneX(in.caret.x, in.choiceW, in.work),
+  const Arrows arrows = in.keysShown && in.keysJumped ? Arrows::kNone : in.arrows;
+  CPoint pt(ChoicePaneX(in.caret.x, ChoiceLineW(in.choiceW, arrows), in.work),
             in.keysShown ? in.keysPos.y + in.keysH : in.caret.y + kCaretDy);
   if (!in.usingFloat) return pt;
   if (pt.y < 0) {

@@ -34,6 +34,14 @@ struct RecordingHost : IEngineHost {
     return out;
   }
 
+  // The candidate pane's line: 0 sets no limit; texts measure as the pane's
+  // bitmap font of 16-pixel cells does, 8 pixels a byte.
+  int choiceRoom = 0;
+  int ChoiceTextWidth(const char* text) override {
+    return 8 * static_cast<int>(std::string(text ? text : "").size());
+  }
+  int ChoiceLineRoom() override { return choiceRoom; }
+
   unsigned long MyGetFocus() override { return focus; }
   void SetKeyPane() override { Add("keypane"); }
   void SetChoicePane(const char* text, int hl, unsigned long colour) override {

@@ -2,8 +2,8 @@
 // (of a larger screen): the bar comes back onto the screen, and while a
 // client types near the bottom-right corner the status tip (a line far
 // wider than the screen), the keys pane and the candidate pane all stay
-// inside it, the candidate pane also when its page is wider than the
-// screen. The help menu opened at the bar in the corner, the tips dialog
+// inside it, the candidate pane also when a page of ten would be wider
+// than the screen. The help menu opened at the bar in the corner, the tips dialog
 // (taller than the screen) and the keymap window (larger than it) stay on
 // it too. Its own Xvfb, 640 by 400.
 #include <gtest/gtest.h>
@@ -144,9 +144,10 @@ TEST_F(SmallScreen, EveryWindowStaysInsideTheScreen) {
   client.Kill();
 }
 
-// The pages of these keys are wider than the screen: the candidate pane is
-// cut to the screen's width and keeps its place on it.
-TEST_F(SmallScreen, ACandidatePageWiderThanTheScreenIsCutToIt) {
+// A page of ten for these keys is wider than the screen: the page holds
+// fewer, and the candidate pane (one line, lower than the wrapped status
+// tip) keeps its place on the screen.
+TEST_F(SmallScreen, ACandidatePageWiderThanTheScreenHoldsWhatFits) {
   kvrtest::KvrProcess kvr;
   ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrEdgeList"))) << kvr.Log();
   kvrtest::ChildProcess client;
@@ -154,10 +155,15 @@ TEST_F(SmallScreen, ACandidatePageWiderThanTheScreenIsCutToIt) {
   ASSERT_TRUE(client.WaitFor("typed", 30000)) << client.Output() << kvr.Log();
   Display* dpy = XOpenDisplay(nullptr);
   ASSERT_NE(dpy, nullptr);
-  const kvrtest::ShownPopup pane = WaitForPopup(dpy, kScreenW, 18);
-  ASSERT_NE(pane.window, None) << "no candidate pane as wide as the screen";
+  kvrtest::ShownPopup pane{None, {}};
+  for (int i = 0; i < 200 && pane.window == None; ++i) {
+    Sleep(50);
+    for (const kvrtest::ShownPopup& p : kvrtest::ShownPopups(dpy))
+      if (p.attr.width >= kScreenW / 2 && p.attr.height >= 18 && p.attr.height < 40) pane = p;
+  }
+  ASSERT_NE(pane.window, None) << "no candidate pane";
   for (const kvrtest::ShownPopup& p : kvrtest::ShownPopups(dpy)) ExpectOnTheScreen(p.attr);
-  EXPECT_EQ(pane.attr.width, kScreenW);
+  EXPECT_LE(pane.attr.width, kScreenW);
   EXPECT_EQ(kvrtest::SaveScreen(dpy, "edge_windows_long_page", kScreenW, kScreenH), "");
   XCloseDisplay(dpy);
   client.Kill();

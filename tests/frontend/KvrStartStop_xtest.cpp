@@ -13,10 +13,12 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileText.h"
 #include "tests/support/KvrProcess.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -142,3 +144,59 @@ TEST(KvrStartStop, SigtermEndsWithStatusZero) {
 }
 
 }  // namespace
+
+// kvr started on an X server whose font path lacks the distribution's
+// font directory (fonts of other scripts only, or none of the patterns'
+// at all): what it says on stdout and stderr comes in whole lines (the
+// log ends with a line feed), none of them twice, one of them telling how
+// to add the directory, naming each missing charset once.
+TEST(KvrStartStop, StartingWithoutTheChineseFontsSaysSoOnceInWholeLines) {
+  const char* const fontPaths[] = {"/usr/share/fonts/X11/misc,built-ins", "built-ins"};
+  for (const char* fontPath : fontPaths) {
+    SCOPED_TRACE(fontPath);
+    kvrtest::XvfbServer bare;
+    ASSERT_TRUE(bare.Start(640, 480, {"-fp", fontPath})) << bare.Error();
+    kvrtest::KvrProcess kvr;
+    ASSERT_TRUE(
+        kvr.Start(kvrtest::UniqueImName("KvrNoFonts"), 60000, {{"DISPLAY", bare.DisplayName()}}))
+        << kvr.Log();
+    kvr.Stop();
+    // kvr's own lines, without the leak checker's summary of a sanitized
+    // build (framed by lines of dashes).
+    std::string log = kvr.Log();
+    const size_t summary = log.find("-----\nSuppressions used:");
+    if (summary != std::string::npos) log.erase(log.rfind('\n', summary) + 1);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), '\n') << log;
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < log.size();) {
+      const size_t nl = log.find('\n', at);
+      const size_t end = nl == std::string::npos ? log.size() : nl;
+      lines.push_back(log.substr(at, end - at));
+      at = end + 1;
+    }
+    int advice = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      for (size_t j = i + 1; j < lines.size(); ++j)
+        EXPECT_NE(lines[i], lines[j]) << "said twice:\n" << log;
+      if (lines[i].find("xset +fp") == std::string::npos) continue;
+      ++advice;
+      const std::string tail = "; xset fp rehash";
+      EXPECT_EQ(lines[i].compare(lines[i].size() - tail.size(), tail.size(), tail), 0) << lines[i];
+      const size_t from = lines[i].find("the charsets ") + 13;
+      const std::string charsets = lines[i].substr(from, lines[i].find(", so ") - from);
+      EXPECT_NE(charsets.find("GB"), std::string::npos) << lines[i];
+      std::vector<std::string> named;
+      for (size_t at = 0; at <= charsets.size();) {
+        const size_t comma = charsets.find(", ", at);
+        const size_t end = comma == std::string::npos ? charsets.size() : comma;
+        named.push_back(charsets.substr(at, end - at));
+        at = end + 2;
+      }
+      for (size_t a = 0; a < named.size(); ++a)
+        for (size_t b = a + 1; b < named.size(); ++b)
+          EXPECT_NE(named[a], named[b]) << "a charset named twice: " << lines[i];
+    }
+    EXPECT_EQ(advice, 1) << log;
+  }
+}

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 
 #include "frontend/internal/PaneLayout.h"
+#include "frontend/internal/PanePlacement.h"
 
 using namespace panes;
 
@@ -311,4 +313,57 @@ TEST(PaneLayout, APaneWiderThanTheScreenIsCutBetweenCharacters) {
   for (const Case& c : cases)
     EXPECT_EQ(BmpBytesThatFit(text, c.maxWidth, m), c.bytes) << c.maxWidth;
   EXPECT_EQ(BmpBytesThatFit("", 10, m), 0);
+}
+
+// The engine pages its candidates so that a page's text is no wider than
+// ChoiceLineRoom: a page that wide, laid out and placed at a caret anywhere
+// on a small or a common screen (its corners, its edges, under the keys
+// pane or without it), lies whole on the screen. The parallel layout, one
+// candidate a row, sets no limit.
+TEST(PaneLayout, APageAsWideAsTheRoomLiesOnTheScreenWhereverTheCaret) {
+  const CSize screens[] = {{640, 400}, {800, 600}, {1024, 768}};
+  for (const CSize& screen : screens) {
+    const CRect work(0, 0, screen.cx, screen.cy);
+    const int room = ChoiceLineRoom(work, false);
+    SCOPED_TRACE(std::to_string(screen.cx) + "x" + std::to_string(screen.cy));
+    ASSERT_GT(room, 0);
+    EXPECT_EQ(ChoiceLineRoom(work, true), 0);
+    FixedMeasure m;
+    const CStringArray columns[kCandidateColumns];
+    ChoiceInputs in;
+    in.text = CString(std::string(static_cast<size_t>(room / 8), 'x').c_str());
+    in.columns = columns;
+    const CSize pane = LayOutChoicePane(in, m).size;
+    EXPECT_LE(pane.cx, screen.cx);
+    const int W = screen.cx - 1, H = screen.cy - 1;
+    const CPoint carets[] = {{0, 0},     {W, 0},     {0, H},     {W, H},    {W / 2, H / 2},
+                             {W, H / 2}, {0, H / 2}, {W / 2, 0}, {W / 2, H}};
+    for (const CPoint& caret : carets) {
+      for (const bool keysShown : {true, false}) {
+        SCOPED_TRACE(std::to_string(caret.x) + "," + std::to_string(caret.y) +
+                     (keysShown ? " under the keys pane" : " alone"));
+        KeysPosInputs keys;
+        keys.caret = caret;
+        keys.keysW = 200;
+        keys.keysH = 27;
+        keys.work = work;
+        keys.choice = pane;
+        const KeysPos k = KeysPanePos(keys);
+        ChoicePosInputs c;
+        c.caret = caret;
+        c.keysShown = keysShown;
+        c.keysPos = k.pt;
+        c.keysH = 27;
+        c.keysJumped = k.jumped;
+        c.choiceW = pane.cx;
+        c.choiceH = pane.cy;
+        c.work = work;
+        const CPoint at = ChoicePanePos(c);
+        EXPECT_GE(at.x, 0);
+        EXPECT_GE(at.y, 0);
+        EXPECT_LE(at.x + pane.cx, screen.cx);
+        EXPECT_LE(at.y + pane.cy, screen.cy);
+      }
+    }
+  }
 }

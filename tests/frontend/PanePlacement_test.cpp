@@ -435,3 +435,40 @@ TEST(PanePlacement, CandidatePaneAloneClearOfTheBar) {
   in.arrows = Arrows::kBeside;
   EXPECT_EQ(ChoicePanePos(in).y, 651);
 }
+
+// At the right edge the page arrows beside the candidate pane stay on the
+// screen with it, whether the keys pane is over it or not; when the keys
+// pane jumped above the caret the arrows are hidden and the pane alone
+// keeps to the edge.
+TEST(PanePlacement, ArrowsBesideTheCandidatePaneStayOnTheScreen) {
+  const CRect work(0, 0, 640, 400);
+  struct Case {
+    const char* what;
+    int caretX;
+    bool keysShown, jumped;
+    Arrows arrows;
+    int wantRight;  // the right edge of the pane and its arrows
+  } const cases[] = {
+      {"alone, arrows beside", 630, false, false, Arrows::kBeside, 638},
+      {"under the keys pane, arrows beside", 630, true, false, Arrows::kBeside, 638},
+      {"no arrows", 630, false, false, Arrows::kNone, 638},
+      {"keys pane jumped: arrows hidden", 630, true, true, Arrows::kBeside, 638},
+      {"room to spare", 100, false, false, Arrows::kBeside, 88 + 300 + kArrowsBesideW},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChoicePosInputs in;
+    in.caret = CPoint(c.caretX, 100);
+    in.keysShown = c.keysShown;
+    in.keysPos = CPoint(c.caretX - 12, 124);
+    in.keysH = 27;
+    in.keysJumped = c.jumped;
+    in.choiceW = 300;
+    in.choiceH = 112;
+    in.work = work;
+    in.arrows = c.arrows;
+    const CPoint p = ChoicePanePos(in);
+    const bool arrowsShown = c.arrows == Arrows::kBeside && !(c.keysShown && c.jumped);
+    EXPECT_EQ(p.x + 300 + (arrowsShown ? kArrowsBesideW : 0), c.wantRight);
+  }
+}

@@ -162,6 +162,56 @@ TEST_F(ShownChoices, FullPinyin) {
               {"shi.", nullptr}});
 }
 
+// A screen too narrow for a page of ten: each page the page keys turn to
+// holds the candidates whose line fits the pane (as many on every page),
+// and each label on it picks the candidate drawn at it. A screen wide
+// enough keeps pages of ten.
+TEST_F(ShownChoices, PagesFitANarrowScreen) {
+  StartOn(lookuptest::PinYinSettings());
+  const char* const long_ = "zhonghuarenmingongheguo";
+  // Whether the first page of the long keys holds ten (-1: not pinned).
+  struct Screen {
+    int width;
+    int fullPage;
+  } const screens[] = {{640, 0}, {800, -1}, {1024, -1}, {1280, 1}};
+  for (const Screen& screen : screens) {
+    // The pane is its text and 16 pixels wide.
+    m_host.choiceRoom = screen.width - 16;
+    SCOPED_TRACE("screen " + std::to_string(screen.width));
+    size_t perPage = 0;
+    for (const std::string& keys : {std::string(long_), std::string(long_) + ".",
+                                    std::string(long_) + "..", std::string("shi.")}) {
+      SCOPED_TRACE(keys);
+      std::vector<char> labels;
+      const std::vector<std::string> items = Shown(keys.c_str(), &labels);
+      const std::string text = HandedText(m_host);
+      ASSERT_GE(items.size(), 2u) << ToUtf8(text.c_str());
+      EXPECT_LE(m_host.ChoiceTextWidth(text.c_str()), m_host.choiceRoom) << ToUtf8(text.c_str());
+      if (keys == long_) {
+        perPage = items.size();
+        if (screen.fullPage >= 0) {
+          EXPECT_EQ(perPage == 10, screen.fullPage == 1) << ToUtf8(text.c_str());
+        }
+      } else if (keys.compare(0, 3, "zho") == 0) {
+        EXPECT_EQ(items.size(), perPage) << ToUtf8(text.c_str());
+      }
+      for (size_t k = 0; k < items.size(); ++k) {
+        const unsigned long key =
+            labels[k] == ' ' ? keysym::kSpace : static_cast<unsigned long>(labels[k]);
+        EXPECT_EQ(ToUtf8(Picked(keys.c_str(), key).c_str()), ToUtf8(items[k].c_str()))
+            << "key " << labels[k];
+      }
+      // The digit after the last label picks the last candidate drawn.
+      if (items.size() < 10 && labels.back() != ' ') {
+        const char after = labels.back() == '9' ? '0' : static_cast<char>(labels.back() + 1);
+        EXPECT_EQ(ToUtf8(Picked(keys.c_str(), static_cast<unsigned long>(after)).c_str()),
+                  ToUtf8(items.back().c_str()))
+            << "key " << after;
+      }
+    }
+  }
+}
+
 TEST_F(ShownChoices, ShuangPin) {
   typInputSettings s = lookuptest::PinYinSettings();
   s.ShuangPin = 1;
