@@ -21,6 +21,9 @@ PACKAGES=(
   # a GTK 3 client for the end-to-end tests: zenity's entry, through GTK's
   # XIM input module (in libgtk-3-0; libgtk-3-bin keeps the module cache)
   zenity libgtk-3-bin
+  # a window manager that reparents and places the GTK clients, and a small
+  # VTE terminal: the panes at the caret of managed windows
+  openbox lxterminal
   imagemagick python3  # the demo (tools/demo.py): screenshot, driver
   x11-common  # /usr/share/X11/rgb.txt, the colour database
   fonts-wqy-microhei fonts-wqy-zenhei

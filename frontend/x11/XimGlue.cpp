@@ -224,6 +224,14 @@ InputOwner g_focusOwner;
 
 // The context the panes were last placed for (connection 0: none).
 InputOwner g_placedFor;
+// The window the panes' point was last placed in from a spot, and its root
+// position then: the point is kept in root coordinates, and a client
+// reports its spot in its window, again only when its cursor moves there.
+struct SpotPlace {
+  unsigned long window = 0;
+  int x = 0, y = 0;
+};
+SpotPlace g_spotPlace;
 
 bool IsFocusOwner(uint16_t connect, uint16_t ic) {
   return g_focusOwner.connect == connect && g_focusOwner.ic == ic;
@@ -409,13 +417,14 @@ bool SpotKeptOnWindow(Window w, XPoint* spot) {
 
 int XimCreateICHandler(XIMS, IMChangeICStruct* call_data) {
   if (!CreateIC(call_data)) return 0;
-  // An over-the-spot context made with its spot at (0, 0), the place of a
-  // cursor that never moved, in a window whose spot kvr kept: the context
-  // of a client that ran before, made anew. Its cursor is where it was.
+  // A context made with its spot at (0, 0), in a window whose spot kvr
+  // kept: the context of a client that ran before, made anew. Its cursor
+  // is where it was. An over-the-spot context gives (0, 0) for a cursor
+  // that never moved; a GTK context gives no spot at all, and a VTE
+  // terminal reports its spot only when its cursor moves.
   IC* ic = FindIC(call_data->icid);
   const Window w = SpotWindowOf(call_data->connect_id, call_data->icid);
-  if (ic && (ic->input_style & XIMPreeditPosition) && ic->pre_attr.spot_location.x == 0 &&
-      ic->pre_attr.spot_location.y == 0)
+  if (ic && ic->pre_attr.spot_location.x == 0 && ic->pre_attr.spot_location.y == 0)
     (void)SpotKeptOnWindow(w, &ic->pre_attr.spot_location);
   return 1;
 }
@@ -452,6 +461,7 @@ bool PlaceAtSpot(Window w, int16_t sx, int16_t sy) {
     return false;
   }
   gptCaretPos = CPoint(rx < 0 ? 0 : rx, ry < 0 ? 0 : ry);
+  g_spotPlace = {w, rect.left, rect.top};
   if (SpotInside(rect, gptCaretPos.x, gptCaretPos.y)) {
     thisIcReportLoc = 1;
   } else {
@@ -469,6 +479,7 @@ bool PlaceAtSpot(Window w, int16_t sx, int16_t sy) {
 // placement. Remembers the context.
 void PlaceForContext(uint16_t connect, uint16_t icid) {
   g_placedFor = {connect, icid};
+  g_spotPlace = {};
   thisIcReportLoc = 0;
   const IC* ic = FindIC(icid);
   const Window w = SpotWindowOf(connect, icid);
@@ -603,10 +614,20 @@ bool PressTaken(const IMForwardEventStruct& rec, bool used) {
   return was;
 }
 
+// Whether the window the panes' point was placed in has moved since (a
+// window manager placed a new window after its client reported its spot,
+// or the user moved it): the point must be placed again.
+bool SpotWindowMoved() {
+  CRect rect;
+  return g_spotPlace.window && GetWinRect(g_spotPlace.window, &rect) &&
+         (rect.left != g_spotPlace.x || rect.top != g_spotPlace.y);
+}
+
 void DeliverForwardedKey(XIMS im, IMForwardEventStruct* rec) {
   // A context that types without having been placed (its focus-in came
-  // before kvr heard of it, or none came) is placed at its first key.
-  if (g_placedFor.connect != rec->connect_id || g_placedFor.ic != rec->icid)
+  // before kvr heard of it, or none came) is placed at its first key; so
+  // is one whose window moved.
+  if (g_placedFor.connect != rec->connect_id || g_placedFor.ic != rec->icid || SpotWindowMoved())
     PlaceForContext(rec->connect_id, rec->icid);
   gwinFocus = rec->event.xkey.window;
   FwdEventToView(*rec, dictionary.m_fwdEvent);
@@ -645,6 +666,7 @@ void DeliverWithoutTheFocus(XIMS im, IMForwardEventStruct* rec) {
   const unsigned long focusWin = gwinFocus;
   const CPoint caret = gptCaretPos;
   const int reportLoc = thisIcReportLoc;
+  const SpotPlace spotPlace = g_spotPlace;
   const IC* ic = FindIC(rec->icid);
   const Window w = SpotWindowOf(rec->connect_id, rec->icid);
   if (ic && w && (ic->input_style & XIMPreeditPosition))
@@ -654,6 +676,7 @@ void DeliverWithoutTheFocus(XIMS im, IMForwardEventStruct* rec) {
   gwinFocus = focusWin;
   gptCaretPos = caret;
   thisIcReportLoc = reportLoc;
+  g_spotPlace = spotPlace;
 }
 
 // A forwarded key once the holding lets it pass.

@@ -1,0 +1,489 @@
+// The panes at the caret of GTK programs that a window manager (openbox)
+// manages: it reparents their windows into its frames and places them.
+// A word is typed into a zenity entry and into a VTE terminal (the one of
+// xfce4-terminal, else of lxterminal) placed by openbox, and again after
+// the window was moved; each time the point the keys pane was placed from
+// (12 right of and 24 above its corner) is compared with the client's
+// cursor found in its pixels.
+//
+// And the first word of a VTE terminal after kvr restarted: the terminal
+// makes its input context anew without a spot, and reports its spot again
+// only when its cursor moves.
+//
+// Cases whose program is missing are skipped, with the reason.
+#include <gtest/gtest.h>
+// Xlib after gtest.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FileText.h"
+#include "tests/support/KvrProcess.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/ShownPopups.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/WindowsMayVanish.h"
+#include "tests/support/XTestKeys.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+using kvrtest::ChildProcess;
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+constexpr int kScreenW = 1280, kScreenH = 1024;
+// The candidate text's ink in the modern scheme.
+constexpr uint32_t kChoiceText = 0x0000B9;
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+std::string Str(const Rect& r) {
+  return std::to_string(r.w) + "x" + std::to_string(r.h) + "+" + std::to_string(r.x) + "+" +
+         std::to_string(r.y);
+}
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t at = 0;
+  while (at <= dirs.size()) {
+    size_t end = dirs.find(':', at);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string file = dirs.substr(at, end - at) + "/" + program;
+    if (access(file.c_str(), X_OK) == 0) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+Rect RootRect(Display* dpy, Window w) {
+  const kvrtest::WindowsMayVanish vanishing(dpy);
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(dpy, w, &a)) return {};
+  int rx = 0, ry = 0;
+  Window child = 0;
+  XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &rx, &ry, &child);
+  return {rx, ry, a.width, a.height};
+}
+
+// The mapped window named title among the root's children and theirs (a
+// managed window sits in its frame), or None.
+Window FindTitled(Display* dpy, Window under, const std::string& title, int depth = 2) {
+  const kvrtest::WindowsMayVanish vanishing(dpy);
+  Window found = None, root = 0, parent = 0, *kids = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(dpy, under, &root, &parent, &kids, &n)) n = 0;
+  for (unsigned i = 0; i < n && found == None; ++i) {
+    char* name = nullptr;
+    XWindowAttributes wa;
+    if (XFetchName(dpy, kids[i], &name) && name && title == name &&
+        XGetWindowAttributes(dpy, kids[i], &wa) && wa.map_state == IsViewable)
+      found = kids[i];
+    if (name) XFree(name);
+    if (found == None && depth > 1) found = FindTitled(dpy, kids[i], title, depth - 1);
+  }
+  if (kids) XFree(kids);
+  return found;
+}
+
+// The largest mapped child of w: a terminal's text window.
+Window LargestChild(Display* dpy, Window w) {
+  const kvrtest::WindowsMayVanish vanishing(dpy);
+  Window best = None, root = 0, parent = 0, *kids = nullptr;
+  unsigned n = 0;
+  long bestArea = 0;
+  if (!XQueryTree(dpy, w, &root, &parent, &kids, &n)) n = 0;
+  for (unsigned i = 0; i < n; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(dpy, kids[i], &a) && a.map_state == IsViewable &&
+        static_cast<long>(a.width) * a.height > bestArea) {
+      best = kids[i];
+      bestArea = static_cast<long>(a.width) * a.height;
+    }
+  }
+  if (kids) XFree(kids);
+  return best;
+}
+
+// The screen's pixels in area.
+kvrtest::Pixels ScreenArea(Display* dpy, const Rect& area) {
+  kvrtest::Pixels p;
+  XImage* img =
+      XGetImage(dpy, DefaultRootWindow(dpy), area.x, area.y, area.w, area.h, AllPlanes, ZPixmap);
+  if (!img) return p;
+  p.w = area.w;
+  p.h = area.h;
+  p.px.reserve(static_cast<size_t>(area.w) * area.h);
+  for (int y = 0; y < area.h; ++y)
+    for (int x = 0; x < area.w; ++x)
+      p.px.push_back(static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF);
+  XDestroyImage(img);
+  return p;
+}
+
+bool Light(uint32_t c) {
+  return (c >> 16 & 0xFF) > 0xA0 && (c >> 8 & 0xFF) > 0xA0 && (c & 0xFF) > 0xA0;
+}
+bool Dark(uint32_t c) {
+  return (c >> 16 & 0xFF) < 0x50 && (c >> 8 & 0xFF) < 0x50 && (c & 0xFF) < 0x50;
+}
+
+// A terminal's block cursor on its dark ground: a solid light rectangle,
+// 4 to 16 pixels wide and 10 to 30 high, with dark pixels all round it (a
+// glyph's strokes are never that solid and that wide at once).
+Rect BlockCursor(const kvrtest::Pixels& p) {
+  for (int y = 1; y + 1 < p.h; ++y) {
+    for (int x = 1; x + 1 < p.w; ++x) {
+      if (!Light(p.At(x, y)) || !Dark(p.At(x - 1, y)) || !Dark(p.At(x, y - 1))) continue;
+      int w = 0, h = 0;
+      while (x + w < p.w && Light(p.At(x + w, y))) ++w;
+      while (y + h < p.h && Light(p.At(x, y + h))) ++h;
+      if (w < 4 || w > 16 || h < 10 || h > 30 || x + w >= p.w || y + h >= p.h) continue;
+      bool solid = true;
+      for (int j = 0; j < h && solid; ++j)
+        for (int i = 0; i < w && solid; ++i) solid = Light(p.At(x + i, y + j));
+      for (int j = 0; j < h && solid; ++j) solid = Dark(p.At(x + w, y + j));
+      for (int i = 0; i < w && solid; ++i) solid = Dark(p.At(x + i, y + h));
+      if (solid) return {x, y, w, h};
+    }
+  }
+  return {};
+}
+
+// A GTK entry's cursor: the longest one-pixel-wide vertical line of a dark
+// grey, with light pixels on both sides all along it.
+Rect CursorLine(const kvrtest::Pixels& p) {
+  const auto dark = [&](int x, int y) {
+    const uint32_t c = p.At(x, y);
+    const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+    return std::max({r, g, b}) < 0x70 && std::max({r, g, b}) - std::min({r, g, b}) < 0x20;
+  };
+  Rect best;
+  for (int x = 1; x + 1 < p.w; ++x) {
+    for (int y = 0; y < p.h;) {
+      int n = 0;
+      while (y + n < p.h && dark(x, y + n) && Light(p.At(x - 1, y + n)) &&
+             Light(p.At(x + 1, y + n)))
+        ++n;
+      if (n > best.h) best = {x, y, 1, n};
+      y += n > 0 ? n : 1;
+    }
+  }
+  return best.h >= 12 ? best : Rect{};
+}
+
+enum class Kind { Entry, Terminal };
+
+// The VTE terminal there is: xfce4-terminal, else lxterminal; "" for none.
+std::string VteTerminal() {
+  if (OnPath("xfce4-terminal")) return "xfce4-terminal";
+  if (OnPath("lxterminal")) return "lxterminal";
+  return "";
+}
+
+// openbox on a screen of its own.
+class UnderOpenbox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+    ASSERT_TRUE(m_screen.Start(kScreenW, kScreenH)) << m_screen.Error();
+    m_dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(m_dpy, nullptr);
+    ASSERT_TRUE(kvrtest::HasXTest(m_dpy));
+    mkdir(m_config.c_str(), 0700);
+    mkdir((m_config + "/gtk-3.0").c_str(), 0700);
+    // Cursors that do not blink, so that their pixels can be found.
+    kvrtest::WriteFileText(m_config + "/gtk-3.0/settings.ini",
+                           "[Settings]\ngtk-cursor-blink=false\n");
+    ASSERT_TRUE(m_wm.Exec({"openbox", "--sm-disable"}, {{"XDG_CONFIG_HOME", m_config}},
+                          m_dir.File("openbox.log")));
+    const Atom check = XInternAtom(m_dpy, "_NET_SUPPORTING_WM_CHECK", False);
+    bool managing = false;
+    for (int i = 0; i < 200 && !managing; ++i) {
+      Sleep(50);
+      Atom type = None;
+      int format = 0;
+      unsigned long n = 0, after = 0;
+      unsigned char* data = nullptr;
+      managing = XGetWindowProperty(m_dpy, DefaultRootWindow(m_dpy), check, 0, 1, False, XA_WINDOW,
+                                    &type, &format, &n, &after, &data) == Success &&
+                 n == 1;
+      if (data) XFree(data);
+    }
+    ASSERT_TRUE(managing) << "openbox does not manage the screen: "
+                          << kvrtest::ReadFileText(m_dir.File("openbox.log"));
+  }
+  void TearDown() override {
+    m_client.Kill();
+    m_wm.Kill();
+    if (m_dpy) XCloseDisplay(m_dpy);
+    m_dpy = nullptr;
+    m_screen.Stop();
+  }
+
+  // Starts the client of kind (not placed: openbox places it) and waits
+  // for its window to show and have the focus.
+  bool StartClient(Kind kind, const std::string& imName, std::string* why) {
+    m_kind = kind;
+    static int serial = 0;
+    const std::string title = "kvrwm-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+    const std::string locale = "zh_CN.UTF-8";
+    const std::vector<std::pair<std::string, std::string>> env = {
+        {"LC_ALL", locale},           {"LANG", locale},       {"XMODIFIERS", "@im=" + imName},
+        {"GTK_IM_MODULE", "xim"},     {"GDK_BACKEND", "x11"}, {"NO_AT_BRIDGE", "1"},
+        {"XDG_CONFIG_HOME", m_config}};
+    // A prompt, then what is typed is echoed; control characters echo as
+    // nothing, so a Ctrl+Space typed before kvr has the terminal does not
+    // move its cursor.
+    const std::string shell = "stty -echoctl; printf 'kvr> '; exec cat";
+    std::vector<std::string> argv;
+    if (kind == Kind::Entry) {
+      argv = {"zenity", "--entry", "--title=" + title};
+    } else if (VteTerminal() == "xfce4-terminal") {
+      argv = {"xfce4-terminal", "--disable-server", "--title=" + title, "-x", "sh", "-c", shell};
+    } else {
+      argv = {"lxterminal", "--no-remote", "--title=" + title, "-e", "sh -c \"" + shell + "\""};
+    }
+    if (!m_client.Exec(argv, env, m_log)) {
+      *why = "cannot start " + argv[0];
+      return false;
+    }
+    for (int i = 0; i < 400 && (m_top = FindTitled(m_dpy, DefaultRootWindow(m_dpy), title)) == None;
+         ++i)
+      Sleep(50);
+    if (m_top == None) {
+      *why = "no window: " + kvrtest::ReadFileText(m_log);
+      return false;
+    }
+    // A terminal's text window, once it shows.
+    m_text = m_top;
+    for (int i = 0; i < 100 && kind == Kind::Terminal; ++i) {
+      const Window text = LargestChild(m_dpy, m_top);
+      if (text != None && RootRect(m_dpy, text).h > 100) {
+        m_text = text;
+        break;
+      }
+      Sleep(50);
+    }
+    if (m_text == m_top && kind == Kind::Terminal) {
+      *why = "no text window in the terminal";
+      return false;
+    }
+    Sleep(500);
+    kvrtest::FocusWindow(m_dpy, m_top);
+    Sleep(300);
+    return true;
+  }
+
+  bool Type(const std::string& script) {
+    std::vector<kvrtest::ScriptKey> keys;
+    if (!kvrtest::ParseKeyScript(script, &keys)) return false;
+    for (const kvrtest::ScriptKey& k : keys) {
+      if (!kvrtest::XTestTap(m_dpy, k.sym, k.state)) return false;
+      XSync(m_dpy, False);
+      Sleep(40);
+    }
+    return true;
+  }
+
+  // The keys pane (the pane with the candidate pane right under it) once
+  // the panes have kept their places for a while; w 0 when none shows.
+  Rect SettledKeysPane() {
+    Rect last;
+    int same = 0;
+    for (int i = 0; i < 150 && same < 4; ++i) {
+      Sleep(100);
+      const Rect now = KeysPane();
+      same = now.w > 0 && now.x == last.x && now.y == last.y && now.w == last.w ? same + 1 : 0;
+      last = now;
+    }
+    return same >= 4 ? last : Rect{};
+  }
+
+  bool KeysPaneGone() {
+    for (int i = 0; i < 100; ++i) {
+      if (KeysPane().w == 0) return true;
+      Sleep(50);
+    }
+    return false;
+  }
+
+  // The client's cursor on the root; w 0 when it cannot be found (looked
+  // for a few times: a cursor may be drawn late).
+  Rect Caret() {
+    for (int i = 0; i < 20; ++i) {
+      const Rect win = RootRect(m_dpy, m_text);
+      if (m_kind == Kind::Entry) {
+        const Rect c = CursorLine(kvrtest::Grab(m_dpy, m_text, win.w, win.h));
+        if (c.w) return {win.x + c.x, win.y + c.y, c.w, c.h};
+      } else {
+        // The first lines only: the panes come below the cursor.
+        // The terminal's own window takes input only; its text is drawn
+        // in its top-level window. The first lines: the panes come below.
+        const Rect c = BlockCursor(ScreenArea(m_dpy, {win.x, win.y, win.w, std::min(win.h, 40)}));
+        if (c.w) return {win.x + c.x, win.y + c.y, c.w, c.h};
+      }
+      Sleep(100);
+    }
+    return {};
+  }
+
+  // Types keys and checks that the keys pane settles at the cursor.
+  void TypeAtCaret(const std::string& keys, const std::string& shot) {
+    ASSERT_TRUE(Type(keys));
+    const Rect pane = SettledKeysPane();
+    kvrtest::SaveScreen(m_dpy, shot, kScreenW, kScreenH);
+    ASSERT_GT(pane.w, 0) << "no keys pane";
+    const Rect caret = Caret();
+    ASSERT_GT(caret.w, 0) << "the client's cursor is not found";
+    const int ax = pane.x + 12, ay = pane.y - 24;
+    const std::string where = "panes placed from (" + std::to_string(ax) + ", " +
+                              std::to_string(ay) + "), cursor " + Str(caret) + ", window " +
+                              Str(RootRect(m_dpy, m_top));
+    // The spot is the cursor's left edge and its bottom; an entry gives
+    // the bottom of its text area, under the cursor by its padding.
+    const int below = m_kind == Kind::Entry ? 10 : 3;
+    EXPECT_NEAR(ax, caret.x, 3) << where;
+    EXPECT_GE(ay, caret.y - 3) << where;
+    EXPECT_LE(ay, caret.y + caret.h + below) << where;
+  }
+
+  // Asks for the client's window to move by (dx, dy), as a program moves
+  // its own window: the window manager moves its frame. Whether the window
+  // moved.
+  bool MoveWindow(int dx, int dy) {
+    const Rect before = RootRect(m_dpy, m_top);
+    // Where the frame is: the request names the frame's new place.
+    Window frame = m_top, root = 0, parent = 0, *kids = nullptr;
+    unsigned n = 0;
+    while (XQueryTree(m_dpy, frame, &root, &parent, &kids, &n) && parent != root) {
+      if (kids) XFree(kids);
+      kids = nullptr;
+      frame = parent;
+    }
+    if (kids) XFree(kids);
+    const Rect f = RootRect(m_dpy, frame);
+    XMoveWindow(m_dpy, m_top, f.x + dx, f.y + dy);
+    XSync(m_dpy, False);
+    for (int i = 0; i < 100; ++i) {
+      Sleep(50);
+      const Rect now = RootRect(m_dpy, m_top);
+      if (now.x != before.x && now.y != before.y) return true;
+    }
+    return false;
+  }
+
+  kvrtest::ScreenOfItsOwn m_screen;
+  kvrtest::ScratchDir m_dir;
+  std::string m_config = m_dir.File("config");
+  std::string m_log = m_dir.File("client.log");
+  ChildProcess m_wm;
+  ChildProcess m_client;
+  Display* m_dpy = nullptr;
+  Kind m_kind = Kind::Entry;
+  Window m_top = None;   // the client's top-level window
+  Window m_text = None;  // the window its cursor is drawn in
+
+ private:
+  // The candidate pane is told by its text's ink.
+  Rect KeysPane() {
+    const kvrtest::WindowsMayVanish vanishing(m_dpy);
+    const std::vector<kvrtest::ShownPopup> shown = kvrtest::ShownPopups(m_dpy);
+    for (const kvrtest::ShownPopup& k : shown)
+      for (const kvrtest::ShownPopup& c : shown)
+        if (&k != &c && c.attr.x == k.attr.x && c.attr.y == k.attr.y + k.attr.height &&
+            k.attr.height >= 18 &&
+            kvrtest::Grab(m_dpy, c.window, c.attr.width, c.attr.height).Count(kChoiceText) > 20)
+          return {k.attr.x, k.attr.y, k.attr.width, k.attr.height};
+    return {};
+  }
+};
+
+class PanesUnderWindowManager : public UnderOpenbox, public ::testing::WithParamInterface<Kind> {};
+
+std::string KindName(const ::testing::TestParamInfo<Kind>& info) {
+  return info.param == Kind::Entry ? "ZenityEntry" : "VteTerminal";
+}
+
+}  // namespace
+
+// A new window that openbox placed: the first word's panes at its cursor;
+// after the window moved, the next word's at its new place.
+TEST_P(PanesUnderWindowManager, AtTheCaretOfAPlacedAndMovedWindow) {
+  const Kind kind = GetParam();
+  if (kind == Kind::Entry && !OnPath("zenity")) GTEST_SKIP() << "zenity is not installed";
+  if (kind == Kind::Terminal && VteTerminal().empty())
+    GTEST_SKIP() << "neither xfce4-terminal nor lxterminal is installed";
+  kvrtest::KvrProcess kvr;
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrWm"))) << kvr.Log();
+  std::string why;
+  ASSERT_TRUE(StartClient(kind, kvr.Name(), &why)) << why;
+  const std::string name = KindName({kind, 0});
+  ASSERT_TRUE(Type("<C-space>"));
+  Sleep(300);
+  {
+    SCOPED_TRACE("the first word");
+    TypeAtCaret("zhong", "panes_under_wm_" + name + "_first");
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_TRUE(Type("<space>"));
+  ASSERT_TRUE(KeysPaneGone()) << "the keys pane stays after Space";
+  ASSERT_TRUE(MoveWindow(-150, 120)) << "the window did not move";
+  Sleep(300);
+  SCOPED_TRACE("the next word, in the moved window");
+  TypeAtCaret("guo", "panes_under_wm_" + name + "_moved");
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, PanesUnderWindowManager,
+                         ::testing::Values(Kind::Entry, Kind::Terminal), KindName);
+
+// A VTE terminal's first word after kvr restarted: its panes at its
+// cursor, past the word written before, not where nothing is known.
+TEST_F(UnderOpenbox, FirstWordOfARunningTerminalAfterKvrRestartedAtTheCaret) {
+  if (VteTerminal().empty()) GTEST_SKIP() << "neither xfce4-terminal nor lxterminal is installed";
+  kvrtest::KvrProcess kvr;
+  const std::string name = kvrtest::UniqueImName("KvrWmRestart");
+  ASSERT_TRUE(kvr.Start(name)) << kvr.Log();
+  std::string why;
+  ASSERT_TRUE(StartClient(Kind::Terminal, name, &why)) << why;
+  ASSERT_TRUE(Type("<C-space>"));
+  Sleep(300);
+  TypeAtCaret("zhong", "panes_under_wm_restart_before");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Type("<space>"));
+  ASSERT_TRUE(KeysPaneGone()) << "the keys pane stays after Space";
+  const Rect before = Caret();
+  Sleep(300);
+  kvr.Stop();
+  ASSERT_TRUE(kvr.Start(name)) << kvr.Log();
+  // The terminal hears of the new server and connects again; until it has,
+  // its Ctrl+Space goes to cat, which echoes nothing for it. Once kvr has
+  // it, the bar shows.
+  bool bar = false;
+  for (int i = 0; i < 20 && !bar; ++i) {
+    ASSERT_TRUE(Type("<C-space>"));
+    for (int j = 0; j < 10 && !bar; ++j) {
+      Sleep(100);
+      bar = !kvrtest::ShownPopups(m_dpy).empty();
+    }
+  }
+  ASSERT_TRUE(bar) << "the terminal did not connect to the new kvr";
+  Sleep(300);
+  ASSERT_EQ(Caret().x, before.x) << "the cursor moved: the terminal told kvr its spot again";
+  TypeAtCaret("guo", "panes_under_wm_restart_first_word");
+}
