@@ -126,8 +126,11 @@ int CMdiApp::InitInstance() {
   CreateToolTipWindow();
   // 12. The engine, bound to kvr's windows and XIM client.
   SetEngineHost(&TheFrontendHost());
+  // The key grab reads the input method, and the text drawing of the
+  // traditional UI turns GBK into Big5 through the engine's table.
   EngineHooks hooks;
   hooks.inputMethod = KvrInputMethod;
+  hooks.gbk2Big5 = DictionaryGbk2Big5;
   SetEngineHooks(hooks);
   BindEditorEngine();
   dictionary.InitFirst();

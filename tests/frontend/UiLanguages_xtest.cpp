@@ -1,0 +1,330 @@
+// The texts kvr draws, read off the screen in each UI language: kvr runs
+// from a copy of the distribution directory in English, simplified or
+// traditional Chinese (the last as a user of a Big5 locale gets it, and as
+// a simplified session gets it with Ctrl+J), an xterm running "cat" types
+// a few words through it, and the candidate pane of each word and the bar's
+// main menu are compared with what this process draws for the expected
+// text in the same font sets: each character drawn with the set its script
+// takes (ASCII with the GBK set, Chinese with the GBK or the Big5 set),
+// one after the other, and that picture looked for in the window, pixel by
+// pixel. The words' bytes as the xterm receives them are checked too. The
+// panes and menus are saved as build/screenshots/ui_<language>_*.bmp.
+#include <gtest/gtest.h>
+// Xlib after gtest.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/CFont.h"
+#include "tests/framework/FrameworkTestApp.h"
+#include "tests/framework/XPixels.h"
+#include "tests/support/BarClicks.h"
+#include "tests/support/FileText.h"
+#include "tests/support/KvrClients.h"
+#include "tests/support/KvrProcess.h"
+#include "tests/support/ScreenDialogs.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/ShownPopups.h"
+#include "tests/support/XTestKeys.h"
+
+static FrameworkTestApp theApp;
+static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new KernelEnv);
+
+namespace {
+
+using kvrtest::ClientKind;
+using kvrtest::Pixels;
+
+constexpr int kBarW = 155, kBarH = 26;  // the short bar
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+enum class Script { Gbk, Big5 };
+
+// A picture of text as the UI fonts draw it, cut to its ink: ink[y * w + x].
+struct Glyphs {
+  int w = 0, h = 0;
+  std::vector<bool> ink;
+  int inked = 0;
+};
+
+// text (UTF-8) drawn character by character: ASCII with the GBK set, other
+// characters in the script's encoding with its set, each where the one
+// before ends in the cells' set (a window that is not in simplified Chinese
+// spaces even its ASCII by the Big5 set). Empty when the text does not
+// convert.
+Glyphs DrawExpected(const std::string& utf8, Script script, Script cells) {
+  const char* charset = script == Script::Big5 ? "BIG5" : "GBK";
+  const std::string bytes = kvrtest::Recode(utf8, charset);
+  if (bytes.empty()) return {};
+  const int W = 40 * static_cast<int>(bytes.size()) + 8, H = 48;
+  TestPixmap pm(W, H);
+  int x = 4;
+  const int baseline = 8 + diplayUIFont.m_nAscent;
+  for (size_t i = 0; i < bytes.size();) {
+    const bool wide = static_cast<unsigned char>(bytes[i]) >= 0x80 && i + 1 < bytes.size();
+    const int n = wide ? 2 : 1;
+    const CFont& font = wide && script == Script::Big5 ? diplayUIFontFan : diplayUIFont;
+    XmbDrawString(dsply, pm.id(), font.m_fontSet, pm.gc(), x, baseline, bytes.data() + i, n);
+    const CFont& cell = cells == Script::Big5 ? diplayUIFontFan : diplayUIFont;
+    x += XmbTextEscapement(cell.m_fontSet, bytes.data() + i, n);
+    i += static_cast<size_t>(n);
+  }
+  const std::vector<bool> all = pm.Ink();
+  int x0 = W, y0 = H, x1 = -1, y1 = -1;
+  for (int y = 0; y < H; ++y)
+    for (int xx = 0; xx < W; ++xx)
+      if (all[static_cast<size_t>(y) * W + xx]) {
+        x0 = std::min(x0, xx), y0 = std::min(y0, y);
+        x1 = std::max(x1, xx), y1 = std::max(y1, y);
+      }
+  Glyphs g;
+  if (x1 < 0) return g;
+  g.w = x1 - x0 + 1;
+  g.h = y1 - y0 + 1;
+  for (int y = y0; y <= y1; ++y)
+    for (int xx = x0; xx <= x1; ++xx) {
+      const bool on = all[static_cast<size_t>(y) * W + xx];
+      g.ink.push_back(on);
+      g.inked += on;
+    }
+  return g;
+}
+
+// Where the glyphs stand in the picture: some place where every inked pixel
+// of theirs has one colour and every other pixel of their box another.
+// "" when found, else the closest place's count of differing pixels.
+std::string FindGlyphs(const Pixels& shown, const Glyphs& g) {
+  if (g.inked == 0) return "nothing to look for";
+  int best = g.w * g.h + 1;
+  for (int oy = 0; oy + g.h <= shown.h; ++oy)
+    for (int ox = 0; ox + g.w <= shown.w; ++ox) {
+      uint32_t ink = 0;
+      for (size_t i = 0; i < g.ink.size(); ++i)
+        if (g.ink[i]) {
+          ink = shown.At(ox + static_cast<int>(i) % g.w, oy + static_cast<int>(i) / g.w);
+          break;
+        }
+      int differ = 0;
+      for (int y = 0; y < g.h && differ < best; ++y)
+        for (int x = 0; x < g.w; ++x)
+          differ += g.ink[static_cast<size_t>(y) * g.w + x] != (shown.At(ox + x, oy + y) == ink);
+      if (differ == 0) return "";
+      best = std::min(best, differ);
+    }
+  return "not drawn; the closest place differs in " + std::to_string(best) + " of " +
+         std::to_string(g.w * g.h) + " pixels";
+}
+
+struct Word {
+  const char* keys;
+  const char* shown;          // the first candidate, UTF-8
+  const char* received;       // what the xterm receives, UTF-8
+  const char* tip = nullptr;  // a part of the status tip shown, UTF-8
+};
+
+struct Case {
+  const char* name;
+  ClientKind client;
+  const char* profile;  // [Config] lines, "" none
+  bool big5Locale;      // kvr runs under LANG=zh_TW.Big5
+  const char* start;    // keys after Ctrl+Space
+  Script glyphs;        // the set the Chinese of panes and menus is drawn with
+  Script menuCells;     // the set whose cells space the menu's texts
+  std::vector<Word> words;
+  std::vector<const char*> menuRows;  // texts of the main menu, UTF-8
+};
+
+const Case kCases[] = {
+    {"english",
+     ClientKind::XtermUtf8,
+     "ChnUI=0\n",
+     false,
+     "",
+     Script::Gbk,
+     Script::Big5,
+     {{"women", "我们", "我们"}, {"zhongguo", "中国", "中国"}},
+     {"PinYin/XingMa", "Clear Input", "Hide the Bar", "Ctrl+J"}},
+    {"simplified",
+     ClientKind::XtermGbk,
+     "ChnUI=1\n",
+     false,
+     "",
+     Script::Gbk,
+     Script::Gbk,
+     {{"women", "我们", "我们"}, {"zhongguo", "中国", "中国"}},
+     {"拼音/形码", "清除输入", "隐藏输入条", "繁体输出"}},
+    {"traditional",
+     ClientKind::XtermBig5,
+     "",
+     true,
+     "",
+     Script::Big5,
+     Script::Big5,
+     {{"women", "我們", "我們", "回車鍵可進入自動組詞"}, {"zhongguo", "中國", "中國"}},
+     {"拼音/形碼", "清除輸入", "隱藏輸入條", "繁體輸出"}},
+    {"simplified_ctrl_j",
+     ClientKind::XtermGbk,
+     "ChnUI=1\n",
+     false,
+     "<C-j>",
+     Script::Big5,
+     Script::Big5,
+     {{"women", "我們", "我們", "回車鍵可進入自動組詞"}, {"zhongguo", "中國", "中國"}},
+     {"拼音/形碼", "清除輸入", "隱藏輸入條", "繁體輸出"}},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+struct Shown {
+  Window win = None;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+bool IsBar(const XWindowAttributes& a) { return a.width == kBarW && a.height == kBarH; }
+
+// The window right under another: the candidate pane under the keys pane
+// (under: true) or the status tip under the bar.
+template <bool kUnderBar>
+Shown FindUnder(Display* dpy) {
+  const std::vector<kvrtest::ShownPopup> popups = kvrtest::ShownPopups(dpy);
+  for (const kvrtest::ShownPopup& above : popups)
+    for (const kvrtest::ShownPopup& p : popups)
+      if (IsBar(above.attr) == kUnderBar && p.window != above.window && p.attr.x == above.attr.x &&
+          p.attr.y == above.attr.y + above.attr.height)
+        return {p.window, p.attr.x, p.attr.y, p.attr.width, p.attr.height};
+  return {};
+}
+Shown FindCandidatePane(Display* dpy) { return FindUnder<false>(dpy); }
+Shown FindStatusTip(Display* dpy) { return FindUnder<true>(dpy); }
+
+// The main menu: a shown popup of at least 60 by 60 other than the bar.
+Shown FindMenu(Display* dpy) {
+  for (const kvrtest::ShownPopup& p : kvrtest::ShownPopups(dpy))
+    if (!IsBar(p.attr) && p.attr.width >= 60 && p.attr.height >= 60)
+      return {p.window, p.attr.x, p.attr.y, p.attr.width, p.attr.height};
+  return {};
+}
+
+// What find shows once its place, size and pixels have stayed the same for
+// a while; win None when it does not show.
+template <typename Find>
+Shown Settled(Display* dpy, Find find, Pixels* pixels) {
+  Shown last;
+  Pixels lastPx;
+  int same = 0;
+  for (int i = 0; i < 150 && same < 4; ++i) {
+    Sleep(100);
+    const Shown now = find(dpy);
+    Pixels px;
+    if (now.win != None) px = kvrtest::Grab(dpy, now.win, now.w, now.h);
+    const bool equal = now.win == last.win && now.x == last.x && now.y == last.y &&
+                       now.w == last.w && now.h == last.h && px.px == lastPx.px;
+    same = equal && now.win != None ? same + 1 : 0;
+    last = now;
+    lastPx = px;
+  }
+  *pixels = lastPx;
+  return same >= 4 ? last : Shown{};
+}
+
+bool Type(Display* dpy, const std::string& script) {
+  std::vector<kvrtest::ScriptKey> keys;
+  return kvrtest::ParseKeyScript(script, &keys) &&
+         kvrtest::TypeKeys(dpy, keys, kvrtest::Pace::Strokes);
+}
+
+// Waits up to 10 s for cat to have written n lines; the file.
+std::string Lines(const kvrtest::CatXterm& xterm, size_t n) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) {
+    text = xterm.Text();
+    if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= n) break;
+    Sleep(50);
+  }
+  return text;
+}
+
+class UiLanguages : public ::testing::TestWithParam<Case> {
+ protected:
+  static void SetUpTestSuite() {
+    std::setlocale(LC_CTYPE, "C");
+    int gb = 0, big5 = 0;
+    s_fonts = CreateUIFonts(0, &gb, &big5);
+  }
+  static inline int s_fonts = 0;
+};
+
+}  // namespace
+
+TEST_P(UiLanguages, PanesAndMainMenuShowTheLanguagesGlyphs) {
+  ASSERT_EQ(s_fonts, 1) << "the UI font sets";
+  const Case& c = GetParam();
+  kvrtest::KvrProcess kvr;
+  ASSERT_TRUE(kvr.Prepare()) << kvr.Log();
+  if (*c.profile)
+    kvrtest::WriteFileText(kvr.File("kvr.ini"), std::string("[Config]\n") + c.profile);
+  std::vector<std::pair<std::string, std::string>> env;
+  if (c.big5Locale) env = {{"LANG", "zh_TW.Big5"}, {"LC_ALL", "zh_TW.Big5"}};
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrUi"), 60000, env)) << kvr.Log();
+  kvrtest::CatXterm xterm;
+  ASSERT_TRUE(xterm.Start(c.client, kvr.Name(), "60x8+0+0")) << xterm.Diagnosis();
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  Sleep(200);
+  kvrtest::FocusWindow(dpy, xterm.Win());
+  ASSERT_TRUE(Type(dpy, std::string("<C-space>") + c.start));
+  for (int i = 0; i < 100 && kvrtest::ShownWindowsOfSize(dpy, kBarW, kBarH).size() != 1; ++i)
+    Sleep(50);
+  ASSERT_EQ(kvrtest::ShownWindowsOfSize(dpy, kBarW, kBarH).size(), 1u) << "the bar";
+
+  std::string received;
+  size_t lines = 0;
+  for (const Word& w : c.words) {
+    SCOPED_TRACE(w.keys);
+    ASSERT_TRUE(Type(dpy, w.keys));
+    Pixels px;
+    const Shown pane = Settled(dpy, FindCandidatePane, &px);
+    ASSERT_NE(pane.win, None) << "no candidate pane";
+    const std::string shot = std::string("ui_") + c.name + "_" + w.keys;
+    EXPECT_EQ(kvrtest::SaveWindowShot(dpy, pane.win, shot, pane.w, pane.h), "");
+    EXPECT_EQ(kvrtest::SaveScreen(dpy, shot + "_screen", 640, 240), "");
+    EXPECT_EQ(FindGlyphs(px, DrawExpected(w.shown, c.glyphs, c.glyphs)), "") << w.shown;
+    if (w.tip) {
+      Pixels tipPx;
+      const Shown tip = Settled(dpy, FindStatusTip, &tipPx);
+      ASSERT_NE(tip.win, None) << "no status tip";
+      EXPECT_EQ(kvrtest::SaveWindowShot(dpy, tip.win, shot + "_tip", tip.w, tip.h), "");
+      EXPECT_EQ(FindGlyphs(tipPx, DrawExpected(w.tip, c.glyphs, c.glyphs)), "") << w.tip;
+    }
+    ASSERT_TRUE(Type(dpy, "<space><Return>"));
+    received += kvrtest::Recode(w.received, kvrtest::ClientCharset(c.client)) + "\n";
+    EXPECT_EQ(Lines(xterm, ++lines), received) << kvrtest::Escaped(xterm.Text());
+  }
+
+  ASSERT_TRUE(kvrtest::ClickBar(kBarW, kBarH, 10, 10));
+  Pixels px;
+  const Shown menu = Settled(dpy, FindMenu, &px);
+  ASSERT_NE(menu.win, None) << "no main menu";
+  EXPECT_EQ(kvrtest::SaveWindowShot(dpy, menu.win, std::string("ui_") + c.name + "_main_menu",
+                                    menu.w, menu.h),
+            "");
+  for (const char* row : c.menuRows)
+    EXPECT_EQ(FindGlyphs(px, DrawExpected(row, c.glyphs, c.menuCells)), "") << row;
+  kvrtest::SendKeyTo(dpy, menu.win, XK_Escape);
+  XCloseDisplay(dpy);
+  kvr.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, UiLanguages, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
