@@ -1,14 +1,16 @@
 // The texts kvr draws, read off the screen in each UI language: kvr runs
 // from a copy of the distribution directory in English, simplified or
 // traditional Chinese (the last as a user of a Big5 locale gets it, and as
-// a simplified session gets it with Ctrl+J), an xterm running "cat" types
-// a few words through it, and the candidate pane of each word and the bar's
-// main menu are compared with what this process draws for the expected
-// text in the same font sets: each character drawn with the set its script
-// takes (ASCII with the GBK set, Chinese with the GBK or the Big5 set),
-// one after the other, and that picture looked for in the window, pixel by
-// pixel. The words' bytes as the xterm receives them are checked too. The
-// panes and menus are saved as build/screenshots/ui_<language>_*.bmp.
+// a simplified session gets it with Ctrl+J), an xterm running "cat" in a
+// locale of that language types a few words through it, and the candidate
+// pane of each word (and the status tip where one shows), the bar's main
+// and preferences menus and the options dialog are compared with what this
+// process draws for the expected texts in the same font sets: each
+// character drawn with the set its script takes (ASCII with the GBK set,
+// Chinese with the GBK or the Big5 set), one after the other, and that
+// picture looked for in the window, pixel by pixel. The words' bytes as
+// the xterm receives them are checked too. Each window is saved as
+// build/screenshots/ui_<language>_*.bmp.
 #include <gtest/gtest.h>
 // Xlib after gtest.
 #include <X11/Xlib.h>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "framework/CFont.h"
+#include "frontend/BarMouse.h"
 #include "tests/framework/FrameworkTestApp.h"
 #include "tests/framework/XPixels.h"
 #include "tests/support/BarClicks.h"
@@ -131,16 +134,37 @@ struct Word {
   const char* tip = nullptr;  // a part of the status tip shown, UTF-8
 };
 
+// What the bar's menus and the options dialog show in a UI language.
+struct UiTexts {
+  Script glyphs;  // the set the Chinese of panes, menus and dialogs is drawn with
+  Script cells;   // the set whose cells space the texts of menus and dialogs
+  std::vector<const char*> mainMenu, preferences, options;  // UTF-8
+};
+
+const UiTexts kEnglish{Script::Gbk,
+                       Script::Big5,
+                       {"PinYin/XingMa", "Clear Input", "Hide the Bar", "Ctrl+J"},
+                       {"Input Options...", "Candidate Bar Style..."},
+                       {"Input Options", "Number shown:", "Fuzzy PinYin", "Cancel"}};
+const UiTexts kSimplified{Script::Gbk,
+                          Script::Gbk,
+                          {"拼音/形码", "清除输入", "隐藏输入条", "繁体输出"},
+                          {"输入选项...", "候选条风格..."},
+                          {"输入选项", "每页个数:", "模糊拼音", "全部汉字", "取消"}};
+const UiTexts kTraditional{Script::Big5,
+                           Script::Big5,
+                           {"拼音/形碼", "清除輸入", "隱藏輸入條", "繁體輸出"},
+                           {"輸入選項...", "候選條風格..."},
+                           {"輸入選項", "每頁個數:", "模糊拼音", "全部漢字", "取消"}};
+
 struct Case {
   const char* name;
   ClientKind client;
   const char* profile;  // [Config] lines, "" none
   bool big5Locale;      // kvr runs under LANG=zh_TW.Big5
   const char* start;    // keys after Ctrl+Space
-  Script glyphs;        // the set the Chinese of panes and menus is drawn with
-  Script menuCells;     // the set whose cells space the menu's texts
+  const UiTexts* ui;
   std::vector<Word> words;
-  std::vector<const char*> menuRows;  // texts of the main menu, UTF-8
 };
 
 const Case kCases[] = {
@@ -149,37 +173,30 @@ const Case kCases[] = {
      "ChnUI=0\n",
      false,
      "",
-     Script::Gbk,
-     Script::Big5,
-     {{"women", "我们", "我们"}, {"zhongguo", "中国", "中国"}},
-     {"PinYin/XingMa", "Clear Input", "Hide the Bar", "Ctrl+J"}},
+     &kEnglish,
+     {{"women", "我们", "我们"}, {"zhongguo", "中国", "中国"}}},
     {"simplified",
      ClientKind::XtermGbk,
      "ChnUI=1\n",
      false,
      "",
-     Script::Gbk,
-     Script::Gbk,
-     {{"women", "我们", "我们"}, {"zhongguo", "中国", "中国"}},
-     {"拼音/形码", "清除输入", "隐藏输入条", "繁体输出"}},
+     &kSimplified,
+     {{"women", "我们", "我们"}, {"zhongguo", "中国", "中国"}}},
     {"traditional",
      ClientKind::XtermBig5,
      "",
      true,
      "",
-     Script::Big5,
-     Script::Big5,
-     {{"women", "我們", "我們", "回車鍵可進入自動組詞"}, {"zhongguo", "中國", "中國"}},
-     {"拼音/形碼", "清除輸入", "隱藏輸入條", "繁體輸出"}},
+     &kTraditional,
+     {{"women", "我們", "我們", "回車鍵可進入自動組詞"}, {"zhongguo", "中國", "中國"}}},
+    // Traditional output switches the UI to traditional Chinese.
     {"simplified_ctrl_j",
      ClientKind::XtermGbk,
      "ChnUI=1\n",
      false,
      "<C-j>",
-     Script::Big5,
-     Script::Big5,
-     {{"women", "我們", "我們", "回車鍵可進入自動組詞"}, {"zhongguo", "中國", "中國"}},
-     {"拼音/形碼", "清除輸入", "隱藏輸入條", "繁體輸出"}},
+     &kTraditional,
+     {{"women", "我們", "我們", "回車鍵可進入自動組詞"}, {"zhongguo", "中國", "中國"}}},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -206,13 +223,16 @@ Shown FindUnder(Display* dpy) {
 Shown FindCandidatePane(Display* dpy) { return FindUnder<false>(dpy); }
 Shown FindStatusTip(Display* dpy) { return FindUnder<true>(dpy); }
 
-// The main menu: a shown popup of at least 60 by 60 other than the bar.
-Shown FindMenu(Display* dpy) {
+// A menu: a shown popup of 60 by 60 up to 400 wide; a dialog: one wider.
+template <int kMinW, int kMaxW>
+Shown FindWider(Display* dpy) {
   for (const kvrtest::ShownPopup& p : kvrtest::ShownPopups(dpy))
-    if (!IsBar(p.attr) && p.attr.width >= 60 && p.attr.height >= 60)
+    if (!IsBar(p.attr) && p.attr.width >= kMinW && p.attr.width <= kMaxW && p.attr.height >= 60)
       return {p.window, p.attr.x, p.attr.y, p.attr.width, p.attr.height};
   return {};
 }
+Shown FindMenu(Display* dpy) { return FindWider<60, 400>(dpy); }
+Shown FindDialog(Display* dpy) { return FindWider<401, 100000>(dpy); }
 
 // What find shows once its place, size and pixels have stayed the same for
 // a while; win None when it does not show.
@@ -265,7 +285,7 @@ class UiLanguages : public ::testing::TestWithParam<Case> {
 
 }  // namespace
 
-TEST_P(UiLanguages, PanesAndMainMenuShowTheLanguagesGlyphs) {
+TEST_P(UiLanguages, PanesMenusAndDialogsShowTheLanguagesGlyphs) {
   ASSERT_EQ(s_fonts, 1) << "the UI font sets";
   const Case& c = GetParam();
   kvrtest::KvrProcess kvr;
@@ -297,29 +317,58 @@ TEST_P(UiLanguages, PanesAndMainMenuShowTheLanguagesGlyphs) {
     const std::string shot = std::string("ui_") + c.name + "_" + w.keys;
     EXPECT_EQ(kvrtest::SaveWindowShot(dpy, pane.win, shot, pane.w, pane.h), "");
     EXPECT_EQ(kvrtest::SaveScreen(dpy, shot + "_screen", 640, 240), "");
-    EXPECT_EQ(FindGlyphs(px, DrawExpected(w.shown, c.glyphs, c.glyphs)), "") << w.shown;
+    EXPECT_EQ(FindGlyphs(px, DrawExpected(w.shown, c.ui->glyphs, c.ui->glyphs)), "") << w.shown;
     if (w.tip) {
       Pixels tipPx;
       const Shown tip = Settled(dpy, FindStatusTip, &tipPx);
       ASSERT_NE(tip.win, None) << "no status tip";
       EXPECT_EQ(kvrtest::SaveWindowShot(dpy, tip.win, shot + "_tip", tip.w, tip.h), "");
-      EXPECT_EQ(FindGlyphs(tipPx, DrawExpected(w.tip, c.glyphs, c.glyphs)), "") << w.tip;
+      EXPECT_EQ(FindGlyphs(tipPx, DrawExpected(w.tip, c.ui->glyphs, c.ui->glyphs)), "") << w.tip;
     }
     ASSERT_TRUE(Type(dpy, "<space><Return>"));
     received += kvrtest::Recode(w.received, kvrtest::ClientCharset(c.client)) + "\n";
     EXPECT_EQ(Lines(xterm, ++lines), received) << kvrtest::Escaped(xterm.Text());
   }
 
-  ASSERT_TRUE(kvrtest::ClickBar(kBarW, kBarH, 10, 10));
-  Pixels px;
-  const Shown menu = Settled(dpy, FindMenu, &px);
-  ASSERT_NE(menu.win, None) << "no main menu";
-  EXPECT_EQ(kvrtest::SaveWindowShot(dpy, menu.win, std::string("ui_") + c.name + "_main_menu",
-                                    menu.w, menu.h),
-            "");
-  for (const char* row : c.menuRows)
-    EXPECT_EQ(FindGlyphs(px, DrawExpected(row, c.glyphs, c.menuCells)), "") << row;
-  kvrtest::SendKeyTo(dpy, menu.win, XK_Escape);
+  // The main menu (the bar's first cell), then the preferences menu (its
+  // gear cell), whose first row opens the options dialog.
+  const UiTexts& ui = *c.ui;
+  struct Step {
+    const char* name;
+    int cellX;  // the bar's cell clicked; 0: the last menu's first row chosen
+    Shown (*find)(Display*);
+    const std::vector<const char*>* texts;
+  } const steps[] = {{"main_menu", 10, FindMenu, &ui.mainMenu},
+                     {"preferences_menu", 110, FindMenu, &ui.preferences},
+                     {"options", 0, FindDialog, &ui.options}};
+  Shown last;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.cellX) {
+      if (last.win != None) {
+        kvrtest::SendKeyTo(dpy, last.win, XK_Escape);
+        ASSERT_TRUE(kvrtest::WaitWinGone(dpy, last.win));
+        // The bar's menu cells do nothing for a while after a menu went.
+        Sleep(static_cast<int>(kMenuReopenMs) + 200);
+      }
+      const std::vector<kvrtest::ScreenWin> shown = kvrtest::ShownWins(dpy);
+      const auto bar = std::find_if(shown.begin(), shown.end(), [](const kvrtest::ScreenWin& w) {
+        return w.width == kBarW && w.height == kBarH;
+      });
+      ASSERT_NE(bar, shown.end()) << "the bar";
+      kvrtest::ClickRootAt(dpy, bar->x + step.cellX, bar->y + 10);
+    } else {
+      kvrtest::SendKeyTo(dpy, last.win, XK_Return);
+    }
+    Pixels px;
+    last = Settled(dpy, step.find, &px);
+    ASSERT_NE(last.win, None) << "not shown";
+    EXPECT_EQ(kvrtest::SaveWindowShot(dpy, last.win, std::string("ui_") + c.name + "_" + step.name,
+                                      last.w, last.h),
+              "");
+    for (const char* text : *step.texts)
+      EXPECT_EQ(FindGlyphs(px, DrawExpected(text, ui.glyphs, ui.cells)), "") << text;
+  }
   XCloseDisplay(dpy);
   kvr.Stop();
 }
