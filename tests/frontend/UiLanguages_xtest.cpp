@@ -165,6 +165,11 @@ struct Case {
   const char* start;    // keys after Ctrl+Space
   const UiTexts* ui;
   std::vector<Word> words;
+  // "santian" Space: the forecast pane's first saying; "echo" Space: the
+  // character chosen in front of the keys of the word being built (UTF-8;
+  // null: not looked at).
+  const char* forecast;
+  const char* chosen;
 };
 
 const Case kCases[] = {
@@ -174,21 +179,27 @@ const Case kCases[] = {
      false,
      "",
      &kEnglish,
-     {{"women", "我们", "我们"}, {"zhongguo", "中国", "中国"}}},
+     {{"women", "我们", "我们"}, {"zhongguo", "中国", "中国"}},
+     nullptr,
+     nullptr},
     {"simplified",
      ClientKind::XtermGbk,
      "ChnUI=1\n",
      false,
      "",
      &kSimplified,
-     {{"women", "我们", "我们"}, {"zhongguo", "中国", "中国"}}},
+     {{"women", "我们", "我们"}, {"zhongguo", "中国", "中国"}},
+     "三夜",
+     "额"},
     {"traditional",
      ClientKind::XtermBig5,
      "",
      true,
      "",
      &kTraditional,
-     {{"women", "我們", "我們", "回車鍵可進入自動組詞"}, {"zhongguo", "中國", "中國"}}},
+     {{"women", "我們", "我們", "回車鍵可進入自動組詞"}, {"zhongguo", "中國", "中國"}},
+     "三夜",
+     "額"},
     // Traditional output switches the UI to traditional Chinese.
     {"simplified_ctrl_j",
      ClientKind::XtermGbk,
@@ -196,7 +207,9 @@ const Case kCases[] = {
      false,
      "<C-j>",
      &kTraditional,
-     {{"women", "我們", "我們", "回車鍵可進入自動組詞"}, {"zhongguo", "中國", "中國"}}},
+     {{"women", "我們", "我們", "回車鍵可進入自動組詞"}, {"zhongguo", "中國", "中國"}},
+     "三夜",
+     "額"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -222,6 +235,32 @@ Shown FindUnder(Display* dpy) {
 }
 Shown FindCandidatePane(Display* dpy) { return FindUnder<false>(dpy); }
 Shown FindStatusTip(Display* dpy) { return FindUnder<true>(dpy); }
+
+// The keys pane: the window over the candidate pane.
+Shown FindKeysPane(Display* dpy) {
+  const std::vector<kvrtest::ShownPopup> popups = kvrtest::ShownPopups(dpy);
+  for (const kvrtest::ShownPopup& p : popups)
+    for (const kvrtest::ShownPopup& under : popups)
+      if (!IsBar(p.attr) && under.window != p.window && under.attr.x == p.attr.x &&
+          under.attr.y == p.attr.y + p.attr.height)
+        return {p.window, p.attr.x, p.attr.y, p.attr.width, p.attr.height};
+  return {};
+}
+
+// The forecast pane, alone after a commit: a low window other than the bar
+// and the status tip under it.
+Shown FindForecast(Display* dpy) {
+  const std::vector<kvrtest::ShownPopup> popups = kvrtest::ShownPopups(dpy);
+  const auto bar = std::find_if(popups.begin(), popups.end(),
+                                [](const kvrtest::ShownPopup& p) { return IsBar(p.attr); });
+  for (const kvrtest::ShownPopup& p : popups) {
+    const bool tip = bar != popups.end() && p.attr.x == bar->attr.x &&
+                     p.attr.y == bar->attr.y + bar->attr.height;
+    if (!IsBar(p.attr) && !tip && p.attr.height < 60)
+      return {p.window, p.attr.x, p.attr.y, p.attr.width, p.attr.height};
+  }
+  return {};
+}
 
 // A menu: a shown popup of 60 by 60 up to 400 wide; a dialog: one wider.
 template <int kMinW, int kMaxW>
@@ -329,6 +368,29 @@ TEST_P(UiLanguages, PanesMenusAndDialogsShowTheLanguagesGlyphs) {
     received += kvrtest::Recode(w.received, kvrtest::ClientCharset(c.client)) + "\n";
     EXPECT_EQ(Lines(xterm, ++lines), received) << kvrtest::Escaped(xterm.Text());
   }
+
+  // The panes that show characters of their own: the forecast after a
+  // commit, and the character chosen for a word being built.
+  struct Extra {
+    const char* name;
+    const char* keys;
+    Shown (*find)(Display*);
+    const char* text;
+  } const extras[] = {{"forecast", "santian<space>", FindForecast, c.forecast},
+                      {"chosen", "echo<space>", FindKeysPane, c.chosen}};
+  for (const Extra& x : extras) {
+    if (!x.text) continue;
+    SCOPED_TRACE(x.name);
+    ASSERT_TRUE(Type(dpy, x.keys));
+    Pixels px;
+    const Shown shown = Settled(dpy, x.find, &px);
+    ASSERT_NE(shown.win, None) << "not shown";
+    EXPECT_EQ(kvrtest::SaveWindowShot(dpy, shown.win, std::string("ui_") + c.name + "_" + x.name,
+                                      shown.w, shown.h),
+              "");
+    EXPECT_EQ(FindGlyphs(px, DrawExpected(x.text, c.ui->glyphs, c.ui->glyphs)), "") << x.text;
+  }
+  ASSERT_TRUE(Type(dpy, "<Escape>"));
 
   // The main menu (the bar's first cell), then the preferences menu (its
   // gear cell), whose first row opens the options dialog.
