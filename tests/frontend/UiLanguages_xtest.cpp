@@ -4,13 +4,13 @@
 // a simplified session gets it with Ctrl+J), an xterm running "cat" in a
 // locale of that language types a few words through it, and the candidate
 // pane of each word (and the status tip where one shows), the forecast
-// pane, the characters chosen for a word being built, the bar's main and
-// preferences menus and the options dialog are compared with what this
-// process draws for the expected texts in the same font sets: each
-// character drawn with the set its script takes (ASCII with the GBK set,
-// Chinese with the GBK or the Big5 set), one after the other, and that
-// picture looked for in the window, pixel by pixel. The words' bytes as
-// the xterm receives them are checked too. Each window is saved as
+// pane, the characters chosen for a word being built, the bar's tool tip,
+// its main and preferences menus and the options dialog are compared with
+// what this process draws for the expected texts in the same font sets:
+// each character drawn with the set its script takes (ASCII with the GBK
+// set, Chinese with the GBK or the Big5 set), one after the other, and
+// that picture looked for in the window, pixel by pixel. The words' bytes
+// as the xterm receives them are checked too. Each window is saved as
 // build/screenshots/ui_<language>_*.bmp.
 #include <gtest/gtest.h>
 // Xlib after gtest.
@@ -135,25 +135,34 @@ struct Word {
   const char* tip = nullptr;  // a part of the status tip shown, UTF-8
 };
 
-// What the bar's menus and the options dialog show in a UI language.
+// What the bar's tool tip, menus and the options dialog show in a UI
+// language (UTF-8).
 struct UiTexts {
-  Script glyphs;  // the set the Chinese of panes, menus and dialogs is drawn with
-  Script cells;   // the set whose cells space the texts of menus and dialogs
-  std::vector<const char*> mainMenu, preferences, options;  // UTF-8
+  Script glyphs;     // the set the Chinese of panes, menus and dialogs is drawn with
+  Script cells;      // the set whose cells space the texts of menus and dialogs
+  Script tipCells;   // the same for the bar's tool tip
+  const char* help;  // the help cell's tool tip
+  std::vector<const char*> mainMenu, preferences, options;
 };
 
 const UiTexts kEnglish{Script::Gbk,
                        Script::Big5,
+                       Script::Gbk,
+                       "Help/Guide",
                        {"PinYin/XingMa", "Clear Input", "Hide the Bar", "Ctrl+J"},
                        {"Input Options...", "Candidate Bar Style..."},
                        {"Input Options", "Number shown:", "Fuzzy PinYin", "Cancel"}};
 const UiTexts kSimplified{Script::Gbk,
                           Script::Gbk,
+                          Script::Gbk,
+                          "帮助/指南",
                           {"拼音/形码", "清除输入", "隐藏输入条", "繁体输出"},
                           {"输入选项...", "候选条风格..."},
                           {"输入选项", "每页个数:", "模糊拼音", "全部汉字", "取消"}};
 const UiTexts kTraditional{Script::Big5,
                            Script::Big5,
+                           Script::Big5,
+                           "幫助/指南",
                            {"拼音/形碼", "清除輸入", "隱藏輸入條", "繁體輸出"},
                            {"輸入選項...", "候選條風格..."},
                            {"輸入選項", "每頁個數:", "模糊拼音", "全部漢字", "取消"}};
@@ -259,6 +268,23 @@ Shown FindForecast(Display* dpy) {
                      p.attr.y == bar->attr.y + bar->attr.height;
     if (!IsBar(p.attr) && !tip && p.attr.height < 60)
       return {p.window, p.attr.x, p.attr.y, p.attr.width, p.attr.height};
+  }
+  return {};
+}
+
+// The bar's tool tip: a low window at the bar's top or bottom edge, not the
+// status tip under the bar.
+Shown FindToolTip(Display* dpy) {
+  const std::vector<kvrtest::ShownPopup> popups = kvrtest::ShownPopups(dpy);
+  const auto bar = std::find_if(popups.begin(), popups.end(),
+                                [](const kvrtest::ShownPopup& p) { return IsBar(p.attr); });
+  if (bar == popups.end()) return {};
+  const XWindowAttributes& b = bar->attr;
+  for (const kvrtest::ShownPopup& p : popups) {
+    const XWindowAttributes& a = p.attr;
+    if (!IsBar(a) && a.x != b.x && a.height <= 40 &&
+        (a.y + a.height == b.y || a.y == b.y + b.height))
+      return {p.window, a.x, a.y, a.width, a.height};
   }
   return {};
 }
@@ -392,6 +418,27 @@ TEST_P(UiLanguages, PanesMenusAndDialogsShowTheLanguagesGlyphs) {
     EXPECT_EQ(FindGlyphs(px, DrawExpected(x.text, c.ui->glyphs, c.ui->glyphs)), "") << x.text;
   }
   ASSERT_TRUE(Type(dpy, "<Escape>"));
+
+  // The tool tip of the bar's help cell, where the pointer rests.
+  const std::vector<kvrtest::ScreenWin> wins = kvrtest::ShownWins(dpy);
+  const auto bar = std::find_if(wins.begin(), wins.end(), [](const kvrtest::ScreenWin& w) {
+    return w.width == kBarW && w.height == kBarH;
+  });
+  ASSERT_NE(bar, wins.end()) << "the bar";
+  for (int dx : {0, 2})
+    XTestFakeMotionEvent(dpy, DefaultScreen(dpy), bar->x + 130 + dx, bar->y + 11, 0);
+  XSync(dpy, False);
+  {
+    SCOPED_TRACE("tool tip");
+    Pixels px;
+    const Shown tip = Settled(dpy, FindToolTip, &px);
+    ASSERT_NE(tip.win, None) << "not shown";
+    EXPECT_EQ(kvrtest::SaveWindowShot(dpy, tip.win, std::string("ui_") + c.name + "_tool_tip",
+                                      tip.w, tip.h),
+              "");
+    EXPECT_EQ(FindGlyphs(px, DrawExpected(c.ui->help, c.ui->glyphs, c.ui->tipCells)), "")
+        << c.ui->help;
+  }
 
   // The main menu (the bar's first cell), then the preferences menu (its
   // gear cell), whose first row opens the options dialog.
