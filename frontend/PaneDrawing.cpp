@@ -256,9 +256,9 @@ void DrawInputPane1(GC gc) {
   int x = 2;
   CString chosen;
   if (e.m_nZuCiMode) {
-    // The characters chosen so far, in the script and cells of the
-    // candidates they were chosen from (xZuCiPrefixExtra is measured so),
-    // on the keys' baseline.
+    // The characters chosen so far, as the candidates they were chosen
+    // from are drawn (xZuCiPrefixExtra measures them in such cells), on
+    // the keys' baseline.
     SetWinLang(w, PaneLang());
     if (e.GetZuCiMatchedZis(chosen))
       BmpText(w, gc, x, diplayUIFont.m_nHeight - diplayUIFont.m_nAscent, chosen, kBlack);
