@@ -20,7 +20,6 @@
 #include "engine/InputSettings.h"
 #include "framework/AfcKernel.h"
 #include "framework/CFont.h"
-#include "framework/EngineHooks.h"
 #include "framework/SysUtil.h"
 #include "framework/UIStrings.h"
 #include "framework/WinGeometry.h"
@@ -42,7 +41,6 @@ namespace {
 constexpr uint32_t kWildcardIdleSec = 2;
 const char kToneKeys[] = "12345";
 
-int KvrInputMethod() { return cfgInputManager.InputMthd; }
 int EngineChnUI() { return cfgInputManager.ChnUI; }
 
 // Only wildcards, tone keys and stroke keys (an empty text counts).
@@ -126,9 +124,7 @@ int CMdiApp::InitInstance() {
   CreateToolTipWindow();
   // 12. The engine, bound to kvr's windows and XIM client.
   SetEngineHost(&TheFrontendHost());
-  EngineHooks hooks;
-  hooks.inputMethod = KvrInputMethod;
-  SetEngineHooks(hooks);
+  InstallEngineHooks();
   BindEditorEngine();
   dictionary.InitFirst();
   dictionary.InitDictionary();

@@ -7,10 +7,12 @@
 
 #include "base/AtomicFile.h"
 #include "controls/CMsgBox.h"
+#include "engine/CChnChars.h"
 #include "engine/FwdEvent.h"
 #include "engine/InputSettings.h"
 #include "framework/AfcKernel.h"
 #include "framework/CWinApp.h"
+#include "framework/EngineHooks.h"
 #include "framework/SysUtil.h"
 #include "framework/UIStrings.h"
 #include "framework/WinGeometry.h"
@@ -118,3 +120,14 @@ const char* FrontendHost::DataDir() {
 }
 
 IFileOps& FrontendHost::FileOps() { return SystemFileOps(); }
+
+namespace {
+int KvrInputMethod() { return cfgInputManager.InputMthd; }
+}  // namespace
+
+void InstallEngineHooks() {
+  EngineHooks hooks;
+  hooks.inputMethod = KvrInputMethod;
+  hooks.gbk2Big5 = DictionaryGbk2Big5;
+  SetEngineHooks(hooks);
+}

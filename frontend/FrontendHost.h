@@ -56,3 +56,8 @@ class FrontendHost final : public IEngineHost {
 
 // kvr's one host, bound at start-up.
 FrontendHost& TheFrontendHost();
+
+// Installs what the framework asks of the engine (framework/EngineHooks.h):
+// the key grab reads the input method, and the text drawing of the
+// traditional UI turns GBK into Big5 through the engine's table.
+void InstallEngineHooks();

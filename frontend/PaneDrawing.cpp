@@ -47,6 +47,10 @@ constexpr int kStrokeY = 6;
 constexpr int kForecastItems = 3;
 constexpr int kLangSimplified = 1000, kLangTraditional = 1001;
 
+// The script of the panes' Chinese text: the UI's, as it is now (Ctrl+J and
+// the UI menu change it after the panes were made).
+int PaneLang() { return cfgInputManager.ChnUI == 2 ? kLangTraditional : kLangSimplified; }
+
 // The GC's function, background and foreground, restored on leaving.
 class GcState {
  public:
@@ -252,7 +256,12 @@ void DrawInputPane1(GC gc) {
   int x = 2;
   CString chosen;
   if (e.m_nZuCiMode) {
-    if (e.GetZuCiMatchedZis(chosen)) UiText(w, gc, x, chosen, chosen.GetLength(), kBlack);
+    // The characters chosen so far, as the candidates they were chosen
+    // from are drawn (xZuCiPrefixExtra measures them in such cells), on
+    // the keys' baseline.
+    SetWinLang(w, PaneLang());
+    if (e.GetZuCiMatchedZis(chosen))
+      BmpText(w, gc, x, diplayUIFont.m_nHeight - diplayUIFont.m_nAscent, chosen, kBlack);
     x += xZuCiPrefixExtra;
   }
   const int normal = std::clamp(e.m_nSkippedKeys, 0, lettersLen);
@@ -368,7 +377,7 @@ void DrawOneLine(unsigned long w, GC gc, int W) {
 void DrawInputPane2(unsigned long window, GC gc, int row) {
   if (!window) return;
   GcState keep(gc);
-  SetWinLang(window, cfgInputManager.ChnUI == 2 ? kLangTraditional : kLangSimplified);
+  SetWinLang(window, PaneLang());
   const bool parallel = cfgInputManager.PromptParallelSel != 0;
   const CSize size = GetWinSize(window);
   const int W = size.cx, H = size.cy;
@@ -411,6 +420,7 @@ void DrawInputPane4(GC gc) {
   const CStringArray& items = dictionary.m_arrForecast;
   if (items.GetSize() == 0 && !cfgInputManager.useZiCiForecast) return;
   GcState keep(gc);
+  SetWinLang(w, PaneLang());
   const CSize size = GetWinSize(w);
   Fill(w, gc, 0, 0, size.cx, size.cy, clrbkInputPaneForecast);
   PutWholeImage(w, gc, PaneImage(kBmpForecast), 1, 2);

@@ -1,13 +1,15 @@
 // Every dialog of kvr built from the shipped script on the private Xvfb,
-// under the English and the simplified Chinese UI, measured as a user reads
+// under the English, the simplified and the traditional Chinese UI (the
+// last with the engine's hooks that kvr installs, so that its text is
+// drawn in Big5 through the engine's table), measured as a user reads
 // it: no control's text wider or taller than the control, the tails of g,
 // p, y and their Chinese neighbours inside the control, a combo box's drop
 // list as wide as its widest row and a list box tall enough for its rows
 // and scroll buttons. Each dialog is saved as
-// build/screenshots/dialog_<name>_<en|zh>.bmp. The bar's three menus too:
+// build/screenshots/dialog_<name>_<en|zh|tw>.bmp. The bar's three menus too:
 // each row in the UI's language, before the accelerator column, saved as
-// build/screenshots/menu_<main|preferences|help>_<en|zh>.bmp; kvr's message
-// boxes as dialog_box_<name>_<en|zh>.bmp.
+// build/screenshots/menu_<main|preferences|help>_<en|zh|tw>.bmp; kvr's
+// message boxes as dialog_box_<name>_<en|zh|tw>.bmp.
 #include "tests/controls/DialogTestApp.h"
 // The dialog test application first: it brings Xlib after gtest.
 #include <algorithm>
@@ -24,14 +26,17 @@
 #include "controls/MnuTemplate.h"
 #include "engine/InputSettings.h"
 #include "framework/CFont.h"
+#include "framework/EngineHooks.h"
 #include "framework/UIStrings.h"
 #include "frontend/BarCommands.h"
 #include "frontend/CTips.h"
 #include "frontend/CZiOrder.h"
+#include "frontend/FrontendHost.h"
 #include "frontend/OptionDialogs.h"
 #include "tests/frontend/DialogEngine.h"
 #include "tests/frontend/DialogTestSupport.h"
 #include "tests/support/DialogMeasures.h"
+#include "tests/support/FileText.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestPaths.h"
 
@@ -45,7 +50,7 @@ namespace {
 
 int g_lang = 0;
 int UiLanguage() { return g_lang; }
-int ChnUi() { return g_lang ? 1 : 0; }
+int ChnUi() { return g_lang == kUILangBig5 ? 2 : g_lang ? 1 : 0; }
 
 // A dialog as the script makes it, answering nothing.
 class ScriptDlg : public ADialog {
@@ -94,7 +99,13 @@ class DialogTexts : public ::testing::TestWithParam<int> {
     // The application's language, as kvr's settings give it: the measure
     // of Chinese text follows it.
     m_oldLang = TheApp().m_nUILang;
-    TheApp().m_nUILang = g_lang ? 1000 : 0;
+    TheApp().m_nUILang = g_lang;
+    // kvr's text drawing in the traditional UI: Big5 through the engine's
+    // table, read from the distribution directory.
+    if (g_lang == kUILangBig5) {
+      SetEngineHost(&TheFrontendHost());
+      InstallEngineHooks();
+    }
     TheApp().steps.clear();
     TheApp().watchdogFired = false;
   }
@@ -103,10 +114,15 @@ class DialogTexts : public ::testing::TestWithParam<int> {
     SetChnUIReader(nullptr);
     gstrUIINI = m_oldIni;
     TheApp().m_nUILang = m_oldLang;
+    if (g_lang == kUILangBig5) {
+      SetEngineHooks(EngineHooks());
+      dictionary.UnloadGbk2Big5Dic();
+      SetEngineHost(nullptr);
+    }
     g_lang = 0;
     EXPECT_FALSE(TheApp().watchdogFired) << "the dialog outlived its script";
   }
-  static std::string Lang() { return g_lang ? "zh" : "en"; }
+  static std::string Lang() { return g_lang == kUILangBig5 ? "tw" : g_lang ? "zh" : "en"; }
 
   // Runs the dialog, checks every control once it is drawn, saves it.
   static void Check(ADialog& dlg, const std::string& name) {
@@ -176,6 +192,11 @@ TEST_P(DialogTexts, CharacterOrderEditorWithItsFuzzyHint) {
   s.candidateOrderChoice = 2;  // the manual order
   s.ChnUI = ChnUi();
   ASSERT_TRUE(dialogtest::StartDialogEngine(dir, host, s));
+  // The traditional UI draws through the shipped Big5 table, not through
+  // the fixture's few characters: loaded at its next use.
+  kvrtest::WriteFileText(dir.File("gbk2b5.bin"),
+                         kvrtest::ReadFileText(kvrtest::DistDir() + "/gbk2b5.bin"));
+  dictionary.UnloadGbk2Big5Dic();
   {
     CZiOrder dlg(nullptr);
     dlg.m_fuzzy = {true, true, false, false, false};
@@ -293,9 +314,12 @@ TEST_P(DialogTexts, BarMenus) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, DialogTexts, ::testing::Values(0, 1000),
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, DialogTexts,
+                         ::testing::Values(kUILangEnglish, kUILangGbk, kUILangBig5),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return info.param ? std::string("Chinese") : std::string("English");
+                           return info.param == kUILangBig5 ? std::string("Traditional")
+                                  : info.param              ? std::string("Chinese")
+                                                            : std::string("English");
                          });
 
 }  // namespace
