@@ -31,6 +31,7 @@ TEST(Big5Forms, FirstListedFormWithABig5Code) {
       {0xCCA8, 0xA578, "台: no other listed form has a Big5 code"},
       {0xC0EF, 0xB8CC, "里 -> 裏 in its Taiwan form 裡"},
       {0xBAF3, 0xA65A, "后 stays for the text drawing to settle from its neighbours"},
+      {0xD7C5, 0xB5DB, "着, not listed and without a Big5 code, -> its Taiwan form 著"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

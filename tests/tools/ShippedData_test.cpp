@@ -70,7 +70,8 @@ TEST_F(ShippedData, Big5SpotChecks) {
                      {0xD3DA, 0xA9F3, "于 -> 於, not itself"},
                      {0xB7A2, 0xB56F, "发 -> 發"},
                      {0xC0EF, 0xB8CC, "里 -> 裡, not itself"},
-                     {0xD6BB, 0xA575, "只 stays itself"}};
+                     {0xD6BB, 0xA575, "只 stays itself"},
+                     {0xD7C5, 0xB5DB, "着 -> 著"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const uint16_t big5 = gentest::Gbk2Big5(File("gbk2b5.bin"), c.gbk);

@@ -46,6 +46,12 @@ std::vector<char32_t> TraditionalCandidates(char32_t cp, const Inputs& in) {
     }
   }
   out.push_back(cp);
+  // Last the Taiwan form of the character itself, for one that Big5 lacks
+  // (着 is written 著).
+  const auto own = in.twVariants.find(EncodeUtf8(cp));
+  if (own != in.twVariants.end() && !own->second.empty()) {
+    if (char32_t c = OneCodePoint(own->second[0])) out.push_back(c);
+  }
   return out;
 }
 
