@@ -151,21 +151,21 @@ const UiTexts kEnglish{Script::Gbk,
                        "Help/Guide",
                        {"PinYin/XingMa", "Clear Input", "Hide the Bar", "Ctrl+J"},
                        {"Input Options...", "Candidate Bar Style..."},
-                       {"Input Options", "Number shown:", "Fuzzy PinYin", "Cancel"}};
+                       {"Input Options", "Number shown:", "Fuzzy PinYin", "OK", "Cancel"}};
 const UiTexts kSimplified{Script::Gbk,
                           Script::Gbk,
                           Script::Gbk,
                           "帮助/指南",
                           {"拼音/形码", "清除输入", "隐藏输入条", "繁体输出"},
                           {"输入选项...", "候选条风格..."},
-                          {"输入选项", "每页个数:", "模糊拼音", "全部汉字", "取消"}};
+                          {"输入选项", "每页个数:", "模糊拼音", "全部汉字", "确定", "取消"}};
 const UiTexts kTraditional{Script::Big5,
                            Script::Big5,
                            Script::Big5,
                            "幫助/指南",
                            {"拼音/形碼", "清除輸入", "隱藏輸入條", "繁體輸出"},
                            {"輸入選項...", "候選條風格..."},
-                           {"輸入選項", "每頁個數:", "模糊拼音", "全部漢字", "取消"}};
+                           {"輸入選項", "每頁個數:", "模糊拼音", "全部漢字", "確定", "取消"}};
 
 struct Case {
   const char* name;
@@ -207,7 +207,9 @@ const Case kCases[] = {
      true,
      "",
      &kTraditional,
-     {{"women", "我們", "我們", "回車鍵可進入自動組詞"}, {"zhongguo", "中國", "中國"}},
+     {{"women", "我們", "我們", "回車鍵可進入自動組詞"},
+      {"zhongguo", "中國", "中國"},
+      {"guanyu", "關於", "關於"}},
      "三夜",
      "額"},
     // Traditional output switches the UI to traditional Chinese.
@@ -217,7 +219,9 @@ const Case kCases[] = {
      false,
      "<C-j>",
      &kTraditional,
-     {{"women", "我們", "我們", "回車鍵可進入自動組詞"}, {"zhongguo", "中國", "中國"}},
+     {{"women", "我們", "我們", "回車鍵可進入自動組詞"},
+      {"zhongguo", "中國", "中國"},
+      {"guanyu", "關於", "關於"}},
      "三夜",
      "額"},
 };

@@ -115,7 +115,7 @@ TEST_F(DictFixture, VModeColumnsSpellTheKeysOfEachScheme) {
     EXPECT_NE(v.find(line), std::string::npos) << line + 1;
 }
 
-TEST_F(DictFixture, TraditionalFormsPreferTheCharacterItself) {
+TEST_F(DictFixture, TraditionalFormsByTheTables) {
   const std::string& t = File("gbk2b5.bin");
   EXPECT_EQ(gentest::Gbk2Big5(t, 0xBAF3), 0xA65A);  // 后 stays 后 though s2t lists 後 first
   EXPECT_EQ(gentest::Gbk2Big5(t, 0xB9FA), 0xB0EA);  // 国 -> 國

@@ -65,10 +65,22 @@ TEST_F(ShippedData, Big5SpotChecks) {
                      {0xB9FA, 0xB0EA, "国 -> 國"},
                      {0xCEAA, 0xACB0, "为 -> 為"},
                      {0xD6D0, 0xA4A4, "中 -> 中"},
-                     {0xA3AC, 0xA141, "， -> ，"}};
+                     {0xA3AC, 0xA141, "， -> ，"},
+                     {0xC8B7, 0xBD54, "确 -> 確, not itself"},
+                     {0xD3DA, 0xA9F3, "于 -> 於, not itself"},
+                     {0xB7A2, 0xB56F, "发 -> 發"},
+                     {0xC0EF, 0xB8CC, "里 -> 裡, not itself"},
+                     {0xD6BB, 0xA575, "只 stays itself"},
+                     {0xD7C5, 0xB5DB, "着 -> 著"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(gentest::Gbk2Big5(File("gbk2b5.bin"), c.gbk), c.big5);
+    const uint16_t big5 = gentest::Gbk2Big5(File("gbk2b5.bin"), c.gbk);
+    EXPECT_EQ(big5, c.big5);
+    // A GBK client gets the traditional character in GBK, which converts
+    // to the same Big5 character again.
+    const uint16_t gbk =
+        gentest::Be16(File("b5gbk.bin"), static_cast<size_t>(big5table::Big5Cell(big5)) * 2);
+    EXPECT_EQ(gentest::Gbk2Big5(File("gbk2b5.bin"), gbk), big5) << "GBK " << std::hex << gbk;
   }
   // And back: Big5 中 is GBK 中.
   EXPECT_EQ(gentest::Be16(File("b5gbk.bin"), static_cast<size_t>(big5table::Big5Cell(0xA4A4)) * 2),

@@ -2,6 +2,7 @@
 // simplified-to-traditional character table with the Taiwan variants
 // preferred, then glibc's BIG5 encoder; Big5 to GBK is a direct conversion.
 #include <algorithm>
+#include <iterator>
 
 #include "base/ByteOrder.h"
 #include "engine/formats/Big5TableFormat.h"
@@ -16,28 +17,41 @@ char32_t OneCodePoint(const std::string& utf8) {
   return u.size() == 1 ? u[0] : 0;
 }
 
-// The traditional forms to try for a character, best first. A character
-// that is among its own traditional forms (后 "queen", 台, 干) keeps itself:
-// a character-by-character table cannot tell which reading a text means,
-// and the character itself is always correct traditional text there.
+// 后 keeps itself whatever is listed: the text drawing turns it into 後
+// (after) from its neighbours, and leaves the empress of 皇后 and 后宫 alone.
+constexpr char32_t kKeptForTheirContext[] = {U'\u540E'};  // 后
+
+// The traditional forms to try for a character, best first: the forms
+// OpenCC lists, in its order of preference, each in its Taiwan variant
+// first, then the character itself. A character OpenCC lists among its own
+// forms (于 beside 於, 确 beside 確) thus keeps itself only when it comes
+// first (只, 系) or no form before it has a Big5 code: a character table
+// cannot tell which reading a text means, and the first form is the one
+// most texts mean (关于 is 關於, 确定 is 確定).
 std::vector<char32_t> TraditionalCandidates(char32_t cp, const Inputs& in) {
-  std::vector<char32_t> forms;
+  std::vector<char32_t> out;
+  if (std::find(std::begin(kKeptForTheirContext), std::end(kKeptForTheirContext), cp) !=
+      std::end(kKeptForTheirContext))
+    out.push_back(cp);
   const auto st = in.stChars.find(EncodeUtf8(cp));
   if (st != in.stChars.end()) {
     for (const std::string& t : st->second) {
-      if (char32_t c = OneCodePoint(t)) forms.push_back(c);
+      const char32_t f = OneCodePoint(t);
+      if (f == 0) continue;
+      const auto tw = in.twVariants.find(EncodeUtf8(f));
+      if (tw != in.twVariants.end() && !tw->second.empty()) {
+        if (char32_t c = OneCodePoint(tw->second[0])) out.push_back(c);
+      }
+      out.push_back(f);
     }
-  }
-  std::vector<char32_t> out;
-  if (std::find(forms.begin(), forms.end(), cp) != forms.end()) out.push_back(cp);
-  for (char32_t f : forms) {
-    const auto tw = in.twVariants.find(EncodeUtf8(f));
-    if (tw != in.twVariants.end() && !tw->second.empty()) {
-      if (char32_t c = OneCodePoint(tw->second[0])) out.push_back(c);
-    }
-    out.push_back(f);
   }
   out.push_back(cp);
+  // Last the Taiwan form of the character itself, for one that Big5 lacks
+  // (着 is written 著).
+  const auto own = in.twVariants.find(EncodeUtf8(cp));
+  if (own != in.twVariants.end() && !own->second.empty()) {
+    if (char32_t c = OneCodePoint(own->second[0])) out.push_back(c);
+  }
   return out;
 }
 
