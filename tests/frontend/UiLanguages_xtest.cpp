@@ -131,9 +131,17 @@ std::string FindGlyphs(const Pixels& shown, const Glyphs& g) {
 struct Word {
   const char* keys;
   const char* shown;          // the first candidate, UTF-8
+  const char* page;           // the rest of the page, label 2 to the candidate of 0, UTF-8
   const char* received;       // what the xterm receives, UTF-8
   const char* tip = nullptr;  // a part of the status tip shown, UTF-8
 };
+
+// The pages of the words: each candidate whose digit picks it drawn whole.
+constexpr char kWomenPage[] = "2 我 3 喔 4 窝 5 握 6 我没 7 我们的 8 我们俩 9 我没有 0 我们自己";
+constexpr char kWomenPageBig5[] =
+    "2 我 3 喔 4 窩 5 握 6 我沒 7 我們的 8 我們倆 9 我沒有 0 我們自己";
+constexpr char kZhongguoPage[] = "2 种过 3 忠告 4 中古 5 中谷 6 钟鼓 7 中 8 种 9 重 0 钟";
+constexpr char kZhongguoPageBig5[] = "2 种過 3 忠告 4 中古 5 中谷 6 鍾鼓 7 中 8 种 9 重 0 鍾";
 
 // What the bar's tool tip, menus and the options dialog show in a UI
 // language (UTF-8).
@@ -189,16 +197,16 @@ const Case kCases[] = {
      false,
      "",
      &kEnglish,
-     {{"women", "我们", "我们"}, {"zhongguo", "中国", "中国"}},
-     nullptr,
-     nullptr},
+     {{"women", "我们", kWomenPage, "我们"}, {"zhongguo", "中国", kZhongguoPage, "中国"}},
+     "三夜",
+     "额"},
     {"simplified",
      ClientKind::XtermGbk,
      "ChnUI=1\n",
      false,
      "",
      &kSimplified,
-     {{"women", "我们", "我们"}, {"zhongguo", "中国", "中国"}},
+     {{"women", "我们", kWomenPage, "我们"}, {"zhongguo", "中国", kZhongguoPage, "中国"}},
      "三夜",
      "额"},
     {"traditional",
@@ -207,7 +215,8 @@ const Case kCases[] = {
      true,
      "",
      &kTraditional,
-     {{"women", "我們", "我們", "回車鍵可進入自動組詞"}, {"zhongguo", "中國", "中國"}},
+     {{"women", "我們", kWomenPageBig5, "我們", "回車鍵可進入自動組詞"},
+      {"zhongguo", "中國", kZhongguoPageBig5, "中國"}},
      "三夜",
      "額"},
     // Traditional output switches the UI to traditional Chinese.
@@ -217,7 +226,8 @@ const Case kCases[] = {
      false,
      "<C-j>",
      &kTraditional,
-     {{"women", "我們", "我們", "回車鍵可進入自動組詞"}, {"zhongguo", "中國", "中國"}},
+     {{"women", "我們", kWomenPageBig5, "我們", "回車鍵可進入自動組詞"},
+      {"zhongguo", "中國", kZhongguoPageBig5, "中國"}},
      "三夜",
      "額"},
 };
@@ -384,6 +394,7 @@ TEST_P(UiLanguages, PanesMenusAndDialogsShowTheLanguagesGlyphs) {
     EXPECT_EQ(kvrtest::SaveWindowShot(dpy, pane.win, shot, pane.w, pane.h), "");
     EXPECT_EQ(kvrtest::SaveScreen(dpy, shot + "_screen", 640, 240), "");
     EXPECT_EQ(FindGlyphs(px, DrawExpected(w.shown, c.ui->glyphs, c.ui->glyphs)), "") << w.shown;
+    EXPECT_EQ(FindGlyphs(px, DrawExpected(w.page, c.ui->glyphs, c.ui->glyphs)), "") << w.page;
     if (w.tip) {
       Pixels tipPx;
       const Shown tip = Settled(dpy, FindStatusTip, &tipPx);
