@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -101,6 +102,20 @@ Glyphs DrawExpected(const std::string& utf8, Script script, Script cells) {
       g.inked += on;
     }
   return g;
+}
+
+// The glyphs with n blank columns after their ink.
+Glyphs BlankAfter(const Glyphs& g, int n) {
+  if (n <= 0 || g.w == 0) return g;
+  Glyphs out = g;
+  out.w = g.w + n;
+  out.ink.clear();
+  for (int y = 0; y < g.h; ++y) {
+    const auto row = g.ink.begin() + static_cast<std::ptrdiff_t>(y) * g.w;
+    out.ink.insert(out.ink.end(), row, row + g.w);
+    out.ink.insert(out.ink.end(), static_cast<size_t>(n), false);
+  }
+  return out;
 }
 
 // Where the glyphs stand in the picture: some place where every inked pixel
@@ -409,13 +424,16 @@ TEST_P(UiLanguages, PanesMenusAndDialogsShowTheLanguagesGlyphs) {
 
   // The panes that show characters of their own: the forecast after a
   // commit, and the character chosen for a word being built.
+  // The chosen character stands clear of the keys after it: blank columns
+  // follow its ink.
   struct Extra {
     const char* name;
     const char* keys;
     Shown (*find)(Display*);
     const char* text;
-  } const extras[] = {{"forecast", "santian<space>", FindForecast, c.forecast},
-                      {"chosen", "echo<space>", FindKeysPane, c.chosen}};
+    int clear;  // blank columns after the text's ink
+  } const extras[] = {{"forecast", "santian<space>", FindForecast, c.forecast, 0},
+                      {"chosen", "echo<space>", FindKeysPane, c.chosen, 2}};
   for (const Extra& x : extras) {
     if (!x.text) continue;
     SCOPED_TRACE(x.name);
@@ -426,7 +444,9 @@ TEST_P(UiLanguages, PanesMenusAndDialogsShowTheLanguagesGlyphs) {
     EXPECT_EQ(kvrtest::SaveWindowShot(dpy, shown.win, std::string("ui_") + c.name + "_" + x.name,
                                       shown.w, shown.h),
               "");
-    EXPECT_EQ(FindGlyphs(px, DrawExpected(x.text, c.ui->glyphs, c.ui->glyphs)), "") << x.text;
+    EXPECT_EQ(FindGlyphs(px, BlankAfter(DrawExpected(x.text, c.ui->glyphs, c.ui->glyphs), x.clear)),
+              "")
+        << x.text;
   }
   ASSERT_TRUE(Type(dpy, "<Escape>"));
 
