@@ -3,8 +3,9 @@
 // traditional Chinese (the last as a user of a Big5 locale gets it, and as
 // a simplified session gets it with Ctrl+J), an xterm running "cat" in a
 // locale of that language types a few words through it, and the candidate
-// pane of each word (and the status tip where one shows), the forecast
-// pane, the characters chosen for a word being built, the bar's tool tip,
+// pane of each word (every candidate of its page, through the one of 0, and
+// the status tip where one shows), the whole forecast, the characters
+// chosen for a word being built, clear of the keys after them, the bar's tool tip,
 // its main and preferences menus and the options dialog are compared with
 // what this process draws for the expected texts in the same font sets:
 // each character drawn with the set its script takes (ASCII with the GBK
