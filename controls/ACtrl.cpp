@@ -79,7 +79,7 @@ int ACtrl::DrawnWidth(const char* text) const {
 
 CSize ACtrl::LabelExtent() const {
   const CString text = LabelText();
-  return CSize(DrawnWidth(text), ChnBmpStrExtent(text, 0, m_nFontH, m_nFontH, m_nFontH).cy);
+  return ChBmpStrSize(text, m_nFontH, m_nFontH, kChStrAuto, m_nLang);
 }
 
 void ACtrl::DrawMarkedCaption(GC gc, int x, int y) {

@@ -108,7 +108,7 @@ int CMsgBox::InitDlg() {
   int tw = 0, th = kMsgCell;
   for (const std::string& line : m_lines) {
     tw = std::max(tw, ChBmpStrWidth(line.c_str(), kMsgCell, kMsgCell, kChStrAuto, lang));
-    th = std::max<int>(th, ChnBmpStrExtent(line.c_str(), 0, kMsgCell, kMsgCell, kMsgCell).cy);
+    th = std::max<int>(th, ChBmpStrSize(line.c_str(), kMsgCell, kMsgCell, kChStrAuto, lang).cy);
   }
   m_nLineStep = th + th / 4;
   dlglayout::MsgBoxGeom g = dlglayout::MsgBoxSize(m_nMsgType, tw, th, bw, bh);

@@ -83,14 +83,19 @@ constexpr int kChStrBig5 = 3;      // ... with the Big5 set
 // tenth arguments are not used. Null text: (0, 0).
 CSize ChBmpStrOut(unsigned long window, GC gc, int x, int y, const char* text, int, int, int cellW,
                   int cellH, int, CRect* clip, int stopAtClip, int mode, int textIsGbk);
-// The width ChBmpStrOut gives GBK text in mode, drawn in a window of
-// language lang (GetWinLang): the same walk, nothing drawn. Windows that
-// size themselves to what they draw measure with it.
+// GBK text as ChBmpStrOut draws it in mode in a window of language lang
+// (GetWinLang), as one line: (the width it takes, its tallest cell but at
+// least cellH). The same walk, nothing drawn: each character is measured
+// in the font set and with the bytes it is drawn with. Windows that size
+// themselves to what they draw measure with it.
+CSize ChBmpStrSize(const char* text, int cellW, int cellH, int mode, int lang);
+// The width of ChBmpStrSize.
 int ChBmpStrWidth(const char* text, int cellW, int cellH, int mode, int lang);
-// Measures GBK text as one line: (sum of the widths, the largest height but
-// at least tabH); a TAB counts (tabW, tabH). Double-byte characters are
-// measured with the GBK set under a GBK UI, else with the Big5 set. The
-// second and fifth arguments are not used.
+// Measures GBK text as one line the way a window in the application's UI
+// language draws it (ChBmpStrSize in the automatic mode): (sum of the
+// widths, the largest height but at least tabH); a TAB counts (tabW, tabH).
+// So under the English UI a text with Chinese is measured in the GBK set it
+// is drawn with. The second and fifth arguments are not used.
 CSize ChnBmpStrExtent(const char* text, int, int tabW, int tabH, int);
 // Draws nothing; 1.
 int ChnGBorBig5TextOut(GC, int, int, const char*, int, int);

@@ -67,7 +67,8 @@ class UiMeasure final : public panes::ITextMeasure {
   CSize UiText(const char* text, int nBytes) override {
     return GetTextExtent(diplayUIFont.m_fontSet, text, nBytes);
   }
-  CSize BmpText(const char* text) override { return ChnBmpStrExtent(text, 0, 16, 16, 0); }
+  // As the panes draw it, in the set of the UI's script.
+  CSize BmpText(const char* text) override { return PaneTextSize(text); }
 };
 
 bool Parallel() { return cfgInputManager.PromptParallelSel != 0; }

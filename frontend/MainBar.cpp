@@ -92,8 +92,7 @@ class BmpTextExtent final : public textwin::ITextExtent {
  public:
   BmpTextExtent(int mode, int lang) : m_mode(mode), m_lang(lang) {}
   CSize Extent(const char* text) override {
-    return CSize(ChBmpStrWidth(text, kTextCell, kTextCell, m_mode, m_lang),
-                 ChnBmpStrExtent(text, 0, kTextCell, kTextCell, 0).cy);
+    return ChBmpStrSize(text, kTextCell, kTextCell, m_mode, m_lang);
   }
 
  private:

@@ -129,23 +129,17 @@ CSize BmpText(unsigned long window, GC gc, int x, int y, const char* text, unsig
   return ChBmpStrOut(window, gc, x, y, text, 0, 0, 16, 16, 0, nullptr, 0, kChStrAuto, 1);
 }
 
-// Bitmap-font text as BmpText draws it in window.
+// Bitmap-font text as BmpText draws it in a pane.
 class DrawnWidth final : public panes::ITextMeasure {
  public:
-  explicit DrawnWidth(unsigned long window) : m_lang(GetWinLang(window)) {}
   CSize UiText(const char* text, int nBytes) override { return CSize(UiWidth(text, nBytes), 0); }
-  CSize BmpText(const char* text) override {
-    return CSize(ChBmpStrWidth(text, 16, 16, kChStrAuto, m_lang), 0);
-  }
-
- private:
-  int m_lang;
+  CSize BmpText(const char* text) override { return PaneTextSize(text); }
 };
 
 // The whole characters of text that fit between x and the right border of
-// a window W wide (a pane cut to the screen's width).
-CString Fitting(unsigned long window, const CString& text, int x, int W) {
-  DrawnWidth measure(window);
+// a pane W wide (a pane cut to the screen's width).
+CString Fitting(const CString& text, int x, int W) {
+  DrawnWidth measure;
   return text.Left(panes::BmpBytesThatFit(text, W - 1 - x, measure));
 }
 
@@ -176,6 +170,8 @@ void DrawToneMark(unsigned long window, GC gc, int x, int H) {
 }
 
 }  // namespace
+
+CSize PaneTextSize(const char* text) { return ChBmpStrSize(text, 16, 16, kChStrAuto, PaneLang()); }
 
 void SetStyleMordenClrs() {
   clrbkInputPane = 0xFFF0F0;
@@ -346,7 +342,7 @@ int DrawMultiRow(unsigned long w, GC gc, int W) {
     for (int i = 0; i < n; ++i) {
       const int itemX = x + (i == 0 ? rowLimit0 + 2 : rowLimit0 / 2);
       // A pane cut to the screen ends with the last item that starts.
-      const CString shown = Fitting(w, items[i], itemX, W);
+      const CString shown = Fitting(items[i], itemX, W);
       if (shown.IsEmpty() && !items[i].IsEmpty()) break;
       if ((L == first || i > 0) && i < numbers.GetSize())
         BmpText(w, gc, i > 0 ? x - 8 : x, y, numbers[i], clrSelNum);
@@ -361,7 +357,7 @@ int DrawMultiRow(unsigned long w, GC gc, int W) {
 }
 
 void DrawOneLine(unsigned long w, GC gc, int W) {
-  const CString text = Fitting(w, strInputPane2, 0, W);
+  const CString text = Fitting(strInputPane2, 0, W);
   const int hl = std::clamp(highlightClrLen, 0, text.GetLength());
   if (hl == 0) {
     BmpText(w, gc, 0, 2, text, clrChoicePane2);
@@ -428,7 +424,7 @@ void DrawInputPane4(GC gc) {
   int x = 16;
   for (int i = 0; i < n; ++i) {
     // A pane cut to the screen ends with the last word that starts.
-    const CString shown = Fitting(w, items[i], x, size.cx);
+    const CString shown = Fitting(items[i], x, size.cx);
     if (shown.IsEmpty() && !items[i].IsEmpty()) break;
     const CSize s = BmpText(w, gc, x, 2, shown, kBlue);
     x += s.cx + 3;

@@ -5,6 +5,7 @@
 // arrows) and 175 (forecast mark).
 #pragma once
 
+#include "base/Geometry.h"
 #include "framework/XDrawTypes.h"
 #include "framework/XTypes.h"
 
@@ -29,6 +30,11 @@ void SetStyleClassicClrs();
 // (153 keys, 51 page arrows, 102 forecast, any other a candidate row) and
 // returns 1; every other event returns 0.
 int InputPaneProc(XEvent* event);
+
+// Bitmap-font text (16 by 16 cells) as the panes draw it, in the font set
+// and script of the UI language: (its width, its tallest cell but at least
+// 16). The panes are sized and their candidate pages cut with it.
+CSize PaneTextSize(const char* text);
 
 void DrawInputPane1(GC gc);
 void DrawInputPane2(unsigned long window, GC gc, int row);

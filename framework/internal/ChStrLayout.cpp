@@ -98,24 +98,26 @@ CSize LayOutChStr(IChStrCanvas& canvas, const ChStrStyle& style, int x, int y, c
   return total;
 }
 
-CSize MeasureChStr(IChStrCanvas& canvas, const char* text, int tabW, int tabH, int uiLang) {
-  int width = 0, height = 0;
-  if (text) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text);
-    const size_t len = std::strlen(text);
-    const FontSetId set = uiLang == kUILangGbk ? FontSetId::kGbk : FontSetId::kBig5;
-    for (size_t i = 0; i < len; ++i) {
-      CSize cell(tabW, tabH);
-      if (s[i] != '\t') {
-        const int n = IsDoubleAt(s, len, i, 0) ? 2 : 1;
-        cell = canvas.Extent(set, text + i, n);
-        i += n - 1;
-      }
-      width += cell.cx;
-      if (cell.cy > height) height = cell.cy;
+CSize MeasureChStr(IChStrCanvas& canvas, const ChStrStyle& style, const char* text, int cellW,
+                   int cellH) {
+  // Passes the measures on, keeps the tallest and draws nothing.
+  class Measuring final : public IChStrCanvas {
+   public:
+    explicit Measuring(IChStrCanvas& inner) : m_inner(inner) {}
+    CSize Extent(FontSetId set, const char* bytes, int n) override {
+      const CSize cell = m_inner.Extent(set, bytes, n);
+      if (cell.cy > tallest) tallest = cell.cy;
+      return cell;
     }
-  }
-  return CSize(width, height > tabH ? height : tabH);
+    void Draw(FontSetId, int, int, const char*, int) override {}
+    int GbkAscent() override { return 0; }
+    int tallest = 0;
+
+   private:
+    IChStrCanvas& m_inner;
+  } measuring(canvas);
+  const int width = LayOutChStr(measuring, style, 0, 0, text, cellW, cellH, nullptr, 0).cx;
+  return CSize(width, measuring.tallest > cellH ? measuring.tallest : cellH);
 }
 
 }  // namespace afc

@@ -56,8 +56,11 @@ class HouFixUp {
 CSize LayOutChStr(IChStrCanvas& canvas, const ChStrStyle& style, int x, int y, const char* text,
                   int cellW, int cellH, const CRect* clip, int stopAtClip);
 
-// The measure of ChnBmpStrExtent: double-byte characters with the GBK set
-// when uiLang is 1000, else with the Big5 set.
-CSize MeasureChStr(IChStrCanvas& canvas, const char* text, int tabW, int tabH, int uiLang);
+// The walk of LayOutChStr measured, nothing drawn: (the sum of the cells'
+// widths, the tallest cell but at least cellH). Each character is measured
+// in the set and with the bytes the drawing takes, so a text is as wide as
+// it is drawn.
+CSize MeasureChStr(IChStrCanvas& canvas, const ChStrStyle& style, const char* text, int cellW,
+                   int cellH);
 
 }  // namespace afc

@@ -305,20 +305,23 @@ CSize ChBmpStrOut(unsigned long window, GC gc, int x, int y, const char* text, i
   return afc::LayOutChStr(canvas, style, x, y, text, cellW, cellH, clip, stopAtClip);
 }
 
-int ChBmpStrWidth(const char* text, int cellW, int cellH, int mode, int lang) {
+CSize ChBmpStrSize(const char* text, int cellW, int cellH, int mode, int lang) {
   afc::ChStrStyle style;
   style.lang = lang;
   style.mode = mode;
   style.installer = uniqueAFCAppPointer && !uniqueAFCAppPointer->m_bImeUI;
   style.gbk2Big5 = &EngineGbk2Big5;
   XCanvas canvas(0, nullptr);  // measures, draws nothing
-  return afc::LayOutChStr(canvas, style, 0, 0, text, cellW, cellH, nullptr, 0).cx;
+  return afc::MeasureChStr(canvas, style, text, cellW, cellH);
+}
+
+int ChBmpStrWidth(const char* text, int cellW, int cellH, int mode, int lang) {
+  return ChBmpStrSize(text, cellW, cellH, mode, lang).cx;
 }
 
 CSize ChnBmpStrExtent(const char* text, int, int tabW, int tabH, int) {
-  XCanvas canvas(0, nullptr);
   const int uiLang = uniqueAFCAppPointer ? uniqueAFCAppPointer->m_nUILang : kUILangEnglish;
-  return afc::MeasureChStr(canvas, text, tabW, tabH, uiLang);
+  return ChBmpStrSize(text, tabW, tabH, kChStrAuto, uiLang);
 }
 
 int ChnGBorBig5TextOut(GC, int, int, const char*, int, int) { return 1; }

@@ -33,7 +33,8 @@ class ITextMeasure {
   // The first nBytes of text in the UI font (GetTextExtent with
   // diplayUIFont); (0, 0) for nothing.
   virtual CSize UiText(const char* text, int nBytes) = 0;
-  // text as bitmap-font text of 16 by 16 cells (ChnBmpStrExtent).
+  // text as bitmap-font text of 16 by 16 cells, as the panes draw it
+  // (PaneTextSize): its width and its height.
   virtual CSize BmpText(const char* text) = 0;
 };
 

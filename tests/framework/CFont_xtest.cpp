@@ -191,6 +191,42 @@ TEST_F(UIFonts, TextDrawnInRunsMatchesTheTextDrawnCharacterByCharacter) {
   }
 }
 
+// A text measured in a UI language takes the room a window of that
+// language draws it in, with the real fonts: the same width, and its ink
+// ends inside. Under the English UI Chinese is drawn with the
+// GBK set; measured in the Big5 set a candidate line came out narrower than
+// drawn and its pane cut its last candidates.
+TEST_F(UIFonts, MeasuredTextTakesTheRoomItIsDrawnInInEachUiLanguage) {
+  SetEngineHooks(EngineHooks{nullptr, &FakeGbk2Big5});
+  const int langs[] = {kUILangEnglish, kUILangGbk, kUILangBig5};
+  const char* const texts[] = {"1." ZHONG GUO " 2." YI HOU " 3." ZHONG, ZHONG, "a\t" YI};
+  constexpr int kW = 400, kH = 60;
+  for (const int lang : langs) {
+    for (const char* text : texts) {
+      SCOPED_TRACE(std::string(text) + " in " + std::to_string(lang));
+      theApp.m_nUILang = lang;
+      const CSize measured = ChnBmpStrExtent(text, 0, 16, 16, 0);
+      theApp.m_nUILang = kUILangEnglish;
+      // As ChBmpStrOut draws it in a window of that language.
+      TestPixmap pm(kW, kH);
+      afc::ChStrStyle style;
+      style.lang = lang;
+      style.gbk2Big5 = &FakeGbk2Big5;
+      CharByCharCanvas canvas(pm.id(), pm.gc());
+      const CSize drawn = afc::LayOutChStr(canvas, style, kX, kY, text, 16, 16, nullptr, 0);
+      EXPECT_EQ(measured.cx, drawn.cx);
+      EXPECT_EQ(measured, ChBmpStrSize(text, 16, 16, kChStrAuto, lang));
+      const std::vector<bool> ink = pm.Ink();
+      ASSERT_GT(CountInk(ink), 10);
+      int right = 0;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+          if (ink[static_cast<size_t>(y) * kW + x]) right = std::max(right, x);
+      EXPECT_LT(right, kX + measured.cx);
+    }
+  }
+}
+
 TEST_F(UIFonts, APatternThatMatchesNothingLeavesTheFontEmpty) {
   CFont font;
   testing::internal::CaptureStdout();

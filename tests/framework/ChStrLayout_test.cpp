@@ -211,25 +211,39 @@ TEST(ChStrLayout, NullTextDrawsNothing) {
   EXPECT_TRUE(canvas.drawn.empty());
 }
 
+// The measure is the drawing's walk: each character in the set and with the
+// bytes it is drawn with. Under the English UI a text with Chinese is drawn,
+// and so measured, in the GBK set; a traditional window measures the Big5
+// codes it draws.
 TEST(ChStrLayout, MeasureTable) {
   struct Case {
     const char* text;
-    int uiLang;
+    int lang;
+    int mode;
     CSize want;
     std::vector<std::string> measured;
   };
   const Case cases[] = {
-      {"", kUILangGbk, CSize(0, 16), {}},
-      {"ab", kUILangGbk, CSize(20, 20), {"G:61", "G:62"}},
-      {"a" ZHONG, kUILangBig5, CSize(12 + 24, 22), {"B:61", "B:D6D0"}},
-      {"\t\t", kUILangGbk, CSize(14, 16), {}},
-      {"\xD6", kUILangGbk, CSize(10, 20), {"G:D6"}},
+      {"", kUILangGbk, kChStrAuto, CSize(0, 16), {}},
+      {"ab", kUILangGbk, kChStrAuto, CSize(20, 20), {"G:61", "G:62"}},
+      {"a" ZHONG, kUILangBig5, kChStrAuto, CSize(12 + 24, 22), {"B:61", "B:A4A4"}},
+      {"a" ZHONG, kUILangEnglish, kChStrAuto, CSize(10 + 20, 20), {"G:61", "G:D6D0"}},
+      {"ab", kUILangEnglish, kChStrAuto, CSize(24, 22), {"B:61", "B:62"}},
+      {"a" ZHONG, kUILangGbk, kChStrBig5, CSize(12 + 24, 22), {"B:61", "B:A4A4"}},
+      {"a" ZHONG "b", kUILangGbk, kChStrNoDouble, CSize(10 + 7 + 10, 20), {"G:61", "G:62"}},
+      {"\t\t", kUILangGbk, kChStrAuto, CSize(14, 16), {}},
+      {"\xD6", kUILangGbk, kChStrAuto, CSize(10, 20), {"G:D6"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.lang));
     RecordingCanvas canvas;
-    EXPECT_EQ(afc::MeasureChStr(canvas, c.text, 7, 16, c.uiLang), c.want);
+    const afc::ChStrStyle style = Style(c.lang, c.mode);
+    EXPECT_EQ(afc::MeasureChStr(canvas, style, c.text, 7, 16), c.want);
     EXPECT_EQ(canvas.measured, c.measured);
+    EXPECT_TRUE(canvas.drawn.empty());
+    // As wide as the walk that draws it.
+    RecordingCanvas drawing;
+    EXPECT_EQ(afc::LayOutChStr(drawing, style, 0, 0, c.text, 7, 16, nullptr, 0).cx, c.want.cx);
   }
 }
 

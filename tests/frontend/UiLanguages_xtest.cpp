@@ -3,8 +3,9 @@
 // traditional Chinese (the last as a user of a Big5 locale gets it, and as
 // a simplified session gets it with Ctrl+J), an xterm running "cat" in a
 // locale of that language types a few words through it, and the candidate
-// pane of each word (and the status tip where one shows), the forecast
-// pane, the characters chosen for a word being built, the bar's tool tip,
+// pane of each word (every candidate of its page, through the one of 0, and
+// the status tip where one shows), the whole forecast, the characters
+// chosen for a word being built, clear of the keys after them, the bar's tool tip,
 // its main and preferences menus and the options dialog are compared with
 // what this process draws for the expected texts in the same font sets:
 // each character drawn with the set its script takes (ASCII with the GBK
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -103,6 +105,20 @@ Glyphs DrawExpected(const std::string& utf8, Script script, Script cells) {
   return g;
 }
 
+// The glyphs with n blank columns after their ink.
+Glyphs BlankAfter(const Glyphs& g, int n) {
+  if (n <= 0 || g.w == 0) return g;
+  Glyphs out = g;
+  out.w = g.w + n;
+  out.ink.clear();
+  for (int y = 0; y < g.h; ++y) {
+    const auto row = g.ink.begin() + static_cast<std::ptrdiff_t>(y) * g.w;
+    out.ink.insert(out.ink.end(), row, row + g.w);
+    out.ink.insert(out.ink.end(), static_cast<size_t>(n), false);
+  }
+  return out;
+}
+
 // Where the glyphs stand in the picture: some place where every inked pixel
 // of theirs has one colour and every other pixel of their box another.
 // "" when found, else the closest place's count of differing pixels.
@@ -131,9 +147,18 @@ std::string FindGlyphs(const Pixels& shown, const Glyphs& g) {
 struct Word {
   const char* keys;
   const char* shown;          // the first candidate, UTF-8
+  const char* page;           // the rest of the page, label 2 to the candidate of 0, UTF-8;
+                              // nullptr: not checked
   const char* received;       // what the xterm receives, UTF-8
   const char* tip = nullptr;  // a part of the status tip shown, UTF-8
 };
+
+// The pages of the words: each candidate whose digit picks it drawn whole.
+constexpr char kWomenPage[] = "2 我 3 喔 4 窝 5 握 6 我没 7 我们的 8 我们俩 9 我没有 0 我们自己";
+constexpr char kWomenPageBig5[] =
+    "2 我 3 喔 4 窩 5 握 6 我沒 7 我們的 8 我們倆 9 我沒有 0 我們自己";
+constexpr char kZhongguoPage[] = "2 种过 3 忠告 4 中古 5 中谷 6 钟鼓 7 中 8 种 9 重 0 钟";
+constexpr char kZhongguoPageBig5[] = "2 種過 3 忠告 4 中古 5 中谷 6 鍾鼓 7 中 8 種 9 重 0 鍾";
 
 // What the bar's tool tip, menus and the options dialog show in a UI
 // language (UTF-8).
@@ -189,16 +214,16 @@ const Case kCases[] = {
      false,
      "",
      &kEnglish,
-     {{"women", "我们", "我们"}, {"zhongguo", "中国", "中国"}},
-     nullptr,
-     nullptr},
+     {{"women", "我们", kWomenPage, "我们"}, {"zhongguo", "中国", kZhongguoPage, "中国"}},
+     "三夜",
+     "额"},
     {"simplified",
      ClientKind::XtermGbk,
      "ChnUI=1\n",
      false,
      "",
      &kSimplified,
-     {{"women", "我们", "我们"}, {"zhongguo", "中国", "中国"}},
+     {{"women", "我们", kWomenPage, "我们"}, {"zhongguo", "中国", kZhongguoPage, "中国"}},
      "三夜",
      "额"},
     {"traditional",
@@ -207,9 +232,9 @@ const Case kCases[] = {
      true,
      "",
      &kTraditional,
-     {{"women", "我們", "我們", "回車鍵可進入自動組詞"},
-      {"zhongguo", "中國", "中國"},
-      {"guanyu", "關於", "關於"}},
+     {{"women", "我們", kWomenPageBig5, "我們", "回車鍵可進入自動組詞"},
+      {"zhongguo", "中國", kZhongguoPageBig5, "中國"},
+      {"guanyu", "關於", nullptr, "關於"}},
      "三夜",
      "額"},
     // Traditional output switches the UI to traditional Chinese.
@@ -219,9 +244,9 @@ const Case kCases[] = {
      false,
      "<C-j>",
      &kTraditional,
-     {{"women", "我們", "我們", "回車鍵可進入自動組詞"},
-      {"zhongguo", "中國", "中國"},
-      {"guanyu", "關於", "關於"}},
+     {{"women", "我們", kWomenPageBig5, "我們", "回車鍵可進入自動組詞"},
+      {"zhongguo", "中國", kZhongguoPageBig5, "中國"},
+      {"guanyu", "關於", nullptr, "關於"}},
      "三夜",
      "額"},
 };
@@ -388,6 +413,9 @@ TEST_P(UiLanguages, PanesMenusAndDialogsShowTheLanguagesGlyphs) {
     EXPECT_EQ(kvrtest::SaveWindowShot(dpy, pane.win, shot, pane.w, pane.h), "");
     EXPECT_EQ(kvrtest::SaveScreen(dpy, shot + "_screen", 640, 240), "");
     EXPECT_EQ(FindGlyphs(px, DrawExpected(w.shown, c.ui->glyphs, c.ui->glyphs)), "") << w.shown;
+    if (w.page) {
+      EXPECT_EQ(FindGlyphs(px, DrawExpected(w.page, c.ui->glyphs, c.ui->glyphs)), "") << w.page;
+    }
     if (w.tip) {
       Pixels tipPx;
       const Shown tip = Settled(dpy, FindStatusTip, &tipPx);
@@ -402,13 +430,16 @@ TEST_P(UiLanguages, PanesMenusAndDialogsShowTheLanguagesGlyphs) {
 
   // The panes that show characters of their own: the forecast after a
   // commit, and the character chosen for a word being built.
+  // The chosen character stands clear of the keys after it: blank columns
+  // follow its ink.
   struct Extra {
     const char* name;
     const char* keys;
     Shown (*find)(Display*);
     const char* text;
-  } const extras[] = {{"forecast", "santian<space>", FindForecast, c.forecast},
-                      {"chosen", "echo<space>", FindKeysPane, c.chosen}};
+    int clear;  // blank columns after the text's ink
+  } const extras[] = {{"forecast", "santian<space>", FindForecast, c.forecast, 0},
+                      {"chosen", "echo<space>", FindKeysPane, c.chosen, 2}};
   for (const Extra& x : extras) {
     if (!x.text) continue;
     SCOPED_TRACE(x.name);
@@ -419,7 +450,9 @@ TEST_P(UiLanguages, PanesMenusAndDialogsShowTheLanguagesGlyphs) {
     EXPECT_EQ(kvrtest::SaveWindowShot(dpy, shown.win, std::string("ui_") + c.name + "_" + x.name,
                                       shown.w, shown.h),
               "");
-    EXPECT_EQ(FindGlyphs(px, DrawExpected(x.text, c.ui->glyphs, c.ui->glyphs)), "") << x.text;
+    EXPECT_EQ(FindGlyphs(px, BlankAfter(DrawExpected(x.text, c.ui->glyphs, c.ui->glyphs), x.clear)),
+              "")
+        << x.text;
   }
   ASSERT_TRUE(Type(dpy, "<Escape>"));
 
