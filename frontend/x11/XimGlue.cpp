@@ -515,6 +515,10 @@ int XimSetICValuesHandler(XIMS, IMChangeICStruct* call_data) {
 }
 
 int XimSetFocusHandler(XIMS, IMChangeFocusStruct* call_data) {
+  // A client may say again that a context has the focus, without having
+  // said it lost it: nothing changes (a word just sent can still be
+  // re-chosen).
+  if (IsFocusOwner(call_data->connect_id, call_data->icid)) return 1;
   UnGrabSomeKeys();
   g_keyOrder.Gained({call_data->connect_id, call_data->icid});
   const bool othersWait = FocusMovesTo(call_data->connect_id, call_data->icid);
@@ -608,7 +612,13 @@ void DeliverForwardedKey(XIMS im, IMForwardEventStruct* rec) {
   // before kvr heard of it, or none came) is placed at its first key.
   if (g_placedFor.connect != rec->connect_id || g_placedFor.ic != rec->icid)
     PlaceForContext(rec->connect_id, rec->icid);
-  gwinFocus = rec->event.xkey.window;
+  // The window of the context, not the key's: the X server gives a key to
+  // the window under the pointer when that lies inside the focus window, so
+  // the key's window changes as a pane maps or unmaps under the pointer,
+  // and the engine takes a window that changed for another client (a word
+  // just sent could no longer be re-chosen).
+  const Window own = SpotWindowOf(rec->connect_id, rec->icid);
+  gwinFocus = own ? own : rec->event.xkey.window;
   FwdEventToView(*rec, dictionary.m_fwdEvent);
   XKeyEvent* key = &rec->event.xkey;
   const int used = SendWinEvent(ghMainePane, WM_KVR_KEY, reinterpret_cast<unsigned long>(key),

@@ -162,6 +162,14 @@ const Case kCases[] = {
      {},
      {},
      {{1, kKeysAtSpot0}, {3, kKeysAtSpot0}}},
+    // A context told the focus again, without having lost it, keeps what
+    // its last word left: the word can still be re-chosen (BackSpaces
+    // erase it, the next candidate follows).
+    {"FocusInAgainKeepsTheReChoice",
+     {{0, "<C-space>"}, {0, "nihao<space>"}, {0, "!focus"}, {0, "<R-minus><C-space>"}},
+     {"你好\b\b妳好", ""},
+     {},
+     {}},
     // The spot of a client without the focus leaves the panes where they
     // are; the focused client's moves them.
     {"SpotOfAClientWithoutTheFocus",
