@@ -171,10 +171,11 @@ int InitXIM(int, char**, unsigned long serverWindow) {
 namespace {
 
 // While a key sent back or a commit waits for its context's focus, a timer
-// sends it once it has waited long enough (IMSendHeld runs at every timer
-// tick of the bar); other timers of the bar tick seconds apart.
+// due at every tick (300 ms) sends it once it has waited long enough
+// (IMSendHeld runs at every timer message of the bar); the bar's own
+// timers come seconds apart.
 int g_heldTimer = 0;
-constexpr unsigned long kHeldCheckMs = 100;
+constexpr unsigned long kHeldCheckMs = 300;
 
 void WatchHeldMessages() {
   if (g_heldTimer || !ghMainePane || !IMWaitsForFocus(ims)) return;
@@ -634,13 +635,14 @@ struct TakenPress {
 std::vector<TakenPress> g_takenPresses;
 constexpr size_t kMaxTakenPresses = 64;
 
-// Notes whether a press was taken; for a release, whether its press was
-// (and forgets it).
+// Notes a press the application never gets.
 void NoteTakenPress(uint16_t connect, uint16_t ic, unsigned keycode) {
   if (g_takenPresses.size() >= kMaxTakenPresses) g_takenPresses.erase(g_takenPresses.begin());
   g_takenPresses.push_back({connect, ic, keycode});
 }
 
+// Notes whether a press was taken; for a release, whether its press was
+// (and forgets it).
 bool PressTaken(const IMForwardEventStruct& rec, bool used) {
   const unsigned code = rec.event.xkey.keycode;
   auto same = [&](const TakenPress& t) {
@@ -661,8 +663,8 @@ void DeliverForwardedKey(XIMS im, IMForwardEventStruct* rec) {
   // The window of the context, not the key's: the X server gives a key to
   // the window under the pointer when that lies inside the focus window, so
   // the key's window changes as a pane maps or unmaps under the pointer,
-  // and the engine takes a window that changed for another client (a word
-  // just sent could no longer be re-chosen).
+  // and the engine took the other window for another client's (a word just
+  // sent could no longer be re-chosen).
   const Window own = SpotWindowOf(rec->connect_id, rec->icid);
   gwinFocus = own ? own : rec->event.xkey.window;
   FwdEventToView(*rec, dictionary.m_fwdEvent);
