@@ -63,18 +63,20 @@ class FocusRounds : public testing::Test {
       ASSERT_TRUE(m_xterms.back()->Start(ClientKind::XtermUtf8, m_kvr.Name(), geometry))
           << m_xterms.back()->Diagnosis();
     }
+    // The fifth xterm takes the focus last.
+    ASSERT_TRUE(m_sink.Start(ClientKind::XtermUtf8, m_kvr.Name(), "20x4+700+500"))
+        << m_sink.Diagnosis();
     Sleep(300);
     // A line of English into each starts the forwarding of its keys.
-    for (auto& x : m_xterms) {
+    std::vector<CatXterm*> all;
+    for (auto& x : m_xterms) all.push_back(x.get());
+    all.push_back(&m_sink);
+    for (CatXterm* x : all) {
       kvrtest::FocusWindow(m_dpy, x->Win());
       ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, Keys("a<Return>"), Pace::Strokes));
       ASSERT_TRUE(WaitFor([&] { return x->Text() == "a\n"; }, 60)) << x->Text() << x->Log();
     }
     ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, Keys("<C-space>"), Pace::Strokes));
-    Sleep(300);
-    // The fifth xterm takes the focus last.
-    ASSERT_TRUE(m_sink.Start(ClientKind::XtermUtf8, m_kvr.Name(), "20x4+700+500"))
-        << m_sink.Diagnosis();
     Sleep(300);
   }
   void TearDown() override {
