@@ -55,6 +55,9 @@ int XimForwardEventHandler(XIMS ims, IMForwardEventStruct* call_data);
 // The timer of keys that wait for another client's keys on their way (see
 // frontend/internal/KeyOrder.h): true when `slot` is it, and the keys went.
 bool XimKeyOrderTimer(int slot);
+// The timer that sends what waited for a context's focus long enough: true
+// when `slot` is it.
+bool XimHeldTimer(int slot);
 int XimResetICHandler(XIMS ims, IMResetICStruct* call_data);
 int XimPreeditStartReplyHandler(XIMS ims, IMProtocol* call_data);
 int XimPreeditCaretReplyHandler(XIMS ims, IMProtocol* call_data);

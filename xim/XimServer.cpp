@@ -74,3 +74,5 @@ int IMSyncXlib(XIMS ims, IMProtocol* call_data) { return ims->methods->syncXlib(
 void IMSendHeld(XIMS ims) {
   if (ims && ims->protocol) _Xi18nSendHeldAll(ims);
 }
+
+bool IMWaitsForFocus(XIMS ims) { return ims && ims->protocol && _Xi18nWaitsForFocus(ims); }

@@ -173,3 +173,6 @@ int IMSyncXlib(XIMS ims, IMProtocol* call_data);
 // client's next message or at this call, which the server makes now and
 // then.
 void IMSendHeld(XIMS ims);
+// Whether something waits that IMSendHeld sends once it has waited long
+// enough: the caller then calls IMSendHeld again soon.
+bool IMWaitsForFocus(XIMS ims);

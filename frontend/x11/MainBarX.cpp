@@ -35,6 +35,7 @@ int WinMsgProc(XEvent* event) {
       // What waited long for a client's focus or for another client's keys
       // goes, even while a menu or dialog is up.
       IMSendHeld(ims);
+      if (XimHeldTimer(static_cast<int>(WinMsgWord(event, 0)))) return 1;
       if (XimKeyOrderTimer(static_cast<int>(WinMsgWord(event, 0)))) return 1;
       OnBarTimer(static_cast<int>(WinMsgWord(event, 0)));
       return 1;

@@ -168,7 +168,43 @@ int InitXIM(int, char**, unsigned long serverWindow) {
   return 1;
 }
 
+namespace {
+
+// While a key sent back or a commit waits for its context's focus, a timer
+// due at every tick (300 ms) sends it once it has waited long enough
+// (IMSendHeld runs at every timer message of the bar); the bar's own
+// timers come seconds apart.
+int g_heldTimer = 0;
+constexpr unsigned long kHeldCheckMs = 300;
+
+void WatchHeldMessages() {
+  if (g_heldTimer || !ghMainePane || !IMWaitsForFocus(ims)) return;
+  const int slot = CreateTimer(kHeldCheckMs, ghMainePane);
+  g_heldTimer = NoTimer(slot) ? 0 : slot;
+}
+
+int HandleRequest(XIMS im, IMProtocol* call_data);
+
+}  // namespace
+
+bool XimHeldTimer(int slot) {
+  if (slot == 0 || slot != g_heldTimer) return false;
+  if (!IMWaitsForFocus(ims)) {
+    ReleaseTimer(g_heldTimer);
+    g_heldTimer = 0;
+  }
+  return true;
+}
+
 int KVRProtoHandler(XIMS im, IMProtocol* call_data) {
+  const int result = HandleRequest(im, call_data);
+  WatchHeldMessages();
+  return result;
+}
+
+namespace {
+
+int HandleRequest(XIMS im, IMProtocol* call_data) {
   switch (call_data->major_code) {
     case XIM_OPEN: return XimOpenHandler(im, &call_data->imopen);
     case XIM_CLOSE: return XimCloseHandler(im, &call_data->imclose);
@@ -187,6 +223,8 @@ int KVRProtoHandler(XIMS im, IMProtocol* call_data) {
     default: return 1;
   }
 }
+
+}  // namespace
 
 int XimOpenHandler(XIMS, IMOpenStruct* call_data) {
   std::string lang;
@@ -526,6 +564,10 @@ int XimSetICValuesHandler(XIMS, IMChangeICStruct* call_data) {
 }
 
 int XimSetFocusHandler(XIMS, IMChangeFocusStruct* call_data) {
+  // A client may say again that a context has the focus, without having
+  // said it lost it: nothing changes (a word just sent can still be
+  // re-chosen).
+  if (IsFocusOwner(call_data->connect_id, call_data->icid)) return 1;
   UnGrabSomeKeys();
   g_keyOrder.Gained({call_data->connect_id, call_data->icid});
   const bool othersWait = FocusMovesTo(call_data->connect_id, call_data->icid);
@@ -562,6 +604,13 @@ int XimUnsetFocusHandler(XIMS, IMChangeFocusStruct* call_data) {
     thisIcReportLoc = 0;
     g_focusOwner = {};
     g_placedFor = {};
+    // Its panes and the status tip about its keys go with it (a click into
+    // a window that is no client of kvr left them on the screen until the
+    // next key); its keys stay and show again at its focus-in.
+    if (IsInputOwner(call_data->connect_id, call_data->icid)) {
+      ShowNMoveInputPanes(1);
+      EngineHost().HideStatusWnd();
+    }
   }
   return 1;
 }
@@ -597,6 +646,12 @@ struct TakenPress {
 std::vector<TakenPress> g_takenPresses;
 constexpr size_t kMaxTakenPresses = 64;
 
+// Notes a press the application never gets.
+void NoteTakenPress(uint16_t connect, uint16_t ic, unsigned keycode) {
+  if (g_takenPresses.size() >= kMaxTakenPresses) g_takenPresses.erase(g_takenPresses.begin());
+  g_takenPresses.push_back({connect, ic, keycode});
+}
+
 // Notes whether a press was taken; for a release, whether its press was
 // (and forgets it).
 bool PressTaken(const IMForwardEventStruct& rec, bool used) {
@@ -607,10 +662,7 @@ bool PressTaken(const IMForwardEventStruct& rec, bool used) {
   const auto at = std::find_if(g_takenPresses.begin(), g_takenPresses.end(), same);
   const bool was = at != g_takenPresses.end();
   if (was) g_takenPresses.erase(at);
-  if (rec.event.type == KeyPress && used) {
-    if (g_takenPresses.size() >= kMaxTakenPresses) g_takenPresses.erase(g_takenPresses.begin());
-    g_takenPresses.push_back({rec.connect_id, rec.icid, code});
-  }
+  if (rec.event.type == KeyPress && used) NoteTakenPress(rec.connect_id, rec.icid, code);
   return was;
 }
 
@@ -629,7 +681,13 @@ void DeliverForwardedKey(XIMS im, IMForwardEventStruct* rec) {
   // is one whose window moved.
   if (g_placedFor.connect != rec->connect_id || g_placedFor.ic != rec->icid || SpotWindowMoved())
     PlaceForContext(rec->connect_id, rec->icid);
-  gwinFocus = rec->event.xkey.window;
+  // The window of the context, not the key's: the X server gives a key to
+  // the window under the pointer when that lies inside the focus window, so
+  // the key's window changes as a pane maps or unmaps under the pointer,
+  // and the engine took the other window for another client's (a word just
+  // sent could no longer be re-chosen).
+  const Window own = SpotWindowOf(rec->connect_id, rec->icid);
+  gwinFocus = own ? own : rec->event.xkey.window;
   FwdEventToView(*rec, dictionary.m_fwdEvent);
   XKeyEvent* key = &rec->event.xkey;
   const int used = SendWinEvent(ghMainePane, WM_KVR_KEY, reinterpret_cast<unsigned long>(key),
@@ -791,7 +849,18 @@ int XimTriggerNotifyHandler(XIMS im, IMTriggerNotifyStruct* call_data) {
   const uint32_t row = call_data->key_index / 3;
   if (row >= static_cast<uint32_t>(kLetterRows)) return 1;
   const uint32_t sym = Trigger_Keys[row].keysym;
-  justTriggeredAndHereIstheDownKey = cfgInputManager.InputMode == kEnglishInput ? sym : 0;
+  const bool english = cfgInputManager.InputMode == kEnglishInput;
+  justTriggeredAndHereIstheDownKey = english ? sym : 0;
+  // In Chinese input the letter is kvr's alone: the client never passes
+  // its press on, so its release, forwarded now, must not go back either.
+  // Sent back, it is the one key Xlib waits to see again, and a client
+  // whose key events come from a queue of its own (a browser) hands Xlib
+  // the next letter first: that letter reached the application as typed
+  // ("zhong" gave h总 in a new window).
+  if (!english) {
+    const KeyCode code = XKeysymToKeycode(im->core.display, sym);
+    if (code) NoteTakenPress(call_data->connect_id, call_data->icid, code);
+  }
   XEvent ev;
   std::memset(&ev, 0, sizeof ev);
   ev.xkey.type = KeyPress;
@@ -855,5 +924,6 @@ int SendStrToClient(XIMS im, IMCommitStruct* call_data, const char* text) {
   call_data->commit_string = &ct[0];
   const int ok = IMCommitString(im, call_data);
   call_data->commit_string = nullptr;
+  WatchHeldMessages();
   return ok;
 }

@@ -155,13 +155,22 @@ const Case kCases[] = {
      {"北京", ""},
      {""},
      {2}},
-    // The same context losing and regaining the focus keeps its keys.
+    // The same context losing and regaining the focus keeps its keys; its
+    // panes go meanwhile.
     {"SameContextRegainsTheFocus",
      {{0, "<C-space>"}, {0, "zhong"}, {0, "!unfocus"}, {0, "!focus"}, {0, "guo<space><C-space>"}},
      {"中国", ""},
      {},
-     {},
+     {2},
      {{1, kKeysAtSpot0}, {3, kKeysAtSpot0}}},
+    // A context told the focus again, without having lost it, keeps what
+    // its last word left: the word can still be re-chosen (BackSpaces
+    // erase it, the next candidate follows).
+    {"FocusInAgainKeepsTheReChoice",
+     {{0, "<C-space>"}, {0, "nihao<space>"}, {0, "!focus"}, {0, "<R-minus><C-space>"}},
+     {"你好\b\b妳好", ""},
+     {},
+     {}},
     // The spot of a client without the focus leaves the panes where they
     // are; the focused client's moves them.
     {"SpotOfAClientWithoutTheFocus",
@@ -252,7 +261,7 @@ TEST_P(Focus, EachClientGetsOnlyItsOwnText) {
   EXPECT_EQ(o.resets, c.resets) << Show(o);
   ASSERT_EQ(o.popups.size(), c.steps.size());
   for (size_t step : c.panesGone)
-    EXPECT_EQ(o.popups[step], o.popups[0]) << "panes still shown after step " << step;
+    EXPECT_EQ(o.popups[step], o.popups[0]) << "panes still shown after step " << step << Show(o);
   for (const auto& [step, at] : c.paneAt) {
     ASSERT_LT(step, o.places.size());
     EXPECT_NE((" " + o.places[step]).find(std::string(" ") + at + " "), std::string::npos)

@@ -202,9 +202,8 @@ TEST_P(StoppedClient, OtherClientsLoseNoWord) {
 // Xlib answers only when the focus comes back and then passes the next key
 // press past kvr as if it were the one sent back: the word's first letter
 // arrives as typed. What kvr sends after the client's focus-out has
-// arrived waits for the focus-in (the last words arrive once each client
-// has the focus again), and the two clients' keys are taken in the order
-// the focus moved.
+// arrived waits for the focus-in a second at most, and the two clients'
+// keys are taken in the order the focus moved.
 TEST_P(StoppedClient, DISABLED_OtherClientsLoseNoWordWhenTheFocusMovesAtOnce) {
   TypeWhileOneIsStopped(GetParam() == Pace::Burst ? 150 : 60, false);
 }

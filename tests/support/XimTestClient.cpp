@@ -158,20 +158,33 @@ XPoint XimTestClient::MoveSpot(short x, short y, int serveMs) {
   return XPoint{static_cast<short>(rx), static_cast<short>(ry)};
 }
 
+void XimTestClient::Handle(XEvent& ev) {
+  if (XFilterEvent(&ev, None)) return;
+  // As applications do: the input context has the focus while the window
+  // has it.
+  if (ev.type == FocusIn && ev.xfocus.window == m_win && m_ic) XSetICFocus(m_ic);
+  if (ev.type == FocusOut && ev.xfocus.window == m_win && m_ic) XUnsetICFocus(m_ic);
+  if (ev.type != KeyPress && ev.type != KeyRelease) return;
+  m_keys.push_back(ev.xkey);
+  if (ev.type == KeyPress && m_ic) TakeKeyPress(&ev.xkey);
+}
+
+void XimTestClient::HandleQueuedInOwnQueue() {
+  std::vector<XEvent> queue;
+  while (XPending(m_dpy)) {
+    queue.emplace_back();
+    XNextEvent(m_dpy, &queue.back());
+  }
+  for (XEvent& ev : queue) Handle(ev);
+}
+
 void XimTestClient::Serve(int ms, const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     while (XPending(m_dpy)) {
       XEvent ev;
       XNextEvent(m_dpy, &ev);
-      if (XFilterEvent(&ev, None)) continue;
-      // As applications do: the input context has the focus while the
-      // window has it.
-      if (ev.type == FocusIn && ev.xfocus.window == m_win && m_ic) XSetICFocus(m_ic);
-      if (ev.type == FocusOut && ev.xfocus.window == m_win && m_ic) XUnsetICFocus(m_ic);
-      if (ev.type != KeyPress && ev.type != KeyRelease) continue;
-      m_keys.push_back(ev.xkey);
-      if (ev.type == KeyPress && m_ic) TakeKeyPress(&ev.xkey);
+      Handle(ev);
     }
     if ((done && done()) || std::chrono::steady_clock::now() >= deadline) return;
     pollfd p{ConnectionNumber(m_dpy), POLLIN, 0};

@@ -76,6 +76,14 @@ class XimTestClient {
   // milliseconds or until done() holds.
   void Serve(int ms, const std::function<bool()>& done = {});
 
+  // Takes every event queued so far off Xlib's queue into a queue of its
+  // own, then runs each through XFilterEvent in that order, as a client
+  // does whose events come from a queue other than Xlib's (a browser reads
+  // X on a connection of its own and hands its keys to GTK's input
+  // method): an event Xlib puts back in front of its queue meanwhile comes
+  // after all of them.
+  void HandleQueuedInOwnQueue();
+
   // Serves until nothing new has arrived for quietMs (at most maxMs): the
   // answers of a slow server (a sanitized build) still come in.
   void ServeUntilQuiet(int quietMs = 700, int maxMs = 10000);
@@ -88,6 +96,8 @@ class XimTestClient {
 
  private:
   void TakeKeyPress(XKeyEvent* key);
+  // One event through the filter; a key that passes is recorded.
+  void Handle(XEvent& ev);
 
   XimClientOptions m_options;
   Display* m_dpy = nullptr;

@@ -646,7 +646,9 @@ TEST_F(Core, ACommitReadOutOfFocusIsMadeGoodAtTheFocusIn) {
 }
 
 // A key sent back to a context without the focus waits a second at most;
-// then it goes, and is made good at the context's next focus-in.
+// then it goes, asking for no reply (the key filter that would answer is
+// off, and the client's next messages would wait for it), and is made good
+// at the context's next focus-in, whose release asks for the reply.
 TEST_F(Core, AKeySentBackWaitsForTheFocusASecondAtMost) {
   m_core->address.improto = SendBackHandler;
   const uint16_t id = Client('l')->connect_id;
@@ -654,15 +656,70 @@ TEST_F(Core, AKeySentBackWaitsForTheFocusASecondAtMost) {
   Deliver(&m_ims, id, IdsMessage(XIM_UNSET_IC_FOCUS, id, 1));
   g_sent.clear();
   Deliver(&m_ims, id, ForwardedKey(id, 1, 38));
+  Deliver(&m_ims, id, ForwardedKey(id, 1, 39));
   EXPECT_TRUE(g_sent.empty());
-  _Xi18nFindClient(m_core, id)->held.front().waits_since_ms -= kFocusWaitMs;
+  // The wait counts from when each was held: both go together.
+  for (XIMHeldMessage& m : _Xi18nFindClient(m_core, id)->held) m.waits_since_ms -= kFocusWaitMs;
+  EXPECT_TRUE(IMWaitsForFocus(&m_ims));
   IMSendHeld(&m_ims);
-  ASSERT_EQ(g_sent.size(), 1u);
-  EXPECT_EQ(g_sent[0].bytes[12] & 0x7f, KeyPress);
-  EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 1);
-  Deliver(&m_ims, id, IdsMessage(XIM_SET_IC_FOCUS, id, 1));
   ASSERT_EQ(g_sent.size(), 2u);
-  EXPECT_EQ(g_sent[1].bytes[12] & 0x7f, KeyRelease);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(g_sent[i].bytes[12] & 0x7f, KeyPress);
+    EXPECT_EQ(g_sent[i].bytes[13], 38 + i);
+    EXPECT_EQ(g_sent[i].bytes[8] & XimSYNCHRONUS, 0);  // no reply asked
+  }
+  EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 0);
+  EXPECT_FALSE(IMWaitsForFocus(&m_ims));
+  Deliver(&m_ims, id, IdsMessage(XIM_SET_IC_FOCUS, id, 1));
+  ASSERT_EQ(g_sent.size(), 3u);
+  EXPECT_EQ(g_sent[2].bytes[12] & 0x7f, KeyRelease);
+  EXPECT_EQ(g_sent[2].bytes[13], 39);
+  EXPECT_EQ(g_sent[2].bytes[8] & XimSYNCHRONUS, XimSYNCHRONUS);
+  EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 1);
+}
+
+// The reply owed for a key the client read out of focus is waited for a
+// second at most: then the keys the client forwarded meanwhile are taken
+// (with another context's key, queued behind it), or, with none, the
+// focus-in makes the key good with its release, asking for the reply.
+TEST_F(Core, AReplyOwedForAKeyReadOutOfFocusIsWaitedForASecondAtMost) {
+  for (const bool otherKey : {true, false}) {
+    SCOPED_TRACE(otherKey ? "a key of another context waits" : "nothing waits");
+    m_core->address.improto = SendBackHandler;
+    const uint16_t id = Client('l')->connect_id;
+    _Xi18nSetEventMask(&m_ims, id, id, 1, KeyPressMask | KeyReleaseMask, 0);
+    _Xi18nSetEventMask(&m_ims, id, id, 2, KeyPressMask | KeyReleaseMask, 0);
+    g_sent.clear();
+    Deliver(&m_ims, id, ForwardedKey(id, 1, 38));
+    Deliver(&m_ims, id, IdsMessage(XIM_UNSET_IC_FOCUS, id, 1));
+    if (otherKey) Deliver(&m_ims, id, ForwardedKey(id, 2, 40));
+    ASSERT_EQ(g_sent.size(), 1u);
+    Xi18nClient* client = _Xi18nFindClient(m_core, id);
+    ASSERT_EQ(client->sync, 1);
+    EXPECT_TRUE(IMWaitsForFocus(&m_ims));
+    IMSendHeld(&m_ims);
+    EXPECT_EQ(g_sent.size(), 1u);
+    client->sync_since_ms -= kFocusWaitMs;
+    IMSendHeld(&m_ims);
+    if (otherKey) {
+      ASSERT_EQ(g_sent.size(), 2u);
+      EXPECT_EQ(g_sent[1].bytes[6], 2);
+      EXPECT_EQ(g_sent[1].bytes[13], 40);
+      Deliver(&m_ims, id, IdsMessage(XIM_SYNC_REPLY, id, 2));
+      Deliver(&m_ims, id, IdsMessage(XIM_SET_IC_FOCUS, id, 1));
+      continue;
+    }
+    EXPECT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(client->sync, 0);
+    EXPECT_FALSE(IMWaitsForFocus(&m_ims));
+    Deliver(&m_ims, id, IdsMessage(XIM_SET_IC_FOCUS, id, 1));
+    ASSERT_EQ(g_sent.size(), 2u);
+    EXPECT_EQ(g_sent[1].bytes[6], 1);
+    EXPECT_EQ(g_sent[1].bytes[12] & 0x7f, KeyRelease);
+    EXPECT_EQ(g_sent[1].bytes[13], 38);
+    EXPECT_EQ(g_sent[1].bytes[8] & XimSYNCHRONUS, XimSYNCHRONUS);
+    EXPECT_EQ(client->sync, 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,6 +10,7 @@
 
 #include "tests/xim/WireBytes.h"
 #include "tests/xim/XimXTest.h"
+#include "xim/ICStore.h"
 #include "xim/internal/Xi18nCore.h"
 #include "xim/internal/Xi18nDispatch.h"
 #include "xim/internal/Xi18nX.h"
@@ -535,6 +536,49 @@ TEST_F(Transport, AClientCanBeDisconnectedFromItsOwnMessage) {
   EXPECT_EQ(g_delivered.size(), 2u);
   EXPECT_EQ(_Xi18nFindClient(Core(), id), nullptr);
   _Xi18nSetMessageProc(XIM_DISCONNECT, old);
+}
+
+// What needs a context's focus waits while the X server has given the
+// keyboard focus to another top-level window than the context's: the
+// client gets its focus-out ahead of anything sent then. The context's
+// window is a child of a top-level window.
+TEST_F(Transport, TheFocusInAnotherTopLevelWindowCountsAsAFocusOutAhead) {
+  TestClient c(m_server.Dpy());
+  Handshake(c, false);
+  const uint16_t id = g_delivered.back().connect_id;
+  Display* dpy = m_server.Dpy();
+  const Window root = DefaultRootWindow(dpy);
+  const Window top = XCreateSimpleWindow(dpy, root, 0, 0, 50, 50, 0, 0, 0);
+  const Window own = XCreateSimpleWindow(dpy, top, 0, 0, 20, 20, 0, 0, 0);
+  const Window other = XCreateSimpleWindow(dpy, root, 60, 0, 50, 50, 0, 0, 0);
+  XMapWindow(dpy, own);
+  XMapWindow(dpy, top);
+  XMapWindow(dpy, other);
+  XSync(dpy, False);
+  IC* ic = NewIC();
+  ASSERT_NE(ic, nullptr);
+  ic->connect_id = id;
+  ic->client_win = own;
+  struct Case {
+    const char* focus;
+    Window window;
+    int ahead;
+  };
+  const Case cases[] = {
+      {"its own window", own, 0},
+      {"its top-level window", top, 0},
+      {"another top-level window", other, 1},
+      {"the pointer's window", PointerRoot, 0},
+  };
+  for (const Case& k : cases) {
+    XSetInputFocus(dpy, k.window, RevertToParent, CurrentTime);
+    XSync(dpy, False);
+    EXPECT_EQ(Core()->methods.focus_out_ahead(m_server.Ims(), id, ic->id), k.ahead) << k.focus;
+  }
+  DeleteIC(ic->id);
+  XDestroyWindow(dpy, top);
+  XDestroyWindow(dpy, other);
+  XSync(dpy, False);
 }
 
 TEST_F(Transport, WaitReturnsOnTheAwaitedReplyAndDropsOthers) {

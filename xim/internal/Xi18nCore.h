@@ -88,8 +88,8 @@ struct XIMHeldMessage {
   uint16_t key_ic = 0;       // a key sent back: its input context; else 0
   uint16_t ic = 0;           // the input context it is for
   bool needs_focus = false;  // goes out only while that context has the focus
-  // Since when it waits for its context's focus (the steady clock, ms; 0:
-  // it does not).
+  // Since when it is held (the steady clock, ms; 0: not held yet): it
+  // waits for its context's focus a second at most from then.
   int64_t waits_since_ms = 0;
 };
 
@@ -128,11 +128,19 @@ struct Xi18nClient {
   // filter takes in its place (`_Xi18nFocusChanges`). A commit awaiting its
   // reply is kept the same way, with the last key the context forwarded
   // (its release makes good a commit read out of focus).
+  // A reply owed for a message read out of focus is waited for a second
+  // at most (kFocusWaitMs from `sync_since_ms`): then the server goes on
+  // without it (`given_up`), and the focus-in still makes it good, waiting
+  // for the reply then. Waited for until the focus came back, it held
+  // every later message and key of the client, for as long as the user
+  // stayed in other windows.
   struct ReturnedKey {
     uint16_t ic = 0;
     std::vector<uint8_t> body;
     bool unread_out_of_focus = false;
+    bool given_up = false;
   } returned_key;
+  int64_t sync_since_ms = 0;
   // The input contexts whose key presses the client forwards (the last
   // XIM_SET_EVENT_MASK said so). Only their commits can ask for a reply:
   // Xlib answers one when it takes the commit's event through its key
@@ -257,6 +265,9 @@ void _Xi18nSendHeld(XIMS ims, uint16_t connect_id);
 constexpr int64_t kFocusWaitMs = 1000;
 // Every client's held messages are looked at again (IMSendHeld).
 void _Xi18nSendHeldAll(XIMS ims);
+// Whether a message waits for a context's focus or a reply owed for one
+// read out of focus is waited for (IMWaitsForFocus).
+bool _Xi18nWaitsForFocus(XIMS ims);
 
 // Keeps the body of a key the context forwarded (an XIM_FORWARD_EVENT body).
 void _Xi18nNoteForwardedKey(Xi18nClient* client, uint16_t ic_id, const uint8_t* body, int length);

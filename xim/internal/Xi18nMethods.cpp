@@ -17,6 +17,7 @@
 #include "xim/internal/MessageBody.h"
 #include "xim/internal/Xi18nCore.h"
 #include "xim/internal/Xi18nDispatch.h"
+#include "xim/internal/Xi18nHandlers.h"
 #include "xim/internal/Xi18nWireEvent.h"
 #include "xim/internal/Xi18nX.h"
 #include "xim/internal/XimFrames.h"
@@ -221,14 +222,24 @@ int64_t NowMs() {
 }
 
 // A message that waited for its context's focus longer than it may goes
-// without it: a commit asks for no reply (the key filter that would answer
-// is off), a key sent back asks as ever and is made good at the focus-in.
+// without it, and asks for no reply: the key filter that would answer is
+// off, and each reply waited for held the client's next message a second
+// more. A key sent back so is made good at the focus-in, as a key whose
+// reply was given up (see ReturnedKey).
 bool WaitedTooLong(Xi18nClient* client, XIMHeldMessage& m) {
   const int64_t now = NowMs();
   if (m.waits_since_ms == 0) m.waits_since_ms = now;
   if (now - m.waits_since_ms < kFocusWaitMs) return false;
   m.needs_focus = false;
-  if (m.major == XIM_COMMIT && m.asks_reply && m.body.size() >= 6) {
+  if (m.asks_reply && m.body.size() >= 6) {
+    if (m.key_ic != 0) {
+      Xi18nClient::ReturnedKey& k = client->returned_key;
+      k = {};
+      k.ic = m.key_ic;
+      k.body = m.body;
+      k.unread_out_of_focus = true;
+      k.given_up = true;
+    }
     m.asks_reply = false;
     // The flag follows the two ids, in the client's byte order.
     m.body[client->byte_order == 'B' ? 5 : 4] &= static_cast<uint8_t>(~XimSYNCHRONUS);
@@ -248,10 +259,28 @@ int _Xi18nSendInTurn(XIMS ims, uint16_t connect_id, XIMHeldMessage m) {
                  client->connect_id, kMaxPendingEvents);
     return 0;
   }
+  // Its wait is counted from now, not from when it comes first among its
+  // context's messages: those behind the first waited a second each.
+  if (m.waits_since_ms == 0) m.waits_since_ms = NowMs();
   client->held.push_back(std::move(m));
   _Xi18nSendHeld(ims, connect_id);
   return 1;
 }
+
+namespace {
+
+// The reply owed for a message read out of focus has been waited for long
+// enough: the server goes on without it (see ReturnedKey).
+bool GiveUpReplyReadOutOfFocus(Xi18nClient* client) {
+  Xi18nClient::ReturnedKey& k = client->returned_key;
+  if (!client->sync || !k.unread_out_of_focus || k.ic == 0) return false;
+  if (NowMs() - client->sync_since_ms < kFocusWaitMs) return false;
+  client->sync = 0;
+  k.given_up = true;
+  return true;
+}
+
+}  // namespace
 
 void _Xi18nSendHeld(XIMS ims, uint16_t connect_id) {
   Xi18nCore* core = Xi18nOf(ims);
@@ -275,6 +304,7 @@ void _Xi18nSendHeld(XIMS ims, uint16_t connect_id) {
     client = _Xi18nFindClient(core, connect_id);
     if (client && sent && m.asks_reply) {
       client->sync = 1;
+      client->sync_since_ms = NowMs();
       NoteSent(client, m);
       // Sent while the context is without the focus: read out of focus.
       if (m.key_ic && Contains(client->unfocused_ics, m.key_ic))
@@ -295,10 +325,22 @@ void _Xi18nNoteForwardedKey(Xi18nClient* client, uint16_t ic_id, const uint8_t* 
 }
 
 void _Xi18nSendHeldAll(XIMS ims) {
-  std::vector<uint16_t> ids;
-  for (Xi18nClient* c = Xi18nOf(ims)->address.clients; c; c = c->next)
+  std::vector<uint16_t> ids, given_up;
+  for (Xi18nClient* c = Xi18nOf(ims)->address.clients; c; c = c->next) {
+    if (GiveUpReplyReadOutOfFocus(c)) given_up.push_back(static_cast<uint16_t>(c->connect_id));
     if (!c->held.empty()) ids.push_back(static_cast<uint16_t>(c->connect_id));
+  }
   for (const uint16_t id : ids) _Xi18nSendHeld(ims, id);
+  // The keys the client forwarded meanwhile waited for that reply too.
+  for (const uint16_t id : given_up) ProcessQueue(ims, id);
+}
+
+bool _Xi18nWaitsForFocus(XIMS ims) {
+  for (Xi18nClient* c = Xi18nOf(ims)->address.clients; c; c = c->next) {
+    if (!c->held.empty()) return true;
+    if (c->sync && c->returned_key.unread_out_of_focus) return true;
+  }
+  return false;
 }
 
 void _Xi18nFocusChanges(XIMS ims, uint16_t connect_id, uint16_t ic_id, bool focus_in) {
@@ -306,7 +348,7 @@ void _Xi18nFocusChanges(XIMS ims, uint16_t connect_id, uint16_t ic_id, bool focu
   if (!client) return;
   std::vector<uint16_t>& out = client->unfocused_ics;
   Xi18nClient::ReturnedKey& k = client->returned_key;
-  const bool awaited = client->sync && k.ic == ic_id && k.ic != 0;
+  const bool awaited = (client->sync || k.given_up) && k.ic == ic_id && k.ic != 0;
   if (!focus_in) {
     if (!Contains(out, ic_id)) out.push_back(ic_id);
     if (awaited) k.unread_out_of_focus = true;
@@ -321,9 +363,19 @@ void _Xi18nFocusChanges(XIMS ims, uint16_t connect_id, uint16_t ic_id, bool focu
     // for that very reply.
     uint8_t& type = k.body[k.body.size() - kWireEventSize];
     type = static_cast<uint8_t>((type & 0x80) | KeyRelease);
+    // The release asks for the reply (the flag follows the two ids).
+    k.body[client->byte_order == 'B' ? 5 : 4] |= XimSYNCHRONUS;
     k.unread_out_of_focus = false;
-    _Xi18nSendMessage(ims, connect_id, XIM_FORWARD_EVENT, 0, k.body.data(),
-                      static_cast<int>(k.body.size()));
+    const bool sent = _Xi18nSendMessage(ims, connect_id, XIM_FORWARD_EVENT, 0, k.body.data(),
+                                        static_cast<int>(k.body.size()));
+    // A reply given up is owed again: the release earns it.
+    if (k.given_up) {
+      k.given_up = false;
+      if (sent && !client->sync) {
+        client->sync = 1;
+        client->sync_since_ms = NowMs();
+      }
+    }
   }
   _Xi18nSendHeld(ims, connect_id);
 }

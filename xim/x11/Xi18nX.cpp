@@ -30,6 +30,7 @@
 #include <new>
 #include <vector>
 
+#include "xim/ICStore.h"
 #include "xim/internal/FrameMgr.h"
 #include "xim/internal/XFilters.h"
 #include "xim/internal/Xi18nDispatch.h"
@@ -456,11 +457,50 @@ Bool NoteFocusOut(Display*, XEvent* ev, XPointer arg) {
   return False;
 }
 
+// The child of the root window that holds w (a window manager's frame, or
+// the client's own top-level window); None when w is gone.
+Window TopLevelOf(Display* dpy, Window w) {
+  for (int depth = 0; depth < 32; ++depth) {
+    Window root = None, parent = None;
+    Window* kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, w, &root, &parent, &kids, &n)) return None;
+    if (kids) XFree(kids);
+    if (parent == root || parent == None) return w;
+    w = parent;
+  }
+  return None;
+}
+
+// Whether the X server has given the keyboard focus to another top-level
+// window than the context's. The client is then sent its focus-out ahead
+// of anything the server sends now, and would read that without its key
+// filter: it takes the next key typed once the focus is back for it and
+// passes that key to the application. A client says it lost the focus
+// only once it has read the focus-out, after the keys typed before, which
+// the server reads long after a script has moved the focus. Asked of the X
+// server: a round trip, and one a level of each window's tree.
+bool FocusLeftTopLevel(Display* dpy, uint16_t ic_id) {
+  const IC* rec = FindIC(ic_id);
+  if (!rec) return false;
+  const Window w = rec->focus_win ? rec->focus_win : rec->client_win;
+  if (!w) return false;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(dpy, &focus, &revert);
+  if (focus == None || focus == PointerRoot) return false;
+  if (focus == w) return false;
+  const Window a = TopLevelOf(dpy, focus), b = TopLevelOf(dpy, w);
+  return a != None && b != None && a != b;
+}
+
 int Xi18nXFocusOutAhead(XIMS ims, uint16_t connect_id, uint16_t ic_id) {
   Xi18nCore* core = Xi18nOf(ims);
   Xi18nClient* client = _Xi18nFindClient(core, connect_id);
   if (!client || !client->trans_rec) return 0;
   Display* dpy = core->address.dpy;
+  if (FocusLeftTopLevel(dpy, ic_id)) return 1;
+  // Its own focus-out, among the client's messages not read yet.
   // What the server has sent is read in, without waiting for more.
   if (XEventsQueued(dpy, QueuedAfterReading) == 0) return 0;
   // The ids of a message are in the client's byte order.
