@@ -33,6 +33,7 @@
 #include "tests/support/FileText.h"
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
+#include "tests/support/RootRects.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ShownPanes.h"
 #include "tests/support/ShownPopups.h"
@@ -54,19 +55,8 @@ constexpr uint32_t kChoiceText = 0x0000B9;
 
 enum class Kind { Xlib, Xterm, Tk, Gtk };
 
-struct Rect {
-  int x = 0, y = 0, w = 0, h = 0;
-};
-
-Rect RootRect(Display* dpy, Window w) {
-  const kvrtest::WindowsMayVanish vanishing(dpy);
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(dpy, w, &a)) return {};
-  int rx = 0, ry = 0;
-  Window child = 0;
-  XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &rx, &ry, &child);
-  return {rx, ry, a.width, a.height};
-}
+using kvrtest::Rect;
+using kvrtest::RootRect;
 
 // The mapped top-level window named title, or None.
 Window FindTitled(Display* dpy, const std::string& title) {

@@ -31,6 +31,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileText.h"
 #include "tests/support/KvrProcess.h"
+#include "tests/support/RootRects.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ShownPanes.h"
 #include "tests/support/TestPaths.h"
@@ -48,9 +49,8 @@ constexpr int kScreenW = 1280, kScreenH = 1024;
 // The candidate text's ink in the modern scheme.
 constexpr uint32_t kChoiceText = 0x0000B9;
 
-struct Rect {
-  int x = 0, y = 0, w = 0, h = 0;
-};
+using kvrtest::Rect;
+using kvrtest::RootRect;
 
 std::string Str(const Rect& r) {
   return std::to_string(r.w) + "x" + std::to_string(r.h) + "+" + std::to_string(r.x) + "+" +
@@ -69,16 +69,6 @@ bool OnPath(const std::string& program) {
     at = end + 1;
   }
   return false;
-}
-
-Rect RootRect(Display* dpy, Window w) {
-  const kvrtest::WindowsMayVanish vanishing(dpy);
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(dpy, w, &a)) return {};
-  int rx = 0, ry = 0;
-  Window child = 0;
-  XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &rx, &ry, &child);
-  return {rx, ry, a.width, a.height};
 }
 
 // The mapped window named title among the root's children and theirs (a
