@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <clocale>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,7 +22,7 @@
 #include "framework/CFont.h"
 #include "framework/Drawing.h"
 #include "tests/framework/FrameworkTestApp.h"
-#include "tests/framework/XPixels.h"
+#include "tests/framework/UiFontTests.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
@@ -74,14 +73,7 @@ int Client(const std::string& imName, int fd, const Case& c) {
   if (c.place == Place::kRightEdge) XMoveWindow(client.Dpy(), client.Win(), c.screenW - 120, 100);
   client.MoveSpot(100, 50, 300);
   kvrtest::ReportLine(fd, "ready " + std::to_string(client.Win()));
-  size_t reported = 0;
-  for (;;) {
-    client.Serve(50);
-    if (client.Received().size() > reported) {
-      kvrtest::ReportLine(fd, "got " + kvrtest::Hex(client.Received().substr(reported)));
-      reported = client.Received().size();
-    }
-  }
+  kvrtest::ServeReportingTexts(client, fd);
 }
 
 // The shown window with the most candidate ink: the candidate pane.
@@ -100,14 +92,7 @@ kvrtest::ShownPopup CandidatePane(Display* dpy, Pixels* pixels) {
   return best;
 }
 
-// The ink of GBK text drawn as the one-line pane draws it, at (0, 2).
-std::vector<bool> ReferenceInk(const std::string& gbk, int w, int h) {
-  TestPixmap pm(w, h);
-  ChBmpStrOut(pm.id(), pm.gc(), 0, 2, gbk.c_str(), 0, 0, 16, 16, 0, nullptr, 0, kChStrGbk, 1);
-  return pm.Ink();
-}
-
-// The width of GBK text as ReferenceInk draws it.
+// The width of GBK text as PaneTextInk draws it.
 int TextWidth(const std::string& gbk) {
   return ChBmpStrWidth(gbk.c_str(), 16, 16, kChStrGbk, kUILangGbk);
 }
@@ -120,14 +105,14 @@ bool NoInkFrom(const Pixels& pane, int x) {
   return true;
 }
 
-// A text's ink as ReferenceInk draws it, to be looked for in a pane.
+// A text's ink as PaneTextInk draws it, to be looked for in a pane.
 struct Ink {
   int w = 0;
   std::vector<bool> px;
 };
 Ink InkOf(const std::string& gbk, int h) {
   const int w = TextWidth(gbk);
-  return {w, w > 0 ? ReferenceInk(gbk, w, h) : std::vector<bool>()};
+  return {w, w > 0 ? PaneTextInk(gbk, w, h) : std::vector<bool>()};
 }
 
 // Whether the pane's ink from x on, over the text's width, is the text's.
@@ -157,18 +142,12 @@ Label LastLabel(const Pixels& pane) {
   return last;
 }
 
-class NarrowScreenPages : public ::testing::TestWithParam<Case> {
+class NarrowScreenPages : public UiFontTests<Case> {
  protected:
-  static void SetUpTestSuite() {
-    std::setlocale(LC_CTYPE, "C");
-    int gb = 0, big5 = 0;
-    s_fonts = CreateUIFonts(0, &gb, &big5);
-  }
   void SetUp() override {
     ASSERT_TRUE(m_screen.Start(GetParam().screenW, GetParam().screenH)) << m_screen.Error();
   }
   void TearDown() override { m_screen.Stop(); }
-  static inline int s_fonts = 0;
   kvrtest::ScreenOfItsOwn m_screen;
 };
 

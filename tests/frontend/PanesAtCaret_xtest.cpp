@@ -33,7 +33,9 @@
 #include "tests/support/FileText.h"
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
+#include "tests/support/RootRects.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/ShownPanes.h"
 #include "tests/support/ShownPopups.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/WindowsMayVanish.h"
@@ -53,19 +55,8 @@ constexpr uint32_t kChoiceText = 0x0000B9;
 
 enum class Kind { Xlib, Xterm, Tk, Gtk };
 
-struct Rect {
-  int x = 0, y = 0, w = 0, h = 0;
-};
-
-Rect RootRect(Display* dpy, Window w) {
-  const kvrtest::WindowsMayVanish vanishing(dpy);
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(dpy, w, &a)) return {};
-  int rx = 0, ry = 0;
-  Window child = 0;
-  XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &rx, &ry, &child);
-  return {rx, ry, a.width, a.height};
-}
+using kvrtest::Rect;
+using kvrtest::RootRect;
 
 // The mapped top-level window named title, or None.
 Window FindTitled(Display* dpy, const std::string& title) {
@@ -280,29 +271,6 @@ report
     return true;
   }
 
-  // The keys pane (the pane with the candidate pane right under it) once
-  // the panes have kept their places for a while; w 0 when none shows.
-  Rect SettledKeysPane() {
-    Rect last;
-    int same = 0;
-    for (int i = 0; i < 150 && same < 4; ++i) {
-      Sleep(100);
-      const Rect now = KeysPane();
-      same = now.w > 0 && now.x == last.x && now.y == last.y && now.w == last.w ? same + 1 : 0;
-      last = now;
-    }
-    return same >= 4 ? last : Rect{};
-  }
-
-  // Waits until no keys pane shows (after a commit); whether it went.
-  bool KeysPaneGone() {
-    for (int i = 0; i < 100; ++i) {
-      if (KeysPane().w == 0) return true;
-      Sleep(50);
-    }
-    return false;
-  }
-
   // Where the client's caret is on the root: x, the top and the height of
   // its cursor (height 0: the exact spot our client gave). w 0 when it
   // cannot be found.
@@ -347,19 +315,6 @@ report
     m_why = why;
     return false;
   }
-  // The candidate pane is told by its text's ink (the status tip, also
-  // right under a window, the bar, writes in another blue).
-  Rect KeysPane() {
-    const kvrtest::WindowsMayVanish vanishing(m_dpy);
-    const std::vector<kvrtest::ShownPopup> shown = kvrtest::ShownPopups(m_dpy);
-    for (const kvrtest::ShownPopup& k : shown)
-      for (const kvrtest::ShownPopup& c : shown)
-        if (&k != &c && c.attr.x == k.attr.x && c.attr.y == k.attr.y + k.attr.height &&
-            k.attr.height >= 18 &&
-            kvrtest::Grab(m_dpy, c.window, c.attr.width, c.attr.height).Count(kChoiceText) > 20)
-          return {k.attr.x, k.attr.y, k.attr.width, k.attr.height};
-    return {};
-  }
 
   std::string m_im;
   kvrtest::ScratchDir m_dir;
@@ -389,8 +344,8 @@ std::string ParamName(const ::testing::TestParamInfo<Param>& info) {
 void TypeAtCaret(Scene& s, Kind kind, const char* keys, Pace pace, const std::string& shot,
                  Rect* caret) {
   ASSERT_TRUE(s.Type(keys, pace));
-  const Rect pane = s.SettledKeysPane();
-  ASSERT_GT(pane.w, 0) << "no keys pane";
+  const kvrtest::ScreenWin pane = kvrtest::SettledKeysPane(s.Dpy(), kChoiceText);
+  ASSERT_GT(pane.width, 0) << "no keys pane";
   // The point the panes were placed from, and the caret.
   const int ax = pane.x + 12, ay = pane.y - 24;
   *caret = s.Caret();
@@ -476,7 +431,7 @@ TEST_P(PanesAtCaret, FromTheFirstKeyAndForEveryWord) {
     if (!carets.empty()) {
       // Space commits the word before; the caret moves past it.
       ASSERT_TRUE(s.Type("<space>", Pace::Strokes));
-      ASSERT_TRUE(s.KeysPaneGone()) << "the keys pane stays after Space";
+      ASSERT_TRUE(kvrtest::KeysPaneGone(s.Dpy(), kChoiceText)) << "the keys pane stays after Space";
       Sleep(300);
     }
     Rect caret;
@@ -508,22 +463,16 @@ TEST(PanesAfterRestart, FirstWordOfARunningXtermAtItsCaret) {
   TypeAtCaret(s, Kind::Xterm, "zhong", Pace::Strokes, "panes_after_restart_before", &before);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(s.Type("<space>", Pace::Strokes));
-  ASSERT_TRUE(s.KeysPaneGone()) << "the keys pane stays after Space";
+  ASSERT_TRUE(kvrtest::KeysPaneGone(s.Dpy(), kChoiceText)) << "the keys pane stays after Space";
   Sleep(300);
   kvr.Stop();
   ASSERT_TRUE(kvr.Start(name)) << kvr.Log();
   // xterm hears of the new server and connects again; until it has, its
   // Ctrl+Space stays its own (a NUL for cat). Once kvr has it, the bar
   // shows.
-  bool bar = false;
-  for (int i = 0; i < 20 && !bar; ++i) {
-    ASSERT_TRUE(s.Type("<C-space>", Pace::Strokes));
-    for (int j = 0; j < 10 && !bar; ++j) {
-      Sleep(100);
-      bar = !kvrtest::ShownPopups(s.Dpy()).empty();
-    }
-  }
-  ASSERT_TRUE(bar) << "xterm did not connect to the new kvr";
+  ASSERT_TRUE(kvrtest::PressUntilKvrShows(s.Dpy(), [&] {
+    return s.Type("<C-space>", Pace::Strokes);
+  })) << "xterm did not connect to the new kvr";
   Sleep(300);
   Rect after;
   TypeAtCaret(s, Kind::Xterm, "guo", Pace::Strokes, "panes_after_restart_first_word", &after);

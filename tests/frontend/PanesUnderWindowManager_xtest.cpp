@@ -31,8 +31,9 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileText.h"
 #include "tests/support/KvrProcess.h"
+#include "tests/support/RootRects.h"
 #include "tests/support/Screenshot.h"
-#include "tests/support/ShownPopups.h"
+#include "tests/support/ShownPanes.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/WindowsMayVanish.h"
 #include "tests/support/XTestKeys.h"
@@ -48,9 +49,8 @@ constexpr int kScreenW = 1280, kScreenH = 1024;
 // The candidate text's ink in the modern scheme.
 constexpr uint32_t kChoiceText = 0x0000B9;
 
-struct Rect {
-  int x = 0, y = 0, w = 0, h = 0;
-};
+using kvrtest::Rect;
+using kvrtest::RootRect;
 
 std::string Str(const Rect& r) {
   return std::to_string(r.w) + "x" + std::to_string(r.h) + "+" + std::to_string(r.x) + "+" +
@@ -69,16 +69,6 @@ bool OnPath(const std::string& program) {
     at = end + 1;
   }
   return false;
-}
-
-Rect RootRect(Display* dpy, Window w) {
-  const kvrtest::WindowsMayVanish vanishing(dpy);
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(dpy, w, &a)) return {};
-  int rx = 0, ry = 0;
-  Window child = 0;
-  XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &rx, &ry, &child);
-  return {rx, ry, a.width, a.height};
 }
 
 // The mapped window named title among the root's children and theirs (a
@@ -301,28 +291,6 @@ class UnderOpenbox : public ::testing::Test {
     return true;
   }
 
-  // The keys pane (the pane with the candidate pane right under it) once
-  // the panes have kept their places for a while; w 0 when none shows.
-  Rect SettledKeysPane() {
-    Rect last;
-    int same = 0;
-    for (int i = 0; i < 150 && same < 4; ++i) {
-      Sleep(100);
-      const Rect now = KeysPane();
-      same = now.w > 0 && now.x == last.x && now.y == last.y && now.w == last.w ? same + 1 : 0;
-      last = now;
-    }
-    return same >= 4 ? last : Rect{};
-  }
-
-  bool KeysPaneGone() {
-    for (int i = 0; i < 100; ++i) {
-      if (KeysPane().w == 0) return true;
-      Sleep(50);
-    }
-    return false;
-  }
-
   // The client's cursor on the root; w 0 when it cannot be found (looked
   // for a few times: a cursor may be drawn late).
   Rect Caret() {
@@ -346,9 +314,9 @@ class UnderOpenbox : public ::testing::Test {
   // Types keys and checks that the keys pane settles at the cursor.
   void TypeAtCaret(const std::string& keys, const std::string& shot) {
     ASSERT_TRUE(Type(keys));
-    const Rect pane = SettledKeysPane();
+    const kvrtest::ScreenWin pane = kvrtest::SettledKeysPane(m_dpy, kChoiceText);
     kvrtest::SaveScreen(m_dpy, shot, kScreenW, kScreenH);
-    ASSERT_GT(pane.w, 0) << "no keys pane";
+    ASSERT_GT(pane.width, 0) << "no keys pane";
     const Rect caret = Caret();
     ASSERT_GT(caret.w, 0) << "the client's cursor is not found";
     const int ax = pane.x + 12, ay = pane.y - 24;
@@ -398,20 +366,6 @@ class UnderOpenbox : public ::testing::Test {
   Kind m_kind = Kind::Entry;
   Window m_top = None;   // the client's top-level window
   Window m_text = None;  // the window its cursor is drawn in
-
- private:
-  // The candidate pane is told by its text's ink.
-  Rect KeysPane() {
-    const kvrtest::WindowsMayVanish vanishing(m_dpy);
-    const std::vector<kvrtest::ShownPopup> shown = kvrtest::ShownPopups(m_dpy);
-    for (const kvrtest::ShownPopup& k : shown)
-      for (const kvrtest::ShownPopup& c : shown)
-        if (&k != &c && c.attr.x == k.attr.x && c.attr.y == k.attr.y + k.attr.height &&
-            k.attr.height >= 18 &&
-            kvrtest::Grab(m_dpy, c.window, c.attr.width, c.attr.height).Count(kChoiceText) > 20)
-          return {k.attr.x, k.attr.y, k.attr.width, k.attr.height};
-    return {};
-  }
 };
 
 class PanesUnderWindowManager : public UnderOpenbox, public ::testing::WithParamInterface<Kind> {};
@@ -442,7 +396,7 @@ TEST_P(PanesUnderWindowManager, AtTheCaretOfAPlacedAndMovedWindow) {
     if (HasFatalFailure()) return;
   }
   ASSERT_TRUE(Type("<space>"));
-  ASSERT_TRUE(KeysPaneGone()) << "the keys pane stays after Space";
+  ASSERT_TRUE(kvrtest::KeysPaneGone(m_dpy, kChoiceText)) << "the keys pane stays after Space";
   ASSERT_TRUE(MoveWindow(-150, 120)) << "the window did not move";
   Sleep(300);
   SCOPED_TRACE("the next word, in the moved window");
@@ -466,7 +420,7 @@ TEST_F(UnderOpenbox, FirstWordOfARunningTerminalAfterKvrRestartedAtTheCaret) {
   TypeAtCaret("zhong", "panes_under_wm_restart_before");
   if (HasFatalFailure()) return;
   ASSERT_TRUE(Type("<space>"));
-  ASSERT_TRUE(KeysPaneGone()) << "the keys pane stays after Space";
+  ASSERT_TRUE(kvrtest::KeysPaneGone(m_dpy, kChoiceText)) << "the keys pane stays after Space";
   const Rect before = Caret();
   Sleep(300);
   kvr.Stop();
@@ -474,15 +428,8 @@ TEST_F(UnderOpenbox, FirstWordOfARunningTerminalAfterKvrRestartedAtTheCaret) {
   // The terminal hears of the new server and connects again; until it has,
   // its Ctrl+Space goes to cat, which echoes nothing for it. Once kvr has
   // it, the bar shows.
-  bool bar = false;
-  for (int i = 0; i < 20 && !bar; ++i) {
-    ASSERT_TRUE(Type("<C-space>"));
-    for (int j = 0; j < 10 && !bar; ++j) {
-      Sleep(100);
-      bar = !kvrtest::ShownPopups(m_dpy).empty();
-    }
-  }
-  ASSERT_TRUE(bar) << "the terminal did not connect to the new kvr";
+  ASSERT_TRUE(kvrtest::PressUntilKvrShows(m_dpy, [&] { return Type("<C-space>"); }))
+      << "the terminal did not connect to the new kvr";
   Sleep(300);
   ASSERT_EQ(Caret().x, before.x) << "the cursor moved: the terminal told kvr its spot again";
   TypeAtCaret("guo", "panes_under_wm_restart_first_word");

@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <clocale>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,12 +23,13 @@
 #include "framework/Drawing.h"
 #include "frontend/TextWindows.h"
 #include "tests/framework/FrameworkTestApp.h"
-#include "tests/framework/XPixels.h"
+#include "tests/framework/UiFontTests.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileText.h"
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/ShownPanes.h"
 #include "tests/support/ShownPopups.h"
 #include "tests/support/XTestKeys.h"
 #include "tests/support/XimTestClient.h"
@@ -58,20 +58,10 @@ int ServingClient(const std::string& name, int fd) {
   const XPoint root = client.MoveSpot(40, 50, 300);
   kvrtest::ReportLine(fd, "ready " + std::to_string(client.Win()) + " " + std::to_string(root.x) +
                               " " + std::to_string(root.y));
-  size_t reported = 0;
-  for (;;) {
-    client.Serve(50);
-    if (client.Received().size() > reported) {
-      kvrtest::ReportLine(fd, "got " + kvrtest::Hex(client.Received().substr(reported)));
-      reported = client.Received().size();
-    }
-  }
+  kvrtest::ServeReportingTexts(client, fd);
 }
 
-struct Pane {
-  Window win = None;
-  int x = 0, y = 0, w = 0, h = 0;
-};
+using Pane = kvrtest::ScreenWin;
 
 class ChoicesScene {
  public:
@@ -117,22 +107,8 @@ class ChoicesScene {
   // of and 24 below the spot) once its place, size and pixels have stayed
   // the same for a while; win None when it does not show.
   Pane SettledChoices(Pixels* pixels) {
-    Pane last;
-    Pixels lastPx;
-    int same = 0;
-    for (int i = 0; i < 150 && same < 4; ++i) {
-      Sleep(100);
-      const Pane now = FindChoices();
-      Pixels px;
-      if (now.win != None) px = kvrtest::Grab(m_dpy, now.win, now.w, now.h);
-      const bool equal = now.win == last.win && now.x == last.x && now.y == last.y &&
-                         now.w == last.w && now.h == last.h && px.px == lastPx.px;
-      same = equal && now.win != None ? same + 1 : 0;
-      last = now;
-      lastPx = px;
-    }
-    *pixels = lastPx;
-    return same >= 4 ? last : Pane{};
+    return kvrtest::SettledWin(
+        m_dpy, [this](Display*) { return FindChoices(); }, pixels);
   }
 
   // The next text the client receives (its bytes, UTF-8).
@@ -171,25 +147,9 @@ class ChoicesScene {
   std::string m_why;
 };
 
-// The ink of text drawn as the one-line candidate pane draws its items:
-// bitmap-font text of the UI font's GBK set at (0, 2).
-std::vector<bool> ReferenceInk(const std::string& gbk, int w, int h) {
-  TestPixmap pm(w, h);
-  ChBmpStrOut(pm.id(), pm.gc(), 0, 2, gbk.c_str(), 0, 0, 16, 16, 0, nullptr, 0, kChStrGbk, 1);
-  return pm.Ink();
-}
-
 bool IsTextInk(uint32_t c) { return c == kChoiceText || c == kLeadText; }
 
-class ShownChoices : public ::testing::TestWithParam<Pace> {
- protected:
-  static void SetUpTestSuite() {
-    std::setlocale(LC_CTYPE, "C");
-    int gb = 0, big5 = 0;
-    s_fonts = CreateUIFonts(0, &gb, &big5);
-  }
-  static inline int s_fonts = 0;
-};
+class ShownChoices : public UiFontTests<Pace> {};
 
 }  // namespace
 
@@ -213,16 +173,16 @@ TEST_P(ShownChoices, TheLastKeysPaneIsWhatSpaceCommits) {
     ASSERT_TRUE(s.Type(c.before, pace));
     Pixels before, after;
     const Pane p0 = s.SettledChoices(&before);
-    ASSERT_NE(p0.win, None) << "no candidate pane after " << c.before;
+    ASSERT_NE(p0.w, None) << "no candidate pane after " << c.before;
     ASSERT_TRUE(s.Type(c.last, pace));
     const Pane p1 = s.SettledChoices(&after);
-    ASSERT_NE(p1.win, None) << "no candidate pane after " << name;
-    EXPECT_FALSE(p0.w == p1.w && before.px == after.px)
+    ASSERT_NE(p1.w, None) << "no candidate pane after " << name;
+    EXPECT_FALSE(p0.width == p1.width && before.px == after.px)
         << "the pane after " << name << " is the pane after " << c.before;
     std::string shot = "shown_choices_" + name + (pace == Pace::Burst ? "_burst" : "_strokes");
     for (char& ch : shot)
       if (ch == '.') ch = '_';
-    kvrtest::SaveWindowShot(s.Dpy(), p1.win, shot, p1.w, p1.h);
+    kvrtest::SaveWindowShot(s.Dpy(), p1.w, shot, p1.width, p1.height);
 
     ASSERT_TRUE(s.Type(" ", pace));
     const std::string committed = s.NextText();
@@ -232,12 +192,12 @@ TEST_P(ShownChoices, TheLastKeysPaneIsWhatSpaceCommits) {
     // The first cell: Space's label and the committed text.
     const std::string cell = "< >" + gbk;
     const int cellW = ChnBmpStrExtent(cell.c_str(), 0, 16, 16, 0).cx;
-    ASSERT_LT(cellW, p1.w) << kvrtest::Escaped(committed);
-    const std::vector<bool> ref = ReferenceInk(cell, p1.w, p1.h);
+    ASSERT_LT(cellW, p1.width) << kvrtest::Escaped(committed);
+    const std::vector<bool> ref = PaneTextInk(cell, p1.width, p1.height);
     int refInk = 0, differ = 0;
-    for (int y = 1; y < p1.h - 1; ++y)
+    for (int y = 1; y < p1.height - 1; ++y)
       for (int x = 1; x < cellW; ++x) {
-        const bool want = ref[static_cast<size_t>(y) * p1.w + x];
+        const bool want = ref[static_cast<size_t>(y) * p1.width + x];
         refInk += want;
         differ += want != IsTextInk(after.At(x, y));
       }
@@ -272,7 +232,7 @@ TEST_P(ShownChoices, SpaceOnAShapeCodeMistakeShowsItsTip) {
   const CSize want = textwin::LayOut(tip.c_str(), 0, 640, measure).size;
   ASSERT_TRUE(s.Type("wlb", pace));
   Pixels keysShown;
-  ASSERT_NE(s.SettledChoices(&keysShown).win, None) << "no rows for wlb";
+  ASSERT_NE(s.SettledChoices(&keysShown).w, None) << "no rows for wlb";
   ASSERT_TRUE(s.Type(" ", pace));
   Window status = None;
   for (int i = 0; i < 50 && status == None; ++i) {
@@ -287,7 +247,7 @@ TEST_P(ShownChoices, SpaceOnAShapeCodeMistakeShowsItsTip) {
       want.cy);
   // The keys stay: the pane still shows their rows.
   Pixels rows;
-  EXPECT_NE(s.SettledChoices(&rows).win, None);
+  EXPECT_NE(s.SettledChoices(&rows).w, None);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paces, ShownChoices, ::testing::Values(Pace::Strokes, Pace::Burst),

@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
@@ -31,6 +30,7 @@
 #include "framework/CFont.h"
 #include "frontend/BarMouse.h"
 #include "tests/framework/FrameworkTestApp.h"
+#include "tests/framework/UiFontTests.h"
 #include "tests/framework/XPixels.h"
 #include "tests/support/BarClicks.h"
 #include "tests/support/FileText.h"
@@ -38,6 +38,7 @@
 #include "tests/support/KvrProcess.h"
 #include "tests/support/ScreenDialogs.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/ShownPanes.h"
 #include "tests/support/ShownPopups.h"
 #include "tests/support/XTestKeys.h"
 
@@ -192,6 +193,15 @@ const UiTexts kTraditional{Script::Big5,
                            {"輸入選項...", "候選條風格..."},
                            {"輸入選項", "每頁個數:", "模糊拼音", "全部漢字", "確定", "取消"}};
 
+// The words typed where the UI speaks simplified Chinese or English, and
+// where it speaks traditional Chinese.
+const std::vector<Word> kSimplifiedWords = {{"women", "我们", kWomenPage, "我们"},
+                                            {"zhongguo", "中国", kZhongguoPage, "中国"}};
+const std::vector<Word> kTraditionalWords = {
+    {"women", "我們", kWomenPageBig5, "我們", "回車鍵可進入自動組詞"},
+    {"zhongguo", "中國", kZhongguoPageBig5, "中國"},
+    {"guanyu", "關於", nullptr, "關於"}};
+
 struct Case {
   const char* name;
   ClientKind client;
@@ -208,57 +218,29 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"english",
-     ClientKind::XtermUtf8,
-     "ChnUI=0\n",
-     false,
-     "",
-     &kEnglish,
-     {{"women", "我们", kWomenPage, "我们"}, {"zhongguo", "中国", kZhongguoPage, "中国"}},
-     "三夜",
+    {"english", ClientKind::XtermUtf8, "ChnUI=0\n", false, "", &kEnglish, kSimplifiedWords, "三夜",
      "额"},
-    {"simplified",
-     ClientKind::XtermGbk,
-     "ChnUI=1\n",
-     false,
-     "",
-     &kSimplified,
-     {{"women", "我们", kWomenPage, "我们"}, {"zhongguo", "中国", kZhongguoPage, "中国"}},
-     "三夜",
-     "额"},
-    {"traditional",
-     ClientKind::XtermBig5,
-     "",
-     true,
-     "",
-     &kTraditional,
-     {{"women", "我們", kWomenPageBig5, "我們", "回車鍵可進入自動組詞"},
-      {"zhongguo", "中國", kZhongguoPageBig5, "中國"},
-      {"guanyu", "關於", nullptr, "關於"}},
-     "三夜",
+    {"simplified", ClientKind::XtermGbk, "ChnUI=1\n", false, "", &kSimplified, kSimplifiedWords,
+     "三夜", "额"},
+    {"traditional", ClientKind::XtermBig5, "", true, "", &kTraditional, kTraditionalWords, "三夜",
      "額"},
     // Traditional output switches the UI to traditional Chinese.
-    {"simplified_ctrl_j",
-     ClientKind::XtermGbk,
-     "ChnUI=1\n",
-     false,
-     "<C-j>",
-     &kTraditional,
-     {{"women", "我們", kWomenPageBig5, "我們", "回車鍵可進入自動組詞"},
-      {"zhongguo", "中國", kZhongguoPageBig5, "中國"},
-      {"guanyu", "關於", nullptr, "關於"}},
-     "三夜",
-     "額"},
+    {"simplified_ctrl_j", ClientKind::XtermGbk, "ChnUI=1\n", false, "<C-j>", &kTraditional,
+     kTraditionalWords, "三夜", "額"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-struct Shown {
-  Window win = None;
-  int x = 0, y = 0, w = 0, h = 0;
-};
+using Shown = kvrtest::ScreenWin;
 
 bool IsBar(const XWindowAttributes& a) { return a.width == kBarW && a.height == kBarH; }
+
+// The bar among the popups, or their end.
+std::vector<kvrtest::ShownPopup>::const_iterator FindBar(
+    const std::vector<kvrtest::ShownPopup>& popups) {
+  return std::find_if(popups.begin(), popups.end(),
+                      [](const kvrtest::ShownPopup& p) { return IsBar(p.attr); });
+}
 
 // The window right under another: the candidate pane under the keys pane
 // (under: true) or the status tip under the bar.
@@ -290,8 +272,7 @@ Shown FindKeysPane(Display* dpy) {
 // and the status tip under it.
 Shown FindForecast(Display* dpy) {
   const std::vector<kvrtest::ShownPopup> popups = kvrtest::ShownPopups(dpy);
-  const auto bar = std::find_if(popups.begin(), popups.end(),
-                                [](const kvrtest::ShownPopup& p) { return IsBar(p.attr); });
+  const auto bar = FindBar(popups);
   for (const kvrtest::ShownPopup& p : popups) {
     const bool tip = bar != popups.end() && p.attr.x == bar->attr.x &&
                      p.attr.y == bar->attr.y + bar->attr.height;
@@ -305,8 +286,7 @@ Shown FindForecast(Display* dpy) {
 // status tip under the bar.
 Shown FindToolTip(Display* dpy) {
   const std::vector<kvrtest::ShownPopup> popups = kvrtest::ShownPopups(dpy);
-  const auto bar = std::find_if(popups.begin(), popups.end(),
-                                [](const kvrtest::ShownPopup& p) { return IsBar(p.attr); });
+  const auto bar = FindBar(popups);
   if (bar == popups.end()) return {};
   const XWindowAttributes& b = bar->attr;
   for (const kvrtest::ShownPopup& p : popups) {
@@ -329,28 +309,6 @@ Shown FindWider(Display* dpy) {
 Shown FindMenu(Display* dpy) { return FindWider<60, 400>(dpy); }
 Shown FindDialog(Display* dpy) { return FindWider<401, 100000>(dpy); }
 
-// What find shows once its place, size and pixels have stayed the same for
-// a while; win None when it does not show.
-template <typename Find>
-Shown Settled(Display* dpy, Find find, Pixels* pixels) {
-  Shown last;
-  Pixels lastPx;
-  int same = 0;
-  for (int i = 0; i < 150 && same < 4; ++i) {
-    Sleep(100);
-    const Shown now = find(dpy);
-    Pixels px;
-    if (now.win != None) px = kvrtest::Grab(dpy, now.win, now.w, now.h);
-    const bool equal = now.win == last.win && now.x == last.x && now.y == last.y &&
-                       now.w == last.w && now.h == last.h && px.px == lastPx.px;
-    same = equal && now.win != None ? same + 1 : 0;
-    last = now;
-    lastPx = px;
-  }
-  *pixels = lastPx;
-  return same >= 4 ? last : Shown{};
-}
-
 bool Type(Display* dpy, const std::string& script) {
   std::vector<kvrtest::ScriptKey> keys;
   return kvrtest::ParseKeyScript(script, &keys) &&
@@ -368,15 +326,7 @@ std::string Lines(const kvrtest::CatXterm& xterm, size_t n) {
   return text;
 }
 
-class UiLanguages : public ::testing::TestWithParam<Case> {
- protected:
-  static void SetUpTestSuite() {
-    std::setlocale(LC_CTYPE, "C");
-    int gb = 0, big5 = 0;
-    s_fonts = CreateUIFonts(0, &gb, &big5);
-  }
-  static inline int s_fonts = 0;
-};
+class UiLanguages : public UiFontTests<Case> {};
 
 }  // namespace
 
@@ -407,10 +357,10 @@ TEST_P(UiLanguages, PanesMenusAndDialogsShowTheLanguagesGlyphs) {
     SCOPED_TRACE(w.keys);
     ASSERT_TRUE(Type(dpy, w.keys));
     Pixels px;
-    const Shown pane = Settled(dpy, FindCandidatePane, &px);
-    ASSERT_NE(pane.win, None) << "no candidate pane";
+    const Shown pane = kvrtest::SettledWin(dpy, FindCandidatePane, &px);
+    ASSERT_NE(pane.w, None) << "no candidate pane";
     const std::string shot = std::string("ui_") + c.name + "_" + w.keys;
-    EXPECT_EQ(kvrtest::SaveWindowShot(dpy, pane.win, shot, pane.w, pane.h), "");
+    EXPECT_EQ(kvrtest::SaveWindowShot(dpy, pane.w, shot, pane.width, pane.height), "");
     EXPECT_EQ(kvrtest::SaveScreen(dpy, shot + "_screen", 640, 240), "");
     EXPECT_EQ(FindGlyphs(px, DrawExpected(w.shown, c.ui->glyphs, c.ui->glyphs)), "") << w.shown;
     if (w.page) {
@@ -418,9 +368,9 @@ TEST_P(UiLanguages, PanesMenusAndDialogsShowTheLanguagesGlyphs) {
     }
     if (w.tip) {
       Pixels tipPx;
-      const Shown tip = Settled(dpy, FindStatusTip, &tipPx);
-      ASSERT_NE(tip.win, None) << "no status tip";
-      EXPECT_EQ(kvrtest::SaveWindowShot(dpy, tip.win, shot + "_tip", tip.w, tip.h), "");
+      const Shown tip = kvrtest::SettledWin(dpy, FindStatusTip, &tipPx);
+      ASSERT_NE(tip.w, None) << "no status tip";
+      EXPECT_EQ(kvrtest::SaveWindowShot(dpy, tip.w, shot + "_tip", tip.width, tip.height), "");
       EXPECT_EQ(FindGlyphs(tipPx, DrawExpected(w.tip, c.ui->glyphs, c.ui->glyphs)), "") << w.tip;
     }
     ASSERT_TRUE(Type(dpy, "<space><Return>"));
@@ -445,10 +395,10 @@ TEST_P(UiLanguages, PanesMenusAndDialogsShowTheLanguagesGlyphs) {
     SCOPED_TRACE(x.name);
     ASSERT_TRUE(Type(dpy, x.keys));
     Pixels px;
-    const Shown shown = Settled(dpy, x.find, &px);
-    ASSERT_NE(shown.win, None) << "not shown";
-    EXPECT_EQ(kvrtest::SaveWindowShot(dpy, shown.win, std::string("ui_") + c.name + "_" + x.name,
-                                      shown.w, shown.h),
+    const Shown shown = kvrtest::SettledWin(dpy, x.find, &px);
+    ASSERT_NE(shown.w, None) << "not shown";
+    EXPECT_EQ(kvrtest::SaveWindowShot(dpy, shown.w, std::string("ui_") + c.name + "_" + x.name,
+                                      shown.width, shown.height),
               "");
     EXPECT_EQ(FindGlyphs(px, BlankAfter(DrawExpected(x.text, c.ui->glyphs, c.ui->glyphs), x.clear)),
               "")
@@ -457,21 +407,19 @@ TEST_P(UiLanguages, PanesMenusAndDialogsShowTheLanguagesGlyphs) {
   ASSERT_TRUE(Type(dpy, "<Escape>"));
 
   // The tool tip of the bar's help cell, where the pointer rests.
-  const std::vector<kvrtest::ScreenWin> wins = kvrtest::ShownWins(dpy);
-  const auto bar = std::find_if(wins.begin(), wins.end(), [](const kvrtest::ScreenWin& w) {
-    return w.width == kBarW && w.height == kBarH;
-  });
-  ASSERT_NE(bar, wins.end()) << "the bar";
+  const std::vector<kvrtest::ShownPopup> popups = kvrtest::ShownPopups(dpy);
+  const auto bar = FindBar(popups);
+  ASSERT_NE(bar, popups.end()) << "the bar";
   for (int dx : {0, 2})
-    XTestFakeMotionEvent(dpy, DefaultScreen(dpy), bar->x + 130 + dx, bar->y + 11, 0);
+    XTestFakeMotionEvent(dpy, DefaultScreen(dpy), bar->attr.x + 130 + dx, bar->attr.y + 11, 0);
   XSync(dpy, False);
   {
     SCOPED_TRACE("tool tip");
     Pixels px;
-    const Shown tip = Settled(dpy, FindToolTip, &px);
-    ASSERT_NE(tip.win, None) << "not shown";
-    EXPECT_EQ(kvrtest::SaveWindowShot(dpy, tip.win, std::string("ui_") + c.name + "_tool_tip",
-                                      tip.w, tip.h),
+    const Shown tip = kvrtest::SettledWin(dpy, FindToolTip, &px);
+    ASSERT_NE(tip.w, None) << "not shown";
+    EXPECT_EQ(kvrtest::SaveWindowShot(dpy, tip.w, std::string("ui_") + c.name + "_tool_tip",
+                                      tip.width, tip.height),
               "");
     EXPECT_EQ(FindGlyphs(px, DrawExpected(c.ui->help, c.ui->glyphs, c.ui->tipCells)), "")
         << c.ui->help;
@@ -492,26 +440,24 @@ TEST_P(UiLanguages, PanesMenusAndDialogsShowTheLanguagesGlyphs) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     if (step.cellX) {
-      if (last.win != None) {
-        kvrtest::SendKeyTo(dpy, last.win, XK_Escape);
-        ASSERT_TRUE(kvrtest::WaitWinGone(dpy, last.win));
+      if (last.w != None) {
+        kvrtest::SendKeyTo(dpy, last.w, XK_Escape);
+        ASSERT_TRUE(kvrtest::WaitWinGone(dpy, last.w));
         // The bar's menu cells do nothing for a while after a menu went.
         Sleep(static_cast<int>(kMenuReopenMs) + 200);
       }
-      const std::vector<kvrtest::ScreenWin> shown = kvrtest::ShownWins(dpy);
-      const auto bar = std::find_if(shown.begin(), shown.end(), [](const kvrtest::ScreenWin& w) {
-        return w.width == kBarW && w.height == kBarH;
-      });
+      const std::vector<kvrtest::ShownPopup> shown = kvrtest::ShownPopups(dpy);
+      const auto bar = FindBar(shown);
       ASSERT_NE(bar, shown.end()) << "the bar";
-      kvrtest::ClickRootAt(dpy, bar->x + step.cellX, bar->y + 10);
+      kvrtest::ClickRootAt(dpy, bar->attr.x + step.cellX, bar->attr.y + 10);
     } else {
-      kvrtest::SendKeyTo(dpy, last.win, XK_Return);
+      kvrtest::SendKeyTo(dpy, last.w, XK_Return);
     }
     Pixels px;
-    last = Settled(dpy, step.find, &px);
-    ASSERT_NE(last.win, None) << "not shown";
-    EXPECT_EQ(kvrtest::SaveWindowShot(dpy, last.win, std::string("ui_") + c.name + "_" + step.name,
-                                      last.w, last.h),
+    last = kvrtest::SettledWin(dpy, step.find, &px);
+    ASSERT_NE(last.w, None) << "not shown";
+    EXPECT_EQ(kvrtest::SaveWindowShot(dpy, last.w, std::string("ui_") + c.name + "_" + step.name,
+                                      last.width, last.height),
               "");
     for (const char* text : *step.texts)
       EXPECT_EQ(FindGlyphs(px, DrawExpected(text, ui.glyphs, ui.cells)), "") << text;

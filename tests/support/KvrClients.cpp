@@ -503,4 +503,15 @@ bool OpenInChineseInput(XimTestClient& client, const std::string& imName, int re
   return true;
 }
 
+void ServeReportingTexts(XimTestClient& client, int reportFd) {
+  size_t reported = 0;
+  for (;;) {
+    client.Serve(50);
+    if (client.Received().size() > reported) {
+      ReportLine(reportFd, "got " + Hex(client.Received().substr(reported)));
+      reported = client.Received().size();
+    }
+  }
+}
+
 }  // namespace kvrtest

@@ -130,4 +130,8 @@ class XimTestClient;
 bool OpenInChineseInput(XimTestClient& client, const std::string& imName, int reportFd,
                         int serveMs = 300);
 
+// Serves client for ever, reporting each text it receives as "got <hex of
+// its bytes>" on reportFd.
+[[noreturn]] void ServeReportingTexts(XimTestClient& client, int reportFd);
+
 }  // namespace kvrtest
