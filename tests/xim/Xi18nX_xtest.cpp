@@ -551,9 +551,11 @@ TEST_F(Transport, TheFocusInAnotherTopLevelWindowCountsAsAFocusOutAhead) {
   const Window top = XCreateSimpleWindow(dpy, root, 0, 0, 50, 50, 0, 0, 0);
   const Window own = XCreateSimpleWindow(dpy, top, 0, 0, 20, 20, 0, 0, 0);
   const Window other = XCreateSimpleWindow(dpy, root, 60, 0, 50, 50, 0, 0, 0);
-  XMapWindow(dpy, own);
-  XMapWindow(dpy, top);
-  XMapWindow(dpy, other);
+  const Window inner = XCreateSimpleWindow(dpy, own, 0, 0, 5, 5, 0, 0, 0);
+  const Window beside = XCreateSimpleWindow(dpy, top, 25, 0, 20, 20, 0, 0, 0);
+  const Window otherInner = XCreateSimpleWindow(dpy, other, 0, 0, 5, 5, 0, 0, 0);
+  const Window frame = XCreateSimpleWindow(dpy, root, 0, 60, 80, 80, 0, 0, 0);
+  for (Window w : {inner, beside, otherInner, own, top, other, frame}) XMapWindow(dpy, w);
   XSync(dpy, False);
   IC* ic = NewIC();
   ASSERT_NE(ic, nullptr);
@@ -563,21 +565,35 @@ TEST_F(Transport, TheFocusInAnotherTopLevelWindowCountsAsAFocusOutAhead) {
     const char* focus;
     Window window;
     int ahead;
+    // Moved into a new parent before the focus is set, as a window manager
+    // frames a window after it was mapped.
+    Window moved = None, into = None;
   };
   const Case cases[] = {
       {"its own window", own, 0},
       {"its top-level window", top, 0},
       {"another top-level window", other, 1},
       {"the pointer's window", PointerRoot, 0},
+      {"a window inside its own", inner, 0},
+      {"a window beside it in its top-level", beside, 0},
+      {"a window inside another top-level", otherInner, 1},
+      {"the root window", root, 1},
+      {"its top-level, framed since", top, 0, top, frame},
+      {"the frame around its top-level", frame, 0},
+      {"another top-level still", other, 1},
+      {"the other window, moved into its top-level", other, 0, other, top},
+      {"a window inside that one", otherInner, 0},
+      {"a window beside it, moved out to the root", beside, 1, beside, root},
   };
   for (const Case& k : cases) {
+    if (k.moved) XReparentWindow(dpy, k.moved, k.into, 0, 0);
     XSetInputFocus(dpy, k.window, RevertToParent, CurrentTime);
     XSync(dpy, False);
     EXPECT_EQ(Core()->methods.focus_out_ahead(m_server.Ims(), id, ic->id), k.ahead) << k.focus;
   }
   DeleteIC(ic->id);
-  XDestroyWindow(dpy, top);
-  XDestroyWindow(dpy, other);
+  XDestroyWindow(dpy, frame);
+  XDestroyWindow(dpy, beside);
   XSync(dpy, False);
 }
 

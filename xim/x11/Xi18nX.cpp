@@ -457,29 +457,33 @@ Bool NoteFocusOut(Display*, XEvent* ev, XPointer arg) {
   return False;
 }
 
-// The child of the root window that holds w (a window manager's frame, or
-// the client's own top-level window); None when w is gone.
-Window TopLevelOf(Display* dpy, Window w) {
-  for (int depth = 0; depth < 32; ++depth) {
-    Window root = None, parent = None;
-    Window* kids = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(dpy, w, &root, &parent, &kids, &n)) return None;
-    if (kids) XFree(kids);
-    if (parent == root || parent == None) return w;
-    w = parent;
-  }
-  return None;
+// The parent and the root of w; false when w is gone. A root's parent is
+// None.
+bool ParentOf(Display* dpy, Window w, Window* parent, Window* root) {
+  Window* kids = nullptr;
+  unsigned n = 0;
+  *parent = *root = None;
+  if (!XQueryTree(dpy, w, root, parent, &kids, &n)) return false;
+  if (kids) XFree(kids);
+  return true;
 }
 
 // Whether the X server has given the keyboard focus to another top-level
-// window than the context's. The client is then sent its focus-out ahead
-// of anything the server sends now, and would read that without its key
-// filter: it takes the next key typed once the focus is back for it and
-// passes that key to the application. A client says it lost the focus
-// only once it has read the focus-out, after the keys typed before, which
-// the server reads long after a script has moved the focus. Asked of the X
-// server: a round trip, and one a level of each window's tree.
+// window (a child of the root: a window manager's frame, or the client's
+// own top-level window) than the context's. The client is then sent its
+// focus-out ahead of anything the server sends now, and would read that
+// without its key filter: it takes the next key typed once the focus is
+// back for it and passes that key to the application. A client says it
+// lost the focus only once it has read the focus-out, after the keys typed
+// before, which the server reads long after a script has moved the focus.
+//
+// Asked on every commit and every key handed back, so it asks the X
+// server as little as it can: a round trip for the focus, then one a
+// level up the context's window until the focus is met (a client's
+// top-level window often holds the focus while a child takes the keys),
+// and only when the focus lies elsewhere, one a level up the focus window
+// until it meets the context's branch or the root. Nothing is kept between
+// calls: a window manager reparents windows at any time.
 bool FocusLeftTopLevel(Display* dpy, uint16_t ic_id) {
   const IC* rec = FindIC(ic_id);
   if (!rec) return false;
@@ -490,8 +494,31 @@ bool FocusLeftTopLevel(Display* dpy, uint16_t ic_id) {
   XGetInputFocus(dpy, &focus, &revert);
   if (focus == None || focus == PointerRoot) return false;
   if (focus == w) return false;
-  const Window a = TopLevelOf(dpy, focus), b = TopLevelOf(dpy, w);
-  return a != None && b != None && a != b;
+  // The context's window and its ancestors up to its top-level window.
+  constexpr int kDepth = 32;
+  Window branch[kDepth];
+  int n = 0;
+  for (Window at = w;;) {
+    if (n == kDepth) return false;
+    branch[n++] = at;
+    Window parent = None, root = None;
+    if (!ParentOf(dpy, at, &parent, &root)) return false;
+    if (parent == None || parent == root) break;
+    if (parent == focus) return false;
+    at = parent;
+  }
+  const Window top = branch[n - 1];
+  Window at = focus;
+  for (int depth = 0; depth < kDepth; ++depth) {
+    Window parent = None, root = None;
+    if (!ParentOf(dpy, at, &parent, &root)) return false;
+    if (parent == None || parent == root) return at != top;
+    for (int i = 0; i < n; ++i) {
+      if (branch[i] == parent) return false;
+    }
+    at = parent;
+  }
+  return false;
 }
 
 int Xi18nXFocusOutAhead(XIMS ims, uint16_t connect_id, uint16_t ic_id) {
