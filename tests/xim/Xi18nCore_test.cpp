@@ -534,8 +534,12 @@ TEST_F(Core, CommitToAContextWithoutTheFocusWaitsForItsFocusIn) {
   EXPECT_TRUE(g_sent.empty());
   _Xi18nFindClient(m_core, id)->held.front().waits_since_ms -= kFocusWaitMs;
   IMSendHeld(&m_ims);
-  ASSERT_EQ(sentTo(), (std::vector<unsigned>{4}));
+  ASSERT_EQ(sentTo(), (std::vector<unsigned>{4, 4}));
   EXPECT_EQ(g_sent[0].bytes[4 + 4], XimLookupChars);  // the flag, without XimSYNCHRONUS
+  // An XIM_SYNC behind it: the client's reply says it has read the commit.
+  EXPECT_EQ(g_sent[1].bytes[0], XIM_SYNC);
+  EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 1);
+  deliver(IdsMessage(XIM_SYNC_REPLY, id, 4));
   EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 0);
   // A context that goes away takes what waits for it along.
   commit(4, ab);
@@ -658,23 +662,27 @@ TEST_F(Core, AKeySentBackWaitsForTheFocusASecondAtMost) {
   Deliver(&m_ims, id, ForwardedKey(id, 1, 38));
   Deliver(&m_ims, id, ForwardedKey(id, 1, 39));
   EXPECT_TRUE(g_sent.empty());
-  // The wait counts from when each was held: both go together.
+  // The wait counts from when each was held: both go, one per XIM_SYNC
+  // the client answers (see MessagesWithoutTheFocus).
   for (XIMHeldMessage& m : _Xi18nFindClient(m_core, id)->held) m.waits_since_ms -= kFocusWaitMs;
   EXPECT_TRUE(IMWaitsForFocus(&m_ims));
   IMSendHeld(&m_ims);
-  ASSERT_EQ(g_sent.size(), 2u);
+  Deliver(&m_ims, id, IdsMessage(XIM_SYNC_REPLY, id, 1));
+  Deliver(&m_ims, id, IdsMessage(XIM_SYNC_REPLY, id, 1));
+  ASSERT_EQ(g_sent.size(), 4u);
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(g_sent[i].bytes[12] & 0x7f, KeyPress);
-    EXPECT_EQ(g_sent[i].bytes[13], 38 + i);
-    EXPECT_EQ(g_sent[i].bytes[8] & XimSYNCHRONUS, 0);  // no reply asked
+    EXPECT_EQ(g_sent[2 * i].bytes[12] & 0x7f, KeyPress);
+    EXPECT_EQ(g_sent[2 * i].bytes[13], 38 + i);
+    EXPECT_EQ(g_sent[2 * i].bytes[8] & XimSYNCHRONUS, 0);  // no reply asked
+    EXPECT_EQ(g_sent[2 * i + 1].bytes[0], XIM_SYNC);
   }
   EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 0);
   EXPECT_FALSE(IMWaitsForFocus(&m_ims));
   Deliver(&m_ims, id, IdsMessage(XIM_SET_IC_FOCUS, id, 1));
-  ASSERT_EQ(g_sent.size(), 3u);
-  EXPECT_EQ(g_sent[2].bytes[12] & 0x7f, KeyRelease);
-  EXPECT_EQ(g_sent[2].bytes[13], 39);
-  EXPECT_EQ(g_sent[2].bytes[8] & XimSYNCHRONUS, XimSYNCHRONUS);
+  ASSERT_EQ(g_sent.size(), 5u);
+  EXPECT_EQ(g_sent[4].bytes[12] & 0x7f, KeyRelease);
+  EXPECT_EQ(g_sent[4].bytes[13], 39);
+  EXPECT_EQ(g_sent[4].bytes[8] & XimSYNCHRONUS, XimSYNCHRONUS);
   EXPECT_EQ(_Xi18nFindClient(m_core, id)->sync, 1);
 }
 
@@ -721,6 +729,89 @@ TEST_F(Core, AReplyOwedForAKeyReadOutOfFocusIsWaitedForASecondAtMost) {
     EXPECT_EQ(client->sync, 1);
   }
 }
+
+// Messages that waited for their context's focus as long as they may go
+// without it one at a time, each followed by an XIM_SYNC whose reply the
+// next waits for: Xlib puts the event of each message it reads in front
+// of its queue, so messages read at once reach the application last first
+// (a word's Return before its text). A client that does not answer holds
+// them a second at most; a reply owed for a release sent at the focus-in
+// is still waited for.
+// Steps: "out1"/"in1" (context 1's focus), "key38"/"key39" (keys forwarded
+// and sent back), "commit", "late" (all held waited a second), "reply"
+// (the client's sync reply), "silent" (the reply waited a second). Each
+// step's messages: "k38" a key sent back, "r38" a release, "c" a commit,
+// "s" an XIM_SYNC, "!" asking for a reply; steps are parted by "|".
+struct PacedCase {
+  const char* name;
+  std::vector<const char*> steps;
+  const char* sent;
+};
+
+class MessagesWithoutTheFocus : public Core, public testing::WithParamInterface<PacedCase> {};
+
+std::string Summary(const Sent& m) {
+  if (m.bytes[0] == XIM_SYNC) return "s";
+  const bool asks = m.bytes[8] & XimSYNCHRONUS;
+  if (m.bytes[0] == XIM_COMMIT) return asks ? "c!" : "c";
+  const bool release = (m.bytes[12] & 0x7f) == KeyRelease;
+  return (release ? "r" : "k") + std::to_string(m.bytes[13]) + (asks ? "!" : "");
+}
+
+TEST_P(MessagesWithoutTheFocus, GoOneAtATimeInTheirOrder) {
+  const PacedCase& tc = GetParam();
+  m_core->address.improto = SendBackHandler;
+  const uint16_t id = Client('l')->connect_id;
+  _Xi18nSetEventMask(&m_ims, id, id, 1, KeyPressMask | KeyReleaseMask, 0);
+  g_sent.clear();
+  std::string sent;
+  for (size_t n = 0; n < tc.steps.size(); ++n) {
+    const std::string st = tc.steps[n];
+    const size_t before = g_sent.size();
+    Xi18nClient* client = _Xi18nFindClient(m_core, id);
+    if (st == "out1") Deliver(&m_ims, id, IdsMessage(XIM_UNSET_IC_FOCUS, id, 1));
+    if (st == "in1") Deliver(&m_ims, id, IdsMessage(XIM_SET_IC_FOCUS, id, 1));
+    if (st == "key38") Deliver(&m_ims, id, ForwardedKey(id, 1, 38));
+    if (st == "key39") Deliver(&m_ims, id, ForwardedKey(id, 1, 39));
+    if (st == "commit") {
+      char text[] = "ab";
+      IMCommitStruct c = CharsCommit(id, 1, text);
+      EXPECT_EQ(IMCommitString(&m_ims, &c), 1);
+    }
+    if (st == "late") {
+      for (XIMHeldMessage& m : client->held) m.waits_since_ms -= kFocusWaitMs;
+      IMSendHeld(&m_ims);
+    }
+    if (st == "reply") Deliver(&m_ims, id, IdsMessage(XIM_SYNC_REPLY, id, 1));
+    if (st == "silent") {
+      client->sync_since_ms -= kFocusWaitMs;
+      IMSendHeld(&m_ims);
+    }
+    std::string line;
+    for (size_t i = before; i < g_sent.size(); ++i)
+      line += (line.empty() ? "" : " ") + Summary(g_sent[i]);
+    sent += (n == 0 ? "" : "|") + line;
+  }
+  EXPECT_EQ(sent, tc.sent);
+  EXPECT_FALSE(IMWaitsForFocus(&m_ims));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Core, MessagesWithoutTheFocus,
+    testing::Values(PacedCase{"EachWaitsForTheReplyToTheSyncBehindTheLast",
+                              {"out1", "key38", "commit", "key39", "late", "reply", "reply",
+                               "reply"},
+                              "||||k38 s|c s|k39 s|"},
+                    PacedCase{"AClientThatDoesNotAnswerHoldsThemASecondAtMost",
+                              {"out1", "key38", "key39", "late", "silent", "silent"},
+                              "|||k38 s|k39 s|"},
+                    PacedCase{"TheFocusInStillMakesTheLastKeyGood",
+                              {"out1", "key38", "late", "reply", "in1", "reply"},
+                              "||k38 s||r38!|"},
+                    PacedCase{"AndItsReleaseOwesAReplyOfItsOwn",
+                              {"out1", "key38", "key39", "late", "in1", "reply", "reply", "reply"},
+                              "|||k38 s|r38!||k39!|"}),
+    [](const testing::TestParamInfo<PacedCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Core, KeyReadOutOfFocus,

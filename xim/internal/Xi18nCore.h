@@ -91,6 +91,8 @@ struct XIMHeldMessage {
   // Since when it is held (the steady clock, ms; 0: not held yet): it
   // waits for its context's focus a second at most from then.
   int64_t waits_since_ms = 0;
+  // It waited for the focus as long as it may and goes without it.
+  bool needs_focus_given_up = false;
 };
 
 struct Xi18nClient {
@@ -141,6 +143,13 @@ struct Xi18nClient {
     bool given_up = false;
   } returned_key;
   int64_t sync_since_ms = 0;
+  // The reply owed answers an XIM_SYNC, sent behind a message that went
+  // without its context's focus (asking no reply itself). Xlib puts the
+  // event of each message it reads in front of its queue, so several read
+  // at once reach the application last first (a word's Return before its
+  // text): the next message waits until the client has read the last. It
+  // is waited for a second at most, as a reply for a key read out of focus.
+  bool sync_paces = false;
   // The input contexts whose key presses the client forwards (the last
   // XIM_SET_EVENT_MASK said so). Only their commits can ask for a reply:
   // Xlib answers one when it takes the commit's event through its key

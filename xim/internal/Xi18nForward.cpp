@@ -81,7 +81,15 @@ void SyncReplyMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessage& m
   Xi18nClient* client = _Xi18nFindClient(Xi18nOf(ims), id);
   if (!client) return;
   client->sync = 0;
-  client->returned_key = {};
+  // A reply to the server's own XIM_SYNC says nothing of a key sent back;
+  // a release sent at the focus-in behind it still owes its own.
+  if (client->sync_paces) {
+    client->sync_paces = false;
+    const Xi18nClient::ReturnedKey& k = client->returned_key;
+    if (k.ic != 0 && !k.given_up && !k.unread_out_of_focus) client->sync = 1;
+  } else {
+    client->returned_key = {};
+  }
   if (ims->sync == 1) {
     ims->sync = 0;
     _Xi18nCallHandler(ims, call_data);

@@ -231,6 +231,7 @@ bool WaitedTooLong(Xi18nClient* client, XIMHeldMessage& m) {
   if (m.waits_since_ms == 0) m.waits_since_ms = now;
   if (now - m.waits_since_ms < kFocusWaitMs) return false;
   m.needs_focus = false;
+  m.needs_focus_given_up = true;
   if (m.asks_reply && m.body.size() >= 6) {
     if (m.key_ic != 0) {
       Xi18nClient::ReturnedKey& k = client->returned_key;
@@ -280,6 +281,33 @@ bool GiveUpReplyReadOutOfFocus(Xi18nClient* client) {
   return true;
 }
 
+// The client owes the reply to an XIM_SYNC that paces the messages going
+// without their context's focus (see sync_paces); one that never answers
+// holds them a second at most.
+bool GiveUpPacingReply(Xi18nClient* client) {
+  if (!client->sync || !client->sync_paces) return false;
+  if (NowMs() - client->sync_since_ms < kFocusWaitMs) return false;
+  client->sync = 0;
+  client->sync_paces = false;
+  return true;
+}
+
+// m went without its context's focus and asked no reply: an XIM_SYNC
+// behind it makes the client's reply say it has read m.
+void PaceAfter(XIMS ims, Xi18nClient* client, const XIMHeldMessage& m) {
+  const uint16_t id = static_cast<uint16_t>(client->connect_id);
+  Body b(sync_fr, _Xi18nNeedSwap(Xi18nOf(ims), id));
+  if (!b.Allocate()) return;
+  FrameMgrPutToken(b.Fm(), id);
+  FrameMgrPutToken(b.Fm(), m.ic);
+  if (!_Xi18nSendMessage(ims, id, XIM_SYNC, 0, b.Data(), b.Size())) return;
+  client = _Xi18nFindClient(Xi18nOf(ims), id);
+  if (!client) return;
+  client->sync = 1;
+  client->sync_since_ms = NowMs();
+  client->sync_paces = true;
+}
+
 }  // namespace
 
 void _Xi18nSendHeld(XIMS ims, uint16_t connect_id) {
@@ -297,6 +325,7 @@ void _Xi18nSendHeld(XIMS ims, uint16_t connect_id) {
       ++i;
       continue;
     }
+    const bool unfocused = next.needs_focus_given_up;
     XIMHeldMessage m = std::move(next);
     client->held.erase(client->held.begin() + static_cast<long>(i));
     const bool sent = _Xi18nSendMessage(ims, connect_id, m.major, m.minor, m.body.data(),
@@ -309,6 +338,8 @@ void _Xi18nSendHeld(XIMS ims, uint16_t connect_id) {
       // Sent while the context is without the focus: read out of focus.
       if (m.key_ic && Contains(client->unfocused_ics, m.key_ic))
         client->returned_key.unread_out_of_focus = true;
+    } else if (client && sent && unfocused) {
+      PaceAfter(ims, client, m);
     }
   }
 }
@@ -327,7 +358,8 @@ void _Xi18nNoteForwardedKey(Xi18nClient* client, uint16_t ic_id, const uint8_t* 
 void _Xi18nSendHeldAll(XIMS ims) {
   std::vector<uint16_t> ids, given_up;
   for (Xi18nClient* c = Xi18nOf(ims)->address.clients; c; c = c->next) {
-    if (GiveUpReplyReadOutOfFocus(c)) given_up.push_back(static_cast<uint16_t>(c->connect_id));
+    if (GiveUpReplyReadOutOfFocus(c) || GiveUpPacingReply(c))
+      given_up.push_back(static_cast<uint16_t>(c->connect_id));
     if (!c->held.empty()) ids.push_back(static_cast<uint16_t>(c->connect_id));
   }
   for (const uint16_t id : ids) _Xi18nSendHeld(ims, id);
@@ -338,7 +370,7 @@ void _Xi18nSendHeldAll(XIMS ims) {
 bool _Xi18nWaitsForFocus(XIMS ims) {
   for (Xi18nClient* c = Xi18nOf(ims)->address.clients; c; c = c->next) {
     if (!c->held.empty()) return true;
-    if (c->sync && c->returned_key.unread_out_of_focus) return true;
+    if (c->sync && (c->returned_key.unread_out_of_focus || c->sync_paces)) return true;
   }
   return false;
 }
