@@ -120,7 +120,9 @@ TEST_F(FocusRounds, NothingWaitsForTheFocusToComeBack) {
     }
   }
   XSync(m_dpy, False);
-  // Until the files rest: kvr has sent all it will without the focus.
+  // Until the files rest: kvr has sent all it will without the focus. A
+  // word that came after its own Return stays in the terminal's line, not
+  // in the file, until the next Return: the check below finds it there.
   std::vector<std::string> texts(kClients);
   for (int unchanged = 0; unchanged < kQuietSteps;) {
     Sleep(kQuietStepMs);
