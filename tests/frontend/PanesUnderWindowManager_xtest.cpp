@@ -419,9 +419,17 @@ TEST_F(UnderOpenbox, FirstWordOfARunningTerminalAfterKvrRestartedAtTheCaret) {
   Sleep(300);
   TypeAtCaret("zhong", "panes_under_wm_restart_before");
   if (HasFatalFailure()) return;
+  const Rect typing = Caret();
   ASSERT_TRUE(Type("<space>"));
   ASSERT_TRUE(kvrtest::KeysPaneGone(m_dpy, kChoiceText)) << "the keys pane stays after Space";
-  const Rect before = Caret();
+  // The pane goes before the terminal has drawn the word: the cursor is
+  // where the word ends once it has moved past it.
+  Rect before = Caret();
+  for (int i = 0; i < 50 && before.x == typing.x; ++i) {
+    Sleep(100);
+    before = Caret();
+  }
+  ASSERT_NE(before.x, typing.x) << "the word committed never showed in the terminal";
   Sleep(300);
   kvr.Stop();
   ASSERT_TRUE(kvr.Start(name)) << kvr.Log();
