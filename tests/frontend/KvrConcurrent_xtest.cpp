@@ -44,11 +44,7 @@ volatile sig_atomic_t g_stop = 0;
 void OnGo(int) { g_go = 1; }
 void OnStop(int) { g_stop = 1; }
 
-std::vector<ScriptKey> Keys(const std::string& script) {
-  std::vector<ScriptKey> keys;
-  EXPECT_TRUE(kvrtest::ParseKeyScript(script, &keys)) << script;
-  return keys;
-}
+using kvrtest::KeysOf;
 
 // One of our clients in a process of its own. It reports its window, then
 // serves until it is told to stop (SIGUSR1); on SIGUSR2 it sends the keys of
@@ -62,7 +58,7 @@ std::vector<ScriptKey> Keys(const std::string& script) {
 class Client {
  public:
   Client(const std::string& imName, int index, const std::string& own = "", bool realKeys = false) {
-    const std::vector<ScriptKey> keys = Keys(own);
+    const std::vector<ScriptKey> keys = KeysOf(own);
     m_started = m_child.Start([=](int fd) {
       alarm(120);
       signal(SIGUSR1, OnStop);
@@ -165,7 +161,7 @@ class Concurrent : public testing::Test {
   // client or kvr: they queue up behind whatever is still on its way.
   void Burst(Window win, const std::string& script) {
     XSetInputFocus(m_dpy, win, RevertToParent, CurrentTime);
-    ASSERT_TRUE(kvrtest::XTestBurst(m_dpy, Keys(script))) << script;
+    ASSERT_TRUE(kvrtest::XTestBurst(m_dpy, KeysOf(script))) << script;
   }
   // A Tab into the client, and its coming back.
   void Finish(Client& c, size_t tabs) {

@@ -28,11 +28,7 @@ using kvrtest::ScriptKey;
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-std::vector<ScriptKey> Keys(const std::string& script) {
-  std::vector<ScriptKey> keys;
-  EXPECT_TRUE(kvrtest::ParseKeyScript(script, &keys)) << script;
-  return keys;
-}
+using kvrtest::KeysOf;
 
 constexpr int kClients = 4;
 constexpr int kRounds = 20;
@@ -73,10 +69,10 @@ class FocusRounds : public testing::Test {
     all.push_back(&m_sink);
     for (CatXterm* x : all) {
       kvrtest::FocusWindow(m_dpy, x->Win());
-      ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, Keys("a<Return>"), Pace::Strokes));
+      ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, KeysOf("a<Return>"), Pace::Strokes));
       ASSERT_TRUE(WaitFor([&] { return x->Text() == "a\n"; }, 60)) << x->Text() << x->Log();
     }
-    ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, Keys("<C-space>"), Pace::Strokes));
+    ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, KeysOf("<C-space>"), Pace::Strokes));
     Sleep(300);
   }
   void TearDown() override {
@@ -111,7 +107,7 @@ class FocusRounds : public testing::Test {
 // speed, many words still lose letters: the client side's race, see the
 // README; the count is printed.)
 TEST_F(FocusRounds, NothingWaitsForTheFocusToComeBack) {
-  const std::vector<ScriptKey> word = Keys("women<space><Return>");
+  const std::vector<ScriptKey> word = KeysOf("women<space><Return>");
   XSetInputFocus(m_dpy, m_xterms[0]->Win(), RevertToParent, CurrentTime);
   for (int r = 0; r < kRounds; ++r) {
     for (int i = 0; i < kClients; ++i) {
@@ -144,14 +140,14 @@ TEST_F(FocusRounds, NothingWaitsForTheFocusToComeBack) {
   std::printf("words whole: %d of %d\n", right, kRounds * kClients);
   // A key of the fifth xterm drops what a word that lost its Space left
   // half typed in kvr.
-  ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, Keys("<Escape>"), Pace::Strokes));
+  ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, KeysOf("<Escape>"), Pace::Strokes));
   // Each window in turn gets the focus back, and a Return: it ends the
   // last line, and nothing that waited comes before it.
   for (int i = 0; i < kClients; ++i) {
     CatXterm& x = *m_xterms[i];
     kvrtest::FocusWindow(m_dpy, x.Win());
     Sleep(300);
-    ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, Keys("<Return>"), Pace::Strokes));
+    ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, KeysOf("<Return>"), Pace::Strokes));
     EXPECT_TRUE(WaitFor([&] { return x.Text().size() > texts[i].size(); }, 30));
     EXPECT_EQ(kvrtest::Escaped(x.Text()), kvrtest::Escaped(texts[i] + "\n"))
         << "xterm " << i << report << "\nkvr: " << m_kvr.Log();

@@ -27,11 +27,7 @@ using kvrtest::ScriptKey;
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-std::vector<ScriptKey> Keys(const std::string& script) {
-  std::vector<ScriptKey> keys;
-  EXPECT_TRUE(kvrtest::ParseKeyScript(script, &keys)) << script;
-  return keys;
-}
+using kvrtest::KeysOf;
 
 Window TopLevelOf(Display* dpy, Window w) {
   for (;;) {
@@ -75,7 +71,7 @@ class PaneUnderPointer : public testing::TestWithParam<Pointer> {
   }
 
   void Type(const std::string& script) {
-    ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, Keys(script), Pace::Strokes)) << script;
+    ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, KeysOf(script), Pace::Strokes)) << script;
     XSync(m_dpy, False);
   }
   bool WaitForText(const std::string& want) {

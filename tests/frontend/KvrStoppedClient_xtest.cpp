@@ -33,11 +33,7 @@ using kvrtest::ScriptKey;
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-std::vector<ScriptKey> Keys(const std::string& script) {
-  std::vector<ScriptKey> keys;
-  EXPECT_TRUE(kvrtest::ParseKeyScript(script, &keys)) << script;
-  return keys;
-}
+using kvrtest::KeysOf;
 
 struct Word {
   const char* keys;
@@ -94,7 +90,7 @@ class StoppedClient : public testing::TestWithParam<Pace> {
 
   void Type(CatXterm& x, const std::string& script, Pace pace) {
     kvrtest::FocusWindow(m_dpy, x.Win());
-    ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, Keys(script), pace)) << script;
+    ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, KeysOf(script), pace)) << script;
   }
   // Waits until x's file holds `want` (or more), 60 s at most; whether it
   // holds exactly `want`.

@@ -1,3 +1,6 @@
+// gtest first: Xlib's macros (None, Bool) break its headers.
+#include <gtest/gtest.h>
+
 #include "tests/support/KvrClients.h"
 
 #include <X11/Xlib.h>
@@ -296,6 +299,12 @@ Typed TypeIntoGtk(const std::string& imName, std::vector<ScriptKey> keys, Pace p
 }
 
 }  // namespace
+
+std::vector<ScriptKey> KeysOf(const std::string& script) {
+  std::vector<ScriptKey> keys;
+  EXPECT_TRUE(ParseKeyScript(script, &keys)) << script;
+  return keys;
+}
 
 bool TypeKeys(Display* dpy, const std::vector<ScriptKey>& keys, Pace pace) {
   if (pace == Pace::Burst) return XTestBurst(dpy, keys);

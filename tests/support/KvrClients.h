@@ -51,6 +51,10 @@ struct Typed {
 
 enum class Pace { Strokes, Burst };
 
+// The keys of a script; a key name it does not know fails the running
+// test (the keys read up to it are returned).
+std::vector<ScriptKey> KeysOf(const std::string& script);
+
 // Real keys, pressed and released, to whatever window has the focus, at
 // the pace asked; false when a key cannot be made.
 bool TypeKeys(Display* dpy, const std::vector<ScriptKey>& keys, Pace pace);
