@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -258,6 +259,24 @@ void KvrProcess::CheckAtCaseEnd() const {
   CheckLog();
 }
 
+namespace {
+
+// Every thread's stack of a running process, by gdb where it is installed:
+// what a kvr that does not end was doing.
+std::string StacksOf(pid_t pid) {
+  const std::string cmd = "gdb -batch -nx -p " + std::to_string(pid) +
+                          " -ex 'thread apply all bt' 2>&1 | grep -E '^(#|Thread)'";
+  FILE* out = popen(cmd.c_str(), "r");
+  if (!out) return "(no gdb)";
+  std::string text;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, out)) text += buf;
+  pclose(out);
+  return text.empty() ? "(gdb gave nothing)" : text;
+}
+
+}  // namespace
+
 int KvrProcess::Stop() {
   if (m_pid <= 0) return -1;
   if (Reaped()) {
@@ -274,9 +293,10 @@ int KvrProcess::Stop() {
     if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (!ended) {
+    const std::string stacks = StacksOf(m_pid);
     kill(m_pid, SIGKILL);
     waitpid(m_pid, &status, 0);
-    Fail("did not end within 20 s of TERM (killed)");
+    Fail("did not end within 20 s of TERM (killed); where it was:\n" + stacks);
   } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     Fail("ended with " + StatusText(status) + " at TERM; the end of a session exits 0");
   }
