@@ -676,6 +676,14 @@ bool SpotWindowMoved() {
 }
 
 void DeliverForwardedKey(XIMS im, IMForwardEventStruct* rec) {
+  // A press with keycode 0 is no key: it is the event of a commit, which
+  // the client's key filter took for a typed one (a client whose keys come
+  // from a queue of its own). It goes back for the client to take the
+  // commit; the engine, in the middle of a word, might keep it.
+  if (rec->event.type == KeyPress && rec->event.xkey.keycode == 0) {
+    IMForwardEvent(im, rec);
+    return;
+  }
   // A context that types without having been placed (its focus-in came
   // before kvr heard of it, or none came) is placed at its first key; so
   // is one whose window moved.

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -112,25 +113,23 @@ TEST_P(FirstWord, ArrivesWholeInANewClient) {
   }
 }
 
-// The keys right behind the first one reach the client's filter before
-// anything kvr sends back: taken off its queue together with kvr's answer
-// to the first letter, they go through the filter ahead of an event Xlib
-// puts back for that answer. Typed: "z", then, once kvr has answered it,
-// "hong" and Space; the word is 中, whole.
-TEST(FirstWordOwnQueue, ArrivesWholeWhenTheClientsKeysComeFromAQueueOfItsOwn) {
-  kvrtest::KvrProcess kvr;
-  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrFirstWordQueue"))) << kvr.Log();
+// Chinese input switched on by a client of its own, then type(c) run in a
+// new client whose keys come from a queue of its own (a browser reads X on
+// a connection of its own and hands its keys to GTK's input method);
+// answers what the client received, once nothing more comes.
+std::string TypedThroughOwnQueue(const kvrtest::KvrProcess& kvr,
+                                 const std::function<void(XimTestClient&)>& type) {
   ChildProcess switcher;
-  ASSERT_TRUE(switcher.Start([&](int fd) {
+  EXPECT_TRUE(switcher.Start([&](int fd) {
     alarm(60);
     XimTestClient other;
     if (!kvrtest::OpenInChineseInput(other, kvr.Name(), fd)) return 1;
     ReportLine(fd, "chinese");
     return 0;
   }));
-  ASSERT_EQ(switcher.Wait(60000), 0) << switcher.Output();
+  EXPECT_EQ(switcher.Wait(60000), 0) << switcher.Output();
   ChildProcess typist;
-  ASSERT_TRUE(typist.Start([&](int fd) {
+  EXPECT_TRUE(typist.Start([&](int fd) {
     alarm(60);
     XimTestClient c;
     const std::string error = c.Open({kvr.Name(), "zh_CN.UTF-8"});
@@ -140,17 +139,7 @@ TEST(FirstWordOwnQueue, ArrivesWholeWhenTheClientsKeysComeFromAQueueOfItsOwn) {
     }
     kvrtest::FocusWindow(c.Dpy(), c.Win());
     c.ServeUntilQuiet(300);
-    auto tap = [&](KeySym sym) {
-      kvrtest::XTestKey(c.Dpy(), sym, 0, true);
-      kvrtest::XTestKey(c.Dpy(), sym, 0, false);
-    };
-    tap(XK_z);
-    XSync(c.Dpy(), False);
-    c.HandleQueuedInOwnQueue();
-    // kvr's answer to the first letter arrives meanwhile, unread.
-    usleep(500 * 1000);
-    for (KeySym sym : {XK_h, XK_o, XK_n, XK_g, XK_space}) tap(sym);
-    XSync(c.Dpy(), False);
+    type(c);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     size_t seen = 0;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -168,11 +157,63 @@ TEST(FirstWordOwnQueue, ArrivesWholeWhenTheClientsKeysComeFromAQueueOfItsOwn) {
     ReportLine(fd, "got " + kvrtest::Hex(c.Received()));
     return 0;
   }));
-  ASSERT_EQ(typist.Wait(60000), 0) << typist.Output();
+  EXPECT_EQ(typist.Wait(60000), 0) << typist.Output();
   const std::vector<std::string> got = typist.Lines("got ");
-  ASSERT_EQ(got.size(), 1u) << typist.Output();
-  EXPECT_EQ(kvrtest::Unhex(got[0]), "中")
-      << kvrtest::Escaped(kvrtest::Unhex(got[0])) << "\nkvr: " << kvr.Log();
+  EXPECT_EQ(got.size(), 1u) << typist.Output();
+  return got.empty() ? "" : kvrtest::Unhex(got[0]);
+}
+
+void Tap(Display* dpy, KeySym sym) {
+  kvrtest::XTestKey(dpy, sym, 0, true);
+  kvrtest::XTestKey(dpy, sym, 0, false);
+}
+
+// The keys right behind the first one reach the client's filter before
+// anything kvr sends back: taken off its queue together with kvr's answer
+// to the first letter, they go through the filter ahead of an event Xlib
+// puts back for that answer. Typed: "z", then, once kvr has answered it,
+// "hong" and Space; the word is 中, whole.
+TEST(FirstWordOwnQueue, ArrivesWholeWhenTheClientsKeysComeFromAQueueOfItsOwn) {
+  kvrtest::KvrProcess kvr;
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrFirstWordQueue"))) << kvr.Log();
+  const std::string got = TypedThroughOwnQueue(kvr, [](XimTestClient& c) {
+    Tap(c.Dpy(), XK_z);
+    XSync(c.Dpy(), False);
+    c.HandleQueuedInOwnQueue();
+    // kvr's answer to the first letter arrives meanwhile, unread.
+    usleep(500 * 1000);
+    for (KeySym sym : {XK_h, XK_o, XK_n, XK_g, XK_space}) Tap(c.Dpy(), sym);
+    XSync(c.Dpy(), False);
+  });
+  EXPECT_EQ(got, "中") << kvrtest::Escaped(got) << "\nkvr: " << kvr.Log();
+}
+
+// The word's Return after the word, as Chromium under load gets it: the
+// commit arrives while the space's release still waits in the client's
+// queue, and Xlib takes that release for the commit's event; the event
+// itself then reaches the filter as if typed and goes to kvr, and Return
+// is typed a moment later. The event must come back after the Return has
+// gone through the filter: come back first, Xlib took the Return for it
+// and the Return reached the application before the word.
+TEST(FirstWordOwnQueue, TheReturnTypedAfterTheWordComesAfterIt) {
+  kvrtest::KvrProcess kvr;
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrReturnQueue"))) << kvr.Log();
+  const std::string got = TypedThroughOwnQueue(kvr, [](XimTestClient& c) {
+    for (KeySym sym : {XK_z, XK_h, XK_o, XK_n, XK_g}) Tap(c.Dpy(), sym);
+    kvrtest::XTestKey(c.Dpy(), XK_space, 0, true);
+    XSync(c.Dpy(), False);
+    c.HandleQueuedInOwnQueue();
+    // The commit arrives meanwhile, unread.
+    usleep(300 * 1000);
+    kvrtest::XTestKey(c.Dpy(), XK_space, 0, false);
+    XSync(c.Dpy(), False);
+    c.HandleQueuedInOwnQueue();  // the commit, then the release taken for its event
+    c.HandleQueuedInOwnQueue();  // the event, forwarded to kvr
+    usleep(20 * 1000);
+    Tap(c.Dpy(), XK_Return);
+    XSync(c.Dpy(), False);
+  });
+  EXPECT_EQ(got, "中\r") << kvrtest::Escaped(got) << "\nkvr: " << kvr.Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kvr, FirstWord, testing::ValuesIn(kCases),
@@ -334,10 +375,10 @@ bool OnPath(const std::string& program) {
 
 class FirstWordInChromium : public testing::TestWithParam<Pace> {};
 
-// Disabled: under load (a full test run) Chromium got the Return before
-// the word ("\n中"), typed stroke by stroke a third of a second after its
-// focus; on a quiet machine it passes. The race is not found yet.
-TEST_P(FirstWordInChromium, DISABLED_ArrivesWholeInANewBrowser) {
+// Under load the browser's filter used to take the word's Return (or the
+// space's release) for the commit's event, and forward that event to kvr
+// as if typed: the Return reached the page before the word ("\n中").
+TEST_P(FirstWordInChromium, ArrivesWholeInANewBrowser) {
   if (!OnPath("chromium"))
     GTEST_SKIP() << "chromium is not installed: the browser's case is left out";
   kvrtest::KvrProcess kvr;

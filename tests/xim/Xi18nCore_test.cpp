@@ -487,6 +487,55 @@ TEST_F(Core, KeysSentBackAndCommitsReachTheClientOneSyncReplyAtATime) {
   EXPECT_EQ(g_sent.size(), 3u);
 }
 
+// A client whose keys come from a queue of its own (Chromium) can pass the
+// key typed after a word through Xlib's filter ahead of the commit's
+// event; Xlib takes that key for the event and forwards the event, a
+// keycode-0 press, as if typed. It goes back once the client forwards no
+// more keys, a second at most, and the keys forwarded meanwhile are
+// answered behind it: the word's Return after the word.
+TEST_F(Core, ACommitsEventForwardedAsTypedGoesBackOnceTheKeysStop) {
+  for (const bool keysGoOn : {false, true}) {
+    SCOPED_TRACE(keysGoOn ? "the keys go on" : "the keys stop");
+    g_keysHandled.clear();
+    m_core->address.improto = CommitSpaceHandler;
+    const uint16_t id = Client('l')->connect_id;
+    _Xi18nSetEventMask(&m_ims, id, id, 1, KeyPressMask, 0);
+    auto deliver = [&](const std::vector<uint8_t>& m) { Deliver(&m_ims, id, m); };
+    const std::vector<uint8_t> reply = IdsMessage(XIM_SYNC_REPLY, id, 1);
+    auto sentKeys = [&] {
+      std::vector<unsigned> keys;
+      for (const Sent& m : g_sent)
+        keys.push_back(m.bytes[0] == XIM_FORWARD_EVENT ? m.bytes[13] : 999);
+      return keys;
+    };
+    deliver(ForwardedKey(id, 1, 65));
+    deliver(reply);  // the key behind it took the commit's place
+    deliver(reply);  // and the space sent back
+    g_sent.clear();
+    deliver(ForwardedKey(id, 1, 0));
+    deliver(ForwardedKey(id, 1, 36));
+    EXPECT_EQ(g_keysHandled, (std::vector<unsigned>{65, 0, 36}));
+    EXPECT_TRUE(g_sent.empty());
+    EXPECT_TRUE(IMWaitsForFocus(&m_ims));
+    IMSendHeld(&m_ims);
+    EXPECT_TRUE(g_sent.empty());
+    Xi18nClient* client = _Xi18nFindClient(m_core, id);
+    if (keysGoOn) {
+      client->held.front().waits_since_ms -= kFocusWaitMs;
+    } else {
+      client->last_key_ms -= kQuietMs;
+    }
+    IMSendHeld(&m_ims);
+    EXPECT_EQ(sentKeys(), (std::vector<unsigned>{0}));
+    EXPECT_EQ(client->sync, 1);
+    deliver(reply);
+    EXPECT_EQ(sentKeys(), (std::vector<unsigned>{0, 36}));
+    deliver(reply);
+    EXPECT_FALSE(IMWaitsForFocus(&m_ims));
+    _Xi18nDeleteClient(m_core, id);
+  }
+}
+
 // A context that lost the focus has Xlib's key filter off: a commit it
 // read then would reach the application unfiltered, and Xlib would take the
 // next key typed once the focus is back for it (kvr's menu takes the focus,

@@ -93,6 +93,9 @@ struct XIMHeldMessage {
   int64_t waits_since_ms = 0;
   // It waited for the focus as long as it may and goes without it.
   bool needs_focus_given_up = false;
+  // A commit's event that the client forwarded as typed, sent back: it
+  // waits until the client forwards no more keys (see last_key_ms).
+  bool waits_for_quiet = false;
 };
 
 struct Xi18nClient {
@@ -163,6 +166,22 @@ struct Xi18nClient {
   std::vector<uint16_t> unfocused_ics;
   // The body of the last key each input context forwarded.
   std::vector<std::pair<uint16_t, std::vector<uint8_t>>> last_keys;
+  // When the client's last forwarded key arrived (the steady clock, ms).
+  // Xlib knows the event it puts back for a commit or a key sent back only
+  // as "the next key my filter sees". A client that takes its key events
+  // from a queue of its own and reads the server's messages on another
+  // connection (Chromium hands its keys to GTK's XIM module, whose Xlib has
+  // a connection of its own; under load the event put back comes round to
+  // it tens of milliseconds later) may pass a key typed meanwhile through
+  // its filter first: that key is taken for the event put back and reaches
+  // the application past the server, and the event, a commit's keycode-0
+  // press, is then forwarded to the server as if typed. Sent back at once,
+  // it came round as late again, and the key typed next (a word's Return)
+  // reached the application before the word. So it is sent back once the
+  // client has forwarded no key for kQuietMs (a second at most), the keys
+  // forwarded meanwhile handled and their answers held behind it: the
+  // client's filter then has nothing but that event to see.
+  int64_t last_key_ms = 0;
   void* trans_rec;  // the transport's record of this client
   Xi18nClient* next;
 };
@@ -277,6 +296,12 @@ void _Xi18nSendHeldAll(XIMS ims);
 // Whether a message waits for a context's focus or a reply owed for one
 // read out of focus is waited for (IMWaitsForFocus).
 bool _Xi18nWaitsForFocus(XIMS ims);
+
+// The steady clock in milliseconds.
+int64_t _Xi18nNowMs();
+// How long a client forwards no key before a commit's event that it
+// forwarded as typed goes back to it (see Xi18nClient::last_key_ms).
+constexpr int64_t kQuietMs = 200;
 
 // Keeps the body of a key the context forwarded (an XIM_FORWARD_EVENT body).
 void _Xi18nNoteForwardedKey(Xi18nClient* client, uint16_t ic_id, const uint8_t* body, int length);

@@ -58,6 +58,8 @@ bool Enqueue(Xi18nClient* client, const Xi18nMessage& msg) {
 void ForwardEventMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessage& msg, int* keep) {
   Xi18nClient* client = _Xi18nFindClient(Xi18nOf(ims), call_data->any.connect_id);
   if (!client) return;
+  // Its filter has taken this key (see Xi18nClient::last_key_ms).
+  client->last_key_ms = _Xi18nNowMs();
   if (client->sync) {
     if (Enqueue(client, msg)) {
       *keep = 0;  // the queue owns the message now

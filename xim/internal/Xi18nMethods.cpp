@@ -215,11 +215,7 @@ bool MayGo(XIMS ims, const Xi18nClient* client, const XIMHeldMessage& m) {
          !t.focus_out_ahead(ims, static_cast<uint16_t>(client->connect_id), m.ic);
 }
 
-int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+int64_t NowMs() { return _Xi18nNowMs(); }
 
 // A message that waited for its context's focus longer than it may goes
 // without it, and asks for no reply: the key filter that would answer is
@@ -246,6 +242,16 @@ bool WaitedTooLong(Xi18nClient* client, XIMHeldMessage& m) {
     m.body[client->byte_order == 'B' ? 5 : 4] &= static_cast<uint8_t>(~XimSYNCHRONUS);
   }
   return true;
+}
+
+// Whether m, a commit's event the client forwarded as typed and gets back,
+// still waits for the client's keys to stop (see Xi18nClient::last_key_ms).
+bool WaitsForQuiet(const Xi18nClient* client, XIMHeldMessage& m) {
+  if (!m.waits_for_quiet) return false;
+  const int64_t now = NowMs();
+  if (now - client->last_key_ms >= kQuietMs || now - m.waits_since_ms >= kFocusWaitMs)
+    m.waits_for_quiet = false;
+  return m.waits_for_quiet;
 }
 
 }  // namespace
@@ -320,7 +326,8 @@ void _Xi18nSendHeld(XIMS ims, uint16_t connect_id) {
     Xi18nClient* client = _Xi18nFindClient(core, connect_id);
     if (!client || client->sync || i >= client->held.size()) return;
     XIMHeldMessage& next = client->held[i];
-    if (Contains(waiting, next.ic) || (!MayGo(ims, client, next) && !WaitedTooLong(client, next))) {
+    if (Contains(waiting, next.ic) || WaitsForQuiet(client, next) ||
+        (!MayGo(ims, client, next) && !WaitedTooLong(client, next))) {
       waiting.push_back(next.ic);
       ++i;
       continue;
@@ -342,6 +349,12 @@ void _Xi18nSendHeld(XIMS ims, uint16_t connect_id) {
       PaceAfter(ims, client, m);
     }
   }
+}
+
+int64_t _Xi18nNowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 void _Xi18nNoteForwardedKey(Xi18nClient* client, uint16_t ic_id, const uint8_t* body, int length) {
@@ -456,6 +469,9 @@ int xi18n_forwardEvent(XIMS ims, IMForwardEventStruct* call_data) {
   m.asks_reply = true;
   m.key_ic = m.ic = call_data->icid;
   m.needs_focus = true;
+  // No key has keycode 0: this is the event of a commit, taken for a typed
+  // key by the client's filter.
+  m.waits_for_quiet = call_data->event.type == KeyPress && call_data->event.xkey.keycode == 0;
   return _Xi18nSendInTurn(ims, call_data->connect_id, std::move(m));
 }
 
