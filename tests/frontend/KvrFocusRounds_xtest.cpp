@@ -52,28 +52,13 @@ class FocusRounds : public testing::Test {
     m_dpy = XOpenDisplay(nullptr);
     ASSERT_NE(m_dpy, nullptr);
     ASSERT_TRUE(kvrtest::HasXTest(m_dpy));
-    for (int i = 0; i < kClients; ++i) {
-      m_xterms.push_back(std::make_unique<CatXterm>());
-      const std::string geometry =
-          "36x6+" + std::to_string(10 + 300 * (i % 2)) + "+" + std::to_string(10 + 200 * (i / 2));
-      ASSERT_TRUE(m_xterms.back()->Start(ClientKind::XtermUtf8, m_kvr.Name(), geometry))
-          << m_xterms.back()->Diagnosis();
-    }
     // The fifth xterm takes the focus last.
-    ASSERT_TRUE(m_sink.Start(ClientKind::XtermUtf8, m_kvr.Name(), "20x4+700+500"))
-        << m_sink.Diagnosis();
-    Sleep(300);
-    // A line of English into each starts the forwarding of its keys.
-    std::vector<CatXterm*> all;
-    for (auto& x : m_xterms) all.push_back(x.get());
-    all.push_back(&m_sink);
-    for (CatXterm* x : all) {
-      kvrtest::FocusWindow(m_dpy, x->Win());
-      ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, KeysOf("a<Return>"), Pace::Strokes));
-      ASSERT_TRUE(WaitFor([&] { return x->Text() == "a\n"; }, 60)) << x->Text() << x->Log();
-    }
-    ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, KeysOf("<C-space>"), Pace::Strokes));
-    Sleep(300);
+    std::vector<std::string> geometries;
+    for (int i = 0; i < kClients; ++i) geometries.push_back(kvrtest::XtermGridGeometry(i, 2));
+    geometries.push_back("20x4+700+500");
+    const std::string error =
+        kvrtest::StartXtermsInChinese(m_dpy, m_kvr.Name(), geometries, &m_xterms);
+    ASSERT_EQ(error, "") << "kvr: " << m_kvr.Log();
   }
   void TearDown() override {
     if (m_dpy) XCloseDisplay(m_dpy);
@@ -97,8 +82,8 @@ class FocusRounds : public testing::Test {
 
   kvrtest::KvrProcess m_kvr;
   Display* m_dpy = nullptr;
+  // kClients xterms to type into, then the one the focus goes to last.
   std::vector<std::unique_ptr<CatXterm>> m_xterms;
-  CatXterm m_sink;
 };
 
 // What kvr sends a window that has lost the focus waits for its focus a
@@ -112,7 +97,7 @@ TEST_F(FocusRounds, NothingWaitsForTheFocusToComeBack) {
   for (int r = 0; r < kRounds; ++r) {
     for (int i = 0; i < kClients; ++i) {
       const bool last = r == kRounds - 1 && i == kClients - 1;
-      KeysThenFocus(word, last ? m_sink.Win() : m_xterms[(i + 1) % kClients]->Win());
+      KeysThenFocus(word, last ? m_xterms[kClients]->Win() : m_xterms[(i + 1) % kClients]->Win());
     }
   }
   XSync(m_dpy, False);

@@ -62,24 +62,11 @@ class StoppedClient : public testing::TestWithParam<Pace> {
     m_dpy = XOpenDisplay(nullptr);
     ASSERT_NE(m_dpy, nullptr);
     ASSERT_TRUE(kvrtest::HasXTest(m_dpy));
-    for (int i = 0; i < kClients; ++i) {
-      m_xterms.push_back(std::make_unique<CatXterm>());
-      const std::string geometry =
-          "36x6+" + std::to_string(10 + 300 * (i % 3)) + "+" + std::to_string(10 + 200 * (i / 3));
-      ASSERT_TRUE(m_xterms.back()->Start(ClientKind::XtermUtf8, m_kvr.Name(), geometry))
-          << m_xterms.back()->Diagnosis();
-    }
-    Sleep(300);
-    // A line of English into each: its first letter starts the
-    // forwarding of its keys to kvr.
-    for (auto& x : m_xterms) {
-      Type(*x, "a<Return>", Pace::Strokes);
-      ASSERT_TRUE(WaitForText(*x, "a\n")) << x->Text() << x->Log() << "\nkvr: " << m_kvr.Log();
-      ASSERT_FALSE(x->SaysNoInputMethod()) << x->Log();
-    }
-    // Chinese input, for every client.
-    Type(*m_xterms.back(), "<C-space>", Pace::Strokes);
-    Sleep(300);
+    std::vector<std::string> geometries;
+    for (int i = 0; i < kClients; ++i) geometries.push_back(kvrtest::XtermGridGeometry(i, 3));
+    const std::string error =
+        kvrtest::StartXtermsInChinese(m_dpy, m_kvr.Name(), geometries, &m_xterms);
+    ASSERT_EQ(error, "") << "kvr: " << m_kvr.Log();
   }
   void TearDown() override {
     // A stopped xterm must go on before it can end.

@@ -523,4 +523,31 @@ void ServeReportingTexts(XimTestClient& client, int reportFd) {
   }
 }
 
+std::string XtermGridGeometry(int i, int columns) {
+  return "36x6+" + std::to_string(10 + 300 * (i % columns)) + "+" +
+         std::to_string(10 + 200 * (i / columns));
+}
+
+std::string StartXtermsInChinese(Display* dpy, const std::string& imName,
+                                 const std::vector<std::string>& geometries,
+                                 std::vector<std::unique_ptr<CatXterm>>* xterms) {
+  for (const std::string& geometry : geometries) {
+    xterms->push_back(std::make_unique<CatXterm>());
+    if (!xterms->back()->Start(ClientKind::XtermUtf8, imName, geometry))
+      return xterms->back()->Diagnosis();
+  }
+  Sleep(300);
+  for (auto& x : *xterms) {
+    FocusWindow(dpy, x->Win());
+    if (!TypeKeys(dpy, KeysOf("a<Return>"), Pace::Strokes)) return "cannot type into an xterm";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (x->Text().size() < 2 && std::chrono::steady_clock::now() < deadline) Sleep(50);
+    if (x->Text() != "a\n" || x->SaysNoInputMethod())
+      return "an xterm got \"" + Escaped(x->Text()) + "\" for a line of English: " + x->Log();
+  }
+  if (!TypeKeys(dpy, KeysOf("<C-space>"), Pace::Strokes)) return "cannot switch Chinese on";
+  Sleep(300);
+  return "";
+}
+
 }  // namespace kvrtest

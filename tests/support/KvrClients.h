@@ -18,6 +18,7 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,17 @@ class CatXterm {
   Window m_win = None;
   std::string m_diagnosis;
 };
+
+// The geometry of the i-th 36x6 xterm of a grid `columns` wide, 300 by
+// 200 pixels apart.
+std::string XtermGridGeometry(int i, int columns);
+// UTF-8 xterms on kvr (imName), one at each geometry, with Chinese input
+// on: a line of English typed into each ("a", Return: its first letter
+// starts the forwarding of its keys to kvr), then Ctrl+Space in the last.
+// "" on success, else what failed.
+std::string StartXtermsInChinese(Display* dpy, const std::string& imName,
+                                 const std::vector<std::string>& geometries,
+                                 std::vector<std::unique_ptr<CatXterm>>* xterms);
 
 // text (in from, UTF-8 unless said) in the given charset; "" when it does
 // not convert.

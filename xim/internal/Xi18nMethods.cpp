@@ -215,15 +215,13 @@ bool MayGo(XIMS ims, const Xi18nClient* client, const XIMHeldMessage& m) {
          !t.focus_out_ahead(ims, static_cast<uint16_t>(client->connect_id), m.ic);
 }
 
-int64_t NowMs() { return _Xi18nNowMs(); }
-
 // A message that waited for its context's focus longer than it may goes
 // without it, and asks for no reply: the key filter that would answer is
 // off, and each reply waited for held the client's next message a second
 // more. A key sent back so is made good at the focus-in, as a key whose
 // reply was given up (see ReturnedKey).
 bool WaitedTooLong(Xi18nClient* client, XIMHeldMessage& m) {
-  const int64_t now = NowMs();
+  const int64_t now = _Xi18nNowMs();
   if (m.waits_since_ms == 0) m.waits_since_ms = now;
   if (now - m.waits_since_ms < kFocusWaitMs) return false;
   m.needs_focus = false;
@@ -248,7 +246,7 @@ bool WaitedTooLong(Xi18nClient* client, XIMHeldMessage& m) {
 // still waits for the client's keys to stop (see Xi18nClient::last_key_ms).
 bool WaitsForQuiet(const Xi18nClient* client, XIMHeldMessage& m) {
   if (!m.waits_for_quiet) return false;
-  const int64_t now = NowMs();
+  const int64_t now = _Xi18nNowMs();
   if (now - client->last_key_ms >= kQuietMs || now - m.waits_since_ms >= kFocusWaitMs)
     m.waits_for_quiet = false;
   return m.waits_for_quiet;
@@ -268,7 +266,7 @@ int _Xi18nSendInTurn(XIMS ims, uint16_t connect_id, XIMHeldMessage m) {
   }
   // Its wait is counted from now, not from when it comes first among its
   // context's messages: those behind the first waited a second each.
-  if (m.waits_since_ms == 0) m.waits_since_ms = NowMs();
+  if (m.waits_since_ms == 0) m.waits_since_ms = _Xi18nNowMs();
   client->held.push_back(std::move(m));
   _Xi18nSendHeld(ims, connect_id);
   return 1;
@@ -281,7 +279,7 @@ namespace {
 bool GiveUpReplyReadOutOfFocus(Xi18nClient* client) {
   Xi18nClient::ReturnedKey& k = client->returned_key;
   if (!client->sync || !k.unread_out_of_focus || k.ic == 0) return false;
-  if (NowMs() - client->sync_since_ms < kFocusWaitMs) return false;
+  if (_Xi18nNowMs() - client->sync_since_ms < kFocusWaitMs) return false;
   client->sync = 0;
   k.given_up = true;
   return true;
@@ -292,7 +290,7 @@ bool GiveUpReplyReadOutOfFocus(Xi18nClient* client) {
 // holds them a second at most.
 bool GiveUpPacingReply(Xi18nClient* client) {
   if (!client->sync || !client->sync_paces) return false;
-  if (NowMs() - client->sync_since_ms < kFocusWaitMs) return false;
+  if (_Xi18nNowMs() - client->sync_since_ms < kFocusWaitMs) return false;
   client->sync = 0;
   client->sync_paces = false;
   return true;
@@ -310,7 +308,7 @@ void PaceAfter(XIMS ims, Xi18nClient* client, const XIMHeldMessage& m) {
   client = _Xi18nFindClient(Xi18nOf(ims), id);
   if (!client) return;
   client->sync = 1;
-  client->sync_since_ms = NowMs();
+  client->sync_since_ms = _Xi18nNowMs();
   client->sync_paces = true;
 }
 
@@ -340,7 +338,7 @@ void _Xi18nSendHeld(XIMS ims, uint16_t connect_id) {
     client = _Xi18nFindClient(core, connect_id);
     if (client && sent && m.asks_reply) {
       client->sync = 1;
-      client->sync_since_ms = NowMs();
+      client->sync_since_ms = _Xi18nNowMs();
       NoteSent(client, m);
       // Sent while the context is without the focus: read out of focus.
       if (m.key_ic && Contains(client->unfocused_ics, m.key_ic))
@@ -418,7 +416,7 @@ void _Xi18nFocusChanges(XIMS ims, uint16_t connect_id, uint16_t ic_id, bool focu
       k.given_up = false;
       if (sent && !client->sync) {
         client->sync = 1;
-        client->sync_since_ms = NowMs();
+        client->sync_since_ms = _Xi18nNowMs();
       }
     }
   }
