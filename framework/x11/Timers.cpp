@@ -65,7 +65,7 @@ int InitCaret(unsigned long window, int height) {
     e.window = window;
   }
   if (height) g_caretH = height;
-  std::fprintf(stderr, "IntCaret-win=%lu-c=%d-", window, g_caretH);
+  std::fprintf(stderr, "IntCaret-win=%lu-c=%d-\n", window, g_caretH);
   return 1;
 }
 
@@ -105,7 +105,7 @@ unsigned long ClearCaret() {
     e.ticks = 0;
     e.window = 0;
   }
-  std::fprintf(stderr, "ClearCaret--");
+  std::fprintf(stderr, "ClearCaret--\n");
   return old;
 }
 
