@@ -27,9 +27,9 @@ CommitCharset CommitCharsetOfLocale(const char* lang) {
   if (strcasecmp(codeset, "GBK") == 0 || strcasecmp(codeset, "CP936") == 0) {
     return CommitCharset::kGbkSegment;
   }
-  if (strcasecmp(codeset, "Big5") == 0 || strcasecmp(codeset, "Big5-HKSCS") == 0 ||
-      strcasecmp(codeset, "Big5HKSCS") == 0) {
-    return CommitCharset::kBig5Segment;
+  if (strcasecmp(codeset, "Big5") == 0) return CommitCharset::kBig5Segment;
+  if (strcasecmp(codeset, "Big5-HKSCS") == 0 || strcasecmp(codeset, "Big5HKSCS") == 0) {
+    return CommitCharset::kBig5HkscsSegment;
   }
   return CommitCharset::kWide;
 }
@@ -41,11 +41,14 @@ namespace {
 // encoding name, STX, the text.
 constexpr char kGbkSegmentName[] = "GBK-0";
 constexpr char kBig5SegmentName[] = "big5-0";
+constexpr char kBig5HkscsSegmentName[] = "big5hkscs-0";
 constexpr size_t kSegmentMax = 16383;  // the most two 7-bit length bytes count
 // Room for the text of one segment, a whole number of characters.
 constexpr size_t kSegmentTextMax = (kSegmentMax - (sizeof kGbkSegmentName - 1) - 1) & ~size_t{1};
 constexpr size_t kBig5SegmentTextMax =
     (kSegmentMax - (sizeof kBig5SegmentName - 1) - 1) & ~size_t{1};
+constexpr size_t kBig5HkscsSegmentTextMax =
+    (kSegmentMax - (sizeof kBig5HkscsSegmentName - 1) - 1) & ~size_t{1};
 constexpr unsigned short kNoBig5 = 0xA1BC;  // the Big5 box the tables give for "none"
 constexpr unsigned short kGbkBox = 0xA1F5;  // □, whose own Big5 code is that box
 
@@ -86,7 +89,8 @@ bool GbkToGbkSegments(const char* gbk, std::string& out) {
   return whole;
 }
 
-bool GbkToBig5Segments(const char* gbk, Big5OfGbk big5Of, std::string& out, std::string* missing) {
+bool GbkToBig5Segments(const char* gbk, Big5OfGbk big5Of, std::string& out, std::string* missing,
+                       bool hkscs) {
   out.clear();
   if (missing) missing->clear();
   if (!gbk || !big5Of) return false;
@@ -112,9 +116,10 @@ bool GbkToBig5Segments(const char* gbk, Big5OfGbk big5Of, std::string& out, std:
       big5 += static_cast<char>(b >> 8);
       big5 += static_cast<char>(b & 0xFF);
     }
-    for (size_t at = 0; at < big5.size(); at += kBig5SegmentTextMax)
-      AppendSegment(kBig5SegmentName, big5.data() + at,
-                    std::min(kBig5SegmentTextMax, big5.size() - at), out);
+    const char* name = hkscs ? kBig5HkscsSegmentName : kBig5SegmentName;
+    const size_t most = hkscs ? kBig5HkscsSegmentTextMax : kBig5SegmentTextMax;
+    for (size_t at = 0; at < big5.size(); at += most)
+      AppendSegment(name, big5.data() + at, std::min(most, big5.size() - at), out);
     return true;
   });
   if (!whole || !ok) out.clear();

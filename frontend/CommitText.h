@@ -21,10 +21,11 @@
 struct _XDisplay;
 
 enum class CommitCharset {
-  kWide,         // GBK, GB18030, UTF-8 and every other locale
-  kGb2312Only,   // .GB2312, .eucCN (Xlib names a zh_CN client "zh_CN.gb2312")
-  kGbkSegment,   // .GBK, .CP936
-  kBig5Segment,  // .Big5, .Big5-HKSCS: big5-0 extended segments
+  kWide,              // GBK, GB18030, UTF-8 and every other locale
+  kGb2312Only,        // .GB2312, .eucCN (Xlib names a zh_CN client "zh_CN.gb2312")
+  kGbkSegment,        // .GBK, .CP936
+  kBig5Segment,       // .Big5: big5-0 extended segments
+  kBig5HkscsSegment,  // .Big5-HKSCS: big5hkscs-0 extended segments (Big5 is a part of it)
 };
 
 // The form for a client that opened the input method in locale lang (null
@@ -54,11 +55,12 @@ using Big5OfGbk = unsigned short (*)(unsigned short code, unsigned short before2
 // run of double-byte characters turned into Big5 through big5Of (so
 // simplified characters arrive in their traditional form) in big5-0
 // extended segments, which a Big5 client's XmbLookupString and
-// Xutf8LookupString both read. A text with a character that has no Big5
-// code is refused whole: false, out emptied, and *missing (when given)
-// holds the GBK bytes of the first such character.
+// Xutf8LookupString both read; for a Big5-HKSCS client (hkscs) the same
+// codes in big5hkscs-0 segments, the only ones its Xlib reads. A text with a character that has no
+// Big5 code is refused whole: false, out emptied, and *missing (when given) holds the GBK bytes of
+// the first such character.
 bool GbkToBig5Segments(const char* gbk, Big5OfGbk big5Of, std::string& out,
-                       std::string* missing = nullptr);
+                       std::string* missing = nullptr, bool hkscs = false);
 
 // Whether every character of GBK text is ASCII or a GB2312 character.
 bool IsGb2312Text(const char* gbk);

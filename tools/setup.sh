@@ -55,6 +55,7 @@ LOCALES=(
   "zh_CN GB2312"
   "zh_CN.UTF-8 UTF-8"
   "zh_TW BIG5"
+  "zh_HK BIG5-HKSCS"
   "en_US.UTF-8 UTF-8"
 )
 need_gen=0
@@ -65,7 +66,7 @@ for l in "${LOCALES[@]}"; do
   fi
 done
 have=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z')
-for want in zh_cn.gbk zh_cn.gb18030 zh_cn zh_cn.utf8 zh_tw en_us.utf8; do
+for want in zh_cn.gbk zh_cn.gb18030 zh_cn zh_cn.utf8 zh_tw zh_hk.big5hkscs en_us.utf8; do
   grep -qx "$want" <<<"$have" || need_gen=1
 done
 if [ $need_gen -eq 1 ]; then

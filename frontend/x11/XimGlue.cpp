@@ -913,12 +913,13 @@ int SendStrToClient(XIMS im, IMCommitStruct* call_data, const char* text) {
   const auto it = g_connForm.find(call_data->connect_id);
   const CommitCharset form = it == g_connForm.end() ? CommitCharset::kWide : it->second;
   std::string ct;
-  if (form == CommitCharset::kBig5Segment) {
+  if (form == CommitCharset::kBig5Segment || form == CommitCharset::kBig5HkscsSegment) {
     // A Big5 client reads Big5 only: simplified text goes out in the
     // traditional form the traditional output gives, and a text with a
     // character Big5 has no code for is kept back whole, with a beep, rather
     // than reaching the client with holes.
-    if (!GbkToBig5Segments(gbk.c_str(), &EngineBig5Of, ct)) {
+    if (!GbkToBig5Segments(gbk.c_str(), &EngineBig5Of, ct, nullptr,
+                           form == CommitCharset::kBig5HkscsSegment)) {
       EngineDiag("kvr: a character has no Big5 code for the client; nothing sent");
       MessageBeep(0);
       return 0;

@@ -23,7 +23,10 @@ TEST(CommitText, FormOfClientLocale) {
       {"zh_TW.CP936", CommitCharset::kGbkSegment},
       {"zh_TW.Big5", CommitCharset::kBig5Segment},
       {"zh_TW.big5", CommitCharset::kBig5Segment},
-      {"zh_HK.BIG5-HKSCS", CommitCharset::kBig5Segment},
+      {"zh_HK.big5", CommitCharset::kBig5Segment},
+      // Xlib names zh_HK.BIG5-HKSCS "zh_HK.big5hkscs".
+      {"zh_HK.BIG5-HKSCS", CommitCharset::kBig5HkscsSegment},
+      {"zh_HK.big5hkscs", CommitCharset::kBig5HkscsSegment},
       {"zh_TW.eucTW", CommitCharset::kWide},
       {"zh_CN.GB18030", CommitCharset::kWide},
       {"zh_CN.UTF-8", CommitCharset::kWide},
@@ -99,6 +102,17 @@ TEST(CommitText, Big5ClientsGetTheTraditionalFormInBig5Segments) {
     EXPECT_EQ(out, c.bytes) << c.gbk;
     EXPECT_EQ(missing, c.missing) << c.gbk;
   }
+}
+
+// A Big5-HKSCS client's Xlib reads no big5-0 segment (it took every other
+// character of one), only big5hkscs-0: the same Big5 codes go out under
+// that name.
+TEST(CommitText, HkscsClientsGetBig5InBig5HkscsSegments) {
+  std::string out;
+  ASSERT_TRUE(GbkToBig5Segments("a\xD6\xD0\xB9\xFA", &TestBig5Of, out, nullptr, true));
+  // 中国 -> 中國: 11 + 1 + 4 bytes counted.
+  EXPECT_EQ(out, std::string("a\x1b%/2\x80\x90"
+                             "big5hkscs-0\x02\xA4\xA4\xB0\xEA"));
 }
 
 TEST(CommitText, Big5ToGbk) {

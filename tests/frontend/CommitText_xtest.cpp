@@ -63,31 +63,40 @@ TEST_F(CommitTextX, TraditionalOutputArrivesAsTheChosenCharacters) {
 }
 
 // What a Big5 client reads from its form with either lookup: the Big5 text
-// for XmbLookupString, its UTF-8 for Xutf8LookupString.
+// for XmbLookupString, its UTF-8 for Xutf8LookupString. A Big5-HKSCS
+// client's form names its segments big5hkscs-0: its Xlib read the big5-0
+// of the Big5 clients as other characters (我們臺灣 came as 我台).
 TEST_F(CommitTextX, ABig5ClientReadsItsForm) {
   // 中国 with 国 given its traditional code, as the engine's table does.
   auto big5Of = [](unsigned short code, unsigned short, unsigned short, unsigned short,
                    unsigned short) -> unsigned short {
     return code == 0xD6D0 ? 0xA4A4 : code == 0xB9FA ? 0xB0EA : 0xA1BC;
   };
-  std::string ct;
-  ASSERT_TRUE(GbkToBig5Segments("a\xD6\xD0\xB9\xFA", big5Of, ct));
-  ASSERT_NE(std::setlocale(LC_CTYPE, "zh_TW.Big5"), nullptr);
-  ASSERT_TRUE(XSupportsLocale());
-  for (bool asUtf8 : {false, true}) {
-    XTextProperty prop{};
-    prop.value = reinterpret_cast<unsigned char*>(const_cast<char*>(ct.data()));
-    prop.encoding = XInternAtom(dpy, "COMPOUND_TEXT", False);
-    prop.format = 8;
-    prop.nitems = ct.size();
-    char** list = nullptr;
-    int count = 0;
-    const int r = asUtf8 ? Xutf8TextPropertyToTextList(dpy, &prop, &list, &count)
-                         : XmbTextPropertyToTextList(dpy, &prop, &list, &count);
-    ASSERT_EQ(r, 0) << asUtf8;
-    ASSERT_EQ(count, 1);
-    EXPECT_EQ(std::string(list[0]), asUtf8 ? "a\xE4\xB8\xAD\xE5\x9C\x8B" : "a\xA4\xA4\xB0\xEA");
-    XFreeStringList(list);
+  struct Case {
+    const char* locale;
+    bool hkscs;
+  } const cases[] = {{"zh_TW.Big5", false}, {"zh_HK.BIG5-HKSCS", true}};
+  for (const Case& c : cases) {
+    std::string ct;
+    ASSERT_TRUE(GbkToBig5Segments("a\xD6\xD0\xB9\xFA", big5Of, ct, nullptr, c.hkscs));
+    ASSERT_NE(std::setlocale(LC_CTYPE, c.locale), nullptr) << c.locale;
+    ASSERT_TRUE(XSupportsLocale()) << c.locale;
+    for (bool asUtf8 : {false, true}) {
+      XTextProperty prop{};
+      prop.value = reinterpret_cast<unsigned char*>(const_cast<char*>(ct.data()));
+      prop.encoding = XInternAtom(dpy, "COMPOUND_TEXT", False);
+      prop.format = 8;
+      prop.nitems = ct.size();
+      char** list = nullptr;
+      int count = 0;
+      const int r = asUtf8 ? Xutf8TextPropertyToTextList(dpy, &prop, &list, &count)
+                           : XmbTextPropertyToTextList(dpy, &prop, &list, &count);
+      ASSERT_EQ(r, 0) << c.locale << " " << asUtf8;
+      ASSERT_EQ(count, 1);
+      EXPECT_EQ(std::string(list[0]), asUtf8 ? "a\xE4\xB8\xAD\xE5\x9C\x8B" : "a\xA4\xA4\xB0\xEA")
+          << c.locale;
+      XFreeStringList(list);
+    }
   }
 }
 

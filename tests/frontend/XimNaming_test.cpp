@@ -31,7 +31,8 @@ TEST(XimNaming, LocaleList) {
   const std::string base(XimLocaleList(""));
   EXPECT_EQ(base,
             "zh_CN.GB18030,zh_CN.GBK,zh_CN.GB2312,zh_CN,zh_CN.UTF8,zh_CN.eucCN,zh_CN.UTF-8,"
-            "en_US.UTF8,en_US.UTF-8,zh_TW.Big5,zh_TW,zh_TW.eucTW,zh_TW.UTF8,zh_TW.UTF-8");
+            "en_US.UTF8,en_US.UTF-8,zh_TW.Big5,zh_TW,zh_TW.eucTW,zh_TW.UTF8,zh_TW.UTF-8,"
+            "zh_HK.big5hkscs,zh_HK.UTF-8,zh_HK");
   struct Case {
     const char* sys;
     const char* added;
