@@ -82,6 +82,10 @@ const Case kCases[] = {
     // A Big5 xterm gets simplified output in its traditional form, whole.
     {"SimplifiedIntoABig5Xterm", ClientKind::XtermBig5,
      "<C-space>zhongguo<space>women<space><C-space>", "中國我們", "", nullptr},
+    // A Hong Kong (Big5-HKSCS) xterm connects and gets the same, in the
+    // segments its Xlib reads.
+    {"SimplifiedIntoABig5HkscsXterm", ClientKind::XtermBig5Hkscs,
+     "<C-space>zhongguo<space>women<space><C-space>", "中國我們", "", nullptr},
     // Shift with a key while keys are typed: the keys' first candidate goes
     // first, then the key's character (full width and Chinese punctuation
     // by default).

@@ -38,6 +38,7 @@ const char* LocaleOf(ClientKind kind) {
     case ClientKind::XtermUtf8: return "zh_CN.UTF-8";
     case ClientKind::XtermGbk: return "zh_CN.GBK";
     case ClientKind::XtermBig5: return "zh_TW.Big5";
+    case ClientKind::XtermBig5Hkscs: return "zh_HK.BIG5-HKSCS";
     case ClientKind::TkEntry: return "zh_CN.UTF-8";
     case ClientKind::GtkEntry: return "zh_CN.UTF-8";
   }
@@ -360,6 +361,7 @@ const char* ClientName(ClientKind kind) {
     case ClientKind::XtermUtf8: return "XtermUtf8";
     case ClientKind::XtermGbk: return "XtermGbk";
     case ClientKind::XtermBig5: return "XtermBig5";
+    case ClientKind::XtermBig5Hkscs: return "XtermBig5Hkscs";
     case ClientKind::TkEntry: return "TkEntry";
     case ClientKind::GtkEntry: return "GtkEntry";
   }
@@ -372,6 +374,7 @@ const char* ClientCharset(ClientKind kind) {
     case ClientKind::XtermGbk: return "GBK";
     case ClientKind::XlibGb2312: return "GB2312";
     case ClientKind::XtermBig5: return "BIG5";
+    case ClientKind::XtermBig5Hkscs: return "BIG5-HKSCS";
     default: return "UTF-8";
   }
 }
@@ -389,7 +392,8 @@ Typed TypeInto(ClientKind kind, const std::string& imName, const std::string& sc
     case ClientKind::XlibGb2312: return TypeIntoXlib(kind, imName, keys, pace);
     case ClientKind::XtermUtf8:
     case ClientKind::XtermGbk:
-    case ClientKind::XtermBig5: return TypeIntoXterm(kind, imName, keys, pace);
+    case ClientKind::XtermBig5:
+    case ClientKind::XtermBig5Hkscs: return TypeIntoXterm(kind, imName, keys, pace);
     case ClientKind::TkEntry: return TypeIntoTk(imName, keys, pace);
     case ClientKind::GtkEntry: return TypeIntoGtk(imName, keys, pace);
   }

@@ -36,7 +36,8 @@ enum class ClientKind {
   XtermGbk,
   TkEntry,
   GtkEntry,
-  XtermBig5,  // LANG=zh_TW.Big5
+  XtermBig5,       // LANG=zh_TW.Big5
+  XtermBig5Hkscs,  // LANG=zh_HK.BIG5-HKSCS
 };
 
 // "XlibGbk", ... for test names and messages.
