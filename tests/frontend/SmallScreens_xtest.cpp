@@ -174,7 +174,7 @@ TEST_P(SmallScreens, EveryDialogAndMenuOnTheScreenWithItsButtonsAtHand) {
     CheckOnScreen(dpy, c, editor, "character_order");
     ScreenDialog(editor, 320, 232).Click(dpy, 287, 217);  // Cancel
     ASSERT_TRUE(WaitWinGone(dpy, editor.w)) << "the editor's Cancel did not close it";
-    od.Click(dpy, 192, 45);  // Key 1 selects like key 2
+    od.Click(dpy, 192, 45);   // Key 1 selects like key 2
     od.Click(dpy, 247, 247);  // OK
     ASSERT_TRUE(WaitWinGone(dpy, opts.w)) << "the options' OK did not close them";
     std::string saved;
@@ -200,8 +200,8 @@ TEST_P(SmallScreens, EveryDialogAndMenuOnTheScreenWithItsButtonsAtHand) {
   // The word search from the main menu (fourth row from its end); Cancel.
   {
     AfterAMenu();
-    const ScreenWin find = kvrtest::OpenFromBarMenu(dpy, bar, kMainCellX,
-                                                    {XK_End, XK_Up, XK_Up, XK_Up}, 300, 200);
+    const ScreenWin find =
+        kvrtest::OpenFromBarMenu(dpy, bar, kMainCellX, {XK_End, XK_Up, XK_Up, XK_Up}, 300, 200);
     ASSERT_NE(find.w, None) << "no word search dialog";
     kvrtest::WaitDrawn(dpy, find, 6);
     CheckOnScreen(dpy, c, find, "word_search");
@@ -248,18 +248,16 @@ TEST_P(SmallScreens, EveryDialogAndMenuOnTheScreenWithItsButtonsAtHand) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, SmallScreens,
-    ::testing::Values(Case{1024, 600, "english", "ChnUI=0\n", false},
-                      Case{1024, 600, "simplified", "ChnUI=1\n", false},
-                      Case{1024, 600, "traditional", "", true},
-                      Case{800, 600, "english", "ChnUI=0\n", false},
-                      Case{800, 600, "simplified", "ChnUI=1\n", false},
-                      Case{800, 600, "traditional", "", true},
-                      Case{640, 480, "english", "ChnUI=0\n", false},
-                      Case{640, 480, "simplified", "ChnUI=1\n", false},
-                      Case{640, 480, "traditional", "", true}),
-    [](const ::testing::TestParamInfo<Case>& info) {
-      std::string n = Name(info.param);
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Screens, SmallScreens,
+                         ::testing::Values(Case{1024, 600, "english", "ChnUI=0\n", false},
+                                           Case{1024, 600, "simplified", "ChnUI=1\n", false},
+                                           Case{1024, 600, "traditional", "", true},
+                                           Case{800, 600, "english", "ChnUI=0\n", false},
+                                           Case{800, 600, "simplified", "ChnUI=1\n", false},
+                                           Case{800, 600, "traditional", "", true},
+                                           Case{640, 480, "english", "ChnUI=0\n", false},
+                                           Case{640, 480, "simplified", "ChnUI=1\n", false},
+                                           Case{640, 480, "traditional", "", true}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return Name(info.param);
+                         });
