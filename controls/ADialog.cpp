@@ -68,27 +68,85 @@ int ADialog::Create(unsigned long id, AWnd* parent) {
   return Create();
 }
 
+namespace {
+
+// The smallest UI font a dialog is drawn with to fit on the screen, in
+// pixels: below it the shipped font's Chinese characters lose strokes.
+constexpr int kMinDlgFontPx = 15;
+
+// The text cell of the UI font sets the controls draw with.
+int UICellHeight(const CFont& gbk, const CFont& big5) {
+  return std::max(gbk.m_nHeight, GetUILanguage() == kUILangBig5 ? big5.m_nHeight : 0);
+}
+
+}  // namespace
+
+ADialog::Shrunk ADialog::ShrinkToFit(CSize units, int captionH, CSize work, int h, int ctrlH,
+                                     int cellH) {
+  Shrunk best;
+  // A font's text cell is at least its pixel size: start at the size whose
+  // cell could take a unit that fits, and go down until the dialog fits.
+  const int target = dlglayout::TenthsToFit(units, captionH, work);
+  for (int px = std::min(target, cellH - 1); px >= kMinDlgFontPx; --px) {
+    const UIFontPair* fonts = UIFontsAtSize(px);
+    if (!fonts) continue;
+    const int cell = UICellHeight(fonts->gbk, fonts->big5);
+    if (cell <= 0 || cell >= cellH) continue;
+    Shrunk s;
+    s.fonts = fonts;
+    s.h = dlglayout::ScaledFontHeight(h, cellH, cell);
+    s.tenths = dlglayout::UnitTenths(s.h, cell);
+    s.ctrlFontH = dlglayout::ScaledFontHeight(ctrlH, cellH, cell);
+    best = s;
+    if (dlglayout::FitsOn(dlglayout::DlgWindowSize(units, s.tenths, captionH), work)) break;
+  }
+  return best;
+}
+
 int ADialog::Create() {
   if (!GetResDlg(m_nDlgID)) return -999;
   const CWinApp* app = uniqueAFCAppPointer;
   const int appDefault = app ? app->GetDefaultFontHeight() : 16;
-  const int h = dlglayout::DlgFontHeight(m_dlgTmpl.m_fontSize, gScrnVertRes, appDefault);
-  m_nFontH = h;
-  // The text cell of the fonts the controls draw with.
-  const int cellH = std::max(diplayUIFont.m_nHeight,
-                             GetUILanguage() == kUILangBig5 ? diplayUIFontFan.m_nHeight : 0);
+  int h = dlglayout::DlgFontHeight(m_dlgTmpl.m_fontSize, gScrnVertRes, appDefault);
+  // The text cell of the fonts the controls draw with (those the program
+  // started with, also inside a dialog drawn smaller).
+  const UIFontPair& startUp = StartUpUIFonts();
+  const int cellH = UICellHeight(startUp.gbk, startUp.big5);
   // A dialog without controls (a picture window) keeps whole pixels.
-  m_nUnitTenths = dlglayout::UnitTenths(h, m_dlgTmpl.m_ctrls.GetCount() > 0 ? cellH : 0);
-  const CSize client = dlglayout::MinSize(dlglayout::UnitsAt(m_dlgTmpl.m_size, m_nUnitTenths));
+  const bool hasCtrls = m_dlgTmpl.m_ctrls.GetCount() > 0;
+  m_nUnitTenths = dlglayout::UnitTenths(h, hasCtrls ? cellH : 0);
   m_nCaptionH = GetDlgCaptionH();
-  const int W = client.cx + 6;
-  const int H = m_nCaptionH + client.cy + 6;
   CRect work;
   GetWindowsWorkArea(&work);
-  // Centred; a dialog larger than the screen keeps its caption and its
-  // top-left controls on it.
-  const CPoint centre = dlglayout::Centre(work.Width(), work.Height(), W, H);
-  const CPoint at(work.left + std::max(0, centre.x), work.top + std::max(0, centre.y));
+  const CSize workSize(work.Width(), work.Height());
+  m_nCtrlFontH = 0;
+  m_fontOverride.reset();
+  if (hasCtrls &&
+      !dlglayout::FitsOn(dlglayout::DlgWindowSize(m_dlgTmpl.m_size, m_nUnitTenths, m_nCaptionH),
+                         workSize)) {
+    // Too large for the screen (its buttons would be out of reach): the
+    // same layout with a smaller font, fewer pixels a unit.
+    const Shrunk s =
+        ShrinkToFit(m_dlgTmpl.m_size, m_nCaptionH, workSize, h, GetDefaultFontHeight(), cellH);
+    if (s.fonts) {
+      h = s.h;
+      m_nUnitTenths = s.tenths;
+      m_nCtrlFontH = s.ctrlFontH;
+      m_fontOverride = std::make_unique<UIFontOverride>(*s.fonts);
+    }
+  }
+  // Opened from a dialog drawn smaller, one that fits takes the start-up
+  // fonts again.
+  if (!m_fontOverride && hasCtrls && UIFontsOverridden())
+    m_fontOverride = std::make_unique<UIFontOverride>(startUp);
+  m_nFontH = h;
+  const CSize client = dlglayout::MinSize(dlglayout::UnitsAt(m_dlgTmpl.m_size, m_nUnitTenths));
+  const int W = client.cx + 6;
+  const int H = m_nCaptionH + client.cy + 6;
+  // Centred; a dialog larger than the screen keeps its left side on it, and
+  // its controls down to the bottom ones (its buttons) while only its title
+  // bar need go above the screen, else its top.
+  const CPoint at = dlglayout::PlaceOn(work, CSize(W, H), m_nCaptionH + 3);
   m_rcWin = CRect(at.x, at.y, at.x + W, at.y + H);
   m_szWin = CSize(W, H);
   m_szClient = client;
@@ -96,7 +154,10 @@ int ADialog::Create() {
   m_strText = m_dlgTmpl.m_caption;
   m_bQuit = 0;
   const unsigned long win = CreateWin(0, 0, m_rcWin, 0, nullptr, this, m_nDlgID, this);
-  if (!win) return 0;
+  if (!win) {
+    m_fontOverride.reset();
+    return 0;
+  }
   m_hWnd = win;
   SetWinPos(win, at.x, at.y, 0, 0, kSwpKeepSize | kSwpShow, 0, 0);
   bool groupOpen = false;
@@ -186,6 +247,8 @@ void ADialog::BuildCtrl(const typCtrl& rec, int h, bool& groupOpen) {
     default: break;
   }
   CreateAs(ctrl.get(), at.x, at.y, size.cx, size.cy, rec.m_text, this, rec.m_id);
+  // In a dialog drawn smaller, the characters' cells are smaller too.
+  if (m_nCtrlFontH > 0) ctrl->m_nFontH = m_nCtrlFontH;
   if ((rec.m_type == kCtrlPushButton || rec.m_type == kCtrlProgressBar) &&
       (rec.m_style & kCtrlStyleHidden) && ctrl->m_hWnd) {
     ShowWin(0, ctrl->m_hWnd);
@@ -215,6 +278,8 @@ int ADialog::Destroy() {
     for (AWnd* ctrl : m_arrCtrls) ctrl->Destroy();
   }
   m_arrCtrls.clear();
+  // The start-up font again, for what is drawn after the dialog.
+  m_fontOverride.reset();
   return 1;
 }
 

@@ -4,7 +4,9 @@
 //
 // Building (ADialog.cpp): the dialog's font height from the template font,
 // dialog units to pixels at h / 8, minimum sizes, a title bar, centring on
-// the screen, one control class per template type, radio groups. Running
+// the screen, one control class per template type, radio groups. A dialog
+// with controls that would not fit on the screen is built and drawn with a
+// smaller UI font (fewer pixels a dialog unit) for as long as it exists. Running
 // (ADialogRun.cpp): the modal loop, keyboard focus and tab stops, Return and
 // the default button, radio groups, the exchange of control values with
 // member variables, the notification path from the controls (CtrlEvProc),
@@ -25,9 +27,12 @@
 #include "base/CDWordArray.h"
 #include "controls/DlgTemplate.h"
 #include "framework/AWnd.h"
+#include "framework/CFont.h"
 #include "framework/ModalHosts.h"
 
 class ACtrl;
+class UIFontOverride;
+struct UIFontPair;
 
 class ADialog : public AWnd, public IDialogHost {
  public:
@@ -146,6 +151,7 @@ class ADialog : public AWnd, public IDialogHost {
   int m_nRadioGrp = 1000;                // last radio group number given
   std::map<int, int> m_mapRadio;         // radio control id -> group number
   int m_nUnitTenths = 20;                // tenths of a pixel a dialog unit takes (DlgLayout.h)
+  int m_nCtrlFontH = 0;                  // controls' font height once built; 0: the default
   std::map<int, int> m_mapReturnBtns;    // field id -> the button Return in it presses
   std::map<int, AWnd*> m_mapCtrls;       // borrowed: control id -> object
   std::map<int, std::vector<int>> m_mapGroups;  // group number -> radio ids, template order
@@ -161,5 +167,16 @@ class ADialog : public AWnd, public IDialogHost {
   int OnButtonRelease(XEvent* event);
   int OnMotion(XEvent* event);
 
+  // Picks the smaller UI font for a dialog of these units that does not fit
+  // on a work area of that size (h the dialog's font height, ctrlH the
+  // controls'); the layout it gives (null fonts: no smaller font is had).
+  struct Shrunk {
+    const UIFontPair* fonts = nullptr;
+    int h = 0, tenths = 0, ctrlFontH = 0;
+  };
+  static Shrunk ShrinkToFit(CSize units, int captionH, CSize work, int h, int ctrlH, int cellH);
+
   std::vector<std::unique_ptr<ACtrl>> m_ownedCtrls;  // every control Create made
+  // The smaller UI font in force from Create to Destroy, when one is.
+  std::unique_ptr<UIFontOverride> m_fontOverride;
 };

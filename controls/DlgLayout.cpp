@@ -25,6 +25,25 @@ CPoint UnitsAt(CPoint units, int tenths) {
   return CPoint(units.x * tenths / 10, units.y * tenths / 10);
 }
 
+int ScaledFontHeight(int h, int cell, int smallCell) {
+  if (cell <= 0) return h;
+  return std::max((h * smallCell + cell - 1) / cell, 1);
+}
+
+CSize DlgWindowSize(CSize units, int tenths, int captionH) {
+  const CSize client = MinSize(UnitsAt(units, tenths));
+  return CSize(client.cx + 6, captionH + client.cy + 6);
+}
+
+bool FitsOn(CSize win, CSize work) { return win.cx <= work.cx && win.cy <= work.cy; }
+
+int TenthsToFit(CSize units, int captionH, CSize work) {
+  int tenths = 1000;
+  if (units.cx > 0) tenths = std::min(tenths, (work.cx - 6) * 10 / units.cx);
+  if (units.cy > 0) tenths = std::min(tenths, (work.cy - 6 - captionH) * 10 / units.cy);
+  return std::max(tenths, 1);
+}
+
 CSize MinSize(CSize size) {
   return CSize(size.cx <= 1 ? 90 : size.cx, size.cy <= 2 ? 100 : size.cy);
 }
@@ -32,6 +51,14 @@ CSize MinSize(CSize size) {
 int SingleLineEditHeight(int h) { return static_cast<int>(h * 1.3 + 6.0); }
 
 CPoint Centre(int sw, int sh, int w, int h) { return CPoint((sw - w) / 2, (sh - h) / 2); }
+
+CPoint PlaceOn(const CRect& work, CSize win, int titleH) {
+  const CPoint c = Centre(work.Width(), work.Height(), win.cx, win.cy);
+  const int x = work.left + std::max(0, c.x);
+  const int over = win.cy - work.Height();
+  const int y = over <= 0 ? work.top + c.y : over <= titleH ? work.top - over : work.top;
+  return CPoint(x, y);
+}
 
 ChkGeom CheckBox(int h) {
   ChkGeom g;

@@ -22,12 +22,30 @@ int UnitTenths(int h, int cellH);
 // Dialog units to pixels at that many tenths of a pixel a unit, truncated.
 CSize UnitsAt(CSize units, int tenths);
 CPoint UnitsAt(CPoint units, int tenths);
+// The dialog font height of a dialog drawn with a font whose text cell is
+// smallCell instead of cell: h scaled by smallCell / cell, rounded up, so
+// that what follows h (list rows and fields of h x 1.3) still holds a cell.
+int ScaledFontHeight(int h, int cell, int smallCell);
+// The window of a dialog of that many dialog units at tenths of a pixel a
+// unit under a title bar captionH tall: its client area (MinSize) plus the
+// frame and the title bar.
+CSize DlgWindowSize(CSize units, int tenths, int captionH);
+// Whether a W x H window lies wholly on a work area of that size.
+bool FitsOn(CSize win, CSize work);
+// The largest tenths of a pixel a unit at which a dialog of that many
+// units fits on the work area (at least 1).
+int TenthsToFit(CSize units, int captionH, CSize work);
 // A width of 1 or less becomes 90, a height of 2 or less 100.
 CSize MinSize(CSize size);
 // Height of a single-line edit control: h x 1.3 + 6, truncated.
 int SingleLineEditHeight(int h);
 // Centres a w x h window on a screen of sw x sh.
 CPoint Centre(int sw, int sh, int w, int h);
+// Where a dialog of that size goes on the work area: centred when it fits;
+// wider than the work area, at its left edge; taller, with its bottom on
+// the work area's bottom as long as no more than its title bar (titleH)
+// goes above the top, else at the top.
+CPoint PlaceOn(const CRect& work, CSize win, int titleH);
 
 // A check box of window height h: its sunken box (q, t, s, s) and the x of
 // its caption.

@@ -57,6 +57,33 @@ extern CFont diplayUIFontFan;  // Big5
 // once.
 int CreateUIFonts(int, int* gbTries, int* big5Tries);
 
+// The two UI font sets at a pixel size other than the start-up one, for a
+// dialog drawn smaller so that it fits on a small screen. Made once per size
+// (in the locales CreateUIFonts tries) and kept until the process ends; null
+// when either set cannot be made at that size.
+struct UIFontPair {
+  CFont gbk, big5;
+};
+const UIFontPair* UIFontsAtSize(int pixels);
+// The start-up sets (diplayUIFont, diplayUIFontFan as CreateUIFonts made
+// them), also while a UIFontOverride is in force.
+const UIFontPair& StartUpUIFonts();
+// Whether a UIFontOverride is in force.
+bool UIFontsOverridden();
+// Draws everything with the given pair instead of the start-up sets
+// (diplayUIFont, diplayUIFontFan) while the object lives; scopes nest and
+// must end in the reverse order they began.
+class UIFontOverride {
+ public:
+  explicit UIFontOverride(const UIFontPair& fonts);
+  ~UIFontOverride();
+  UIFontOverride(const UIFontOverride&) = delete;
+  UIFontOverride& operator=(const UIFontOverride&) = delete;
+
+ private:
+  CFont m_savedGbk, m_savedBig5;
+};
+
 // Whether a list of charset names (", " between them) holds a Chinese one
 // (GB2312, GBK, GB18030, Big5, CNS 11643).
 bool HasChineseCharset(const std::string& charsets);

@@ -165,6 +165,22 @@ CSize CShowKeymap::FittedSize() const {
   return CSize(pic.cx + 2 * kFrame, m_nCaptionH + pic.cy + 2 * kFrame);
 }
 
+void CShowKeymap::FitPictureTo(const CRect& work) {
+  if (!m_pPicture) return;
+  const CSize pic = afc::x11::ImageSize(m_pPicture);
+  const int roomW = work.Width() - 2 * kFrame, roomH = work.Height() - m_nCaptionH - 2 * kFrame;
+  if (pic.cx <= 0 || pic.cy <= 0 || roomW <= 0 || roomH <= 0) return;
+  if (pic.cx <= roomW && pic.cy <= roomH) return;
+  // The same scale on both axes: the side with less room sets it.
+  const bool byWidth = static_cast<long>(roomW) * pic.cy <= static_cast<long>(roomH) * pic.cx;
+  const int w = byWidth ? roomW : static_cast<int>(static_cast<long>(pic.cx) * roomH / pic.cy);
+  const int h = byWidth ? static_cast<int>(static_cast<long>(pic.cy) * roomW / pic.cx) : roomH;
+  if (XImage* shrunk = afc::x11::ShrinkImage(m_pPicture, std::max(w, 1), std::max(h, 1))) {
+    afc::x11::DestroyImage(m_pPicture);
+    m_pPicture = shrunk;
+  }
+}
+
 void CShowKeymap::AtDraw(XEvent* expose) {
   if (!m_hWnd) return;
   GC gc = GetGC(m_hWnd);

@@ -55,6 +55,9 @@ class CShowKeymap : public ADialog {
   // The window's size that holds its picture below the title bar within
   // the frame; the template's size when there is no picture.
   CSize FittedSize() const;
+  // Shrinks a picture whose window would not fit on the work area, keeping
+  // its proportions, so that the window does.
+  void FitPictureTo(const CRect& work);
   // Paints the exposed part: the picture below the title bar, the rest in
   // the window's background colour.
   void AtDraw(XEvent* expose);

@@ -7,6 +7,8 @@
 #include <clocale>
 #include <cstdio>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,13 +66,19 @@ constexpr LocaleTry kBig5Locales[] = {{"zh_TW.Big5", 0}, {"zh_TW", 0}, {"zh_TW.e
 
 // Two patterns: the family's medium regular font of that pixel size in any
 // charset, and any family's at that size whose charset registry is the
-// locale name.
-std::string PatternList(const char* family, int size, const char* locale) {
+// locale name. With latinFirst, the shipped scalable family's Latin-1 font
+// comes before them: the bitmap fixed fonts come in a few sizes only, and
+// one scaled to another size keeps letters too wide for it.
+std::string PatternList(const char* family, int size, const char* locale, bool latinFirst) {
   char base[256];
   std::snprintf(base, sizeof base, "-*-%s-medium-r-normal--%d-*-*-*-*-*-*-*,-*-*", family, size);
   char list[512];
   std::snprintf(list, sizeof list, "%s-medium-r-normal--%d-*-*-*-*-*-%s-*", base, size, locale);
-  return list;
+  if (!latinFirst) return list;
+  char latin[128];
+  std::snprintf(latin, sizeof latin,
+                "-*-wenquanyi zen hei-medium-r-normal--%d-*-*-*-*-*-iso8859-1,", size);
+  return latin + std::string(list);
 }
 
 // Tries the locales in order (skipping those the C library refuses) with
@@ -79,7 +87,7 @@ std::string PatternList(const char* family, int size, const char* locale) {
 // made when they include a Chinese one, or, when none was made, those of
 // the last attempt that lacked a Chinese one.
 int SearchFontSet(CFont& font, const LocaleTry* tries, int n, int defaultHeight,
-                  std::string* chineseMissing) {
+                  std::string* chineseMissing, bool latinFirst = false) {
   g_searching = true;
   struct Done {
     ~Done() { g_searching = false; }
@@ -90,7 +98,8 @@ int SearchFontSet(CFont& font, const LocaleTry* tries, int n, int defaultHeight,
     if (!std::setlocale(LC_CTYPE, tries[i].name)) continue;
     const int size = tries[i].size ? tries[i].size : defaultHeight;
     for (const char* family : {"fixed", "courier"}) {
-      const int made = font.Create(dsply, PatternList(family, size, tries[i].name).c_str());
+      const int made =
+          font.Create(dsply, PatternList(family, size, tries[i].name, latinFirst).c_str());
       const std::string& missing = font.MissingCharsets();
       if (made) {
         *chineseMissing = HasChineseCharset(missing) ? missing : std::string();
@@ -259,6 +268,64 @@ int CreateUIFonts(int, int* gbTries, int* big5Tries) {
   // start) must not run in whichever locale the search tried last.
   std::setlocale(LC_CTYPE, saved.c_str());
   return result;
+}
+
+const UIFontPair* UIFontsAtSize(int pixels) {
+  static std::map<int, std::unique_ptr<UIFontPair>> made;
+  auto it = made.find(pixels);
+  if (it != made.end()) return it->second.get();
+  std::unique_ptr<UIFontPair> pair;
+  if (dsply && pixels > 0) {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = current ? current : "C";
+    // The locales CreateUIFonts tries, at this size.
+    const bool installer = uniqueAFCAppPointer && !uniqueAFCAppPointer->m_bImeUI;
+    std::vector<LocaleTry> gbk(std::begin(kGbkLocales) + (installer ? 1 : 0),
+                               std::end(kGbkLocales));
+    std::vector<LocaleTry> big5(std::begin(kBig5Locales), std::end(kBig5Locales));
+    for (LocaleTry& t : gbk) t.size = pixels;
+    for (LocaleTry& t : big5) t.size = pixels;
+    pair = std::make_unique<UIFontPair>();
+    std::string missing;
+    if (!SearchFontSet(pair->gbk, gbk.data(), static_cast<int>(gbk.size()), pixels, &missing,
+                       true) ||
+        !SearchFontSet(pair->big5, big5.data(), static_cast<int>(big5.size()), pixels, &missing,
+                       true))
+      pair.reset();
+    std::setlocale(LC_CTYPE, saved.c_str());
+  }
+  const UIFontPair* result = pair.get();
+  made[pixels] = std::move(pair);
+  return result;
+}
+
+namespace {
+int g_overrides = 0;   // UIFontOverride objects alive
+UIFontPair g_startUp;  // the sets before the first of them
+}  // namespace
+
+const UIFontPair& StartUpUIFonts() {
+  if (!g_overrides) {
+    g_startUp.gbk = diplayUIFont;
+    g_startUp.big5 = diplayUIFontFan;
+  }
+  return g_startUp;
+}
+
+bool UIFontsOverridden() { return g_overrides > 0; }
+
+UIFontOverride::UIFontOverride(const UIFontPair& fonts)
+    : m_savedGbk(diplayUIFont), m_savedBig5(diplayUIFontFan) {
+  if (!g_overrides) StartUpUIFonts();
+  ++g_overrides;
+  diplayUIFont = fonts.gbk;
+  diplayUIFontFan = fonts.big5;
+}
+
+UIFontOverride::~UIFontOverride() {
+  diplayUIFont = m_savedGbk;
+  diplayUIFontFan = m_savedBig5;
+  --g_overrides;
 }
 
 int DeleteUIFonts(int) { return 1; }

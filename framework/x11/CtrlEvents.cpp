@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+
 #include "framework/AfcKernel.h"
 
 namespace afc {
@@ -126,6 +128,59 @@ CSize ImageSize(const XImage* image) {
 
 void DestroyImage(XImage* image) {
   if (image) XDestroyImage(image);
+}
+
+namespace {
+
+// The shift and width of a colour field of a pixel.
+struct Field {
+  int shift = 0;
+  unsigned long mask = 0;  // the field's bits, shifted down
+};
+Field FieldOf(unsigned long mask) {
+  Field f;
+  if (!mask) return f;
+  while (!(mask & 1UL)) {
+    mask >>= 1;
+    ++f.shift;
+  }
+  f.mask = mask;
+  return f;
+}
+
+}  // namespace
+
+XImage* ShrinkImage(XImage* image, int width, int height) {
+  if (!image || width <= 0 || height <= 0 || width > image->width || height > image->height)
+    return nullptr;
+  XImage* out = XSubImage(image, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  if (!out) return nullptr;
+  const Field fields[3] = {FieldOf(image->red_mask), FieldOf(image->green_mask),
+                           FieldOf(image->blue_mask)};
+  const bool colourFields = fields[0].mask && fields[1].mask && fields[2].mask;
+  const long sw = image->width, sh = image->height;
+  for (long y = 0; y < height; ++y) {
+    const long y0 = y * sh / height, y1 = std::max((y + 1) * sh / height, y0 + 1);
+    for (long x = 0; x < width; ++x) {
+      const long x0 = x * sw / width, x1 = std::max((x + 1) * sw / width, x0 + 1);
+      if (!colourFields) {
+        XPutPixel(out, static_cast<int>(x), static_cast<int>(y),
+                  XGetPixel(image, static_cast<int>(x0), static_cast<int>(y0)));
+        continue;
+      }
+      unsigned long sum[3] = {0, 0, 0};
+      for (long v = y0; v < y1; ++v)
+        for (long u = x0; u < x1; ++u) {
+          const unsigned long p = XGetPixel(image, static_cast<int>(u), static_cast<int>(v));
+          for (int c = 0; c < 3; ++c) sum[c] += (p >> fields[c].shift) & fields[c].mask;
+        }
+      const unsigned long n = static_cast<unsigned long>((x1 - x0) * (y1 - y0));
+      unsigned long pixel = 0;
+      for (int c = 0; c < 3; ++c) pixel |= ((sum[c] + n / 2) / n) << fields[c].shift;
+      XPutPixel(out, static_cast<int>(x), static_cast<int>(y), pixel);
+    }
+  }
+  return out;
 }
 
 }  // namespace x11

@@ -73,6 +73,11 @@ void DrawOutline(unsigned long window, GC gc, int x, int y, int w, int h);
 CSize ImageSize(const XImage* image);
 // Frees an image the caller owns (XDestroyImage); null does nothing.
 void DestroyImage(XImage* image);
+// A copy of image shrunk to width by height (each no larger than the
+// image's), each pixel the average of the pixels it covers (nearest pixel
+// when the image's pixels are not colour fields); the caller owns it. Null
+// for null or when the copy cannot be had.
+XImage* ShrinkImage(XImage* image, int width, int height);
 
 }  // namespace x11
 }  // namespace afc

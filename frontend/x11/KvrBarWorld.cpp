@@ -141,7 +141,9 @@ class KvrBarWorld final : public IBarWorld {
     CRect work, bar;
     GetWindowsWorkArea(&work);
     if (!ghMainePane || !IsWinShown(ghMainePane) || !GetWinRect(ghMainePane, &bar)) bar = CRect();
-    // As big as its picture, clear of the bar and its tool tip.
+    // As big as its picture (made smaller on a small screen), clear of the
+    // bar and its tool tip.
+    keymap->FitPictureTo(work);
     const CSize size = keymap->FittedSize();
     const CPoint at = KeymapPlace(size, work, bar);
     SetWinPos(keymap->m_hWnd, at.x, at.y, size.cx, size.cy, kSwpShow, 0, 0);

@@ -77,6 +77,72 @@ TEST(DlgLayout, AUnitIsAnEighthOfTheFontOrATenthOfItsCell) {
   }
 }
 
+// A dialog too large for the screen: the unit that fits, and a smaller
+// font whose scaled heights still hold its cell in a list row and a field.
+TEST(DlgLayout, ADialogTooLargeForTheScreenTakesASmallerUnit) {
+  struct Case {
+    CSize units, work;
+    int tenths;  // the largest that fits
+  } const cases[] = {
+      {CSize(340, 262), CSize(800, 600), 21},   // the input options: 569 / 262
+      {CSize(340, 262), CSize(1024, 600), 21},  // the same on a wide screen
+      {CSize(340, 262), CSize(640, 480), 17},   // 449 / 262
+      {CSize(300, 228), CSize(640, 480), 19},   // the word search: 634 / 300 = 21
+      {CSize(320, 232), CSize(640, 480), 19},   // the order editor
+      {CSize(10, 10), CSize(20, 30), 1},        // no room at all: at least 1
+      {CSize(0, 0), CSize(640, 480), 1000},     // no size to fit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.units.cx << "x" << c.units.cy << " on " << c.work.cx << "x" << c.work.cy);
+    const int t = dlglayout::TenthsToFit(c.units, 25, c.work);
+    EXPECT_EQ(t, c.tenths);
+    if (c.units.cx == 0 || t == 1) continue;
+    EXPECT_TRUE(dlglayout::FitsOn(dlglayout::DlgWindowSize(c.units, t, 25), c.work));
+    EXPECT_FALSE(dlglayout::FitsOn(dlglayout::DlgWindowSize(c.units, t + 1, 25), c.work));
+  }
+  EXPECT_EQ(dlglayout::DlgWindowSize(CSize(340, 262), 25, 25), CSize(856, 686));
+  EXPECT_TRUE(dlglayout::FitsOn(CSize(800, 600), CSize(800, 600)));
+  EXPECT_FALSE(dlglayout::FitsOn(CSize(801, 600), CSize(800, 600)));
+  EXPECT_FALSE(dlglayout::FitsOn(CSize(800, 601), CSize(800, 600)));
+  // Scaled heights round up: a row of h x 1.3 holds the smaller cell as
+  // 20 x 1.3 holds 25.
+  for (int cell = 12; cell < 25; ++cell) {
+    SCOPED_TRACE(cell);
+    const int h = dlglayout::ScaledFontHeight(20, 25, cell);
+    EXPECT_LE(h, 20);
+    EXPECT_GE(static_cast<int>(h * 1.3), cell);
+    EXPECT_GE(dlglayout::SingleLineEditHeight(h), cell + 6);
+  }
+  EXPECT_EQ(dlglayout::ScaledFontHeight(20, 25, 17), 14);
+  EXPECT_EQ(dlglayout::ScaledFontHeight(20, 25, 25), 20);
+  EXPECT_EQ(dlglayout::ScaledFontHeight(20, 0, 17), 20);  // no cell to scale by
+}
+
+// Where a dialog goes: centred when it fits; one too tall for the screen
+// gives up its title bar first, so that its bottom row (its buttons) shows.
+TEST(DlgLayout, ADialogIsPlacedWithItsButtonsOnTheScreen) {
+  struct Case {
+    CRect work;
+    CSize win;
+    CPoint at;
+  } const cases[] = {
+      {CRect(0, 0, 800, 600), CSize(720, 581), CPoint(40, 9)},     // fits: centred
+      {CRect(0, 0, 640, 480), CSize(618, 502), CPoint(11, -22)},   // 22 too tall: title up
+      {CRect(0, 0, 640, 480), CSize(618, 508), CPoint(11, -28)},   // the whole title bar
+      {CRect(0, 0, 640, 480), CSize(618, 509), CPoint(11, 0)},     // more: the top stays
+      {CRect(0, 0, 640, 480), CSize(700, 300), CPoint(0, 90)},     // too wide: left edge
+      {CRect(10, 20, 650, 500), CSize(618, 502), CPoint(21, -2)},  // a work area not at 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.win.cx << "x" << c.win.cy << " on " << c.work.Width()
+                                    << "x" << c.work.Height());
+    const CPoint at = dlglayout::PlaceOn(c.work, c.win, 28);
+    EXPECT_EQ(at.x, c.at.x);
+    EXPECT_EQ(at.y, c.at.y);
+  }
+}
+
 // The tick in the well of a check box (as AChk cuts it from the box): a
 // short stroke down to the foot and a longer one up to a right end higher
 // than the start, both passes (the second a pixel lower) inside the well.

@@ -39,6 +39,7 @@
 #include "tests/support/FileText.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/XvfbServer.h"
 
 DialogTestApp& TheApp() {
   static DialogTestApp app;
@@ -122,7 +123,11 @@ class DialogTexts : public ::testing::TestWithParam<int> {
     g_lang = 0;
     EXPECT_FALSE(TheApp().watchdogFired) << "the dialog outlived its script";
   }
-  static std::string Lang() { return g_lang == kUILangBig5 ? "tw" : g_lang ? "zh" : "en"; }
+  // The language of the screenshots' names, and the screen's size when it
+  // is not the usual one.
+  static std::string Lang() {
+    return (g_lang == kUILangBig5 ? "tw" : g_lang ? "zh" : "en") + kvrtest::SharedScreenSize().tag;
+  }
 
   // Runs the dialog, checks every control once it is drawn, saves it.
   static void Check(ADialog& dlg, const std::string& name) {
@@ -136,10 +141,16 @@ class DialogTexts : public ::testing::TestWithParam<int> {
                           for (const std::string& t : ShownTexts(dlg))
                             EXPECT_FALSE(HasChinese(t.c_str())) << t;
                         }
+                        // A dialog taller than the screen is seen as the
+                        // screen shows it.
+                        const std::string shot = "dialog_" + name + "_" + Lang();
                         const CSize sz = GetWinSize(dlg.m_hWnd);
+                        CRect work;
+                        GetWindowsWorkArea(&work);
                         EXPECT_EQ(
-                            kvrtest::SaveWindowShot(dsply, dlg.m_hWnd,
-                                                    "dialog_" + name + "_" + Lang(), sz.cx, sz.cy),
+                            sz.cy > work.Height()
+                                ? kvrtest::SaveScreen(dsply, shot, work.Width(), work.Height())
+                                : kvrtest::SaveWindowShot(dsply, dlg.m_hWnd, shot, sz.cx, sz.cy),
                             "");
                         TheApp().Key(XK_Escape);
                       });

@@ -35,7 +35,10 @@ namespace {
 
 using kvrtest::ChildProcess;
 using kvrtest::ChildShownAt;
+using kvrtest::DropList;
 using kvrtest::Grab;
+using kvrtest::OpenFromBarMenu;
+using kvrtest::PickRow;
 using kvrtest::Pixels;
 using kvrtest::ReportLine;
 using kvrtest::ScreenDialog;
@@ -43,6 +46,7 @@ using kvrtest::ScreenWin;
 using kvrtest::SleepMs;
 using kvrtest::ViewableChildren;
 using kvrtest::WaitChildShownAt;
+using kvrtest::WaitDrawn;
 using kvrtest::WaitForWin;
 using kvrtest::WaitWinGone;
 
@@ -85,38 +89,8 @@ int Client(const std::string& name, const std::string& dir, int fd) {
 // Windows of kvr's come and go while the test looks at them.
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-// Waits until the window shows at least n colours (it is drawn).
-void WaitDrawn(Display* dpy, const ScreenWin& w, int n) {
-  for (int i = 0; i < 100; ++i) {
-    const Pixels p = Grab(dpy, w.w, w.width, w.height);
-    std::vector<uint32_t> seen;
-    for (uint32_t c : p.px) {
-      if (seen.size() >= static_cast<size_t>(n)) break;
-      bool known = false;
-      for (uint32_t s : seen) known |= s == c;
-      if (!known) seen.push_back(c);
-    }
-    if (seen.size() >= static_cast<size_t>(n)) return;
-    SleepMs(50);
-  }
-}
-
 // The cells of the short bar that pop a menu up.
 constexpr int kPrefsCellX = 110, kHelpCellX = 131;
-
-// The menu of the bar's cell, then the row that keys reach, chosen with
-// Return; the window that opens.
-ScreenWin OpenFromBarMenu(Display* dpy, const ScreenWin& bar, int cellX,
-                          const std::vector<KeySym>& keys, int minW, int minH) {
-  kvrtest::ClickRootAt(dpy, bar.x + cellX, bar.y + 10);
-  const ScreenWin menu = WaitForWin(dpy, 60, 60, {bar.w}, 400);
-  if (menu.w == None) return {};
-  WaitDrawn(dpy, menu, 4);
-  for (KeySym k : keys) kvrtest::SendKeyTo(dpy, menu.w, k);
-  kvrtest::SendKeyTo(dpy, menu.w, XK_Return);
-  if (!WaitWinGone(dpy, menu.w)) return {};
-  return WaitForWin(dpy, minW, minH, {bar.w});
-}
 
 // The candidate panes stacked under the keys pane at the spot, one a
 // candidate; 0 when there is no keys pane.
@@ -289,31 +263,6 @@ bool AnswerYes(Display* dpy, const std::vector<Window>& known) {
   const ScreenWin& yes = buttons[0].x < buttons[1].x ? buttons[0] : buttons[1];
   kvrtest::ClickRootAt(dpy, box.x + yes.x + yes.width / 2, box.y + yes.y + yes.height / 2);
   return WaitWinGone(dpy, box.w);
-}
-
-// A drop-list combo box of the dialog at its template point: a click
-// drops its list of rows rows under it; returns the list (None when none
-// shows).
-ScreenWin DropList(Display* dpy, const ScreenDialog& d, double ux, double uy) {
-  std::vector<Window> known;
-  for (const ScreenWin& w : kvrtest::ShownWins(dpy)) known.push_back(w.w);
-  d.Click(dpy, ux, uy);
-  const ScreenWin list = WaitForWin(dpy, 0, 0, known);
-  if (list.w != None) WaitDrawn(dpy, list, 3);
-  return list;
-}
-
-// Clicks row i of a dropped list of n rows and waits for it to go.
-// Clicks row i of the n rows of the combo's dropped list. The focus must
-// be back on the combo by the time the list is gone: a key typed at once
-// goes to it, not to whatever lies under the pointer.
-::testing::AssertionResult PickRow(Display* dpy, const ScreenDialog& d, double comboX,
-                                   double comboY, const ScreenWin& list, int i, int n) {
-  kvrtest::ClickRootAt(dpy, list.x + list.width / 2, list.y + (2 * i + 1) * list.height / (2 * n));
-  if (!WaitWinGone(dpy, list.w)) return ::testing::AssertionFailure() << "the list stayed";
-  if (!kvrtest::FocusAt(dpy, d, comboX, comboY))
-    return ::testing::AssertionFailure() << "the list went before the focus was back on its combo";
-  return ::testing::AssertionSuccess();
 }
 
 std::string Got(ChildProcess& client, int n) {

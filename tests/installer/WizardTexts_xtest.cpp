@@ -26,6 +26,7 @@
 #include "tests/support/FileText.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/XvfbServer.h"
 
 DialogTestApp& TheApp() {
   static DialogTestApp app;
@@ -57,7 +58,9 @@ class WizardTexts : public ::testing::TestWithParam<int> {
     TheApp().m_nUILang = m_oldLang;
     EXPECT_FALSE(TheApp().watchdogFired) << "the dialog outlived its script";
   }
-  static std::string Lang() { return GetParam() ? "zh" : "en"; }
+  // The language of the screenshots' names, and the screen's size when it
+  // is not the usual one.
+  static std::string Lang() { return (GetParam() ? "zh" : "en") + kvrtest::SharedScreenSize().tag; }
   // Once the dialog's labels are drawn: measures it and saves it.
   static void MeasureWhenDrawn(ADialog& dlg, const std::string& name) {
     TheApp().ThenWhen([&dlg] { return dialogmeasure::LabelsDrawn(dlg); },

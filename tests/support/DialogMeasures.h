@@ -5,7 +5,8 @@
 // box's drop list as wide as its widest row with the field showing its
 // text, a list box tall enough for three rows and its scroll buttons with
 // its scroll bar as long as its rows, and a
-// message box on the screen, its lines inside it and above its buttons; a
+// message box on the screen, its lines inside it and above its buttons, a
+// dialog and its push buttons on the screen; a
 // shown popup menu's rows before its accelerator column, the accelerators
 // inside the menu, with a clear gap between the columns on the screen. Used
 // by the dialog and menu tests of kvr and of kvrsetup; each check reports
@@ -35,6 +36,29 @@ namespace dialogmeasure {
 
 inline bool Dark(uint32_t p) {
   return ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) < 3 * 0x70;
+}
+
+// A window's rectangle on the root as the server has it (empty when it has
+// none).
+inline CRect RootRectOf(unsigned long window) {
+  XWindowAttributes a;
+  Window child = 0;
+  int x = 0, y = 0;
+  if (!window || !XGetWindowAttributes(dsply, window, &a) ||
+      !XTranslateCoordinates(dsply, window, DefaultRootWindow(dsply), 0, 0, &x, &y, &child))
+    return CRect();
+  return CRect(x, y, x + a.width, y + a.height);
+}
+
+// Whether the rectangle lies wholly on the screen; a message when not.
+inline std::string OffTheScreen(const CRect& r) {
+  CRect work;
+  GetWindowsWorkArea(&work);
+  if (r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
+    return "";
+  return std::to_string(r.Width()) + "x" + std::to_string(r.Height()) + "+" +
+         std::to_string(r.left) + "+" + std::to_string(r.top) + " on a screen of " +
+         std::to_string(work.Width()) + "x" + std::to_string(work.Height());
 }
 
 // True once every shown control with a label has drawn it.
@@ -198,6 +222,7 @@ inline int CheckShownMenu(AMenu& menu) {
   const int lang = GetWinLang(menu.m_hWnd);
   const int fh = menu.m_nFontH;
   EXPECT_GE(menu.m_nRowH, diplayUIFont.m_nHeight + 2);
+  EXPECT_EQ(OffTheScreen(RootRectOf(menu.m_hWnd)), "") << "the menu";
   const kvrtest::Pixels p = kvrtest::Grab(dsply, menu.m_hWnd, menu.m_size.cx, menu.m_size.cy);
   EXPECT_EQ(p.w, menu.m_size.cx);
   if (p.w != menu.m_size.cx) return 0;
@@ -226,6 +251,23 @@ inline int CheckShownMenu(AMenu& menu) {
   return texts;
 }
 
+// The dialog's window and every push button the user can see lie on the
+// screen, whatever its size; of a dialog taller than the screen (at the
+// smallest font it is drawn with), the part below its title bar.
+inline void CheckOnTheScreen(ADialog& dlg) {
+  SCOPED_TRACE("on the screen");
+  CRect work, rect = RootRectOf(dlg.m_hWnd);
+  GetWindowsWorkArea(&work);
+  if (rect.Height() > work.Height()) rect.top += dlg.m_nCaptionH + 3;
+  EXPECT_EQ(OffTheScreen(rect), "") << "the dialog";
+  for (AWnd* w : dlg.m_arrCtrls) {
+    auto* c = dynamic_cast<ACtrl*>(w);
+    if (!c || c->m_nType != kCtrlPushButton || !c->m_hWnd || !IsWinShown(c->m_hWnd)) continue;
+    EXPECT_EQ(OffTheScreen(RootRectOf(c->m_hWnd)), "")
+        << "button " << c->m_nID << " \"" << c->LabelText().GetString() << "\"";
+  }
+}
+
 // Draws every control again now that the dialog is shown and checks each;
 // the number of controls that showed a text.
 inline int CheckShownDialog(ADialog& dlg) {
@@ -236,6 +278,7 @@ inline int CheckShownDialog(ADialog& dlg) {
   int texts = 0;
   for (AWnd* w : dlg.m_arrCtrls) texts += CheckCtrl(dlg, w);
   if (auto* box = dynamic_cast<CMsgBox*>(&dlg)) CheckMessageText(*box);
+  CheckOnTheScreen(dlg);
   return texts;
 }
 

@@ -1,18 +1,22 @@
 // ScreenDialogs.h: kvr's windows as the end-to-end tests meet them on the
 // screen: the shown override-redirect windows, waiting for one to come or
 // go, and a dialog whose controls are clicked at the points of its template
-// (dialog units), with real pointer events through XTEST.
+// (dialog units), with real pointer events through XTEST; dialogs opened
+// from the bar's menus, their combo boxes' lists.
 //
 // Include after <gtest/gtest.h> in tests (Xlib macros).
 #pragma once
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <chrono>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
+#include "tests/support/Screenshot.h"
 #include "tests/support/ShownPopups.h"
 
 namespace kvrtest {
@@ -152,6 +156,59 @@ inline bool WaitFocusAt(Display* dpy, const ScreenDialog& d, double ux, double u
     SleepMs(50);
   }
   return false;
+}
+
+// Waits up to 5 s until the window shows at least n colours (it is drawn).
+inline void WaitDrawn(Display* dpy, const ScreenWin& w, int n) {
+  for (int i = 0; i < 100; ++i) {
+    const Pixels p = Grab(dpy, w.w, w.width, w.height);
+    std::vector<uint32_t> seen;
+    for (uint32_t c : p.px) {
+      if (seen.size() >= static_cast<size_t>(n)) break;
+      bool known = false;
+      for (uint32_t s : seen) known |= s == c;
+      if (!known) seen.push_back(c);
+    }
+    if (seen.size() >= static_cast<size_t>(n)) return;
+    SleepMs(50);
+  }
+}
+
+// The menu of the bar's cell, then the row that keys reach, chosen with
+// Return; the window that opens (at least minW by minH), None when none.
+inline ScreenWin OpenFromBarMenu(Display* dpy, const ScreenWin& bar, int cellX,
+                                 const std::vector<KeySym>& keys, int minW, int minH) {
+  ClickRootAt(dpy, bar.x + cellX, bar.y + 10);
+  const ScreenWin menu = WaitForWin(dpy, 60, 60, {bar.w}, 400);
+  if (menu.w == None) return {};
+  WaitDrawn(dpy, menu, 4);
+  for (KeySym k : keys) SendKeyTo(dpy, menu.w, k);
+  SendKeyTo(dpy, menu.w, XK_Return);
+  if (!WaitWinGone(dpy, menu.w)) return {};
+  return WaitForWin(dpy, minW, minH, {bar.w});
+}
+
+// A drop-list combo box of the dialog at its template point: a click
+// drops its list under it; returns the list (None when none shows).
+inline ScreenWin DropList(Display* dpy, const ScreenDialog& d, double ux, double uy) {
+  std::vector<Window> known;
+  for (const ScreenWin& w : ShownWins(dpy)) known.push_back(w.w);
+  d.Click(dpy, ux, uy);
+  const ScreenWin list = WaitForWin(dpy, 0, 0, known);
+  if (list.w != None) WaitDrawn(dpy, list, 3);
+  return list;
+}
+
+// Clicks row i of the n rows of the combo's dropped list and waits for it
+// to go. The focus must be back on the combo by the time the list is gone:
+// a key typed at once goes to it, not to whatever lies under the pointer.
+inline ::testing::AssertionResult PickRow(Display* dpy, const ScreenDialog& d, double comboX,
+                                          double comboY, const ScreenWin& list, int i, int n) {
+  ClickRootAt(dpy, list.x + list.width / 2, list.y + (2 * i + 1) * list.height / (2 * n));
+  if (!WaitWinGone(dpy, list.w)) return ::testing::AssertionFailure() << "the list stayed";
+  if (!FocusAt(dpy, d, comboX, comboY))
+    return ::testing::AssertionFailure() << "the list went before the focus was back on its combo";
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace kvrtest

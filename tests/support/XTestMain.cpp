@@ -14,6 +14,18 @@ namespace {
 XvfbServer* g_shared = nullptr;
 }
 XvfbServer* SharedXvfb() { return g_shared; }
+
+SharedScreen SharedScreenSize() {
+  SharedScreen s;
+  const char* asked = std::getenv("KVR_XVFB_SCREEN");
+  int w = 0, h = 0;
+  if (asked && std::sscanf(asked, "%dx%d", &w, &h) == 2 && w >= 320 && h >= 200) {
+    s.width = w;
+    s.height = h;
+    s.tag = std::string("_") + std::to_string(w) + "x" + std::to_string(h);
+  }
+  return s;
+}
 }  // namespace kvrtest
 
 // Xlib keeps some per-process tables (the locale converters' charset lists)
@@ -25,7 +37,8 @@ extern "C" const char* __lsan_default_suppressions() {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   kvrtest::XvfbServer server;
-  if (!server.Start(1280, 1024, kvrtest::KvrFontArgs())) {
+  const kvrtest::SharedScreen screen = kvrtest::SharedScreenSize();
+  if (!server.Start(screen.width, screen.height, kvrtest::KvrFontArgs())) {
     std::fprintf(stderr, "cannot start Xvfb: %s\n", server.Error().c_str());
     return 1;
   }

@@ -72,4 +72,14 @@ class ScreenOfItsOwn {
 // that run without one). DISPLAY already names it.
 XvfbServer* SharedXvfb();
 
+// The size of that server's screen: 1280 x 1024, or the one that
+// KVR_XVFB_SCREEN ("800x600") asks for, so that a binary's dialogs can be
+// run again on a small screen. tag is empty for the usual size, else
+// "_800x600", for the names of the screenshots taken there.
+struct SharedScreen {
+  int width = 1280, height = 1024;
+  std::string tag;
+};
+SharedScreen SharedScreenSize();
+
 }  // namespace kvrtest
