@@ -190,7 +190,9 @@ namespace afc {
 
 int PostToOwnWindow(unsigned long window, int id, uint32_t a, uint32_t b) {
   if (!dsply || !window || !AfcFindWnd(window)) return Post(window, id, a, b, 0);
-  OwnPosts().Post({window, id, a, b, 0}, XEventsQueued(dsply, QueuedAlready));
+  // Behind every event that has reached the program, as the server would
+  // queue it: what waits on the connection is read in first (no round trip).
+  OwnPosts().Post({window, id, a, b, 0}, XEventsQueued(dsply, QueuedAfterFlush));
   return 1;
 }
 
