@@ -15,7 +15,9 @@
 //     for the X server), by type.
 //   - idle: at the end, the clients gone, both servers left alone (8 s),
 //     then their wake-ups (voluntary context switches) and CPU time
-//     counted over the same 20 s.
+//     counted over the same 20 s; then kvr alone again, the same way, with
+//     the popup menu of its bar up (clicked with the pointer, which stays
+//     on the bar) and then with the input options dialog open from it.
 // Prints medians and 90th percentiles per server and their ratio, then the
 // requests per commit.
 //
@@ -50,6 +52,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/KvrProcess.h"
 #include "tests/support/ProcCounters.h"
+#include "tests/support/ScreenDialogs.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/XTestKeys.h"
 #include "tests/support/XimTestClient.h"
@@ -409,6 +412,43 @@ std::vector<Idle> MeasureIdle(const std::vector<pid_t>& pids, int settleS, int c
   return idle;
 }
 
+// kvr's wake-ups while its bar's popup menu is up, then while the input
+// options dialog opened from the menu is; false (why says why) when either
+// did not show. The pointer clicks the bar's cell and stays over the bar,
+// as a user's does.
+bool MeasureIdleWithMenuAndDialog(Display* dpy, pid_t kvr, int settleS, int countS, Idle* menu,
+                                  Idle* dialog, std::string* why) {
+  constexpr int kPrefsCellX = 110;  // of the short bar, 155 by 26
+  kvrtest::ScreenWin bar;
+  for (const kvrtest::ScreenWin& w : kvrtest::ShownWins(dpy))
+    if (w.width == 155 && w.height == 26) bar = w;
+  if (bar.w == None) {
+    *why = "no bar shown";
+    return false;
+  }
+  kvrtest::ClickRootAt(dpy, bar.x + kPrefsCellX, bar.y + 10);
+  const kvrtest::ScreenWin shownMenu = kvrtest::WaitForWin(dpy, 60, 60, {bar.w}, 400);
+  if (shownMenu.w == None) {
+    *why = "the menu did not show";
+    return false;
+  }
+  *menu = MeasureIdle({kvr}, settleS, countS)[0];
+  kvrtest::SendKeyTo(dpy, shownMenu.w, XK_Return);  // its first row: input options
+  if (!kvrtest::WaitWinGone(dpy, shownMenu.w)) {
+    *why = "the menu did not go";
+    return false;
+  }
+  const kvrtest::ScreenWin shownDialog = kvrtest::WaitForWin(dpy, 400, 300, {bar.w});
+  if (shownDialog.w == None) {
+    *why = "the input options dialog did not show";
+    return false;
+  }
+  *dialog = MeasureIdle({kvr}, settleS, countS)[0];
+  kvrtest::SendKeyTo(dpy, shownDialog.w, XK_Escape);
+  kvrtest::WaitWinGone(dpy, shownDialog.w);
+  return true;
+}
+
 // The X requests one server made over a number of commits.
 struct Counted {
   int commits = 0;
@@ -636,6 +676,10 @@ int main(int argc, char** argv) {
   if (withPeer) servers.push_back(peer.Pid());
   const std::vector<Idle> idle = MeasureIdle(servers, settleS, idleS);
   const Idle kvrIdle = idle[0], peerIdle = withPeer ? idle[1] : Idle();
+  Idle menuIdle, dialogIdle;
+  std::string noMenu;
+  const bool menuMeasured =
+      MeasureIdleWithMenuAndDialog(dpy, kvr.Pid(), settleS, idleS, &menuIdle, &dialogIdle, &noMenu);
   peer.Kill(SIGTERM);
   peer.Wait(10000);
   kvr.Stop();
@@ -664,6 +708,14 @@ int main(int argc, char** argv) {
   char tickUnit[32];
   snprintf(tickUnit, sizeof tickUnit, "ticks of 1/%ld s", sysconf(_SC_CLK_TCK));
   Row(cpuRow, kvrIdle.cpuTicks, peerIdle.cpuTicks, tickUnit);
+  if (menuMeasured) {
+    Row("idle, menu up: wake-ups a second", menuIdle.wakeupsPerSecond, {}, "/s");
+    Row("idle, menu up: CPU", menuIdle.cpuTicks, {}, tickUnit);
+    Row("idle, dialog up: wake-ups a second", dialogIdle.wakeupsPerSecond, {}, "/s");
+    Row("idle, dialog up: CPU", dialogIdle.cpuTicks, {}, tickUnit);
+  } else {
+    std::printf("kvr with its menu or a dialog up not measured: %s\n", noMenu.c_str());
+  }
   std::printf(
       "\nkvr/fcitx5 below 1: kvr is faster or smaller. Load average: %s at the start, %s at the "
       "end.\n",

@@ -330,6 +330,10 @@ class CChnChars {
   // save, since the last try). 1 when it saved, -1 when a save failed, 0
   // when nothing was due. A failed save waiting to be said is said first.
   int SaveLexiconWhenIdle(uint32_t nowSec);
+  // Seconds from nowSec until SaveLexiconWhenIdle has something to do (a
+  // failed save to say, a queue to file, a save): 0 when it has now,
+  // 0xffffffff when nothing waits.
+  uint32_t SecondsToIdleSave(uint32_t nowSec) const;
   // Shows the failed save waiting to be said, if any; whether it did.
   bool SayFailedSave();
   // Something of the lexicon or the learned order waits to be saved.

@@ -10,6 +10,7 @@
 // The X error handler is in framework/x11/XErrHandler.h.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,11 @@ class CWinThread {
   virtual int InitInstance() { return 1; }
   virtual int Run() { return 1; }
   virtual int DoThingsWhenIdle(long) { return 1; }
+  // Milliseconds until the idle work has something to do again, even when
+  // no event comes: the idle loops sleep no longer (and, whatever it says,
+  // run it at most once a 300 ms tick while nothing else happens).
+  // 0xffffffff, the default: it waits for events and timers.
+  virtual uint32_t IdleWorkDueMs() { return 0xffffffffu; }
   virtual int ExitInstance() { return 1; }
   virtual ~CWinThread() = default;
 

@@ -236,17 +236,18 @@ int ActivatePlatform() {
   return 1;
 }
 
-void CheckGuides() {
+int CheckGuides() {
   static bool boxUp = false;
   IBarWorld* w = BarWorld();
-  if (!w || boxUp || gbDlgUp || gbMnuUp) return;
+  if (!w || boxUp || gbDlgUp || gbMnuUp) return 0;
   std::string unshown;
-  w->WatchGuides(&unshown);
-  if (unshown.empty()) return;
+  const int watched = w->WatchGuides(&unshown);
+  if (unshown.empty()) return watched;
   // The box runs a loop of its own, which comes back here when idle.
   boxUp = true;
   NoBrowserBox(unshown.c_str());
   boxUp = false;
+  return watched;
 }
 
 int MakeSleepPlatform() {

@@ -73,8 +73,9 @@ int ActivatePlatform();
 // The box that names a guide's file for a guide whose browser failed after
 // it started (a dispatcher that found no browser), once it is known; kvr
 // calls it when idle. Nothing while a dialog, a menu or such a box is up:
-// the box comes once they are gone.
-void CheckGuides();
+// the box comes once they are gone. Returns how many browsers are still
+// watched (0 while it did nothing).
+int CheckGuides();
 // Sends what was typed as it was typed, clears the input, in Chinese input
 // switches to English input, hides the bar and the tool tip; nothing when
 // the bar is hidden. Returns 1.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,10 @@
 namespace {
 
 constexpr uint32_t kWildcardIdleSec = 2;
+// Nothing for the idle work to do until an event comes.
+constexpr uint32_t kIdleWorkNever = 0xffffffffu;
+// How often the idle work looks at the browsers of guides while any runs.
+constexpr uint32_t kGuideWatchMs = 300;
 const char kToneKeys[] = "12345";
 
 int EngineChnUI() { return cfgInputManager.ChnUI; }
@@ -181,9 +186,21 @@ int CMdiApp::DoThingsWhenIdle(long) {
   return 0;
 }
 
+uint32_t CMdiApp::IdleWorkDueMs() {
+  if (!frame) return kIdleWorkNever;
+  // A browser of a guide is watched every few ticks until it ends.
+  if (m_nGuidesWatched > 0) return kGuideWatchMs;
+  // The wall clock, whose seconds are those of time(): a wait to the turn
+  // of a second ends just after it.
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return ::IdleWorkDueMs(static_cast<uint32_t>(ts.tv_sec),
+                         static_cast<uint32_t>(ts.tv_nsec / 1000000));
+}
+
 int CMdiApp::DoOnIdle() {
   if (!frame) return 1;
-  CheckGuides();
+  m_nGuidesWatched = CheckGuides();
   DoIdleWork(EngineHost().Time());
   return 1;
 }
@@ -202,6 +219,25 @@ void DoIdleWork(uint32_t nowSec) {
   }
   // Learning is saved a few seconds after it changed, not at exit only.
   d.SaveLexiconWhenIdle(nowSec);
+}
+
+uint32_t IdleWorkDueMs(uint32_t nowSec, uint32_t msIntoSecond) {
+  const CChnChars& d = dictionary;
+  uint32_t seconds = d.SecondsToIdleSave(nowSec);
+  if (d.m_tmKeySeqBak != 0 && d.m_strKeySeqBak == d.m_strKeySeq &&
+      OnlyWildToneOrStroke(d.m_strKeySeqBak) && !d.m_bIMode && !d.m_nZuCiMode) {
+    const uint32_t passed = nowSec - d.m_tmKeySeqBak;
+    const uint32_t left = passed >= kWildcardIdleSec ? 0 : kWildcardIdleSec - passed;
+    if (left < seconds) seconds = left;
+  }
+  if (seconds == kIdleWorkNever) return kIdleWorkNever;
+  if (seconds == 0) return 0;
+  // Due when the clock of whole seconds reaches nowSec + seconds; a little
+  // after, as time() may turn a few milliseconds after the wall clock.
+  constexpr uint32_t kAfterTurnMs = 20;
+  if (msIntoSecond > 999) msIntoSecond = 999;
+  const uint64_t ms = static_cast<uint64_t>(seconds) * 1000 - msIntoSecond + kAfterTurnMs;
+  return ms >= kIdleWorkNever ? kIdleWorkNever - 1 : static_cast<uint32_t>(ms);
 }
 
 int SavePreferences() {

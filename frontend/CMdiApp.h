@@ -25,6 +25,7 @@ class CMdiApp : public CWinApp {
   CMdiApp();
   int InitInstance() override;
   int DoThingsWhenIdle(long) override;
+  uint32_t IdleWorkDueMs() override;
   int ExitInstance() override;
   ~CMdiApp() override;
   int InitApplication() override;
@@ -47,11 +48,19 @@ class CMdiApp : public CWinApp {
   // Destroys the panes, the tool tip, the status windows and the bar, and
   // closes the dictionaries when they were loaded.
   void ReleaseWindowsAndDictionary();
+
+  int m_nGuidesWatched = 0;  // browsers of guides the idle work watches
 };
 
 // The idle work at the given time, in whole seconds (the clock of the
 // engine's back copy of the typed keys and of its lexicon changes).
 void DoIdleWork(uint32_t nowSec);
+
+// Milliseconds from the given time (whole seconds and the milliseconds into
+// that second) until DoIdleWork has something to do: the reset of a
+// wildcard input left alone, a save; 0 when it has now, 0xffffffff when
+// nothing waits.
+uint32_t IdleWorkDueMs(uint32_t nowSec, uint32_t msIntoSecond);
 
 // The questions about a rival (the first formatted with its name); keys of
 // [UI_STR].

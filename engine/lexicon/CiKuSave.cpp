@@ -23,6 +23,7 @@
 //    box's own idle work starts no other save.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -276,6 +277,25 @@ bool CChnChars::SayFailedSave() {
                cause.GetString());
   g_reportOpen = false;
   return true;
+}
+
+uint32_t CChnChars::SecondsToIdleSave(uint32_t nowSec) const {
+  constexpr uint32_t kNothing = 0xffffffffu;
+  // The box that says a failed save runs its own loop; the save waits for
+  // it to close.
+  if (g_reportOpen) return kNothing;
+  if (m_nFailedSaveCode != 0) return 0;
+  auto left = [nowSec](uint32_t stamp) {
+    if (stamp == 0) return kNothing;
+    const uint32_t passed = nowSec - stamp;
+    return passed >= kIdleSaveDelaySec ? 0u : kIdleSaveDelaySec - passed;
+  };
+  if (m_tmLastSaveFailed != 0) {
+    const uint32_t wait = left(m_tmLastSaveFailed);
+    if (wait > 0) return wait;
+    if (LexiconDirty() || m_bPyFlatDirty) return 0;
+  }
+  return std::min({left(m_tmNewCiQueued), left(m_tmCiKuChanged), left(m_tmPyFlatChanged)});
 }
 
 int CChnChars::SaveLexiconWhenIdle(uint32_t nowSec) {

@@ -1,5 +1,6 @@
 #include "framework/internal/Signals.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@ namespace afc {
 namespace {
 
 volatile sig_atomic_t g_pending = 0;
+int g_wakePipe[2] = {-1, -1};  // the signal pipe: read end, write end
 
 // Writes text and the decimal sig to stderr with async-signal-safe calls.
 void WriteReport(const char* before, int sig, const char* after) {
@@ -69,6 +71,9 @@ SignalAction ActionForSignal(int sig) {
 bool IsOrderlyStop(int sig) { return sig == SIGHUP || sig == SIGTERM; }
 
 void InstallSignalHandlers() {
+  if (g_wakePipe[0] < 0 && pipe2(g_wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    g_wakePipe[0] = g_wakePipe[1] = -1;
+  }
   for (int sig = 1; sig < 32; ++sig) {
     if (ActionForSignal(sig) == SignalAction::Default) continue;
     struct sigaction sa {};
@@ -77,6 +82,14 @@ void InstallSignalHandlers() {
     sa.sa_flags = SA_RESTART;
     sigaction(sig, &sa, nullptr);
   }
+}
+
+int SignalWakeFd() { return g_wakePipe[0]; }
+
+void DrainSignalWakeFd() {
+  if (g_wakePipe[0] < 0) return;
+  char buf[64];
+  while (read(g_wakePipe[0], buf, sizeof buf) > 0) {}
 }
 
 int TakePendingSignal() {
@@ -101,4 +114,9 @@ void KnlExceptionHandler(int sig) {
     return;
   }
   afc::g_pending = sig;
+  if (afc::g_wakePipe[1] >= 0) {
+    const char byte = 1;
+    ssize_t ignored = write(afc::g_wakePipe[1], &byte, 1);
+    (void)ignored;
+  }
 }

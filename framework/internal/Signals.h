@@ -26,8 +26,15 @@ SignalAction ActionForSignal(int sig);
 bool IsOrderlyStop(int sig);
 
 // Installs the handler for every signal from 1 to 31 whose action is not
-// Default.
+// Default, and opens the signal pipe.
 void InstallSignalHandlers();
+
+// The read end of the signal pipe, or -1: a terminating signal writes a
+// byte to it, so that a loop asleep in poll wakes for the signal even when
+// it came just before the sleep began.
+int SignalWakeFd();
+// Empties the signal pipe (after the wake it was for).
+void DrainSignalWakeFd();
 
 // The terminating signal recorded since the last call (0 when none), which
 // is then forgotten.

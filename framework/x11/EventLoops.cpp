@@ -16,13 +16,12 @@ namespace afc {
 
 int MainLoopTurn() {
   LoopHousekeeping();
-  if (!XPending(dsply)) {
+  CWinApp* app = uniqueAFCAppPointer;
+  XEvent* ev = app->GetCurrentEvent();
+  if (!TakeEvent(ev)) {
     IdleWait();
     return 0;
   }
-  CWinApp* app = uniqueAFCAppPointer;
-  XEvent* ev = app->GetCurrentEvent();
-  XNextEvent(dsply, ev);
   if (!RouteAroundEndedGrab(ev)) return 0;
   if (HandleSelectionEvent(ev)) return 0;
   if (FilteredAway(ev)) return 0;
@@ -47,12 +46,11 @@ template <class Ended, class Handle>
 void RunModal(Ended ended, Handle handle) {
   while (!ended()) {
     afc::LoopHousekeeping();
-    if (!XPending(dsply)) {
+    XEvent ev;
+    if (!afc::TakeEvent(&ev)) {
       afc::IdleWait();
       continue;
     }
-    XEvent ev;
-    XNextEvent(dsply, &ev);
     if (!afc::RouteAroundEndedGrab(&ev)) continue;
     if (handle(&ev)) break;
   }
@@ -62,6 +60,8 @@ void RunModal(Ended ended, Handle handle) {
 
 int DoMenuEventLoop(unsigned long menuWindow, IMenuHost* menu) {
   if (!menu) return 0;
+  // The menu acts on no timer message but of its own window's.
+  const afc::TimerInterestScope interest([menuWindow](unsigned long w) { return w == menuWindow; });
   RunModal([menu] { return menu->GetMenuResult() != 0; },
            [menuWindow](XEvent* ev) {
              if (afc::FilteredAway(ev)) return false;
@@ -120,6 +120,10 @@ bool DialogEvent(unsigned long dialogWindow, IDialogHost* dialog, XEvent* ev) {
 
 int DoDlgEventLoop(unsigned long dialogWindow, IDialogHost* dialog) {
   if (!dialog) return 0;
+  // The loop drops the timer messages of other windows.
+  const afc::TimerInterestScope interest([dialogWindow, dialog](unsigned long w) {
+    return w == dialogWindow || dialog->GetDlgCtr(w) != nullptr;
+  });
   RunModal([dialog] { return dialog->IsDlgEnded() != 0; },
            [dialogWindow, dialog](XEvent* ev) { return DialogEvent(dialogWindow, dialog, ev); });
   return dialog->GetDlgResult();

@@ -16,6 +16,7 @@
 #include "framework/SysUtil.h"
 #include "framework/internal/Clock.h"
 #include "framework/internal/KernelHooks.h"
+#include "framework/internal/LocalPosts.h"
 #include "framework/internal/Signals.h"
 #include "framework/internal/TimerTable.h"
 #include "framework/internal/WindowMap.h"
@@ -36,6 +37,7 @@ namespace {
 std::vector<int> g_X_fds;
 Atom g_atomClipboard = 0;
 long g_waitLimitUs = -1;  // none
+afc::LocalPosts g_ownPosts;
 
 unsigned long AllocEdgeColour(unsigned short r, unsigned short g, unsigned short b,
                               unsigned long fallback) {
@@ -52,22 +54,39 @@ double DotsPerInch(int pixels, int millimetres) {
   return pixels / (millimetres / 25.4);
 }
 
-// Sleeps for at most waitMs, until the display's connection or one of Xlib's
-// internal connections has input; serves the internal connections that
-// woke it.
+// Sleeps for at most waitMs (TimerTable::kNever: without a limit), until the
+// display's connection, one of Xlib's internal connections or the signal
+// pipe has input; serves the internal connections that woke it.
 void Sleep(uint32_t waitMs) {
   std::vector<pollfd> fds;
-  fds.reserve(g_X_fds.size() + 1);
+  fds.reserve(g_X_fds.size() + 2);
   if (dsply) fds.push_back(pollfd{ConnectionNumber(dsply), POLLIN, 0});
+  // A terminating signal that came just before the sleep would otherwise
+  // wait for the next event to be acted on.
+  const int signalFd = afc::SignalWakeFd();
+  if (signalFd >= 0) fds.push_back(pollfd{signalFd, POLLIN, 0});
   const size_t internalFrom = fds.size();
   for (int fd : g_X_fds) fds.push_back(pollfd{fd, POLLIN, 0});
-  long waitUs = static_cast<long>(waitMs) * 1000L;
-  if (g_waitLimitUs >= 0 && waitUs > g_waitLimitUs) waitUs = g_waitLimitUs;
-  const timespec wait{waitUs / 1000000L, (waitUs % 1000000L) * 1000L};
-  if (ppoll(fds.data(), fds.size(), &wait, nullptr) <= 0 || !dsply) return;
+  long long waitUs = waitMs == afc::TimerTable::kNever ? -1 : static_cast<long long>(waitMs) * 1000;
+  if (g_waitLimitUs >= 0 && (waitUs < 0 || waitUs > g_waitLimitUs)) waitUs = g_waitLimitUs;
+  timespec wait{};
+  if (waitUs >= 0)
+    wait = timespec{static_cast<time_t>(waitUs / 1000000),
+                    static_cast<long>((waitUs % 1000000) * 1000)};
+  if (ppoll(fds.data(), fds.size(), waitUs >= 0 ? &wait : nullptr, nullptr) <= 0 || !dsply) return;
+  afc::DrainSignalWakeFd();
   for (size_t i = internalFrom; i < fds.size(); ++i) {
     if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) XProcessInternalConnection(dsply, fds[i].fd);
   }
+}
+
+// What the application's idle work asks: to run again within that many
+// milliseconds. Never more often than once a tick: work that stays due
+// would otherwise keep the loop from sleeping at all.
+uint32_t IdleWorkWaitMs() {
+  if (!uniqueAFCAppPointer) return afc::TimerTable::kNever;
+  const uint32_t ms = uniqueAFCAppPointer->IdleWorkDueMs();
+  return ms < afc::TimerTable::kTickMs ? afc::TimerTable::kTickMs : ms;
 }
 
 }  // namespace
@@ -132,14 +151,35 @@ void IdleWait() {
   if (uniqueAFCAppPointer) uniqueAFCAppPointer->DoThingsWhenIdle(1);
   // What the idle work asked for goes out, and an event that came in
   // meanwhile (a reply reads the events ahead of it into Xlib's queue) is
-  // handled at once: the connection would not wake the sleep for it.
-  const bool queued = dsply && XEventsQueued(dsply, QueuedAfterFlush) > 0;
-  const uint32_t waitMs = IdleWaitMs(KernelTimers(), NowMs(), queued);
+  // handled at once: the connection would not wake the sleep for it. So is
+  // a message the idle work posted to a window of the program's own.
+  const bool queued = !g_ownPosts.Empty() || (dsply && XEventsQueued(dsply, QueuedAfterFlush) > 0);
+  const uint32_t waitMs =
+      IdleWaitMs(KernelTimers(), NowMs(), queued, CurrentTimerInterest(), IdleWorkWaitMs());
   if (waitMs > 0) Sleep(waitMs);
   // Also after an event: events the filters take (the XIM transport's)
   // never reach the pump of the loops' dispatch, and a client that types
   // on must not hold the timers up.
   PumpTimer();
+}
+
+LocalPosts& OwnPosts() { return g_ownPosts; }
+
+bool TakeEvent(XEvent* ev) {
+  if (!dsply) return false;
+  if (!g_ownPosts.Empty()) {
+    if (g_ownPosts.FirstIsDue(XEventsQueued(dsply, QueuedAlready))) {
+      TakeOwnPost(ev);
+      return true;
+    }
+    // Events are queued ahead of the first message.
+    XNextEvent(dsply, ev);
+    g_ownPosts.EventTaken();
+    return true;
+  }
+  if (!XPending(dsply)) return false;
+  XNextEvent(dsply, ev);
+  return true;
 }
 
 long SetIdleWaitLimitForTest(long usec) {

@@ -2,11 +2,15 @@
 // the tests drive the loops through. Not for use outside the framework.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "framework/XTypes.h"
+#include "framework/internal/TimerTable.h"
 
 namespace afc {
 
-class TimerTable;
+class LocalPosts;
 
 // The timer table, null before AfcKnrlInit and after AfcKnrlExit.
 TimerTable* KernelTimers();
@@ -18,10 +22,48 @@ void DestroyKernelTimers();
 void LoopHousekeeping();
 
 // Idle step of every loop: the application's idle work, then, unless an
-// event is already in Xlib's queue, a sleep until the display's connection
-// or one of Xlib's internal connections has input or the next timer tick is
-// due (IdleWaitMs), and the timer pump when the sleep timed out.
+// event is already in Xlib's queue or a message posted to the program's own
+// window waits, a sleep until the display's connection, one of Xlib's
+// internal connections or the signal pipe has input, a timer the loop acts
+// on is due or the idle work asked to run again (IdleWaitMs), then the
+// timer pump.
 void IdleWait();
+
+// The loops' one way to the next event: a message posted to an own window
+// whose turn has come, else the next event from Xlib's queue (reading the
+// connection when the queue is empty). False when there is none.
+bool TakeEvent(XEvent* ev);
+
+// Posts a window message to a window of the program's own (one in the
+// window map) without the round trip through the X server: it is queued
+// behind the X events already read in and comes out of TakeEvent like a
+// message that came back from the server. Other windows get it through the
+// server. Returns what PostWinEvent would.
+int PostToOwnWindow(unsigned long window, int id, uint32_t a, uint32_t b);
+
+// The queue of such messages, and the event of its first.
+LocalPosts& OwnPosts();
+void TakeOwnPost(XEvent* ev);
+
+// Which timers the running loop acts on: every one in the main loop; while a
+// modal loop runs, only those of its own windows (a dialog drops the others'
+// messages, a menu ignores them), and the caret while it blinks. The idle
+// sleep wakes only for these; the others fire at the ticks it wakes for.
+TimerTable::Interest CurrentTimerInterest();
+
+// Narrows the timers of interest to the windows that wants accepts, for the
+// life of the object (a modal loop's run); the interest before comes back
+// after.
+class TimerInterestScope {
+ public:
+  explicit TimerInterestScope(std::function<bool(unsigned long)> wants);
+  ~TimerInterestScope();
+  TimerInterestScope(const TimerInterestScope&) = delete;
+  TimerInterestScope& operator=(const TimerInterestScope&) = delete;
+
+ private:
+  std::function<bool(unsigned long)> m_before;
+};
 
 // Limits every idle sleep to usec microseconds (negative: no limit) and
 // returns the limit before. For test applications that pace their script by

@@ -2,7 +2,9 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "framework/AWnd.h"
 #include "framework/AfcKernel.h"
@@ -20,12 +22,29 @@ int g_showCaret = 0;                        // showCaret
 
 constexpr uint32_t kCaretTicks = 2;
 
+// The windows whose timers the running loop acts on; empty: all of them.
+std::function<bool(unsigned long)> g_interestingWindows;
+
 }  // namespace
 
 namespace afc {
 TimerTable* KernelTimers() { return g_timers.get(); }
 void CreateKernelTimers() { g_timers = std::make_unique<TimerTable>(); }
 void DestroyKernelTimers() { g_timers.reset(); }
+
+TimerTable::Interest CurrentTimerInterest() {
+  TimerTable::Interest interest;
+  interest.window = g_interestingWindows;
+  interest.caret = g_showCaret != 0;
+  return interest;
+}
+
+TimerInterestScope::TimerInterestScope(std::function<bool(unsigned long)> wants)
+    : m_before(std::move(g_interestingWindows)) {
+  g_interestingWindows = std::move(wants);
+}
+
+TimerInterestScope::~TimerInterestScope() { g_interestingWindows = std::move(m_before); }
 }  // namespace afc
 
 int CreateTimer(unsigned long ms, unsigned long window) {
@@ -40,8 +59,8 @@ int ReleaseTimer(int slot) {
 
 void FireTimerEv(int slot, int count) {
   if (!g_timers || slot < 0 || slot >= gMaxTimers) return;
-  PostWinEvent(g_timers->At(slot).window, WM_AFC_TIMER, static_cast<uint32_t>(slot),
-               static_cast<uint32_t>(count));
+  afc::PostToOwnWindow(g_timers->At(slot).window, WM_AFC_TIMER, static_cast<uint32_t>(slot),
+                       static_cast<uint32_t>(count));
 }
 
 int PumpTimer() {
@@ -50,9 +69,9 @@ int PumpTimer() {
   const bool ticked = g_timers->Pump(
       afc::NowMs(),
       [](int slot, uint32_t tick, unsigned long window) {
-        PostWinEvent(window, WM_AFC_TIMER, static_cast<uint32_t>(slot), tick);
+        afc::PostToOwnWindow(window, WM_AFC_TIMER, static_cast<uint32_t>(slot), tick);
       },
-      &caretDue);
+      &caretDue, afc::CurrentTimerInterest());
   if (!ticked) return 0;
   if (g_showCaret && caretDue) DrawCaret();
   return 1;

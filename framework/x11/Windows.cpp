@@ -9,6 +9,7 @@
 
 #include "framework/AWnd.h"
 #include "framework/AfcKernel.h"
+#include "framework/internal/LocalPosts.h"
 #include "framework/internal/TimerTable.h"
 #include "framework/internal/WindowMap.h"
 #include "framework/x11/KernelInternal.h"
@@ -184,6 +185,27 @@ int SendWinEvent(unsigned long window, int id, unsigned long a, unsigned long b,
 int PostWinEvent(unsigned long window, int id, unsigned long a, unsigned long b) {
   return Post(window, id, a, b, 0);
 }
+
+namespace afc {
+
+int PostToOwnWindow(unsigned long window, int id, uint32_t a, uint32_t b) {
+  if (!dsply || !window || !AfcFindWnd(window)) return Post(window, id, a, b, 0);
+  // Behind every event that has reached the program, as the server would
+  // queue it: what waits on the connection is read in first (no round trip).
+  OwnPosts().Post({window, id, a, b, 0}, XEventsQueued(dsply, QueuedAfterFlush));
+  return 1;
+}
+
+void TakeOwnPost(XEvent* ev) {
+  const LocalPosts::Msg m = OwnPosts().Take();
+  // As the words come back from the X server: 32 bits, sign-extended.
+  *ev = MakeWinMsg(m.window, m.id,
+                   static_cast<unsigned long>(static_cast<long>(static_cast<int32_t>(m.a))),
+                   static_cast<unsigned long>(static_cast<long>(static_cast<int32_t>(m.b))),
+                   static_cast<unsigned long>(static_cast<long>(static_cast<int32_t>(m.c))));
+}
+
+}  // namespace afc
 
 int PostWinEvent3Parms(unsigned long window, int id, unsigned long a, unsigned long b,
                        unsigned long c) {

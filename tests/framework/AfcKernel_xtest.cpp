@@ -19,6 +19,7 @@
 #include "framework/ModalHosts.h"
 #include "framework/SysUtil.h"
 #include "framework/internal/KernelHooks.h"
+#include "framework/internal/LocalPosts.h"
 #include "framework/internal/TimerTable.h"
 #include "framework/x11/EventAccess.h"
 #include "framework/x11/XErrHandler.h"
@@ -575,6 +576,82 @@ TEST(MenuLoop, EveryEventGoesToTheMenuWindowsObject) {
   menu.result = 1;  // an already closed menu returns at once
   EXPECT_EQ(DoMenuEventLoop(win, &menu), 1);
   EXPECT_EQ(DoMenuEventLoop(win, nullptr), 0);
+  DestroyWin(win);
+  Drain();
+}
+
+// A timer's tick while a menu is up is handled by the loop itself: the
+// messages reach the menu's object as before, without a request to the X
+// server (each would wake the program a second time, when it came back).
+TEST(MenuLoop, TimerMessagesComeWithoutARoundTripThroughTheServer) {
+  FakeClock clock;
+  TestMenu menu;
+  const unsigned long win = CreateWin(0, 0, Rc(0, 0, 50, 50), 0, nullptr, &menu, 0, nullptr);
+  TestWin bar;
+  Drain();
+  menu.msgs.clear();
+  const int own = CreateTimer(300, win);
+  const int other = CreateTimer(300, bar.win);
+  constexpr int kTicks = 10;
+  int ticks = 0;
+  theApp.onIdle = [&] {
+    if (menu.Count(WM_AFC_TIMER) >= 2 * kTicks) menu.result = 1;
+    if (ticks < kTicks && afc::OwnPosts().Empty()) {
+      FakeClock::now += 300;
+      ++ticks;
+    }
+  };
+  XFlush(dsply);
+  const unsigned long requestsBefore = XNextRequest(dsply);
+  EXPECT_EQ(DoMenuEventLoop(win, &menu), 1);
+  const unsigned long requests = XNextRequest(dsply) - requestsBefore;
+  theApp.onIdle = nullptr;
+  EXPECT_EQ(ticks, kTicks);
+  EXPECT_EQ(menu.Count(WM_AFC_TIMER), 2 * kTicks);  // the bar's too, as every event
+  EXPECT_EQ(bar.obj.Count(WM_AFC_TIMER), 0);
+  EXPECT_EQ(requests, 0u);
+  ReleaseTimer(own);
+  ReleaseTimer(other);
+  DestroyWin(win);
+  Drain();
+}
+
+// A dialog drops the timer messages of other windows: its idle sleep does
+// not wake for them, only for its own windows' timers and the caret.
+TEST(DialogLoop, SleepsThroughTheTimersOfWindowsItDrops) {
+  FakeClock clock;
+  TestDialog dlg;
+  const unsigned long win = CreateWin(0, 0, Rc(0, 0, 50, 50), 0, nullptr, &dlg, 0, nullptr);
+  TestWin outside(Rc(200, 200, 30, 30));
+  Drain();
+  const int outsideTimer = CreateTimer(300, outside.win);
+  int ownTimer = 0;
+  std::vector<uint32_t> waits;
+  theApp.onIdle = [&] {
+    const afc::TimerTable::Interest interest = afc::CurrentTimerInterest();
+    waits.push_back(afc::IdleWaitMs(afc::KernelTimers(), afc::NowMs(), false, interest));
+    if (waits.size() == 1) {
+      ownTimer = CreateTimer(3000, win);
+    } else if (waits.size() == 2) {
+      ReleaseTimer(ownTimer);
+      MapCaret(1);
+      InitCaret(win, 10);
+    } else {
+      ClearCaret();
+      MapCaret(0);
+      dlg.ended = 1;
+    }
+  };
+  DoDlgEventLoop(win, &dlg);
+  theApp.onIdle = nullptr;
+  ASSERT_EQ(waits.size(), 3u);
+  EXPECT_EQ(waits[0], afc::TimerTable::kNever);  // only the outside window's timer
+  EXPECT_LE(waits[1], 3000u);                    // its own, due within ten ticks
+  EXPECT_LE(waits[2], 600u);                     // the caret blinks
+  // Back in the main loop, every timer counts again.
+  EXPECT_LE(afc::IdleWaitMs(afc::KernelTimers(), afc::NowMs(), false, afc::CurrentTimerInterest()),
+            300u);
+  ReleaseTimer(outsideTimer);
   DestroyWin(win);
   Drain();
 }

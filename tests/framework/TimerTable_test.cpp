@@ -2,6 +2,7 @@
 // a full table, with the clock stepped by hand.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,23 +136,37 @@ TEST(TimerTable, CaretDueEverySecondTick) {
   EXPECT_EQ(due, (std::vector<bool>{false, true, false, true, false}));
 }
 
-// The idle loops sleep until the next tick: every tick counts toward every
-// timer's period, whatever the timers, and none is made up later.
-TEST(TimerTable, IdleWaitLastsUntilTheNextTickOrNotAtAll) {
+// The idle loops sleep until a timer they act on is due or the idle work
+// asks to run: with no timer, until an event comes.
+TEST(TimerTable, IdleWaitLastsUntilATimerOfInterestIsDue) {
   enum Timers { kNone, kEveryTick, kEveryTenTicks, kSeveralAndTheCaret };
+  constexpr uint32_t kNever = afc::TimerTable::kNever;
+  auto onlyWindow3 = [](unsigned long w) { return w == 3; };
+  auto noWindow = [](unsigned long) { return false; };
   struct Case {
     const char* what;
     Timers timers;
     uint32_t sinceTick;  // ms since the last tick
     bool workWaiting;
     uint32_t waitMs;
+    uint32_t idleWorkMs = kNever;
+    std::function<bool(unsigned long)> windows = nullptr;
+    bool caret = true;
   } const cases[] = {
-      {"no timer, just ticked", kNone, 0, false, 300},
-      {"no timer, tick in 200 ms", kNone, 100, false, 200},
+      {"no timer, just ticked", kNone, 0, false, kNever},
+      {"no timer, a tick in 200 ms", kNone, 100, false, kNever},
+      {"no timer, the idle work in 700 ms", kNone, 100, false, 700, 700},
       {"one due now", kEveryTick, 300, false, 0},
       {"one due at the next tick", kEveryTick, 299, false, 1},
-      {"one due ten ticks on", kEveryTenTicks, 50, false, 250},
+      {"one due ten ticks on", kEveryTenTicks, 50, false, 2950},
+      {"one due ten ticks on, the idle work sooner", kEveryTenTicks, 50, false, 1000, 1000},
       {"several and the caret", kSeveralAndTheCaret, 120, false, 180},
+      {"a modal loop's window: its timer only", kSeveralAndTheCaret, 120, false, 2580, kNever,
+       onlyWindow3, false},
+      {"a modal loop's window without timers, the caret blinking", kSeveralAndTheCaret, 120, false,
+       180, kNever, noWindow, true},
+      {"a modal loop's window without timers, no caret", kSeveralAndTheCaret, 120, false, kNever,
+       kNever, noWindow, false},
       {"overdue after a long handler", kEveryTick, 5000, false, 0},
       {"the clock set back", kEveryTick, 0u - 1000u, false, 0},
       {"an event already read in", kNone, 0, true, 0},
@@ -172,8 +187,106 @@ TEST(TimerTable, IdleWaitLastsUntilTheNextTickOrNotAtAll) {
     bool ticked = false;
     PumpAt(t, tickAt, &ticked);
     ASSERT_TRUE(ticked);
-    EXPECT_EQ(afc::IdleWaitMs(&t, tickAt + c.sinceTick, c.workWaiting), c.waitMs);
+    afc::TimerTable::Interest interest;
+    interest.window = c.windows;
+    interest.caret = c.caret;
+    EXPECT_EQ(afc::IdleWaitMs(&t, tickAt + c.sinceTick, c.workWaiting, interest, c.idleWorkMs),
+              c.waitMs);
   }
-  EXPECT_EQ(afc::IdleWaitMs(nullptr, 1234, false), afc::TimerTable::kTickMs);
+  EXPECT_EQ(afc::IdleWaitMs(nullptr, 1234, false), kNever);
+  EXPECT_EQ(afc::IdleWaitMs(nullptr, 1234, false, {}, 500), 500u);
   EXPECT_EQ(afc::IdleWaitMs(nullptr, 1234, true), 0u);
+}
+
+namespace {
+
+// Timers of several periods on windows 1 to 3, and the caret.
+void AddMixedTimers(afc::TimerTable& t) {
+  t.Create(900, 1);
+  t.Create(3000, 2);
+  t.Create(1500, 3);
+  t.Create(2400, 3);
+}
+
+std::string Log(const std::vector<Fired>& fired, const afc::TimerTable::Interest& interest) {
+  std::string log;
+  for (const Fired& f : fired) {
+    if (interest.window && !interest.window(f.window)) continue;
+    log += std::to_string(f.tick) + ":" + std::to_string(f.slot) + " ";
+  }
+  return log;
+}
+
+}  // namespace
+
+// A loop that sleeps until the next timer it acts on is due, and now and
+// then wakes early for an event, sees those timers fire at the same ticks
+// as a loop that wakes at every tick, with far fewer wake-ups.
+TEST(TimerTable, SleepingUntilDueFiresAsTickingEveryTickDoes) {
+  auto window3 = [](unsigned long w) { return w == 3; };
+  for (const auto& windows :
+       {std::function<bool(unsigned long)>(), std::function<bool(unsigned long)>(window3)}) {
+    afc::TimerTable::Interest interest;
+    interest.window = windows;
+    interest.caret = false;
+    SCOPED_TRACE(windows ? "window 3 only" : "every timer");
+    afc::TimerTable everyTick, sleeper;
+    AddMixedTimers(everyTick);
+    AddMixedTimers(sleeper);
+    const uint32_t start = 0xFFFF0000u;  // the clock wraps on the way
+    std::vector<Fired> a, b;
+    int wakes = 0;
+    for (uint32_t ms = 300; ms <= 60000; ms += 300) {
+      for (const Fired& f : PumpAt(everyTick, start + ms)) a.push_back(f);
+    }
+    uint32_t now = start + 300;
+    for (const Fired& f : PumpAt(sleeper, now)) b.push_back(f);
+    uint32_t nextEvent = start + 1234;
+    while (now - start < 60000) {
+      const uint32_t wait = afc::IdleWaitMs(&sleeper, now, false, interest);
+      ASSERT_NE(wait, afc::TimerTable::kNever);
+      // An event (every 4.1 s) may come first; the loop pumps after it too.
+      if (static_cast<int32_t>(nextEvent - now) < static_cast<int32_t>(wait)) {
+        now = nextEvent;
+        nextEvent += 4100;
+      } else {
+        now += wait;
+      }
+      if (now - start > 60000) break;
+      ++wakes;
+      // The loop's own pump runs with the loop's interest.
+      sleeper.Pump(
+          now,
+          [&](int s, uint32_t tick, unsigned long w) {
+            b.push_back({s, tick, w});
+          },
+          nullptr, interest);
+    }
+    EXPECT_EQ(Log(b, interest), Log(a, interest));
+    EXPECT_LT(wakes, windows ? 90 : 140);  // ticking: 200
+  }
+}
+
+// The pump with a loop's interest lands on the ticks that loop acts on.
+TEST(TimerTable, PumpSkipsOnlyTicksOfNoInterest) {
+  afc::TimerTable t;
+  t.Create(300, 9);   // a window the loop drops the messages of
+  t.Create(3000, 1);  // the loop's own window
+  afc::TimerTable::Interest interest;
+  interest.window = [](unsigned long w) { return w == 1; };
+  interest.caret = false;
+  std::vector<Fired> fired;
+  auto fire = [&](int s, uint32_t tick, unsigned long w) { fired.push_back({s, tick, w}); };
+  ASSERT_TRUE(t.Pump(300, fire, nullptr, interest));  // tick 1
+  EXPECT_EQ(afc::IdleWaitMs(&t, 300, false, interest), 2700u);
+  fired.clear();
+  ASSERT_TRUE(t.Pump(3000, fire, nullptr, interest));
+  EXPECT_EQ(t.TickCount(), 10u);
+  ASSERT_EQ(fired.size(), 2u);  // both are due at tick 10
+  EXPECT_EQ(fired[1].window, 1u);
+  // Woken early (an event at 4000 ms): three ticks passed, none of
+  // interest; the grid stays, the next due is at 6000 ms.
+  ASSERT_TRUE(t.Pump(4000, fire, nullptr, interest));
+  EXPECT_EQ(t.TickCount(), 13u);
+  EXPECT_EQ(afc::IdleWaitMs(&t, 4000, false, interest), 2000u);
 }

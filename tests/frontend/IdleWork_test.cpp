@@ -59,4 +59,43 @@ TEST(IdleWork, WildcardInputLeftAloneIsReset) {
   SetBarEngineOps(EngineBarOps());
 }
 
+// The loop sleeps until the idle work has something to do: the reset of a
+// wildcard input left alone at the turn of its second second, a save ten
+// seconds after the change; nothing when neither waits.
+TEST(IdleWork, TellsTheLoopWhenItHasWorkAgain) {
+  constexpr uint32_t kNever = 0xffffffffu;
+  struct Case {
+    const char* what;
+    const char* keys;
+    uint32_t keysStamp, lexiconStamp, now, msIntoSecond;
+    uint32_t dueMs;
+    int iMode = 0, failedSave = 0;
+  } const cases[] = {
+      {"empty input, just reset", "", 1000, 0, 1000, 0, 2020},
+      {"empty input, 1.5 s on", "", 1000, 0, 1001, 500, 520},
+      {"empty input, due", "", 1000, 0, 1002, 0, 0},
+      {"a letter typed: nothing", "?a", 1000, 0, 1001, 0, kNever},
+      {"the i-mode: nothing", "", 1000, 0, 1001, 0, kNever, 1},
+      {"a letter typed, the lexicon changed", "?a", 1000, 1000, 1003, 250, 6770},
+      {"the lexicon changed, the reset sooner", "", 1003, 1000, 1003, 250, 1770},
+      {"a save due long ago", "?a", 1000, 1000, 5000, 0, 0},
+      {"a failed save to say", "?a", 1000, 0, 1001, 0, 0, 0, 3},
+  };
+  CChnChars& d = dictionary;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    d.m_strKeySeq = d.m_strKeySeqBak = c.keys;
+    d.m_tmKeySeqBak = c.keysStamp;
+    d.m_tmCiKuChanged = c.lexiconStamp;
+    d.m_tmNewCiQueued = d.m_tmPyFlatChanged = d.m_tmLastSaveFailed = 0;
+    d.m_nFailedSaveCode = c.failedSave;
+    d.m_bIMode = c.iMode;
+    d.m_nZuCiMode = 0;
+    EXPECT_EQ(IdleWorkDueMs(c.now, c.msIntoSecond), c.dueMs);
+  }
+  d.m_tmCiKuChanged = 0;
+  d.m_nFailedSaveCode = 0;
+  d.m_bIMode = 0;
+}
+
 }  // namespace
