@@ -33,6 +33,7 @@
 XIMS ims = nullptr;
 unsigned long gwinFocus = 0;
 int thisIcReportLoc = 0;
+int thisIcSpotAtCorner = 0;
 CPoint gptCaretPos;
 uint32_t justTriggeredAndHereIstheDownKey = 0;
 AArray<IMForwardEventStruct, IMForwardEventStruct&> arrRecordedKeydownsBeforeTriggerKeyRelease;
@@ -538,6 +539,7 @@ bool PlaceAtSpot(Window w, int16_t sx, int16_t sy) {
   }
   gptCaretPos = CPoint(rx < 0 ? 0 : rx, ry < 0 ? 0 : ry);
   g_spotPlace = {w, rect.left, rect.top};
+  thisIcSpotAtCorner = sx == 0 && sy == 0;
   if (SpotInside(rect, gptCaretPos.x, gptCaretPos.y)) {
     thisIcReportLoc = 1;
   } else {
