@@ -184,6 +184,7 @@ int MyGetCaretPos(unsigned long window, CPoint* pt) {
   in.floatPane = cfgInputManager.useFloatPromptPane != 0;
   in.spotInside = thisIcReportLoc != 0;
   in.spot = gptCaretPos;
+  in.spotAtLineTop = thisIcSpotAtCorner != 0;
   in.ownCaret = window && GetCaretWin() == window;
   if (in.ownCaret) in.ownCaretPt = GetCaretPt(1);
   in.haveFocusRect = gwinFocus && GetWinRect(gwinFocus, &in.focusRect);

@@ -29,7 +29,10 @@ struct typFwdEventView;
 extern XIMS ims;                 // the running server; null before and on failure
 extern unsigned long gwinFocus;  // the client window with the focus; 0 none
 extern int thisIcReportLoc;      // the last spot location lay inside the focus window
-extern CPoint gptCaretPos;       // where the panes go, root coordinates
+// That spot is (0, 0), the focus window's top-left corner: the top of the
+// first line of a client that never moved its spot, not a caret's baseline.
+extern int thisIcSpotAtCorner;
+extern CPoint gptCaretPos;                         // where the panes go, root coordinates
 extern uint32_t justTriggeredAndHereIstheDownKey;  // the held trigger letter; 0 idle
 extern AArray<IMForwardEventStruct, IMForwardEventStruct&>
     arrRecordedKeydownsBeforeTriggerKeyRelease;

@@ -12,8 +12,15 @@ constexpr int kBarDx = 4, kBarDy = 58;
 // A focus window of at most this many font heights is small enough to put
 // the panes inside it.
 constexpr int kSmallWinRows = 4, kSmallWinCols = 30;
-// The caret point under the keys pane's top-left corner.
+// The caret point under the keys pane's top-left corner: the top of a
+// caret, whose line the keys pane starts just under.
 constexpr int kCaretDx = 12, kCaretDy = 24;
+// A client's spot is on its caret's baseline (xterm) or its bottom edge (Tk,
+// and GTK programs through GTK's XIM module: an entry gives the bottom of
+// its text area); none gives the line's height (an area or line spacing).
+// The keys pane starts this far under the spot: under the descent of a
+// baseline, a few pixels off a bottom edge.
+constexpr int kSpotToKeys = 4;
 // The keys pane's window is this much wider than its keys (PaneLayout.h).
 constexpr int kKeysWindowExtraW = 8;
 
@@ -140,7 +147,7 @@ CaretResult CaretPos(const CaretInputs& in) {
   CaretResult r;
   if (in.floatPane) {
     if (in.spotInside) {
-      r.pt = in.spot;
+      r.pt = in.spotAtLineTop ? in.spot : CPoint(in.spot.x, in.spot.y + kSpotToKeys - kCaretDy);
       return r;
     }
     if (in.ownCaret) {

@@ -49,6 +49,7 @@ struct CaretInputs {
   bool floatPane = true;       // useFloatPromptPane
   bool spotInside = false;     // the client's last spot lay inside its focus window
   CPoint spot;                 // gptCaretPos
+  bool spotAtLineTop = false;  // it is the top of a line, not a caret's baseline or bottom
   bool ownCaret = false;       // kvr's own caret is in the window asked about
   CPoint ownCaretPt;           // that caret, root coordinates
   bool haveFocusRect = false;  // the focus window's rectangle could be read
@@ -65,7 +66,9 @@ struct CaretResult {
   int flag = kCaretReported;
 };
 
-// MyGetCaretPos: the client's spot when it lay inside its focus window,
+// MyGetCaretPos: the client's spot when it lay inside its focus window
+// (moved up, so that the keys pane starts just under the spot, as it starts
+// under the line of a caret's top; a spot at a line's top is such a top),
 // else kvr's own caret in that window, else a point inside a small focus
 // window; otherwise a point above the main bar, kept on the screen and, with
 // floating panes, brought into the band from 4 text heights above the focus

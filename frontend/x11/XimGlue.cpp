@@ -33,6 +33,7 @@
 XIMS ims = nullptr;
 unsigned long gwinFocus = 0;
 int thisIcReportLoc = 0;
+int thisIcSpotAtCorner = 0;
 CPoint gptCaretPos;
 uint32_t justTriggeredAndHereIstheDownKey = 0;
 AArray<IMForwardEventStruct, IMForwardEventStruct&> arrRecordedKeydownsBeforeTriggerKeyRelease;
@@ -451,10 +452,48 @@ bool SpotKeptOnWindow(Window w, XPoint* spot) {
   return ok;
 }
 
+// With KVR_TRACE_XIM set (not empty), each create and set request of a
+// context is told on stderr: the preedit attributes it named, then what the
+// context holds after it (the spot, the area, the line space, the windows).
+// Clients differ in which point they give as their spot; this shows it.
+bool TracingXim() {
+  static const bool on = [] {
+    const char* v = std::getenv("KVR_TRACE_XIM");
+    return v && *v;
+  }();
+  return on;
+}
+
+void TraceContext(const char* request, const IMChangeICStruct* call_data) {
+  if (!TracingXim()) return;
+  const IC* ic = FindIC(call_data->icid);
+  std::string names;
+  for (int i = 0; i < call_data->preedit_attr_num; ++i) {
+    const char* name = call_data->preedit_attr[i].name;
+    names += std::string(names.empty() ? "" : ",") + (name ? name : "?");
+  }
+  if (!ic) {
+    std::fprintf(stderr, "kvr xim: %s ic %u/%u (unknown) preedit [%s]\n", request,
+                 call_data->connect_id, call_data->icid, names.c_str());
+    return;
+  }
+  const PreeditAttributes& pre = ic->pre_attr;
+  std::fprintf(stderr,
+               "kvr xim: %s ic %u/%u style 0x%x client 0x%lx focus 0x%lx preedit [%s] spot %d,%d "
+               "area %d,%d %ux%u lineSpace %u\n",
+               request, call_data->connect_id, call_data->icid, ic->input_style,
+               static_cast<unsigned long>(ic->client_win),
+               static_cast<unsigned long>(ic->focus_win), names.c_str(), pre.spot_location.x,
+               pre.spot_location.y, pre.area.x, pre.area.y, pre.area.width, pre.area.height,
+               pre.line_space);
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 int XimCreateICHandler(XIMS, IMChangeICStruct* call_data) {
   if (!CreateIC(call_data)) return 0;
+  TraceContext("create", call_data);
   // A context made with its spot at (0, 0), in a window whose spot kvr
   // kept: the context of a client that ran before, made anew. Its cursor
   // is where it was. An over-the-spot context gives (0, 0) for a cursor
@@ -500,6 +539,7 @@ bool PlaceAtSpot(Window w, int16_t sx, int16_t sy) {
   }
   gptCaretPos = CPoint(rx < 0 ? 0 : rx, ry < 0 ? 0 : ry);
   g_spotPlace = {w, rect.left, rect.top};
+  thisIcSpotAtCorner = sx == 0 && sy == 0;
   if (SpotInside(rect, gptCaretPos.x, gptCaretPos.y)) {
     thisIcReportLoc = 1;
   } else {
@@ -532,6 +572,7 @@ void PlaceForContext(uint16_t connect, uint16_t icid) {
 
 int XimSetICValuesHandler(XIMS, IMChangeICStruct* call_data) {
   (void)SetIC(call_data);
+  TraceContext("set", call_data);
   // Kept for a later kvr, also the spot of a context without the focus.
   const IC* ic = FindIC(call_data->icid);
   for (int i = 0; ic && i < call_data->preedit_attr_num; ++i) {

@@ -2,7 +2,7 @@
 // distribution directory, a client with a spot location switches to Chinese
 // input with Ctrl+Space and types "zhong"; kvr's mapped override-redirect
 // panes are found with XQueryTree, their places checked against the
-// placement rules (the keys pane 12 left of and 24 below the spot, the
+// placement rules (the keys pane 12 left of and 4 below the spot, the
 // candidate pane right under it, the page arrows beside or under the
 // candidates) and their pixels probed: the typed keys, the candidate text,
 // the highlight, the more-pages mark and the page arrows. The last test
@@ -143,11 +143,11 @@ class TypingScene {
   bool m_ready = false;
 };
 
-// The keys pane 12 left of and 24 below the spot, showing the typed keys in
+// The keys pane 12 left of and 4 below the spot, showing the typed keys in
 // black with the red insert mark on the pane colour, bordered on three
 // sides; the candidate pane right under it. Returns the candidate pane.
 Pane CheckKeysPaneAndFindCandidates(TypingScene& s, const std::vector<Pane>& panes) {
-  const Pane* keys = PaneAt(panes, s.SpotX() - 12, s.SpotY() + 24);
+  const Pane* keys = PaneAt(panes, s.SpotX() - 12, s.SpotY() + 4);
   EXPECT_TRUE(keys) << "no keys pane at the spot; panes:" << Describe(panes);
   if (!keys) return {};
   EXPECT_GE(keys->r.h, 18);
@@ -196,7 +196,7 @@ TEST(InputPanes, ForecastPaneAfterTheStartOfASaying) {
     if (px.Count(kForecastText) > 20 && px.Count(kPaneBg) > px.w * px.h / 3) forecast = &p;
   }
   ASSERT_TRUE(forecast) << "no forecast pane; panes:" << Describe(panes);
-  EXPECT_FALSE(PaneAt(panes, s.SpotX() - 12, s.SpotY() + 24)) << "the keys went with the commit";
+  EXPECT_FALSE(PaneAt(panes, s.SpotX() - 12, s.SpotY() + 4)) << "the keys went with the commit";
   EXPECT_EQ(SaveScreen(s.Dpy(), "forecast_pane", 640, 200), "");
 }
 
@@ -266,7 +266,7 @@ TEST(InputPanes, StrokeSymbolsAfterTheLetters) {
     TypingScene s("", typed[i]);
     ASSERT_TRUE(s.Ready()) << s.Why();
     const std::vector<Pane> panes = ShownPanes(s.Dpy());
-    const Pane* k = PaneAt(panes, s.SpotX() - 12, s.SpotY() + 24);
+    const Pane* k = PaneAt(panes, s.SpotX() - 12, s.SpotY() + 4);
     ASSERT_TRUE(k) << Describe(panes);
     width[i] = k->r.w;
     const Pixels p = Grab(s.Dpy(), k->win, k->r.w, k->r.h);
@@ -316,7 +316,7 @@ TEST(InputPanes, ToneMarksAfterTheLetters) {
     TypingScene s("", typed[i]);
     ASSERT_TRUE(s.Ready()) << s.Why();
     const std::vector<Pane> panes = ShownPanes(s.Dpy());
-    const Pane* k = PaneAt(panes, s.SpotX() - 12, s.SpotY() + 24);
+    const Pane* k = PaneAt(panes, s.SpotX() - 12, s.SpotY() + 4);
     ASSERT_TRUE(k) << Describe(panes);
     const Pixels p = Grab(s.Dpy(), k->win, k->r.w, k->r.h);
     marks[i] = measure(p);

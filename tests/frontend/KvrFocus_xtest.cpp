@@ -126,9 +126,9 @@ struct Case {
   std::vector<std::pair<size_t, const char*>> paneAt = {};
 };
 
-// The keys pane stands 12 left of and 24 below the spot.
-constexpr const char* kKeysAtSpot0 = "10,68";
-constexpr const char* kKeysAtSpot1 = "310,268";
+// The keys pane stands 12 left of and 4 below the spot.
+constexpr const char* kKeysAtSpot0 = "10,48";
+constexpr const char* kKeysAtSpot1 = "310,248";
 
 // Client 0 half types "zhong" (中) and something happens to it; what it
 // typed must not reach client 1, whose "beijing" is 北京, nor be finished
@@ -178,7 +178,7 @@ const Case kCases[] = {
      {"", ""},
      {},
      {},
-     {{2, kKeysAtSpot0}, {3, "58,104"}}},
+     {{2, kKeysAtSpot0}, {3, "58,84"}}},
     // The i-mode (keys go to the client as typed) is the typing of the
     // context it was entered in: another context taking the focus for a
     // while, as when the pointer crosses it, leaves it on, so Escape still

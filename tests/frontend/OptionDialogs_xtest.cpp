@@ -102,7 +102,7 @@ std::vector<ScreenWin> CandidateRows(Display* dpy, int spotX, int spotY) {
     return nullptr;
   };
   std::vector<ScreenWin> rows;
-  const ScreenWin* keys = at(spotX - 12, spotY + 24);
+  const ScreenWin* keys = at(spotX - 12, spotY + 4);
   if (!keys) return rows;
   int y = keys->y + keys->height;
   while (const ScreenWin* row = at(keys->x, y)) {

@@ -27,6 +27,8 @@ TEST(PanePlacement, CaretLookup) {
     CPoint want;
     int flag;
   } const cases[] = {
+      // A spot is a caret's baseline or bottom: the keys pane (24 under the
+      // point) starts 4 under it.
       {"spot inside",
        true,
        true,
@@ -37,7 +39,7 @@ TEST(PanePlacement, CaretLookup) {
        kBar,
        60,
        16,
-       {300, 200},
+       {300, 180},
        kCaretReported},
       {"own caret",
        true,
@@ -186,6 +188,26 @@ TEST(PanePlacement, CaretLookup) {
     EXPECT_EQ(r.pt.y, c.want.y);
     EXPECT_EQ(r.flag, c.flag);
   }
+}
+
+// A spot at the top of a line (a terminal's window corner, the spot it
+// never moved) is a caret's top: the keys pane goes a line under it.
+TEST(PanePlacement, SpotAtALinesTop) {
+  CaretInputs in;
+  in.spotInside = true;
+  in.spot = CPoint(31, 41);
+  in.spotAtLineTop = true;
+  in.work = kWork;
+  const CaretResult r = CaretPos(in);
+  EXPECT_EQ(r.flag, kCaretReported);
+  EXPECT_EQ(r.pt.x, 31);
+  EXPECT_EQ(r.pt.y, 41);
+  KeysPosInputs keys;
+  keys.caret = r.pt;
+  keys.keysW = 60;
+  keys.keysH = 32;
+  keys.work = kWork;
+  EXPECT_EQ(KeysPanePos(keys).pt.y, 65);
 }
 
 TEST(PanePlacement, UsingFloatPaneOnlyForAKnownCaret) {

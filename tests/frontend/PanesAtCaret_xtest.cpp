@@ -2,9 +2,8 @@
 // new client of each kind (our Xlib client, xterm, a Tk entry, a GTK 3
 // entry through GTK's XIM module) gets the focus, Ctrl+Space and "zhong"
 // are typed into it (real keys, one by one or in a burst), then Space
-// commits the word and "guo" starts the next one. Each time the point the
-// keys pane was placed from (12 right of and 24 above its corner) is
-// compared with where the client's caret is: the spot our client reports,
+// commits the word and "guo" starts the next one. Each time the keys pane
+// must start 12 left of and just under the client's caret: the spot our client reports,
 // xterm's cursor cell and the GTK entry's cursor line found in their
 // pixels, the insert cursor the Tk script reports on the root.
 //
@@ -273,13 +272,16 @@ report
 
   // Where the client's caret is on the root: x, the top and the height of
   // its cursor (height 0: the exact spot our client gave). w 0 when it
-  // cannot be found.
-  Rect Caret() {
+  // cannot be found. The caret lies above the root's row above (the keys
+  // pane's top, which may cover xterm's second line).
+  Rect Caret(int above) {
     const Rect win = RootRect(m_dpy, m_win);
     switch (m_kind) {
       case Kind::Xlib: return {m_spotX, m_spotY, 1, 0};
       case Kind::Xterm: {
-        const Rect cell = CursorBlock(kvrtest::Grab(m_dpy, m_win, std::min(win.w, 200), 22));
+        const int rows = std::min(22, above - win.y);
+        if (rows <= 0) return {};
+        const Rect cell = CursorBlock(kvrtest::Grab(m_dpy, m_win, std::min(win.w, 200), rows));
         return cell.w ? Rect{win.x + cell.x, win.y + cell.y, cell.w, cell.h} : Rect{};
       }
       case Kind::Tk: {
@@ -290,7 +292,8 @@ report
         return c;
       }
       case Kind::Gtk: {
-        const Rect line = CursorLine(kvrtest::Grab(m_dpy, m_win, win.w, win.h));
+        const Rect line =
+            CursorLine(kvrtest::Grab(m_dpy, m_win, win.w, std::min(win.h, above - win.y)));
         return line.w ? Rect{win.x + line.x, win.y + line.y, line.w, line.h} : Rect{};
       }
     }
@@ -346,22 +349,15 @@ void TypeAtCaret(Scene& s, Kind kind, const char* keys, Pace pace, const std::st
   ASSERT_TRUE(s.Type(keys, pace));
   const kvrtest::ScreenWin pane = kvrtest::SettledKeysPane(s.Dpy(), kChoiceText);
   ASSERT_GT(pane.width, 0) << "no keys pane";
-  // The point the panes were placed from, and the caret.
-  const int ax = pane.x + 12, ay = pane.y - 24;
-  *caret = s.Caret();
+  *caret = s.Caret(pane.y);
   ASSERT_GT(caret->w, 0) << "the client's caret is not found";
-  const std::string where = "panes from (" + std::to_string(ax) + ", " + std::to_string(ay) +
-                            "), caret at (" + std::to_string(caret->x) + ", " +
-                            std::to_string(caret->y) + ") " + std::to_string(caret->h) + " high";
   // Our client's spot is exact; a cursor is a few pixels wide and its
-  // client gives its left edge, and its top or bottom. A GTK entry gives
-  // the bottom of its text area, under the cursor by the entry's inner
-  // padding.
+  // client gives its left edge, and its baseline or bottom: the pane starts
+  // under it by a few pixels. A GTK entry gives the bottom of its text
+  // area, under the cursor by the entry's inner padding. A new xterm's
+  // spot is its window's corner, the top of its first line.
   const int slack = kind == Kind::Xlib ? 2 : 3;
-  const int below = kind == Kind::Gtk ? 10 : slack;
-  EXPECT_NEAR(ax, caret->x, slack) << where;
-  EXPECT_GE(ay, caret->y - slack) << where;
-  EXPECT_LE(ay, caret->y + caret->h + below) << where;
+  EXPECT_EQ(kvrtest::KeysPaneOffCaret(pane, *caret, slack, kind == Kind::Gtk ? 16 : 10), "");
   kvrtest::SaveScreen(s.Dpy(), shot, 1280, 720);
 }
 

@@ -2,9 +2,8 @@
 // manages: it reparents their windows into its frames and places them.
 // A word is typed into a zenity entry and into a VTE terminal (the one of
 // xfce4-terminal, else of lxterminal) placed by openbox, and again after
-// the window was moved; each time the point the keys pane was placed from
-// (12 right of and 24 above its corner) is compared with the client's
-// cursor found in its pixels.
+// the window was moved; each time the keys pane must start 12 left of and
+// just under the client's cursor found in its pixels.
 //
 // And the first word of a VTE terminal after kvr restarted: the terminal
 // makes its input context anew without a spot, and reports its spot again
@@ -319,16 +318,10 @@ class UnderOpenbox : public ::testing::Test {
     ASSERT_GT(pane.width, 0) << "no keys pane";
     const Rect caret = Caret();
     ASSERT_GT(caret.w, 0) << "the client's cursor is not found";
-    const int ax = pane.x + 12, ay = pane.y - 24;
-    const std::string where = "panes placed from (" + std::to_string(ax) + ", " +
-                              std::to_string(ay) + "), cursor " + Str(caret) + ", window " +
-                              Str(RootRect(m_dpy, m_top));
     // The spot is the cursor's left edge and its bottom; an entry gives
     // the bottom of its text area, under the cursor by its padding.
-    const int below = m_kind == Kind::Entry ? 10 : 3;
-    EXPECT_NEAR(ax, caret.x, 3) << where;
-    EXPECT_GE(ay, caret.y - 3) << where;
-    EXPECT_LE(ay, caret.y + caret.h + below) << where;
+    EXPECT_EQ(kvrtest::KeysPaneOffCaret(pane, caret, 3, m_kind == Kind::Entry ? 16 : 10), "")
+        << "window " << Str(RootRect(m_dpy, m_top));
   }
 
   // Asks for the client's window to move by (dx, dy), as a program moves

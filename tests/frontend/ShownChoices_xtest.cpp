@@ -104,7 +104,7 @@ class ChoicesScene {
   }
 
   // The candidate pane (right under the keys pane, which stands 12 left
-  // of and 24 below the spot) once its place, size and pixels have stayed
+  // of and 4 below the spot) once its place, size and pixels have stayed
   // the same for a while; win None when it does not show.
   Pane SettledChoices(Pixels* pixels) {
     return kvrtest::SettledWin(
@@ -131,7 +131,7 @@ class ChoicesScene {
     const std::vector<kvrtest::ShownPopup> shown = kvrtest::ShownPopups(m_dpy);
     const XWindowAttributes* keys = nullptr;
     for (const kvrtest::ShownPopup& p : shown)
-      if (p.attr.x == m_spotX - 12 && p.attr.y == m_spotY + 24) keys = &p.attr;
+      if (p.attr.x == m_spotX - 12 && p.attr.y == m_spotY + 4) keys = &p.attr;
     if (!keys) return {};
     for (const kvrtest::ShownPopup& p : shown)
       if (p.attr.x == keys->x && p.attr.y == keys->y + keys->height)

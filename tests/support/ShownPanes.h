@@ -11,8 +11,10 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "tests/support/RootRects.h"
 #include "tests/support/ScreenDialogs.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ShownPopups.h"
@@ -73,6 +75,25 @@ inline ScreenWin SettledKeysPane(Display* dpy, uint32_t choiceInk) {
     last = now;
   }
   return same >= 4 ? last : ScreenWin{};
+}
+
+// What is amiss with the keys pane at pane for a client's caret (its left
+// edge, top and height on the root; height 0 for an exact spot), "" when
+// nothing: the pane starts 12 left of the caret (within slack) and just
+// under it, its top at the caret's bottom or at most below pixels lower.
+inline std::string KeysPaneOffCaret(const ScreenWin& pane, const Rect& caret, int slack,
+                                    int below) {
+  const int bottom = caret.y + caret.h;
+  const std::string where = "keys pane at (" + std::to_string(pane.x) + ", " +
+                            std::to_string(pane.y) + "), caret at (" + std::to_string(caret.x) +
+                            ", " + std::to_string(caret.y) + ") " + std::to_string(caret.h) +
+                            " high";
+  if (pane.x + 12 < caret.x - slack || pane.x + 12 > caret.x + slack)
+    return "not 12 left of the caret: " + where;
+  if (pane.y < bottom) return "over the caret: " + where;
+  if (pane.y > bottom + below)
+    return "more than " + std::to_string(below) + " under the caret: " + where;
+  return "";
 }
 
 // Waits up to 5 s until no keys pane shows (after a commit); whether it
