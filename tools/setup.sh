@@ -29,6 +29,7 @@ PACKAGES=(
   fonts-wqy-microhei fonts-wqy-zenhei
   locales
   procps  # ps: the programs find running copies and other input methods with it
+  stress-ng  # tools/test.sh with KVR_STRESS=1: every core kept busy beside the tests
   # open data the dictionaries are generated from
   rime-essay rime-prelude rime-data-pinyin-simp rime-data-luna-pinyin
   rime-data-terra-pinyin rime-data-wubi rime-data-stroke

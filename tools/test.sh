@@ -5,6 +5,9 @@
 #   KVR_SKIP_SETUP=1  do not run tools/setup.sh
 #   KVR_ONLY=plain|san  run one of the two builds only
 #   KVR_SKIP_FORMAT=1 do not check the layout (tools/format.sh --check)
+#   KVR_STRESS=1      keep every core busy while the tests run (stress-ng
+#                     --cpu $(nproc), stopped when they end), to prove the
+#                     suite on a loaded machine
 # Both builds treat every compiler warning as an error (KVR_WERROR); the
 # plain one is build/, configured as tools/run.sh configures it, so what run
 # built is reused.
@@ -23,11 +26,28 @@ fi
 
 . tools/configure.sh
 
+stress_pid=""
+stop_stress() {
+  if [ -n "$stress_pid" ]; then
+    kill "$stress_pid" 2>/dev/null || true
+    wait "$stress_pid" 2>/dev/null || true
+    stress_pid=""
+  fi
+}
+trap stop_stress EXIT
+
 run_build() {  # dir, extra cmake args...
   local dir=$1; shift
   kvr_configure "$dir" "$@"
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  if [ "${KVR_STRESS:-0}" = 1 ]; then
+    stress-ng --cpu "$(nproc)" --quiet &
+    stress_pid=$!
+  fi
+  local status=0
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" || status=$?
+  stop_stress
+  return "$status"
 }
 
 # Xlib's per-process tables are not leaks; the programs the X tests start

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <type_traits>
 
 #include "xim/XimProto.h"
@@ -176,3 +177,9 @@ void IMSendHeld(XIMS ims);
 // Whether something waits that IMSendHeld sends once it has waited long
 // enough: the caller then calls IMSendHeld again soon.
 bool IMWaitsForFocus(XIMS ims);
+// The trace of the conversation with the clients, or null: with
+// KVR_XIM_TRACE=path in the environment, every message read and sent is a
+// line appended to that file (the tests follow it, and it shows the races
+// between kvr and a client). IMTraceMs is the clock its lines give.
+std::FILE* IMTraceFile();
+long long IMTraceMs();

@@ -605,6 +605,17 @@ int XimSetICValuesHandler(XIMS, IMChangeICStruct* call_data) {
 }
 
 int XimSetFocusHandler(XIMS, IMChangeFocusStruct* call_data) {
+  // What waited for this focus-in has gone (the server sends it before the
+  // handler runs): the trace says the context has the focus now, with its
+  // windows, and a test that waits for the line types behind what kvr sent.
+  if (std::FILE* trace = IMTraceFile()) {
+    const IC* rec = FindIC(call_data->icid);
+    if (rec && rec->connect_id == call_data->connect_id)
+      std::fprintf(trace, "%lld focus-in c%u ic %u window 0x%lx 0x%lx\n", IMTraceMs(),
+                   call_data->connect_id, call_data->icid,
+                   static_cast<unsigned long>(rec->client_win),
+                   static_cast<unsigned long>(rec->focus_win));
+  }
   // A client may say again that a context has the focus, without having
   // said it lost it: nothing changes (a word just sent can still be
   // re-chosen).

@@ -130,8 +130,9 @@ TEST_F(FocusRounds, NothingWaitsForTheFocusToComeBack) {
   // last line, and nothing that waited comes before it.
   for (int i = 0; i < kClients; ++i) {
     CatXterm& x = *m_xterms[i];
-    kvrtest::FocusWindow(m_dpy, x.Win());
-    Sleep(300);
+    // Typed once the client has handled its focus-in and kvr's answer to
+    // it, as a person's Return is.
+    ASSERT_TRUE(m_kvr.Focus(m_dpy, x.Win())) << "xterm " << i << "\nkvr: " << m_kvr.Log();
     ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, KeysOf("<Return>"), Pace::Strokes));
     EXPECT_TRUE(WaitFor([&] { return x.Text().size() > texts[i].size(); }, 30));
     EXPECT_EQ(kvrtest::Escaped(x.Text()), kvrtest::Escaped(texts[i] + "\n"))

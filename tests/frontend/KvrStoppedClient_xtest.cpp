@@ -75,8 +75,11 @@ class StoppedClient : public testing::TestWithParam<Pace> {
     if (m_dpy) XCloseDisplay(m_dpy);
   }
 
+  // Types into x once its client has the focus and kvr has answered its
+  // focus-in, as a person moves from window to window (keys typed in the
+  // very instant the focus moves may pass the client's Xlib as typed).
   void Type(CatXterm& x, const std::string& script, Pace pace) {
-    kvrtest::FocusWindow(m_dpy, x.Win());
+    ASSERT_TRUE(m_kvr.Focus(m_dpy, x.Win())) << "no focus-in\nkvr: " << m_kvr.Log();
     ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, KeysOf(script), pace)) << script;
   }
   // Waits until x's file holds `want` (or more), 60 s at most; whether it
@@ -160,7 +163,6 @@ void StoppedClient::TypeWhileOneIsStopped(int words, bool eachWordArrives) {
   // The stopped client goes on: its "wo" ended with the other client's
   // key, and kvr serves it as before.
   ASSERT_EQ(kill(stopped.Pid(), SIGCONT), 0);
-  Sleep(300);
   Type(stopped, "nihao<space><Return>", Pace::Strokes);
   EXPECT_TRUE(WaitForText(stopped, "a\n你好\n")) << stopped.Text() << "\nkvr: " << m_kvr.Log();
   Type(*typing[0], "women<space><Return>", Pace::Strokes);

@@ -17,10 +17,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "tests/support/FileText.h"
+#include "tests/support/XTestKeys.h"
 
 namespace kvrtest {
 
@@ -194,6 +198,7 @@ bool KvrProcess::Start(const std::string& imName, int timeoutMs,
     if (getppid() != parent) _exit(127);
     setenv("XMODIFIERS", ("@im=" + imName).c_str(), 1);
     setenv("LSAN_OPTIONS", lsan.c_str(), 0);
+    setenv("KVR_XIM_TRACE", TracePath().c_str(), 1);
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     const int in = open("/dev/null", O_RDONLY);
     const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -345,6 +350,80 @@ void KvrProcess::CheckLog() const {
 
 void KvrProcess::Fail(const std::string& what) const {
   FailWithLog("kvr \"" + m_name + "\" (started in " + m_startedIn + ")", what, Log(), "kvr");
+}
+
+namespace {
+
+// Whether text (from the trace) has a focus-in line that names one of
+// windows.
+bool HasFocusInOf(const std::string& text, const std::vector<Window>& windows) {
+  size_t at = 0;
+  while ((at = text.find(" focus-in ", at)) != std::string::npos) {
+    const size_t end = text.find('\n', at);
+    if (end == std::string::npos) return false;
+    const std::string line = text.substr(at, end - at) + " ";
+    for (Window w : windows) {
+      char name[32];
+      std::snprintf(name, sizeof name, " 0x%lx ", static_cast<unsigned long>(w));
+      if (line.find(name) != std::string::npos) return true;
+    }
+    at = end;
+  }
+  return false;
+}
+
+// The windows of win's top-level window (it and every window inside):
+// an input context's window may be any of them (xterm's is another than the
+// terminal's window, which takes the keys).
+std::vector<Window> WindowsOfTopLevel(Display* dpy, Window win) {
+  Window top = win;
+  for (int depth = 0; depth < 32; ++depth) {
+    Window root = None, parent = None, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, top, &root, &parent, &children, &n)) break;
+    if (children) XFree(children);
+    if (parent == root || parent == None) break;
+    top = parent;
+  }
+  std::vector<Window> all{top};
+  for (size_t i = 0; i < all.size() && all.size() < 4096; ++i) {
+    Window root = None, parent = None, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, all[i], &root, &parent, &children, &n)) continue;
+    for (unsigned c = 0; c < n; ++c) all.push_back(children[c]);
+    if (children) XFree(children);
+  }
+  return all;
+}
+
+// What the file at path holds from byte `from` on.
+std::string ReadFrom(const std::string& path, size_t from) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "";
+  in.seekg(static_cast<std::streamoff>(from));
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+bool KvrProcess::Focus(Display* dpy, Window win, int timeoutMs) const {
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(dpy, &focus, &revert);
+  if (focus == win) return true;
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(TracePath(), ec);
+  const size_t from = ec ? 0 : static_cast<size_t>(size);
+  const std::vector<Window> windows = WindowsOfTopLevel(dpy, win);
+  FocusWindow(dpy, win);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!HasFocusInOf(ReadFrom(TracePath(), from), windows)) {
+    if (std::chrono::steady_clock::now() >= deadline || Reaped()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 std::string KvrProcess::Log() const {

@@ -98,6 +98,19 @@ class KvrProcess {
   // What kvr wrote on stdout and stderr.
   std::string Log() const;
 
+  // Moves the keyboard focus to win (on dpy) and waits, timeoutMs at most,
+  // until kvr has taken the focus-in of win's input context (its client or
+  // focus window lies in win's top-level window) and sent what waited for it: what kvr's trace
+  // (KVR_XIM_TRACE, which Start sets to TracePath()) says. Keys typed then
+  // reach the client after it has handled its focus-in and kvr's answer,
+  // as a person's keys do; keys typed in the very instant the focus moves
+  // may reach it before, where Xlib may take one for a key kvr sent back.
+  // True at once when win has the focus already; false when no focus-in
+  // came (win has no input context on this kvr).
+  bool Focus(Display* dpy, Window win, int timeoutMs = 30000) const;
+  // kvr's trace of the messages it read and sent.
+  std::string TracePath() const { return File("xim-trace.log"); }
+
   // The checks made at the end of every case (tests/support installs the
   // listener that calls it): kvr ended unasked, or a new sanitizer report.
   void CheckAtCaseEnd() const;

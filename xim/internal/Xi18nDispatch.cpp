@@ -2,9 +2,13 @@
 // routes one incoming message to its procedure.
 #include "xim/internal/Xi18nDispatch.h"
 
+#include <time.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "xim/XimServer.h"
 #include "xim/internal/Xi18nCore.h"
 #include "xim/internal/Xi18nHandlers.h"
 
@@ -43,7 +47,44 @@ Xi18nCallbackProc _Xi18nGetCallbackProc(uint8_t major) {
   return g_callbackProcs[major];
 }
 
+std::FILE* IMTraceFile() {
+  static std::FILE* const file = [] {
+    const char* path = std::getenv("KVR_XIM_TRACE");
+    std::FILE* f = path && *path ? std::fopen(path, "a") : nullptr;
+    // Whole lines, for a reader that follows the file while kvr runs.
+    if (f) std::setvbuf(f, nullptr, _IOLBF, 0);
+    return f;
+  }();
+  return file;
+}
+
+long long IMTraceMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void _Xi18nTrace(char way, uint16_t connect_id, const uint8_t* p, int length) {
+  std::FILE* file = IMTraceFile();
+  if (!file || length < 4) return;
+  uint16_t ic = 0;
+  if (length >= 8) std::memcpy(&ic, p + 6, 2);
+  char key[64] = "";
+  // XIM_FORWARD_EVENT: ids, flag, serial, then the wire event.
+  if (p[0] == XIM_FORWARD_EVENT && length >= 12 + 32) {
+    uint16_t flag, serial, state;
+    std::memcpy(&flag, p + 8, 2);
+    std::memcpy(&serial, p + 10, 2);
+    std::memcpy(&state, p + 12 + 28, 2);
+    std::snprintf(key, sizeof key, " flag %u serial %u type %u code %u state %u", flag, serial,
+                  p[12], p[13], state);
+  }
+  std::fprintf(file, "%lld %c c%u %u/%u ic %u%s\n", IMTraceMs(), way, connect_id, p[0], p[1], ic,
+               key);
+}
+
 void _Xi18nMessageHandler(XIMS ims, uint16_t connect_id, uint8_t* p, int length, int* keep) {
+  _Xi18nTrace('<', connect_id, p, length);
   Xi18nCore* core = Xi18nOf(ims);
   if (!_Xi18nFindClient(core, connect_id)) {
     std::fprintf(stderr, "xim: message for unknown connection %u dropped\n", connect_id);

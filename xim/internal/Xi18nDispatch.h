@@ -44,3 +44,8 @@ Xi18nCallbackProc _Xi18nGetCallbackProc(uint8_t major);
 // header length disagrees with its size, or from an unknown connection, is
 // dropped. *keep is preset to 1 by the caller.
 void _Xi18nMessageHandler(XIMS ims, uint16_t connect_id, uint8_t* p, int length, int* keep);
+
+// One line in the trace file (IMTraceFile) for a message read ("<") or
+// sent (">"): the time in milliseconds, the connection, the opcodes, the
+// context, and for a key event its flag, serial, type, keycode and state.
+void _Xi18nTrace(char way, uint16_t connect_id, const uint8_t* p, int length);

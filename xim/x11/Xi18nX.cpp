@@ -373,6 +373,7 @@ int Xi18nXSend(XIMS ims, uint16_t connect_id, const uint8_t* msg, int length) {
   Xi18nCore* core = Xi18nOf(ims);
   Xi18nClient* client = _Xi18nFindClient(core, connect_id);
   if (!client || !client->trans_rec || length < 0) return 0;
+  _Xi18nTrace('>', connect_id, msg, length);
   Display* dpy = core->address.dpy;
   const Window client_win = XC(client)->client_win;
 
