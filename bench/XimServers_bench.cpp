@@ -28,6 +28,10 @@
 //
 // XimServers_bench [--starts N] [--rounds N] [--trials N] [--idle SECONDS]
 //                  [--settle SECONDS] [--no-peer]
+// The test helpers for kvr's windows (ScreenDialogs.h) speak gtest, whose
+// header must come before Xlib's macros.
+#include <gtest/gtest.h>
+// Xlib after gtest.
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <fcntl.h>

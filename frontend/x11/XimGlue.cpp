@@ -29,6 +29,7 @@
 #include "frontend/XimNaming.h"
 #include "frontend/internal/KeyOrder.h"
 #include "xim/ICStore.h"
+#include "xim/XimServer.h"
 
 XIMS ims = nullptr;
 unsigned long gwinFocus = 0;
@@ -452,20 +453,14 @@ bool SpotKeptOnWindow(Window w, XPoint* spot) {
   return ok;
 }
 
-// With KVR_TRACE_XIM set (not empty), each create and set request of a
-// context is told on stderr: the preedit attributes it named, then what the
-// context holds after it (the spot, the area, the line space, the windows).
-// Clients differ in which point they give as their spot; this shows it.
-bool TracingXim() {
-  static const bool on = [] {
-    const char* v = std::getenv("KVR_TRACE_XIM");
-    return v && *v;
-  }();
-  return on;
-}
-
+// In kvr's trace of the conversation (KVR_XIM_TRACE=file), each create and
+// set request of a context is a line too: the preedit attributes it named,
+// then what the context holds after it (the spot, the area, the line space,
+// the windows). Clients differ in which point they give as their spot; this
+// shows it.
 void TraceContext(const char* request, const IMChangeICStruct* call_data) {
-  if (!TracingXim()) return;
+  std::FILE* trace = IMTraceFile();
+  if (!trace) return;
   const IC* ic = FindIC(call_data->icid);
   std::string names;
   for (int i = 0; i < call_data->preedit_attr_num; ++i) {
@@ -473,20 +468,19 @@ void TraceContext(const char* request, const IMChangeICStruct* call_data) {
     names += std::string(names.empty() ? "" : ",") + (name ? name : "?");
   }
   if (!ic) {
-    std::fprintf(stderr, "kvr xim: %s ic %u/%u (unknown) preedit [%s]\n", request,
+    std::fprintf(trace, "%lld %s c%u ic %u (unknown) preedit [%s]\n", IMTraceMs(), request,
                  call_data->connect_id, call_data->icid, names.c_str());
     return;
   }
   const PreeditAttributes& pre = ic->pre_attr;
-  std::fprintf(stderr,
-               "kvr xim: %s ic %u/%u style 0x%x client 0x%lx focus 0x%lx preedit [%s] spot %d,%d "
+  std::fprintf(trace,
+               "%lld %s c%u ic %u style 0x%x client 0x%lx focus 0x%lx preedit [%s] spot %d,%d "
                "area %d,%d %ux%u lineSpace %u\n",
-               request, call_data->connect_id, call_data->icid, ic->input_style,
+               IMTraceMs(), request, call_data->connect_id, call_data->icid, ic->input_style,
                static_cast<unsigned long>(ic->client_win),
                static_cast<unsigned long>(ic->focus_win), names.c_str(), pre.spot_location.x,
                pre.spot_location.y, pre.area.x, pre.area.y, pre.area.width, pre.area.height,
                pre.line_space);
-  std::fflush(stderr);
 }
 
 }  // namespace

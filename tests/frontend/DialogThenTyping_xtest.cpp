@@ -116,8 +116,7 @@ TEST_P(DialogThenTyping, FirstLetterAfterTheDialogReachesKvr) {
   ASSERT_TRUE(kvrtest::HasXTest(dpy));
 
   // Chinese input: the bar shows.
-  kvrtest::FocusWindow(dpy, term.window);
-  SleepMs(200);
+  ASSERT_TRUE(kvr.Focus(dpy, term.window)) << kvr.Log();
   kvrtest::XTestTap(dpy, XK_space, ControlMask);
   const ScreenWin bar = kvrtest::WaitForWin(dpy, kShortBarW, kBarH, {}, kShortBarW);
   ASSERT_NE(bar.w, None) << "the bar is not shown";
@@ -147,8 +146,7 @@ TEST_P(DialogThenTyping, FirstLetterAfterTheDialogReachesKvr) {
     ScreenDialog(opts, kOptsUnitsW, kOptsUnitsH).Click(dpy, tc.buttonX, kButtonsY);
     ASSERT_TRUE(kvrtest::WaitWinGone(dpy, opts.w)) << "the options dialog stayed open";
 
-    kvrtest::FocusWindow(dpy, term.window);
-    SleepMs(500);
+    ASSERT_TRUE(kvr.Focus(dpy, term.window)) << kvr.Log();
     if (tc.pace == Pace::Burst) {
       ASSERT_TRUE(kvrtest::XTestBurst(dpy, keys));
     } else {

@@ -321,8 +321,7 @@ TEST(KvrClientGone, XtermsThatCloseLeaveNoBadWindowReport) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_FALSE(id.empty()) << kvrtest::ReadFileText(dir.File("log"));
     const Window window = static_cast<Window>(std::stoul(id));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    kvrtest::FocusWindow(dpy, window);
+    ASSERT_TRUE(kvr.Focus(dpy, window)) << kvr.Log();
     std::vector<kvrtest::ScriptKey> keys;
     ASSERT_TRUE(kvrtest::ParseKeyScript(c.script, &keys));
     for (const kvrtest::ScriptKey& k : keys) {

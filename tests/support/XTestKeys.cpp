@@ -126,6 +126,14 @@ bool XTestType(Display* dpy, const std::string& ascii) {
 }
 
 void FocusWindow(Display* dpy, Window win) {
+  // A client just started may not have mapped its window yet, and the
+  // server refuses the focus of a window not shown (BadMatch): wait until it
+  // shows, 30 s at most.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  XWindowAttributes a;
+  while (XGetWindowAttributes(dpy, win, &a) && a.map_state != IsViewable &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   XSetInputFocus(dpy, win, RevertToParent, CurrentTime);
   XSync(dpy, False);
 }

@@ -51,7 +51,8 @@ bool XTestBurst(Display* dpy, const std::vector<ScriptKey>& keys);
 // ' ' space); false at the first character no key makes.
 bool XTestType(Display* dpy, const std::string& ascii);
 
-// Gives the keyboard focus to win and waits until the server has it.
+// Gives the keyboard focus to win, once it is shown, and waits until the
+// server has it.
 void FocusWindow(Display* dpy, Window win);
 
 }  // namespace kvrtest
