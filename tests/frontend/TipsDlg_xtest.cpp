@@ -13,6 +13,7 @@
 #include "controls/CtrlConsts.h"
 #include "engine/InputSettings.h"
 #include "framework/CFont.h"
+#include "framework/Colours.h"
 #include "tests/framework/XPixels.h"
 #include "tests/support/Screenshot.h"
 
@@ -46,13 +47,9 @@ std::vector<bool> Band(const std::vector<bool>& ink, int w, int top, int h) {
 }
 
 std::vector<bool> BlackOf(unsigned long window, int w, int h) {
-  std::vector<bool> ink;
-  XImage* img = XGetImage(dsply, window, 0, 0, w, h, AllPlanes, ZPixmap);
-  if (!img) return ink;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) ink.push_back((XGetPixel(img, x, y) & 0xFFFFFF) == 0);
-  XDestroyImage(img);
-  return ink;
+  unsigned long black = 0;
+  GetClosestSysClr(0x000000, &black);
+  return WindowInkOf(window, 0, 0, w, h, black);
 }
 
 // How the drawn tip area breaks the tip into lines: for each line from the
@@ -111,26 +108,25 @@ TEST(TipsDlg, EnglishLinesEndBetweenWords) {
   int wrapped = 0;  // tips drawn on more than one line
   // The first tips, most of them longer than a line.
   for (int tip = 0; tip < 4; ++tip) {
-    TheApp().ThenWhen([&] { return dlg.Area() && CountInk(BlackOf(dlg.Area(), 40, 80)) > 0; },
-                      [&, tip] {
-                        const std::string text = dlg.m_strTip.GetString();
-                        SCOPED_TRACE(text);
-                        const std::vector<size_t> lines = DrawnLines(dlg.Area(), text);
-                        size_t words = 0;
-                        for (size_t n : lines) {
-                          EXPECT_GT(n, 0u) << "a line that is no run of whole words";
-                          words += n;
-                        }
-                        EXPECT_EQ(words, Words(text).size());
-                        wrapped += lines.size() >= 2;
-                        if (tip == 0) {
-                          const CSize sz = GetWinSize(dlg.m_hWnd);
-                          EXPECT_EQ(kvrtest::SaveWindowShot(dsply, dlg.m_hWnd, "tips_english",
-                                                            sz.cx, sz.cy),
-                                    "");
-                        }
-                        dlg.OnNext();
-                      });
+    TheApp().ThenWhen(
+        [&] { return dlg.Area() && CountInk(BlackOf(dlg.Area(), 40, 80)) > 0; },
+        [&, tip] {
+          const std::string text = dlg.m_strTip.GetString();
+          SCOPED_TRACE(text);
+          const std::vector<size_t> lines = DrawnLines(dlg.Area(), text);
+          size_t words = 0;
+          for (size_t n : lines) {
+            EXPECT_GT(n, 0u) << "a line that is no run of whole words";
+            words += n;
+          }
+          EXPECT_EQ(words, Words(text).size());
+          wrapped += lines.size() >= 2;
+          if (tip == 0) {
+            const CSize sz = GetWinSize(dlg.m_hWnd);
+            EXPECT_EQ(kvrtest::SaveWindowShot(dsply, dlg.m_hWnd, "tips_english", sz.cx, sz.cy), "");
+          }
+          dlg.OnNext();
+        });
   }
   TheApp().Then([&] { dlg.OnCancel(); });
   EXPECT_EQ(dlg.ActModal(), IDCANCEL);

@@ -219,16 +219,10 @@ TEST_F(ZiOrderDlg, DragCommitAndOkReorderTheSyllableForTheEngine) {
 std::vector<bool> DrawnZi(const CZiListButton& grid, int i, int w) {
   const CRect cell = grid.m_layout.CellOf(i);
   const int h = grid.m_layout.lineBelow - zigrid::kGlyphTop;
-  std::vector<bool> ink;
-  XImage* img = XGetImage(dsply, grid.m_hWnd, cell.left + grid.m_layout.glyphX,
-                          cell.top + zigrid::kGlyphTop, w, h, AllPlanes, ZPixmap);
-  if (!img) return ink;
   unsigned long zi = 0;
   GetClosestSysClr(0x0000E9, &zi);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) ink.push_back(XGetPixel(img, x, y) == zi);
-  XDestroyImage(img);
-  return ink;
+  return WindowInkOf(grid.m_hWnd, cell.left + grid.m_layout.glyphX, cell.top + zigrid::kGlyphTop, w,
+                     h, zi);
 }
 
 // In the traditional UI every cell shows its character: one with a Big5
