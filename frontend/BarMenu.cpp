@@ -48,6 +48,7 @@ MenuStateInputs CurrentMenuStateInputs() {
   in.useChnPunctMark = c.UseChnPunctMark;
   in.fullSize = c.FullSize;
   in.addSpace = c.AddSpaceInOutput;
+  in.fanTi = c.FanTi;
   return in;
 }
 

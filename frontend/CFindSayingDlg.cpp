@@ -106,10 +106,11 @@ void CFindSayingDlg::OnFind() {
   if (m_pList) m_pList->ReSet();
   ClearCounts();
   CStringArray results;
+  const wordsearch::Big5Form form = wordsearch::CompareFormOfUi();
   int words = 0;
   if (m_bCizu)
     words = wordsearch::FindInPhraseStore(dictionary.m_pCiZuFlat, dictionary.m_nCiZuFlatLen,
-                                          m_strText, results);
+                                          m_strText, results, form);
   const struct {
     int32_t on;
     int kind;
@@ -120,7 +121,8 @@ void CFindSayingDlg::OnFind() {
   int counts[3] = {0, 0, 0};
   for (int k = 0; k < 3; ++k)
     if (kinds[k].on)
-      counts[k] = wordsearch::GetAllLinkedRules(dictionary, results, kinds[k].kind, m_strText);
+      counts[k] =
+          wordsearch::GetAllLinkedRules(dictionary, results, kinds[k].kind, m_strText, form);
   if (m_pList) {
     m_pList->m_bHoldRedraw = 1;
     for (int i = 0; i < results.GetSize(); ++i) m_pList->AddRow(results[i]);
@@ -135,10 +137,11 @@ void CFindSayingDlg::OnFind() {
 
 void CFindSayingDlg::OnFindInResult() {
   if (!GetSettings() || !m_pList) return;
+  const wordsearch::Big5Form form = wordsearch::CompareFormOfUi();
   for (int i = m_pList->GetCount() - 1; i >= 0; --i) {
     CString row;
     m_pList->GetText(i, row);
-    if (!wordsearch::MatchAtCharacter(row, m_strText)) m_pList->RemoveRow(i);
+    if (!wordsearch::MatchAtCharacter(row, m_strText, form)) m_pList->RemoveRow(i);
   }
   m_pList->Draw(nullptr);
   ClearCounts();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/ChnChar.h"
 #include "base/GbkBytes.h"
 #include "controls/CtrlConsts.h"
 #include "engine/InputSettings.h"
@@ -113,6 +114,74 @@ int CTips::InitDlg() {
   return 1;
 }
 
+std::vector<CString> WrapTip(const CString& tip, int maxWidth,
+                             const std::function<int(const CString&)>& width) {
+  std::vector<CString> lines;
+  CString line, spaces;
+  int lineW = 0;
+  auto endLine = [&] {
+    if (!line.IsEmpty()) lines.push_back(line);
+    line = CString();
+    spaces = CString();
+    lineW = 0;
+  };
+  // A piece that starts a line; a word too wide for any line is cut
+  // between its letters.
+  auto startLine = [&](const CString& piece, int pieceW) {
+    if (pieceW <= maxWidth || piece.GetLength() <= 2) {
+      line = piece;
+      lineW = pieceW;
+      return;
+    }
+    for (int i = 0; i < piece.GetLength(); ++i) {
+      CString c;
+      c.AddChars(piece.GetString(), i, 1);
+      const int cw = width(c);
+      if (!line.IsEmpty() && lineW + cw > maxWidth) endLine();
+      line += c;
+      lineW += cw;
+    }
+  };
+  const char* text = tip.GetString();
+  const int len = tip.GetLength();
+  int i = 0;
+  while (i < len) {
+    // The next piece: a run of spaces, one double-byte character, or a
+    // word (a run of other single-byte characters).
+    int end = i + gbk::CharBytes(text, len, i);
+    if (end - i == 1) {
+      const bool space = text[i] == ' ';
+      while (end < len && gbk::CharBytes(text, len, end) == 1 && (text[end] == ' ') == space) ++end;
+      if (space) {
+        // Spaces stay only between pieces of one line.
+        if (!line.IsEmpty()) spaces.AddChars(text, i, end - i);
+        i = end;
+        continue;
+      }
+    }
+    CString piece;
+    piece.AddChars(text, i, end - i);
+    i = end;
+    const int pieceW = width(piece);
+    if (line.IsEmpty()) {
+      startLine(piece, pieceW);
+      continue;
+    }
+    const int spacesW = spaces.IsEmpty() ? 0 : width(spaces);
+    if (lineW + spacesW + pieceW <= maxWidth) {
+      line += spaces;
+      line += piece;
+      lineW += spacesW + pieceW;
+      spaces = CString();
+    } else {
+      endLine();
+      startLine(piece, pieceW);
+    }
+  }
+  endLine();
+  return lines;
+}
+
 CString ShownTip(const CString& tip) { return cfgInputManager.ChnUI ? LoadStringChn(tip, 1) : tip; }
 
 void CTips::SetTipText(int step) {
@@ -142,8 +211,20 @@ void CTips::AtDrawCtrl(int id, unsigned long window) {
   }
   rect.DeflateRect(mx, my);
   rect.right -= 2 * mx;
-  ChBmpStrOut(window, gc, rect.left, rect.top, m_strTip, 0, 0, kTipCell, kTipCell, 0, &rect, 0,
-              kChStrAuto, 1);
+  // One mode for the whole tip, so that its lines are measured and drawn
+  // as the tip is (an English window draws a tip with Chinese in it, ASCII
+  // too, from the GBK set).
+  const int lang = GetWinLang(window);
+  const int mode = lang == kUILangEnglish && HasChnChar(m_strTip, 0) ? kChStrGbk : kChStrAuto;
+  const std::vector<CString> lines =
+      WrapTip(m_strTip, rect.Width(), [mode, lang](const CString& piece) {
+        return ChBmpStrWidth(piece, kTipCell, kTipCell, mode, lang);
+      });
+  int y = rect.top;
+  for (const CString& line : lines) {
+    ChBmpStrOut(window, gc, rect.left, y, line, 0, 0, kTipCell, kTipCell, 0, nullptr, 0, mode, 1);
+    y += kTipCell * 3 / 2;
+  }
   SetFgClrPxl(gc, oldFg);
   ReleaseGC(gc);
 }

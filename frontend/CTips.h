@@ -14,6 +14,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "base/AList.h"
 #include "base/CString.h"
@@ -45,6 +47,14 @@ CString ShownTip(const CString& tip);
 // from tipNum among count tips: 16-bit arithmetic; past the last it is 1,
 // below 1 it is the last (0 when there are none).
 int16_t StepTipNum(int32_t tipNum, int step, int count);
+
+// The lines a tip is drawn in, each at most maxWidth wide as width measures
+// it (a line's width is the sum of its pieces'): English breaks between
+// words, at spaces, which the break swallows; Chinese breaks between
+// characters. Only a word wider than a whole line is cut between its
+// letters.
+std::vector<CString> WrapTip(const CString& tip, int maxWidth,
+                             const std::function<int(const CString&)>& width);
 
 class CTips : public ADialog {
  public:

@@ -75,6 +75,8 @@ class CZiListButton : public ABtn {
 
  private:
   void DrawHover(GC gc, const CRect& cell, unsigned long rgb);
+  // The drawing mode of a character of the array (first byte low).
+  int DrawModeOf(uint16_t zi) const;
 };
 
 class CZiOrder : public ADialog {

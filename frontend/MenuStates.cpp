@@ -38,6 +38,7 @@ MenuItemState MenuItemStateFor(int id, const MenuStateInputs& in) {
     case kCmdUiEnglish: return Check(in.chnUI == 0);
     case kCmdToggleInputMethod: return Enable(in.chinese && in.bothInstalled);
     case kCmdFullWidth: return Both(in.fullSize != 0, in.chinese);
+    case kCmdFanTi: return Check(in.fanTi != 0);
     case kCmdAddSpace: return Check(in.addSpace != 0);
     case kCmdUiSimplified: return Check(in.chnUI == 1);
     case kCmdUiTraditional: return Check(in.chnUI == 2);

@@ -17,6 +17,7 @@ struct MenuStateInputs {
   int useChnPunctMark;
   int fullSize;
   int addSpace;  // AddSpaceInOutput
+  int fanTi;     // traditional output
 };
 
 // The state of one item: whether its check and its enable are set, and to

@@ -13,8 +13,10 @@
 #include "controls/CtrlConsts.h"
 #include "framework/AfcKernel.h"
 #include "framework/CFont.h"
+#include "framework/CWinApp.h"
 #include "framework/Colours.h"
 #include "framework/Drawing.h"
+#include "framework/EngineHooks.h"
 #include "framework/x11/CtrlEvents.h"
 #include "framework/x11/EventAccess.h"
 #include "frontend/CZiOrder.h"
@@ -25,6 +27,7 @@ constexpr unsigned long kGridWhite = 0xFFFFFF;
 constexpr unsigned long kZiColour = 0x0000E9;
 constexpr unsigned long kHoverRed = 0xE90000;
 constexpr int kFrameWidth = 2;
+constexpr uint16_t kNoBig5Form = 0xA1BC;  // the table's answer for "none"
 
 bool Empty(const CRect& r) { return r.Width() <= 0 || r.Height() <= 0; }
 
@@ -114,6 +117,15 @@ void CZiListButton::DrawHover(GC gc, const CRect& cell, unsigned long rgb) {
   DrawBox(m_hWnd, gc, rgb, cell, kFrameWidth);
 }
 
+int CZiListButton::DrawModeOf(uint16_t zi) const {
+  // The traditional UI draws Big5; a character that has no Big5 form would
+  // show as the table's box, and the user must see what he moves: it is
+  // drawn from the GBK set.
+  if (m_nLang != kUILangBig5) return kChStrAuto;
+  const auto gbk = static_cast<uint16_t>((zi & 0xFF) << 8 | zi >> 8);
+  return EngineGbk2Big5(gbk) == kNoBig5Form ? kChStrGbk : kChStrAuto;
+}
+
 void CZiListButton::DrawCtrl(GC gc, unsigned long flag) {
   if (flag != 0) return;
   if (m_layout.Empty()) {
@@ -135,7 +147,7 @@ void CZiListButton::DrawCtrl(GC gc, unsigned long flag) {
     const char text[3] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8), 0};
     const CRect cell = m_layout.CellOf(i);
     ChBmpStrOut(m_hWnd, gc, cell.left + m_layout.glyphX, cell.top + zigrid::kGlyphTop, text, 0, 0,
-                zigrid::kGlyphWidth, zigrid::kGlyphWidth, 0, nullptr, 0, kChStrAuto, 1);
+                zigrid::kGlyphWidth, zigrid::kGlyphWidth, 0, nullptr, 0, DrawModeOf(v), 1);
     const bool rowEnds = (i + 1) % zigrid::kCellsPerRow == 0 || i + 1 == n;
     if (rowEnds) {
       const int y = cell.top + m_layout.lineBelow;

@@ -117,14 +117,8 @@ unsigned long Pixel(unsigned long rgb) {
 // The pixels of (x, y, w, h) of the menu window that have the colour, as a
 // mask.
 std::vector<bool> InkOf(const AMenu& m, int x, int y, int w, int h, unsigned long rgb) {
-  std::vector<bool> ink;
-  XImage* img = XGetImage(dsply, m.m_hWnd, x, y, w, h, AllPlanes, ZPixmap);
-  EXPECT_NE(img, nullptr);
-  if (!img) return ink;
-  const unsigned long want = Pixel(rgb);
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) ink.push_back(XGetPixel(img, i, j) == want);
-  XDestroyImage(img);
+  std::vector<bool> ink = WindowInkOf(m.m_hWnd, x, y, w, h, Pixel(rgb));
+  EXPECT_FALSE(ink.empty());
   return ink;
 }
 

@@ -68,6 +68,19 @@ class TestPixmap {
   GC m_gc;
 };
 
+// The pixels of (x, y, w, h) of a window of the kernel's display that
+// have the pixel value, row by row, as a mask; empty when it cannot be read.
+inline std::vector<bool> WindowInkOf(unsigned long window, int x, int y, int w, int h,
+                                     unsigned long pixel) {
+  std::vector<bool> ink;
+  XImage* img = XGetImage(dsply, window, x, y, w, h, AllPlanes, ZPixmap);
+  if (!img) return ink;
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) ink.push_back(XGetPixel(img, i, j) == pixel);
+  XDestroyImage(img);
+  return ink;
+}
+
 inline int CountInk(const std::vector<bool>& ink) {
   int n = 0;
   for (bool b : ink) n += b;

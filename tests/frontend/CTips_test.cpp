@@ -62,6 +62,44 @@ TEST(CTips, AnOverlongLineIsCutBetweenCharacters) {
   EXPECT_EQ(cut[0].size(), 2046u);  // the lead byte at 2047 is not kept alone
 }
 
+// Lines break between words, at spaces the break swallows; Chinese breaks
+// between characters; only a word wider than a line is cut. A letter is 8
+// pixels wide here, a Chinese character (GBK, two bytes) 16.
+TEST(CTips, WrapBreaksBetweenWords) {
+  const auto width = [](const CString& s) { return 8 * s.GetLength(); };
+  // GBK: 中 D6D0, 文 CEC4, 输 CAE4, 入 C8EB.
+  struct Case {
+    const char* tip;
+    int maxWidth;
+    Lines want;
+  } const cases[] = {
+      {"Ctrl+J opens the Input Options dialog",
+       96,
+       {"Ctrl+J opens", "the Input", "Options", "dialog"}},
+      {"Ctrl+J opens the Input Options dialog", 1000, {"Ctrl+J opens the Input Options dialog"}},
+      {"one  two", 64, {"one  two"}},    // spaces inside a line are kept
+      {"one  two", 56, {"one", "two"}},  // a break swallows the spaces
+      {"  lead and tail  ", 80, {"lead and", "tail"}},
+      {"a Internationalization b", 64, {"a", "Internat", "ionaliza", "tion b"}},  // cut when wider
+      {"\xD6\xD0\xCE\xC4\xCA\xE4\xC8\xEB", 40, {"\xD6\xD0\xCE\xC4", "\xCA\xE4\xC8\xEB"}},
+      {"\xD6\xD0"
+       "Ctrl+J\xCE\xC4",
+       56,
+       {"\xD6\xD0", "Ctrl+J", "\xCE\xC4"}},  // a word stays whole
+      {"\xD6\xD0 F12 \xCE\xC4", 64, {"\xD6\xD0 F12", "\xCE\xC4"}},
+      {"", 64, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tip);
+    Lines got;
+    for (const CString& line : WrapTip(c.tip, c.maxWidth, width)) {
+      EXPECT_LE(width(line), c.maxWidth) << line.GetString();
+      got.emplace_back(line.GetString());
+    }
+    EXPECT_EQ(got, c.want);
+  }
+}
+
 TEST(CTips, AMissingFileIsRefused) {
   kvrtest::ScratchDir dir;
   TipList tips(10);

@@ -2,7 +2,8 @@
 // tests share beyond the dialog test application (tests/controls/
 // DialogTestApp.h): an edit control stand-in for builds without the edit
 // control (its text only, no window; the test sets it and reports the
-// change itself), and message boxes answered from a script.
+// change itself), message boxes answered from a script, and the
+// traditional UI for the length of a test.
 #pragma once
 
 #include <deque>
@@ -10,7 +11,12 @@
 #include <vector>
 
 #include "controls/ACtrl.h"
+#include "controls/ChnUIReader.h"
 #include "controls/internal/DlgCtrlSeam.h"
+#include "engine/CChnChars.h"
+#include "framework/CWinApp.h"
+#include "framework/EngineHooks.h"
+#include "framework/UIStrings.h"
 
 namespace dialogtest {
 
@@ -48,6 +54,34 @@ struct ScriptedBoxes {
     answers.pop_front();
     return a;
   }
+};
+
+// The traditional UI as kvr runs it under a Big5 locale, while the object
+// lives: the application's language (windows made meanwhile draw Big5),
+// the UI language the controls read, and the text drawing turning GBK into
+// Big5 through the running engine's table.
+class TraditionalUiScope {
+ public:
+  TraditionalUiScope() {
+    m_oldLang = uniqueAFCAppPointer->m_nUILang;
+    uniqueAFCAppPointer->m_nUILang = kUILangBig5;
+    SetUILanguageReader([] { return kUILangBig5; });
+    SetChnUIReader([] { return 2; });
+    EngineHooks hooks;
+    hooks.gbk2Big5 = &DictionaryGbk2Big5;
+    SetEngineHooks(hooks);
+  }
+  ~TraditionalUiScope() {
+    SetEngineHooks(EngineHooks());
+    SetChnUIReader(nullptr);
+    SetUILanguageReader(nullptr);
+    uniqueAFCAppPointer->m_nUILang = m_oldLang;
+  }
+  TraditionalUiScope(const TraditionalUiScope&) = delete;
+  TraditionalUiScope& operator=(const TraditionalUiScope&) = delete;
+
+ private:
+  int m_oldLang = 0;
 };
 
 }  // namespace dialogtest

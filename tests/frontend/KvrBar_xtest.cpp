@@ -237,6 +237,136 @@ TEST(KvrBar, CtrlSpaceShowsTheBarAndPinyinCommitsChinese) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// The main menu's rows as drawn: for each row of text (a band of rows of
+// pixels with the text colours, enabled or not), whether a check mark (its
+// own colour) is drawn beside it. Empty when the window cannot be read.
+std::vector<bool> DrawnTicks(Display* dpy, Window menu) {
+  constexpr unsigned long kRowText = 0x0000FF, kDisabled = 0x8A8A8A, kTick = 0x383CFF;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(dpy, menu, &a)) return {};
+  XImage* shot = XGetImage(dpy, menu, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  if (!shot) return {};
+  std::vector<bool> text(a.height, false), tick(a.height, false);
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      const unsigned long p = XGetPixel(shot, x, y) & 0xFFFFFF;
+      if (p == kRowText || p == kDisabled) text[y] = true;
+      if (p == kTick) tick[y] = true;
+    }
+  }
+  XDestroyImage(shot);
+  std::vector<bool> rows;
+  for (int y = 0; y < a.height;) {
+    if (!text[y]) {
+      ++y;
+      continue;
+    }
+    bool ticked = false;
+    for (; y < a.height && text[y]; ++y) ticked = ticked || tick[y];
+    rows.push_back(ticked);
+  }
+  return rows;
+}
+
+// Pops the main menu up with a click on the bar's menu cell, reads its
+// drawn ticks once its rows are all drawn, saves it (when shot is given)
+// and closes it with Escape. A click that comes too soon after a menu
+// closed is taken as the closing one and opens nothing: the click is
+// repeated until the menu shows.
+std::vector<bool> MainMenuTicks(size_t rows, const char* shot = nullptr) {
+  std::vector<bool> ticks;
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return ticks;
+  Window menu = None;
+  for (int click = 0; click < 10 && menu == None; ++click) {
+    if (!ClickBar(155, 26, 10, 10)) break;
+    for (int i = 0; i < 20 && menu == None; ++i) {
+      const std::vector<Window> menus = ShownMenus(dpy, 155, 26);
+      if (menus.size() == 1)
+        menu = menus[0];
+      else
+        usleep(50 * 1000);
+    }
+  }
+  if (menu != None) {
+    for (int i = 0; i < 100 && ticks.size() != rows; ++i) {  // drawn on its exposure
+      ticks = DrawnTicks(dpy, menu);
+      if (ticks.size() != rows) usleep(50 * 1000);
+    }
+    if (shot) {
+      XWindowAttributes a;
+      XGetWindowAttributes(dpy, menu, &a);
+      EXPECT_EQ(kvrtest::SaveWindowShot(dpy, menu, shot, a.width, a.height), "");
+    }
+    kvrtest::SendKeyTo(dpy, menu, XK_Escape);
+    EXPECT_TRUE(kvrtest::WaitWinGone(dpy, menu));
+  }
+  XCloseDisplay(dpy);
+  return ticks;
+}
+
+// A client in Chinese input that presses Ctrl+J once for each file dir/j1,
+// dir/j2 the test creates, reporting "ready" and then "pressed N".
+int CtrlJClient(const std::string& name, const std::string& dir, int fd) {
+  alarm(120);
+  kvrtest::XimTestClient client;
+  if (!kvrtest::OpenInChineseInput(client, name, fd)) return 1;
+  for (int i = 0; i < 100 && ShownWindowsOfSize(client.Dpy(), 155, 26).size() != 1; ++i)
+    client.Serve(100);
+  ReportLine(fd, "ready");
+  for (int n = 1; n <= 2; ++n) {
+    const std::string go = dir + "/j" + std::to_string(n);
+    while (access(go.c_str(), F_OK) != 0) client.Serve(50);
+    client.TapKey(XK_j, ControlMask);
+    client.Serve(200);
+    ReportLine(fd, "pressed " + std::to_string(n));
+  }
+  client.Serve(60000);
+  return 0;
+}
+
+// The main menu's row Traditional Output (Ctrl+J) is drawn with its tick
+// while traditional output is on, like the rows of the other switches
+// (Full Width is on from the start), and without it once Ctrl+J turns it
+// off again.
+TEST(KvrBar, TheTraditionalOutputRowIsTickedWhileItIsOn) {
+  // The main menu's rows of text, and the two looked at.
+  constexpr size_t kRows = 14, kFullWidth = 3, kChnNumbers = 5, kTraditional = 7;
+  kvrtest::KvrProcess kvr;
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrFanTi"))) << kvr.Log();
+  const std::string profile = kvr.File("kvr.ini");
+  const std::string dir = kvr.Dir();
+  ChildProcess child;
+  ASSERT_TRUE(child.Start([&](int fd) { return CtrlJClient(kvr.Name(), dir, fd); }));
+  ASSERT_TRUE(child.WaitFor("ready", 60000)) << child.Output();
+
+  std::vector<bool> ticks = MainMenuTicks(kRows);
+  ASSERT_EQ(ticks.size(), kRows);
+  EXPECT_TRUE(ticks[kFullWidth]);
+  EXPECT_FALSE(ticks[kChnNumbers]);
+  EXPECT_FALSE(ticks[kTraditional]);
+
+  kvrtest::WriteFileText(dir + "/j1", "");
+  ASSERT_TRUE(child.WaitFor("pressed 1", 30000)) << child.Output();
+  ASSERT_TRUE(ProfileReaches(profile, "FanTi=1")) << kvrtest::ReadFileText(profile);
+  ticks = MainMenuTicks(kRows, "kvr_menu_traditional_output");
+  ASSERT_EQ(ticks.size(), kRows);
+  EXPECT_TRUE(ticks[kTraditional]);
+  EXPECT_TRUE(ticks[kFullWidth]);
+  EXPECT_FALSE(ticks[kChnNumbers]);
+
+  kvrtest::WriteFileText(dir + "/j2", "");
+  ASSERT_TRUE(child.WaitFor("pressed 2", 30000)) << child.Output();
+  ASSERT_TRUE(ProfileReaches(profile, "FanTi=0")) << kvrtest::ReadFileText(profile);
+  ticks = MainMenuTicks(kRows);
+  ASSERT_EQ(ticks.size(), kRows);
+  EXPECT_FALSE(ticks[kTraditional]);
+  EXPECT_TRUE(ticks[kFullWidth]);
+  child.Kill();
+  const int status = kvr.Stop();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 // The bar's ways to English input while a word is half built: "echo"
 // Space picks 额 and builds a word on "cho", typed stroke by stroke or in
 // one burst; the mode cell or the main menu's first row then switches.

@@ -147,58 +147,83 @@ bool KeysPaneShown(Display* dpy, Window dialog) {
   return false;
 }
 
-TEST(KvrWordSearch, ChineseTypedFoundAndDoubleClickedReachesAnotherClientsPaste) {
+// "zhongguo" and Space typed into the word search's field through kvr
+// (started with env), Find, and a double click on the first row; what
+// another client then pastes. The dialog with its results is saved as
+// shot.
+std::string FindZhongguoAndPasteTheFirstRow(
+    const std::string& imName, const std::vector<std::pair<std::string, std::string>>& env,
+    const char* shot) {
   XSetErrorHandler(IgnoreXErrors);
   kvrtest::KvrProcess kvr;
-  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrFindCopy"))) << kvr.Log();
+  EXPECT_TRUE(kvr.Start(kvrtest::UniqueImName(imName), 60000, env)) << kvr.Log();
   ChildProcess child;
-  ASSERT_TRUE(child.Start([&](int fd) { return RunClient(kvr.Name(), fd, 60000); }));
-  ASSERT_TRUE(child.WaitFor("asked", 60000)) << child.Output();
+  EXPECT_TRUE(child.Start([&](int fd) { return RunClient(kvr.Name(), fd, 60000); }));
+  EXPECT_TRUE(child.WaitFor("asked", 60000)) << child.Output();
   Display* dpy = XOpenDisplay(nullptr);
-  ASSERT_NE(dpy, nullptr);
-  ASSERT_TRUE(kvrtest::HasXTest(dpy));
+  if (!dpy) return "no display";
+  EXPECT_TRUE(kvrtest::HasXTest(dpy));
+  std::string pasted;
   const kvrtest::ScreenWin found = kvrtest::WaitForWin(dpy, 300, 300);
-  ASSERT_NE(found.w, None) << kvr.Log();
-  const kvrtest::ScreenDialog dlg(found, 300, 228);
-
-  // The field (shown after the dialog), then pinyin: kvr's keys pane
-  // comes, Space leaves 中国.
-  ASSERT_TRUE(kvrtest::WaitChildShownAt(dpy, dlg, 34 + 90, 7 + 7, true)) << "no search field";
-  dlg.Click(dpy, 34 + 90, 7 + 7);
-  ASSERT_TRUE(kvrtest::WaitFocusAt(dpy, dlg, 34 + 90, 7 + 7)) << "the search field has no focus";
-  ASSERT_TRUE(kvrtest::XTestType(dpy, "zhongguo"));
-  bool pane = false;
-  for (int i = 0; i < 200 && !pane; ++i) {
-    pane = KeysPaneShown(dpy, found.w);
-    if (!pane) kvrtest::SleepMs(50);
+  EXPECT_NE(found.w, None) << kvr.Log();
+  if (found.w != None) {
+    const kvrtest::ScreenDialog dlg(found, 300, 228);
+    pasted = [&]() -> std::string {
+      // The field (shown after the dialog), then pinyin: kvr's keys pane
+      // comes, Space leaves 中国 (中國 under traditional output).
+      if (!kvrtest::WaitChildShownAt(dpy, dlg, 34 + 90, 7 + 7, true)) return "no search field";
+      dlg.Click(dpy, 34 + 90, 7 + 7);
+      if (!kvrtest::WaitFocusAt(dpy, dlg, 34 + 90, 7 + 7)) return "the search field has no focus";
+      if (!kvrtest::XTestType(dpy, "zhongguo")) return "typing";
+      bool pane = false;
+      for (int i = 0; i < 200 && !pane; ++i) {
+        pane = KeysPaneShown(dpy, found.w);
+        if (!pane) kvrtest::SleepMs(50);
+      }
+      if (!pane) return "no keys pane for the dialog's field";
+      if (!kvrtest::XTestTap(dpy, XK_space)) return "Space";
+      for (int i = 0; i < 200 && pane; ++i) {
+        pane = KeysPaneShown(dpy, found.w);
+        if (pane) kvrtest::SleepMs(50);
+      }
+      if (pane) return "Space left the keys pane up";
+      // Find, then a double click on the first row of the results.
+      dlg.Click(dpy, 220 + 36, 7 + 7);
+      XSync(dpy, False);
+      kvrtest::SleepMs(300);  // painted when kvr reads the exposure
+      EXPECT_EQ(kvrtest::SaveWindowShot(dpy, found.w, shot, found.width, found.height), "");
+      const int rowX = dlg.RootX(7 + 60), rowY = dlg.RootY(70) + 8;
+      kvrtest::ClickRootAt(dpy, rowX, rowY);
+      kvrtest::ClickRootAt(dpy, rowX, rowY);
+      // The double click closes the dialog; kvr keeps the row on offer.
+      EXPECT_TRUE(kvrtest::WaitWinGone(dpy, found.w)) << "the double click left the dialog open";
+      return PasteUtf8();
+    }();
   }
-  ASSERT_TRUE(pane) << "no keys pane for the dialog's field";
-  ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_space));
-  for (int i = 0; i < 200 && pane; ++i) {
-    pane = KeysPaneShown(dpy, found.w);
-    if (pane) kvrtest::SleepMs(50);
-  }
-  ASSERT_FALSE(pane) << "Space left the keys pane up";
-
-  // Find, then a double click on the first row of the results.
-  dlg.Click(dpy, 220 + 36, 7 + 7);
-  XSync(dpy, False);
-  kvrtest::SleepMs(300);  // painted when kvr reads the exposure
-  EXPECT_EQ(
-      kvrtest::SaveWindowShot(dpy, found.w, "kvr_word_search_found", found.width, found.height),
-      "");
-  const int rowX = dlg.RootX(7 + 60), rowY = dlg.RootY(70) + 8;
-  kvrtest::ClickRootAt(dpy, rowX, rowY);
-  kvrtest::ClickRootAt(dpy, rowX, rowY);
-
-  // The double click closes the dialog; kvr keeps the row on offer.
-  EXPECT_TRUE(kvrtest::WaitWinGone(dpy, found.w)) << "the double click left the dialog open";
-  const std::string pasted = PasteUtf8();
-  EXPECT_NE(pasted.find("中国"), std::string::npos) << "pasted: '" << pasted << "'";
   XCloseDisplay(dpy);
   child.Kill();
   const int status = kvr.Stop();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  return pasted;
+}
+
+TEST(KvrWordSearch, ChineseTypedFoundAndDoubleClickedReachesAnotherClientsPaste) {
+  const std::string pasted =
+      FindZhongguoAndPasteTheFirstRow("KvrFindCopy", {}, "kvr_word_search_found");
+  EXPECT_NE(pasted.find("中国"), std::string::npos) << "pasted: '" << pasted << "'";
+}
+
+// In the traditional UI (kvr under a Big5 locale) the field holds 中國, and
+// the search finds what 中国 finds in the simplified UI: the same first
+// row reaches the paste.
+TEST(KvrWordSearch, TheTraditionalUiFindsWhatTheSimplifiedUiFinds) {
+  const std::string simplified =
+      FindZhongguoAndPasteTheFirstRow("KvrFindSimp", {}, "kvr_word_search_found");
+  const std::string traditional = FindZhongguoAndPasteTheFirstRow(
+      "KvrFindTrad", {{"LANG", "zh_TW.Big5"}, {"LC_ALL", "zh_TW.Big5"}},
+      "kvr_word_search_found_traditional");
+  EXPECT_NE(simplified.find("中国"), std::string::npos) << "pasted: '" << simplified << "'";
+  EXPECT_EQ(traditional, simplified);
 }
 
 // Shows the bar, opens the word search with right Alt+S and reports

@@ -44,11 +44,12 @@ TEST(MenuStates, ChecksAndEnablesFollowTheSettings) {
       {kCmdBmpFont, 0, 0},     // enabled under the simplified UI
       {kCmdKeymap, 0, 7},      // only checked
       {kCmdRepeatLast, 7, 1},  // Chinese input only; only enabled
-      {kCmdClearInput, 7, 1},    {kCmdReSelect, 7, 1},        {kCmdChnNumber, 0, 1},
-      {kCmdChnPunct, 1, 1},      {kCmdUiEnglish, 0, 7},       {kCmdToggleInputMethod, 7, 1},
-      {kCmdFullWidth, 1, 1},     {kCmdAddSpace, 0, 7},        {kCmdUiSimplified, 1, 7},
-      {kCmdUiTraditional, 0, 7}, {kCmdToggleInputMode, 7, 7},  // outside the range: untouched
-      {kCmdAbout, 7, 7},         {kCmdFindSaying, 7, 7},      {0, 7, 7},  // a separator
+      {kCmdClearInput, 7, 1},      {kCmdReSelect, 7, 1},   {kCmdChnNumber, 0, 1},
+      {kCmdChnPunct, 1, 1},        {kCmdUiEnglish, 0, 7},  {kCmdToggleInputMethod, 7, 1},
+      {kCmdFullWidth, 1, 1},       {kCmdAddSpace, 0, 7},   {kCmdUiSimplified, 1, 7},
+      {kCmdUiTraditional, 0, 7},   {kCmdFanTi, 0, 7},  // only checked
+      {kCmdToggleInputMode, 7, 7},                     // outside the range: untouched
+      {kCmdAbout, 7, 7},           {kCmdFindSaying, 7, 7}, {0, 7, 7},  // a separator
   };
   FakeMenu menu;
   for (const Case& c : english) menu.items.push_back({c.id, 7, 7});
@@ -65,6 +66,7 @@ TEST(MenuStates, ChineseInput) {
   in.chinese = true;
   in.chnNumFanTi = true;
   in.chnUI = 2;
+  in.fanTi = 1;
   in.useBmpFont = 1;
   in.keymapShown = true;
   struct Case {
@@ -76,6 +78,7 @@ TEST(MenuStates, ChineseInput) {
       {kCmdChnNumberFanTi, true, true},
       {kCmdToggleInputMethod, false, true},
       {kCmdUiTraditional, true, false},
+      {kCmdFanTi, true, false},  // the traditional output row follows FanTi
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.id);

@@ -132,6 +132,54 @@ TEST_F(WordSearchDlg, FindCountsEachKindAndFindInResultKeepsMatchingRows) {
   EXPECT_EQ(dlg.ActModal(), IDCANCEL);
 }
 
+// The traditional UI: the field holds what the user typed, 中國 (its GBK,
+// as the commit hands traditional output to kvr's own controls), and Find
+// lists the rows and counts 中国 finds in the simplified UI; Find in result
+// with a traditional text keeps the rows the simplified one keeps. The
+// rows are drawn in Big5 (saved to build/screenshots/).
+TEST_F(WordSearchDlg, TraditionalTextFindsWhatTheSimplifiedTextFinds) {
+  V rows, counts;
+  {
+    TestFindDlg dlg;
+    app.Then([&] {
+      dlg.Type("中国");
+      dlg.Click(kIdFind);
+    });
+    app.Then([&] {
+      rows = dlg.Rows();
+      for (int id : {kIdCountWords, kIdCountSayings, kIdCountPoems, kIdCountXiehouyu})
+        counts.push_back(dlg.Text(id));
+      dlg.Click(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.ActModal(), IDCANCEL);
+  }
+  ASSERT_EQ(rows.size(), 6u);
+  const dialogtest::TraditionalUiScope traditional;
+  TestFindDlg dlg;
+  app.Then([&] {
+    dlg.Type("中國");
+    dlg.Click(kIdFind);
+  });
+  app.Then([&] {
+    EXPECT_EQ(dlg.Rows(), rows);
+    V now;
+    for (int id : {kIdCountWords, kIdCountSayings, kIdCountPoems, kIdCountXiehouyu})
+      now.push_back(dlg.Text(id));
+    EXPECT_EQ(now, counts);
+    const CSize sz = GetWinSize(dlg.m_hWnd);
+    EXPECT_EQ(kvrtest::SaveWindowShot(dsply, dlg.m_hWnd, "word_search_traditional", sz.cx, sz.cy),
+              "");
+    dlg.Type("國人");
+    dlg.Click(kIdFindInResult);
+  });
+  app.Then([&] {
+    EXPECT_EQ(dlg.Rows(), (V{"中国人", "中国人民，站起来了", "中国人过河—各走各的。"}));
+    EXPECT_EQ(dlg.Text(kIdCountInResult), "3");
+    dlg.Click(IDCANCEL);
+  });
+  EXPECT_EQ(dlg.ActModal(), IDCANCEL);
+}
+
 TEST_F(WordSearchDlg, CategoryBoxesAndNoRestriction) {
   TestFindDlg dlg;
   app.Then([&] { dlg.Click(kIdPoems); });

@@ -53,6 +53,49 @@ TEST(WordSearchMatch, MatchesStartOnCharacters) {
   }
 }
 
+// Big5 forms as a table would give them: 国 and 國 share one, 长 has none.
+unsigned short FakeBig5(unsigned short gbk) {
+  switch (gbk) {
+    case 0xB9FA:  // 国
+    case 0x87F8:  // 國
+      return 0xB0EA;
+    case 0xD6D0: return 0xA4A4;  // 中
+    case 0xC8CB: return 0xA448;  // 人
+    default: return 0xA1BC;      // none
+  }
+}
+
+// By Big5 forms (the traditional UI) a character matches its other
+// spelling, still only on character boundaries, and characters without a
+// form only by their bytes.
+TEST(WordSearchMatch, ByBig5FormsBothSpellingsMatch) {
+  struct Case {
+    const char* line;
+    const char* text;
+    bool bytes, forms;  // the result by bytes and by Big5 forms
+  } const cases[] = {
+      {"中国人", "中國", false, true},
+      {"中國人", "中国", false, true},
+      {"中国人", "国人", true, true},
+      {"T中国", "中國", false, true},    // after a single-byte character
+      {"中国", "中國人", false, false},  // text longer than what is left
+      {"长国", "长國", false, true},     // 长 has no form: by its bytes
+      {"长国", "張國", false, false},    // neither has a form: no match
+      {"中人", "中国", false, false},
+      {"ab中", "b中", true, true},
+  };
+  for (const Case& c : cases) {
+    const CString line = ToGbk(c.line), text = ToGbk(c.text);
+    SCOPED_TRACE(std::string(c.line) + " / " + c.text);
+    EXPECT_EQ(wordsearch::MatchAtCharacter(line, text), c.bytes);
+    EXPECT_EQ(wordsearch::MatchAtCharacter(line, text, FakeBig5), c.forms);
+  }
+  // Bytes that straddle two characters match in neither way: 中中 (D6 D0
+  // D6 D0) holds D0 D6 across its characters.
+  const CString zz = ToGbk("中中");
+  EXPECT_FALSE(wordsearch::MatchAtCharacter(zz, CString("\xD0\xD6"), FakeBig5));
+}
+
 TEST(WordSearchStore, PhrasesInStoreOrderAndNeverPastTheEnd) {
   const std::string a = ToGbk("中国").GetString(), b = ToGbk("人民").GetString(),
                     c = ToGbk("中国人").GetString();
@@ -85,9 +128,9 @@ class WordSearchRules : public ::testing::Test {
     ASSERT_TRUE(dialogtest::StartDialogEngine(m_dir, m_host, enginetest::PinYinSettings()));
   }
   void TearDown() override { dialogtest::StopDialogEngine(); }
-  V Find(int kind, const char* utf8, int* count = nullptr) {
+  V Find(int kind, const char* utf8, int* count = nullptr, wordsearch::Big5Form form = nullptr) {
     CStringArray out;
-    const int n = wordsearch::GetAllLinkedRules(dictionary, out, kind, ToGbk(utf8));
+    const int n = wordsearch::GetAllLinkedRules(dictionary, out, kind, ToGbk(utf8), form);
     if (count) *count = n;
     return Utf8(out);
   }
@@ -107,6 +150,34 @@ TEST_F(WordSearchRules, EachKindListsItsMatchingLines) {
   EXPECT_EQ(n, 1);
   EXPECT_EQ(Find(wordsearch::kPoems, "山河").size(), 2u);
   EXPECT_TRUE(Find(wordsearch::kSayings, "黄河").empty());
+}
+
+// The traditional text as the traditional UI's field holds it (中國, the
+// GBK of what the user typed) finds, through the engine's own conversion
+// table, what the simplified text finds: the same phrases and lines, in
+// the same order.
+TEST_F(WordSearchRules, ATraditionalTextFindsWhatTheSimplifiedOneFinds) {
+  const wordsearch::Big5Form form = &DictionaryGbk2Big5;
+  for (const char* text : {"中國", "國", "中国"}) {
+    SCOPED_TRACE(text);
+    const char* simplified = std::string(text) == "國" ? "国" : "中国";
+    for (int kind : {wordsearch::kSayings, wordsearch::kPoems, wordsearch::kXiehouyu}) {
+      int n = -1;
+      const V found = Find(kind, text, &n, form);
+      EXPECT_EQ(found, Find(kind, simplified)) << kind;
+      EXPECT_FALSE(found.empty()) << kind;
+      EXPECT_EQ(n, static_cast<int>(found.size()));
+    }
+    CStringArray byForm, byBytes;
+    const int n = wordsearch::FindInPhraseStore(dictionary.m_pCiZuFlat, dictionary.m_nCiZuFlatLen,
+                                                ToGbk(text), byForm, form);
+    wordsearch::FindInPhraseStore(dictionary.m_pCiZuFlat, dictionary.m_nCiZuFlatLen,
+                                  ToGbk(simplified), byBytes);
+    EXPECT_EQ(Utf8(byForm), Utf8(byBytes));
+    EXPECT_GE(n, 2);
+  }
+  // By bytes the traditional text finds nothing.
+  EXPECT_TRUE(Find(wordsearch::kSayings, "中國").empty());
 }
 
 }  // namespace

@@ -18,7 +18,10 @@
 #include "base/AtomicFile.h"
 #include "controls/CMsgBox.h"
 #include "controls/CtrlConsts.h"
+#include "framework/CFont.h"
+#include "framework/Colours.h"
 #include "frontend/EditorEngineBinding.h"
+#include "tests/framework/XPixels.h"
 #include "tests/frontend/DialogEngine.h"
 #include "tests/frontend/DialogTestSupport.h"
 #include "tests/support/FileText.h"
@@ -211,6 +214,67 @@ TEST_F(ZiOrderDlg, DragCommitAndOkReorderTheSyllableForTheEngine) {
 // The user drops a character and clicks Commit at once, before the editor
 // has read the release: the grid's pointer grab, still held at the server
 // until the editor gives it up, must not swallow the click.
+// The ink of character i's glyph in the grid as drawn: the cell from the
+// glyph's offset, down to the row's rule (excluded).
+std::vector<bool> DrawnZi(const CZiListButton& grid, int i, int w) {
+  const CRect cell = grid.m_layout.CellOf(i);
+  const int h = grid.m_layout.lineBelow - zigrid::kGlyphTop;
+  unsigned long zi = 0;
+  GetClosestSysClr(0x0000E9, &zi);
+  return WindowInkOf(grid.m_hWnd, cell.left + grid.m_layout.glyphX, cell.top + zigrid::kGlyphTop, w,
+                     h, zi);
+}
+
+// In the traditional UI every cell shows its character: one with a Big5
+// form in it (张 as 張), one without (长) from the GBK set, never the
+// table's box.
+TEST_F(ZiOrderDlg, TheTraditionalUiDrawsEveryCharacter) {
+  const dialogtest::TraditionalUiScope traditional;
+  TestZiOrder dlg;
+  V zi;
+  app.Then([&] {
+    dlg.Type("zhang");
+    zi = dlg.Zi();
+  });
+  app.ThenWhen(
+      [&] { return !dlg.m_grid.m_layout.Empty() && CountInk(DrawnZi(dlg.m_grid, 0, 20)) > 0; },
+      [&] {
+        ASSERT_EQ(zi.size(), 4u);
+        const int w = dlg.m_grid.m_layout.cellW - dlg.m_grid.m_layout.glyphX;
+        const int h = dlg.m_grid.m_layout.lineBelow - zigrid::kGlyphTop;
+        const int baseline = diplayUIFont.m_nAscent;
+        const int big5Size = TheApp().GetDefaultFontHeight();
+        // What each character must look like, and at what size the set
+        // that draws it has it (the GBK set asks for 20 pixels).
+        struct Want {
+          const char* simplified;
+          const char* shown;
+          int size;
+        } const wants[] = {{"张", "張", big5Size},
+                           {"章", "章", big5Size},
+                           {"长", "长", 20},
+                           {"掌", "掌", big5Size}};
+        bool sawGbk = false;
+        for (const Want& want : wants) {
+          SCOPED_TRACE(want.simplified);
+          const auto at = std::find(zi.begin(), zi.end(), std::string(want.simplified));
+          ASSERT_NE(at, zi.end());
+          const std::vector<bool> shown = DrawnZi(dlg.m_grid, static_cast<int>(at - zi.begin()), w);
+          EXPECT_GT(CountInk(shown), 40);
+          EXPECT_EQ(shown, UnicodeInk({want.shown}, {0}, baseline, want.size, w, h));
+          EXPECT_NE(shown, UnicodeInk({"□"}, {0}, baseline, big5Size, w, h));
+          EXPECT_NE(shown, UnicodeInk({"_"}, {0}, baseline, big5Size, w, h));
+          sawGbk = sawGbk || want.size == 20;
+        }
+        EXPECT_TRUE(sawGbk);
+        const CSize sz = GetWinSize(dlg.m_hWnd);
+        EXPECT_EQ(
+            kvrtest::SaveWindowShot(dsply, dlg.m_hWnd, "char_order_traditional", sz.cx, sz.cy), "");
+        dlg.Click(IDCANCEL);
+      });
+  EXPECT_EQ(dlg.ActModal(), IDCANCEL);
+}
+
 TEST_F(ZiOrderDlg, AClickStraightAfterADropReachesItsButton) {
   TestZiOrder dlg;
   app.Then([&] { dlg.Type("zhang"); });
