@@ -132,6 +132,7 @@ void CChnChars::ResetState() {
   m_nFailedSaveCode = 0;
   m_strFailedSaveFile.Empty();
   m_strFailedSaveCause.Empty();
+  m_tmLastKeyMs = 0;
   m_tmNewCiQueued = 0;
 
   m_bAlt = m_bCtrl = m_bShift = 0;

@@ -32,6 +32,7 @@
 #include "frontend/InputPanes.h"
 #include "frontend/KvrExit.h"
 #include "frontend/MainBar.h"
+#include "frontend/NoteBox.h"
 #include "frontend/Settings.h"
 #include "frontend/ShippedTexts.h"
 #include "frontend/XimGlue.h"
@@ -157,6 +158,7 @@ int CMdiApp::ExitInstance() {
 
 void CMdiApp::ReleaseWindowsAndDictionary() {
   if (ghMainePane) {
+    CloseNoteBoxes();
     ExitInputPane();
     DestroyToolTipWindow();
     DestroyStatusWindows();
@@ -202,6 +204,7 @@ void DoIdleWork(uint32_t nowSec) {
   }
   // Learning is saved a few seconds after it changed, not at exit only.
   d.SaveLexiconWhenIdle(nowSec);
+  NoteBoxIdle();
 }
 
 int SavePreferences() {
