@@ -824,6 +824,11 @@ class CChnChars {
   void AddCiDependencies(const CString& phrase, uint32_t offset, uint32_t ab, uint32_t bc);
   void DecideInstalledMethods();
   void LoadCurrentCiZuIdx();
+  // Reads and checks each installed method's phrase index that is not
+  // loaded yet (the other method's, or both in English input) and lets it
+  // go again: a missing or damaged one is said at the start, as every
+  // other file is, and refused for the run.
+  void CheckCiZuIdxAtStart();
   void ReleaseAll();
   int LoadPyKeys(const CString& ext);
   // A phrase index image of method (the initials index: pinyin, initials
