@@ -60,6 +60,12 @@ class ADialog : public AWnd, public IDialogHost {
   // 2 Cancel, a subclass's code, the preset result after Escape, 2 when the
   // dialog cannot be built.
   virtual int ActModal();
+  // Shows the dialog beside what the user is doing: no loop of its own (the
+  // program's loop gives it its events) and never the keyboard focus, not
+  // even when a control is clicked. It ends as a modal one does
+  // (IsDlgEnded); whoever showed it then destroys it. 1 shown; else 0, and
+  // nothing is left to destroy.
+  int ShowBeside();
   // MemVarAttaches, then SyncMemVars(0); nonzero.
   virtual int InitDlg();
 
@@ -155,6 +161,7 @@ class ADialog : public AWnd, public IDialogHost {
   std::map<int, int> m_mapReturnBtns;    // field id -> the button Return in it presses
   std::map<int, AWnd*> m_mapCtrls;       // borrowed: control id -> object
   std::map<int, std::vector<int>> m_mapGroups;  // group number -> radio ids, template order
+  int m_bTakesNoFocus = 0;  // shown by ShowBeside: the keyboard focus stays where it is
 
  private:
   void BuildCtrl(const typCtrl& rec, int h, bool& groupOpen);

@@ -55,6 +55,16 @@ int ADialog::ActModal() {
   return m_nResult;
 }
 
+int ADialog::ShowBeside() {
+  m_bTakesNoFocus = 1;
+  if (Create() != 1) {
+    Destroy();
+    return 0;
+  }
+  InitDlg();
+  return 1;
+}
+
 int ADialog::InitDlg() {
   MemVarAttaches();
   SyncMemVars(0);
@@ -226,10 +236,10 @@ int ADialog::SetCtrlFocus(int id) {
   if (!ctrl) return m_nFocusID;
   unsigned long focusWin = 0;
   afc::x11::GetInputFocus(&focusWin, nullptr);
-  if (id == m_nFocusID && focusWin == ctrl->m_hWnd) return -1;
+  if (id == m_nFocusID && (m_bTakesNoFocus || focusWin == ctrl->m_hWnd)) return -1;
   const int prev = m_nFocusID;
   m_nFocusID = id;
-  afc::x11::SetInputFocus(ctrl->m_hWnd, afc::x11::kRevertToParent);
+  if (!m_bTakesNoFocus) afc::x11::SetInputFocus(ctrl->m_hWnd, afc::x11::kRevertToParent);
   if (prev >= 0 && prev != id) {
     if (AWnd* old = GetCtrl(prev)) old->Draw(nullptr);
   }

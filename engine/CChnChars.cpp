@@ -132,6 +132,7 @@ void CChnChars::ResetState() {
   m_nFailedSaveCode = 0;
   m_strFailedSaveFile.Empty();
   m_strFailedSaveCause.Empty();
+  m_tmLastKeyMs = 0;
   m_tmNewCiQueued = 0;
 
   m_bAlt = m_bCtrl = m_bShift = 0;
@@ -236,6 +237,15 @@ void CChnChars::LoadCurrentCiZuIdx() {
   }
 }
 
+void CChnChars::CheckCiZuIdxAtStart() {
+  for (typInputMethod m : {kXingMa, kPinYin}) {
+    const bool installed =
+        m == kXingMa ? m_nEngineMissing != kXingMaMissing : m_nEngineMissing != kPinYinMissing;
+    if (!installed || m_pCiZuIdx[m] || m_bCiZuIdxRefused[m]) continue;
+    if (LoadKey2IdxIntoCizuDic(m, 0)) ReleaseCiZuIdx(m);
+  }
+}
+
 void CChnChars::InitDictionary() {
   const bool xingMa = m_nEngineMissing != kXingMaMissing;
   const bool pinYin = m_nEngineMissing < kPinYinMissing;
@@ -259,6 +269,7 @@ void CChnChars::InitDictionary() {
   ReleaseCiZuFlat();
   (void)LoadFlatCizuDic();
   if (cfgInputManager.InputMode == kChineseInput) LoadCurrentCiZuIdx();
+  CheckCiZuIdxAtStart();
 
   if (pinYin) {
     Load1KeyPyDic();

@@ -331,11 +331,16 @@ class CChnChars {
   // when nothing was due. A failed save waiting to be said is said first.
   int SaveLexiconWhenIdle(uint32_t nowSec);
   // Seconds from nowSec until SaveLexiconWhenIdle has something to do (a
-  // failed save to say, a queue to file, a save): 0 when it has now,
-  // 0xffffffff when nothing waits.
+  // failed save to say once the user rests, a queue to file, a save): 0
+  // when it has now, 0xffffffff when nothing waits.
   uint32_t SecondsToIdleSave(uint32_t nowSec) const;
-  // Shows the failed save waiting to be said, if any; whether it did.
+  // Says the failed save waiting to be said, if any and the user is at
+  // rest, in a note (IEngineHost::ShowNote); whether it did.
   bool SayFailedSave();
+  // Nothing is being typed: no key for kRestBeforeNoteMs, no keys typed
+  // for a word, no word being built, no i-mode. Something said to the user
+  // waits for this, so that it lands beside the typing, not inside it.
+  bool UserAtRest(uint32_t nowMs) const;
   // Something of the lexicon or the learned order waits to be saved.
   bool LexiconDirty() const;
 
@@ -712,10 +717,14 @@ class CChnChars {
   // The failed save waiting to be said (code 0: none): its message code,
   // file and cause. A save runs inside the key that learned something; a
   // box opened there would hold that key's work half done while its loop
-  // served the next keys, so the idle work shows it (SayFailedSave).
+  // served the next keys, so the idle work shows it (SayFailedSave), once
+  // the user is at rest (UserAtRest), in a note that takes no key.
   int m_nFailedSaveCode;
   CString m_strFailedSaveFile;
   CString m_strFailedSaveCause;
+  // The host's millisecond clock at the last key message the engine
+  // handled; 0 before the first.
+  uint32_t m_tmLastKeyMs;
   // Time the queue of new phrases got its first phrase; 0 when empty.
   uint32_t m_tmNewCiQueued;
   // The phrase store's text index and scrambled image (StoreCache.h),
@@ -819,6 +828,11 @@ class CChnChars {
   void AddCiDependencies(const CString& phrase, uint32_t offset, uint32_t ab, uint32_t bc);
   void DecideInstalledMethods();
   void LoadCurrentCiZuIdx();
+  // Reads and checks each installed method's phrase index that is not
+  // loaded yet (the other method's, or both in English input) and lets it
+  // go again: a missing or damaged one is said at the start, as every
+  // other file is, and refused for the run.
+  void CheckCiZuIdxAtStart();
   void ReleaseAll();
   int LoadPyKeys(const CString& ext);
   // A phrase index image of method (the initials index: pinyin, initials

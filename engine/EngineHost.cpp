@@ -37,6 +37,7 @@ class SilentHost final : public IEngineHost {
   }
   uint32_t Time() override { return static_cast<uint32_t>(time(nullptr)); }
   int ChMsgbox2(const char*, int, int, va_list) override { return 1; }
+  void ShowNote(const char*, int, va_list) override {}
   void DiagMessage(const char*) override {}
   const char* DataDir() override { return "./"; }
   IFileOps& FileOps() override { return SystemFileOps(); }
@@ -57,6 +58,13 @@ int EngineMsgBox(const char* format, int type, int literal, ...) {
   const int r = g_host->ChMsgbox2(format, type, literal, args);
   va_end(args);
   return r;
+}
+
+void EngineNote(const char* format, int literal, ...) {
+  va_list args;
+  va_start(args, literal);
+  g_host->ShowNote(format, literal, args);
+  va_end(args);
 }
 
 void EngineDiag(const char* format, ...) {

@@ -95,6 +95,10 @@ class IEngineHost {
   // the UI strings unless literal is nonzero, then the arguments are
   // formatted into it. Returns the box's result.
   virtual int ChMsgbox2(const char* format, int type, int literal, va_list args) = 0;
+  // A note for the user, formatted as ChMsgbox2 does, that waits for
+  // nobody: kvr shows it in a box beside the user's work that takes neither
+  // the keyboard focus nor a key, and goes on at once.
+  virtual void ShowNote(const char* format, int literal, va_list args) = 0;
   // A diagnostic of the loaders (which file was refused and why). The user
   // never sees it; kvr writes it to stderr.
   virtual void DiagMessage(const char* text) = 0;
@@ -113,5 +117,7 @@ void SetEngineHost(IEngineHost* host);
 
 // ChMsgbox2 through the bound host, printf-style.
 int EngineMsgBox(const char* format, int type, int literal, ...);
+// ShowNote through the bound host, printf-style.
+void EngineNote(const char* format, int literal, ...);
 // DiagMessage of a printf-style text (at most 511 bytes kept).
 void EngineDiag(const char* format, ...);

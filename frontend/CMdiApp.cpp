@@ -33,6 +33,7 @@
 #include "frontend/InputPanes.h"
 #include "frontend/KvrExit.h"
 #include "frontend/MainBar.h"
+#include "frontend/NoteBox.h"
 #include "frontend/Settings.h"
 #include "frontend/ShippedTexts.h"
 #include "frontend/XimGlue.h"
@@ -162,6 +163,7 @@ int CMdiApp::ExitInstance() {
 
 void CMdiApp::ReleaseWindowsAndDictionary() {
   if (ghMainePane) {
+    CloseNoteBoxes();
     ExitInputPane();
     DestroyToolTipWindow();
     DestroyStatusWindows();
@@ -219,10 +221,13 @@ void DoIdleWork(uint32_t nowSec) {
   }
   // Learning is saved a few seconds after it changed, not at exit only.
   d.SaveLexiconWhenIdle(nowSec);
+  NoteBoxIdle();
 }
 
 uint32_t IdleWorkDueMs(uint32_t nowSec, uint32_t msIntoSecond) {
   const CChnChars& d = dictionary;
+  // A note closed or waiting is seen to at the next tick.
+  if (NoteBoxPending()) return 0;
   uint32_t seconds = d.SecondsToIdleSave(nowSec);
   if (d.m_tmKeySeqBak != 0 && d.m_strKeySeqBak == d.m_strKeySeq &&
       OnlyWildToneOrStroke(d.m_strKeySeqBak) && !d.m_bIMode && !d.m_nZuCiMode) {

@@ -21,6 +21,7 @@
 #include "frontend/CommitText.h"
 #include "frontend/InputPanes.h"
 #include "frontend/MainBar.h"
+#include "frontend/NoteBox.h"
 #include "frontend/XimGlue.h"
 
 // Message 1400: committed text for an edit control (l[0] the text).
@@ -104,12 +105,26 @@ int FrontendHost::UnGrabSomeKeys() { return ::UnGrabSomeKeys(); }
 uint32_t FrontendHost::GetMiliSecCount() { return ::GetMiliSecCount(); }
 uint32_t FrontendHost::Time() { return static_cast<uint32_t>(std::time(nullptr)); }
 
-int FrontendHost::ChMsgbox2(const char* format, int type, int literal, va_list args) {
+namespace {
+
+// The engine's message text: format translated unless literal or the UI is
+// English, then the arguments formatted into it.
+std::string EngineMessage(const char* format, int literal, va_list args) {
   const CString translated =
       (literal || !cfgInputManager.ChnUI) ? CString(format) : LoadStringChn(format, 1);
   char text[512];
   std::vsnprintf(text, sizeof text, translated, args);
-  return ChMsgbox(text, type, 1, -1);
+  return text;
+}
+
+}  // namespace
+
+int FrontendHost::ChMsgbox2(const char* format, int type, int literal, va_list args) {
+  return ChMsgbox(EngineMessage(format, literal, args).c_str(), type, 1, -1);
+}
+
+void FrontendHost::ShowNote(const char* format, int literal, va_list args) {
+  ShowNoteBox(EngineMessage(format, literal, args).c_str());
 }
 
 void FrontendHost::DiagMessage(const char* text) { std::fprintf(stderr, "%s\n", text); }

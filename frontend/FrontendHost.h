@@ -46,6 +46,8 @@ class FrontendHost final : public IEngineHost {
   uint32_t GetMiliSecCount() override;
   uint32_t Time() override;
   int ChMsgbox2(const char* format, int type, int literal, va_list args) override;
+  // In a note box (frontend/NoteBox.h).
+  void ShowNote(const char* format, int literal, va_list args) override;
   void DiagMessage(const char* text) override;
   const char* DataDir() override;
   IFileOps& FileOps() override;

@@ -138,6 +138,8 @@ struct EscapeStart {
 }  // namespace
 
 int CChnChars::ProcessKeyMsg(int type, unsigned long key, unsigned long flags) {
+  const uint32_t nowMs = EngineHost().GetMiliSecCount();
+  m_tmLastKeyMs = nowMs != 0 ? nowMs : 1;
   const unsigned long focus = EngineHost().MyGetFocus();
   switch (type) {
     case kAltReleasedAlone: return AltReleasedAlone(*this, flags);

@@ -19,8 +19,9 @@
 //  - the save holds a lock on the program directory, so two kvr processes
 //    sharing it never interleave their files;
 //  - a failure is said only after the lock and every file are released,
-//    by the idle work rather than inside the key being handled, and the
-//    box's own idle work starts no other save.
+//    by the idle work rather than inside the key being handled, once the
+//    user is at rest, in a note that takes no key: said while a word was
+//    typed, a box took the keyboard, the word's letters and its Space.
 #include <unistd.h>
 
 #include <algorithm>
@@ -140,8 +141,9 @@ struct SaveFault {
   std::string detail;
 };
 
-// Set while a failed save is being said. The box runs a modal loop, and
-// its idle work must start no save and no second box.
+// Set while a failed save is being said. A host whose note runs a loop
+// of its own runs the idle work there: it must start no save and no
+// second note.
 bool g_reportOpen = false;
 
 // Writes parts through temporary files and installs them in order, under
@@ -266,25 +268,37 @@ int CChnChars::SaveCharDependencyFiles() {
   return SaveParts(*this, parts);
 }
 
+bool CChnChars::UserAtRest(uint32_t nowMs) const {
+  if (!m_strKeySeq.IsEmpty() || m_bIMode || m_nZuCiMode) return false;
+  return m_tmLastKeyMs == 0 || nowMs - m_tmLastKeyMs >= kRestBeforeNoteMs;
+}
+
 bool CChnChars::SayFailedSave() {
   if (m_nFailedSaveCode == 0 || g_reportOpen) return false;
+  if (!UserAtRest(EngineHost().GetMiliSecCount())) return false;
   const int code = m_nFailedSaveCode;
   const CString file = m_strFailedSaveFile;
   const CString cause = m_strFailedSaveCause;
   m_nFailedSaveCode = 0;
   g_reportOpen = true;
-  EngineMsgBox(pMsgCannotSaveFile, 1, cfgInputManager.ChnUI == 0, code, file.GetString(),
-               cause.GetString());
+  EngineNote(pMsgCannotSaveFile, cfgInputManager.ChnUI == 0, code, file.GetString(),
+             cause.GetString());
   g_reportOpen = false;
   return true;
 }
 
 uint32_t CChnChars::SecondsToIdleSave(uint32_t nowSec) const {
   constexpr uint32_t kNothing = 0xffffffffu;
-  // The box that says a failed save runs its own loop; the save waits for
-  // it to close.
   if (g_reportOpen) return kNothing;
-  if (m_nFailedSaveCode != 0) return 0;
+  // A failed save is said once the user has rested long enough; while a
+  // word is typed the next key comes first.
+  uint32_t note = kNothing;
+  if (m_nFailedSaveCode != 0 && m_strKeySeq.IsEmpty() && !m_bIMode && !m_nZuCiMode) {
+    const uint32_t nowMs = EngineHost().GetMiliSecCount();
+    const uint32_t rested = m_tmLastKeyMs == 0 ? kRestBeforeNoteMs : nowMs - m_tmLastKeyMs;
+    note = rested >= kRestBeforeNoteMs ? 0 : (kRestBeforeNoteMs - rested + 999) / 1000;
+  }
+  if (note == 0) return 0;
   auto left = [nowSec](uint32_t stamp) {
     if (stamp == 0) return kNothing;
     const uint32_t passed = nowSec - stamp;
@@ -292,10 +306,10 @@ uint32_t CChnChars::SecondsToIdleSave(uint32_t nowSec) const {
   };
   if (m_tmLastSaveFailed != 0) {
     const uint32_t wait = left(m_tmLastSaveFailed);
-    if (wait > 0) return wait;
+    if (wait > 0) return std::min(wait, note);
     if (LexiconDirty() || m_bPyFlatDirty) return 0;
   }
-  return std::min({left(m_tmNewCiQueued), left(m_tmCiKuChanged), left(m_tmPyFlatChanged)});
+  return std::min({note, left(m_tmNewCiQueued), left(m_tmCiKuChanged), left(m_tmPyFlatChanged)});
 }
 
 int CChnChars::SaveLexiconWhenIdle(uint32_t nowSec) {

@@ -29,3 +29,7 @@ constexpr int kNewEntryAfter = 4;
 // The idle work saves changed learning this many seconds after the change,
 // and waits as long again after a save that failed.
 constexpr uint32_t kIdleSaveDelaySec = 10;
+// A failed save is said once no key came for this long (and no word is
+// being typed): a person typing on pauses between words for a second or
+// two, to think for longer.
+constexpr uint32_t kRestBeforeNoteMs = 5000;

@@ -24,6 +24,8 @@ struct RecordingHost : IEngineHost {
   // Runs inside each message box, as the box's modal loop runs the idle
   // work; gets the box's text.
   std::function<void(const std::string&)> onMsgBox;
+  // Runs as each note is shown; gets the note's text.
+  std::function<void(const std::string&)> onNote;
 
   void Add(const std::string& line) { calls.push_back(line); }
   // The calls whose line starts with prefix.
@@ -91,6 +93,12 @@ struct RecordingHost : IEngineHost {
     Add("msgbox " + std::to_string(type) + " " + text);
     if (onMsgBox) onMsgBox(text);
     return 1;
+  }
+  void ShowNote(const char* format, int, va_list args) override {
+    char text[512];
+    vsnprintf(text, sizeof text, format, args);
+    Add(std::string("note ") + text);
+    if (onNote) onNote(text);
   }
   void DiagMessage(const char* text) override { Add(std::string("diag ") + text); }
   const char* DataDir() override { return dataDir.c_str(); }

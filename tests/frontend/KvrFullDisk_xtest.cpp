@@ -1,9 +1,12 @@
 // kvr on a full disk: its program directory on a small tmpfs of the test's
 // own, filled up, while the user learns a phrase. The save that fails is
-// said in one box that names the cause; no second box follows while it is
-// open or after it; clients are served all the while; the files on disk
-// stay as they were; once space is back a later save gets through; and
-// SIGTERM ends kvr with the box open. The box is saved to
+// said in one box that names the cause, once the user rests, beside the
+// typing: it takes no key and not the keyboard focus, so words typed at a
+// person's pace into an xterm all arrive whole, before the box, while it
+// is shown and after it was closed with a click. No second box follows
+// while it is open or after it; clients are served all the while; the
+// files on disk stay as they were; once space is back a later save gets
+// through; and SIGTERM ends kvr with the box open. The box is saved to
 // build/screenshots/. Mounting needs root: elsewhere the test skips.
 #include <gtest/gtest.h>
 
@@ -21,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,7 @@
 #include "tests/support/KvrProcess.h"
 #include "tests/support/ScreenDialogs.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/XTestKeys.h"
 
 namespace {
 
@@ -156,6 +161,46 @@ std::vector<Window> Shown(Display* dpy) {
   return out;
 }
 
+// Clicks the box's OK, its one shown button, with real pointer events.
+void ClickOk(Display* dpy, const ScreenWin& box) {
+  const std::vector<ScreenWin> buttons = kvrtest::ViewableChildren(dpy, box.w);
+  ASSERT_EQ(buttons.size(), 1u);
+  const ScreenWin& ok = buttons[0];
+  kvrtest::ClickRootAt(dpy, box.x + ok.x + ok.width / 2, box.y + ok.y + ok.height / 2);
+}
+
+Window Focus(Display* dpy) {
+  Window w = None;
+  int revert = 0;
+  XGetInputFocus(dpy, &w, &revert);
+  return w;
+}
+
+// A person's pace: this long from one key to the next within a word, and
+// between words.
+constexpr int kKeyMs = 80;
+constexpr int kBetweenWordsMs = 1000;
+
+// Types the keys of a script at a person's pace into the focus window.
+void TypeWord(Display* dpy, const std::string& script) {
+  for (const kvrtest::ScriptKey& k : kvrtest::KeysOf(script)) {
+    ASSERT_TRUE(kvrtest::XTestKey(dpy, k.sym, k.state, true));
+    ASSERT_TRUE(kvrtest::XTestKey(dpy, k.sym, k.state, false));
+    XSync(dpy, False);
+    kvrtest::SleepMs(kKeyMs);
+  }
+}
+
+// Waits up to ms for the xterm's file to grow past `from` bytes and end a
+// line; its text then.
+std::string WaitForLine(const kvrtest::CatXterm& x, size_t from, int ms) {
+  for (int waited = 0;; waited += 100) {
+    const std::string text = x.Text();
+    if ((text.size() > from && text.back() == '\n') || waited >= ms) return text;
+    kvrtest::SleepMs(100);
+  }
+}
+
 // Types script into a new client; what it received.
 std::string Type(const kvrtest::KvrProcess& kvr, const std::string& script) {
   const kvrtest::Typed got = kvrtest::TypeInto(ClientKind::XlibUtf8, kvr.Name(), script);
@@ -194,7 +239,7 @@ TEST(KvrFullDisk, AFailedSaveIsSaidOnceWhileKvrServesSavesLaterAndEndsOnTerm) {
   EXPECT_EQ(StrayTemps(kvr), 0);
 
   // Closed, the box does not come back while the disk stays full.
-  kvrtest::SendKeyTo(dpy, box.w, XK_Escape);
+  ClickOk(dpy, box);
   ASSERT_TRUE(kvrtest::WaitWinGone(dpy, box.w));
   kvrtest::SleepMs(kPastIdleSaveMs);
   EXPECT_TRUE(NewBoxes(dpy, before).empty());
@@ -217,6 +262,83 @@ TEST(KvrFullDisk, AFailedSaveIsSaidOnceWhileKvrServesSavesLaterAndEndsOnTerm) {
   ASSERT_EQ(boxes.size(), 1u) << kvr.Log();
   const int status = kvr.Stop();  // fails the case unless kvr exits 0
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  XCloseDisplay(dpy);
+}
+
+// The user learns a phrase and types on at a person's pace into an xterm,
+// as the save of the phrase fails: the failure is said only once the user
+// rests, and the box takes no key. Every word arrives whole: those typed
+// before the box, while it is shown, and after a click closed it; the
+// xterm keeps the keyboard focus throughout, and the box names the file
+// once.
+TEST(KvrFullDisk, WordsTypedAtAPersonsPaceArriveWholeWhileTheSaveFails) {
+  SmallDisk disk(TreeBytes(kvrtest::DistDir()) + 8 * 1024 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Error();
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  ASSERT_TRUE(kvrtest::HasXTest(dpy));
+  kvrtest::KvrProcess kvr(disk.Path());
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrFullDiskXterm"))) << kvr.Log();
+  std::vector<std::unique_ptr<kvrtest::CatXterm>> xterms;
+  ASSERT_EQ(kvrtest::StartXtermsInChinese(dpy, kvr.Name(), {"60x8+0+0"}, &xterms), "") << kvr.Log();
+  const kvrtest::CatXterm& term = *xterms[0];
+  const std::string filler = disk.Path() + "/filler";
+  ASSERT_TRUE(FillUp(filler));
+  const Snapshot shipped = Lexicon(kvr);
+  const std::vector<Window> before = Shown(dpy);
+
+  // A phrase built of two characters, learned at the first key of the
+  // next word, whose save fails there; then words at a person's pace.
+  constexpr int kWords = 20;
+  TypeWord(dpy, "wokuai<Return><space><space>");
+  kvrtest::SleepMs(kBetweenWordsMs);
+  for (int i = 0; i < kWords; ++i) {
+    TypeWord(dpy, "women<space>");
+    EXPECT_EQ(Focus(dpy), term.Win()) << "word " << i;
+    EXPECT_TRUE(NewBoxes(dpy, before).empty()) << "a box while the user types, word " << i;
+    kvrtest::SleepMs(kBetweenWordsMs);
+  }
+  TypeWord(dpy, "<Return>");
+  std::string words = "\xe6\x88\x91\xe5\xbf\xab";                        // 我快
+  for (int i = 0; i < kWords; ++i) words += "\xe6\x88\x91\xe4\xbb\xac";  // 我们
+  std::string text = WaitForLine(term, 2, 30000);
+  EXPECT_EQ(kvrtest::Escaped(text), kvrtest::Escaped("a\n" + words + "\n")) << kvr.Log();
+
+  // At rest, the failure is said in one box; the xterm keeps the focus.
+  std::vector<ScreenWin> boxes = WaitForBoxes(dpy, before, 2 * kPastIdleSaveMs);
+  ASSERT_EQ(boxes.size(), 1u) << kvr.Log();
+  const ScreenWin box = boxes[0];
+  EXPECT_EQ(kvrtest::SaveWindowShot(dpy, box.w, "kvr_full_disk_note", box.width, box.height), "");
+  EXPECT_EQ(Focus(dpy), term.Win());
+
+  // Words typed while the box is shown reach the xterm, not the box.
+  for (int i = 0; i < 3; ++i) {
+    TypeWord(dpy, "women<space>");
+    kvrtest::SleepMs(kBetweenWordsMs);
+  }
+  TypeWord(dpy, "<Return>");
+  const size_t had = text.size();
+  text = WaitForLine(term, had, 30000);
+  EXPECT_EQ(kvrtest::Escaped(text.substr(had)),
+            kvrtest::Escaped("\xe6\x88\x91\xe4\xbb\xac\xe6\x88\x91\xe4\xbb\xac"
+                             "\xe6\x88\x91\xe4\xbb\xac\n"));
+  EXPECT_EQ(NewBoxes(dpy, before).size(), 1u);
+  EXPECT_EQ(Focus(dpy), term.Win());
+
+  // A click closes it, and the focus stays with the xterm.
+  ClickOk(dpy, box);
+  ASSERT_TRUE(kvrtest::WaitWinGone(dpy, box.w));
+  EXPECT_EQ(Focus(dpy), term.Win());
+  TypeWord(dpy, "women<space><Return>");
+  const size_t had2 = text.size();
+  text = WaitForLine(term, had2, 30000);
+  EXPECT_EQ(kvrtest::Escaped(text.substr(had2)), kvrtest::Escaped("\xe6\x88\x91\xe4\xbb\xac\n"));
+
+  // Said once: no second box while the saves go on failing, and one line
+  // on stderr for the file.
+  kvrtest::SleepMs(kPastIdleSaveMs);
+  EXPECT_TRUE(NewBoxes(dpy, before).empty());
+  EXPECT_EQ(Lexicon(kvr), shipped) << "nothing on disk changed";
   XCloseDisplay(dpy);
 }
 

@@ -257,8 +257,9 @@ bool IdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c
 
 // Functions whose text arguments are shown (translated under a Chinese UI).
 const std::set<std::string> kShowers = {
-    "ChMsgbox",   "ChMsgbox2",    "ChMsgText", "Ask",           "MessageBox",  "Tell",
-    "ShowTipMsg", "EngineMsgBox", "AskYesNo",  "LoadStringChn", "SetCtrlText", "AddRow"};
+    "ChMsgbox",    "ChMsgbox2",  "ChMsgText",    "Ask",      "MessageBox",
+    "Tell",        "ShowTipMsg", "EngineMsgBox", "AskYesNo", "LoadStringChn",
+    "SetCtrlText", "AddRow",     "EngineNote"};
 
 // Named texts: messages, titles and list rows.
 bool NamedText(const std::string& id) {

@@ -180,13 +180,17 @@ TEST_F(DamagedFiles, EachIsRefusedInOneLineNeverTypedFromAndNeverWrittenOver) {
   ASSERT_FALSE(pinyin.at("renmin").empty());
   const struct {
     const char* file;
-    int method, order;  // in which the file is used
+    int method, order;  // in which the engine starts
     bool learned;       // written by learning: a damaged one is kept aside
   } files[] = {
       {"CiZuFlat.igb", kPinYin, 0, false},
       {"pycizudic.idx", kPinYin, 0, false},
       {"py2_3ZiCi1stZuMu.idx", kPinYin, 0, false},
       {"pxcizudic.idx", kXingMa, 0, false},
+      // The other method's index is checked at the start too, not first
+      // when a phrase learned in pinyin is filed into it.
+      {"pxcizudic.idx", kPinYin, 0, false},
+      {"pycizudic.idx", kXingMa, 0, false},
       {"gbkflat.dic", kPinYin, 1, false},
       {"pykeys.dic", kPinYin, 0, false},
       {"flatAuto.dic", kPinYin, 0, true},

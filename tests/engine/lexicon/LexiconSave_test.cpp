@@ -15,6 +15,7 @@
 
 #include "engine/formats/PhraseStoreFormat.h"
 #include "tests/engine/ChoiceFixture.h"
+#include "tests/engine/KeyFeed.h"
 #include "tests/engine/LexiconFixture.h"
 
 namespace {
@@ -81,6 +82,12 @@ struct FaultyOps : IFileOps {
 
 class Save : public Lexicon {
  protected:
+  void SetUp() override {
+    Lexicon::SetUp();
+    // No word is being typed: a lookup of an earlier case leaves its keys
+    // in the engine, and a failed save is said only while none are.
+    dictionary.m_strKeySeq.Empty();
+  }
   // Puts the files back as they were in snap and starts the engine on them.
   void Reset(const Snapshot& snap) {
     m_host.fileOps = &NoWait();
@@ -140,9 +147,9 @@ TEST_F(Save, AFailureAtAnyStepLeavesTheOldOrTheNewLexiconAndIsRetried) {
     }
     const Snapshot disk = Files();
     EXPECT_NE(dictionary.m_tmCiKuChanged, 0u) << "still to be saved";
-    EXPECT_TRUE(m_host.Calls("msgbox ").empty()) << "not inside the key that learned";
+    EXPECT_TRUE(m_host.Calls("note ").empty()) << "not inside the key that learned";
     EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 0);
-    EXPECT_EQ(m_host.Calls("msgbox ").size(), 1u) << "the failure is reported";
+    EXPECT_EQ(m_host.Calls("note ").size(), 1u) << "the failure is reported";
     EXPECT_FALSE(StrayTemp());
     EXPECT_EQ(dictionary.SaveCiKuDirtyData(), 1) << "the next save gets it through";
     const Snapshot now = Files();
@@ -295,7 +302,42 @@ TEST_F(Save, AFailedIdleSaveIsReportedOnceAndTriedAgainLater) {
   m_host.nowSec += kIdleSaveDelaySec;
   EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1);
   EXPECT_FALSE(dictionary.LexiconDirty());
-  EXPECT_EQ(m_host.Calls("msgbox ").size(), 1u);
+  EXPECT_EQ(m_host.Calls("note ").size(), 1u);
+}
+
+// A failed save is said beside the typing, never inside it: not while a
+// word's keys are typed, nor while keys keep coming, however long ago the
+// save failed; once the user rests, it is said once.
+TEST_F(Save, AFailedSaveIsSaidOnlyOnceTheUserRests) {
+  FaultyOps ops(0, Fault::kFail);  // a full disk
+  m_host.fileOps = &ops;
+  m_host.nowMs = 50000;
+  ASSERT_EQ(Add("中国"), 1);
+  m_host.fileOps = &NoWait();
+  const struct {
+    const char* keys;  // typed at nowMs
+    uint32_t laterMs;  // when the idle work runs
+    bool said;
+  } steps[] = {
+      {"zhong", kRestBeforeNoteMs * 3, false},  // a word being typed, the typist thinking
+      {"\x1b", kRestBeforeNoteMs - 1, false},   // the word gone, keys still coming
+      {"wo", 100, false},
+      {"\x1b", kRestBeforeNoteMs, true},   // at rest
+      {"", kRestBeforeNoteMs * 4, false},  // said once
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string(step.keys) + ", idle " + std::to_string(step.laterMs) + " ms later");
+    if (step.keys[0] == '\x1b')
+      keyfeed::Press(keysym::kEscape);
+    else
+      keyfeed::Type(step.keys);
+    EXPECT_EQ(dictionary.m_strKeySeq.IsEmpty(), step.keys[0] == '\x1b' || !step.keys[0]);
+    m_host.nowMs += step.laterMs;
+    m_host.calls.clear();
+    dictionary.SaveLexiconWhenIdle(m_host.nowSec);
+    EXPECT_EQ(m_host.Calls("note ").size(), step.said ? 1u : 0u);
+    m_host.nowMs += 100;
+  }
 }
 
 // Saves that fail every time (a program directory the user may not write)
@@ -381,10 +423,11 @@ int OpenDescriptors() {
 }
 
 // A save that fails at any step, for any reason, is said once, after the
-// save let go of everything: one box that names the file and the cause,
+// save let go of everything: one note that names the file and the cause,
 // shown by the idle work and not inside the key that learned; from inside
-// the box nothing is saved and no second box opens; the files on disk are
-// as they were; and the next save once the fault is gone gets through.
+// the note (a host's box may run the idle work) nothing is saved and no
+// second note opens; the files on disk are as they were; and the next save
+// once the fault is gone gets through.
 TEST_F(Save, AFailedSaveIsSaidOnceNamingItsCauseAfterLettingGoOfEverything) {
   const struct {
     const char* name;
@@ -410,8 +453,8 @@ TEST_F(Save, AFailedSaveIsSaidOnceNamingItsCauseAfterLettingGoOfEverything) {
     m_host.fileOps = &ops;
     const int descriptors = OpenDescriptors();
     int inBox = 0;
-    m_host.onMsgBox = [&](const std::string& text) {
-      if (++inBox > 1) return;  // a box opened from inside the box
+    m_host.onNote = [&](const std::string& text) {
+      if (++inBox > 1) return;  // a note shown from inside the note
       const std::string cause =
           c.op == Op::kLock ? "another program is saving" : std::strerror(c.err);
       EXPECT_NE(text.find(cause), std::string::npos) << text;
@@ -420,7 +463,7 @@ TEST_F(Save, AFailedSaveIsSaidOnceNamingItsCauseAfterLettingGoOfEverything) {
       const int fd = open(m_dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
       EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << "the lock is still held";
       close(fd);
-      // The box's loop runs the idle work, long after the failure.
+      // A box's loop runs the idle work, long after the failure.
       const int before = ops.calls;
       const Snapshot disk = Files();
       EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec + 10 * kIdleSaveDelaySec), 0);
@@ -439,9 +482,9 @@ TEST_F(Save, AFailedSaveIsSaidOnceNamingItsCauseAfterLettingGoOfEverything) {
     EXPECT_FALSE(StrayTemp());
     EXPECT_EQ(inBox, 0) << "said inside the key that learned";
     EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 0) << "not due yet";
-    m_host.onMsgBox = nullptr;
+    m_host.onNote = nullptr;
     EXPECT_EQ(inBox, 1);
-    EXPECT_EQ(m_host.Calls("msgbox ").size(), 1u);
+    EXPECT_EQ(m_host.Calls("note ").size(), 1u);
 
     // Failing again, it is not said again.
     FaultyOps again(0, Fault::kFail);
@@ -449,7 +492,7 @@ TEST_F(Save, AFailedSaveIsSaidOnceNamingItsCauseAfterLettingGoOfEverything) {
     m_host.nowSec += kIdleSaveDelaySec;
     EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), -1);
     EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec + 1), 0);
-    EXPECT_EQ(m_host.Calls("msgbox ").size(), 1u);
+    EXPECT_EQ(m_host.Calls("note ").size(), 1u);
     EXPECT_EQ(Files(), old);
 
     // The fault gone, the idle work saves, and the files load.
