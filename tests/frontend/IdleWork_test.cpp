@@ -79,7 +79,10 @@ TEST(IdleWork, TellsTheLoopWhenItHasWorkAgain) {
       {"a letter typed, the lexicon changed", "?a", 1000, 1000, 1003, 250, 6770},
       {"the lexicon changed, the reset sooner", "", 1003, 1000, 1003, 250, 1770},
       {"a save due long ago", "?a", 1000, 1000, 5000, 0, 0},
-      {"a failed save to say", "?a", 1000, 0, 1001, 0, 0, 0, 3},
+      // A failed save is said once the user rests, never inside a word.
+      {"a failed save, a word being typed: the next key first", "?a", 1000, 0, 1001, 0, kNever,
+       0, 3},
+      {"a failed save, the user at rest", "", 1000, 0, 1001, 0, 0, 0, 3},
   };
   CChnChars& d = dictionary;
   for (const Case& c : cases) {
@@ -89,6 +92,7 @@ TEST(IdleWork, TellsTheLoopWhenItHasWorkAgain) {
     d.m_tmCiKuChanged = c.lexiconStamp;
     d.m_tmNewCiQueued = d.m_tmPyFlatChanged = d.m_tmLastSaveFailed = 0;
     d.m_nFailedSaveCode = c.failedSave;
+    d.m_tmLastKeyMs = 0;  // no key yet: at rest
     d.m_bIMode = c.iMode;
     d.m_nZuCiMode = 0;
     EXPECT_EQ(IdleWorkDueMs(c.now, c.msIntoSecond), c.dueMs);
