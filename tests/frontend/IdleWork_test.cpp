@@ -80,8 +80,8 @@ TEST(IdleWork, TellsTheLoopWhenItHasWorkAgain) {
       {"the lexicon changed, the reset sooner", "", 1003, 1000, 1003, 250, 1770},
       {"a save due long ago", "?a", 1000, 1000, 5000, 0, 0},
       // A failed save is said once the user rests, never inside a word.
-      {"a failed save, a word being typed: the next key first", "?a", 1000, 0, 1001, 0, kNever,
-       0, 3},
+      {"a failed save, a word being typed: the next key first", "?a", 1000, 0, 1001, 0, kNever, 0,
+       3},
       {"a failed save, the user at rest", "", 1000, 0, 1001, 0, 0, 0, 3},
   };
   CChnChars& d = dictionary;
