@@ -17,8 +17,10 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "frontend/BarMouse.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileText.h"
 #include "tests/support/KvrClients.h"
@@ -124,8 +126,13 @@ TEST_P(DialogThenTyping, FirstLetterAfterTheDialogReachesKvr) {
   std::vector<kvrtest::ScriptKey> keys;
   ASSERT_TRUE(kvrtest::ParseKeyScript("nihao<space><Return>", &keys));
   std::string expected;
+  // The bar opens no menu for a click less than kMenuReopenMs after a menu
+  // was dismissed, and the options dialog runs inside its menu's turn: a
+  // round's click on the gear waits that long after the last dialog went.
+  auto menuMayOpen = std::chrono::steady_clock::now();
   for (int round = 1; round <= kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
+    std::this_thread::sleep_until(menuMayOpen);
     kvrtest::ClickRootAt(dpy, bar.x + kPrefsCellX, bar.y + 10);
     const ScreenWin menu = kvrtest::WaitForWin(dpy, 60, 40, {bar.w}, 400);
     ASSERT_NE(menu.w, None) << "no preferences menu";
@@ -146,7 +153,9 @@ TEST_P(DialogThenTyping, FirstLetterAfterTheDialogReachesKvr) {
     ScreenDialog(opts, kOptsUnitsW, kOptsUnitsH).Click(dpy, tc.buttonX, kButtonsY);
     ASSERT_TRUE(kvrtest::WaitWinGone(dpy, opts.w)) << "the options dialog stayed open";
 
+    // kvr has taken the xterm's focus-in, so the menu's dismissal is behind.
     ASSERT_TRUE(kvr.Focus(dpy, term.window)) << kvr.Log();
+    menuMayOpen = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMenuReopenMs);
     if (tc.pace == Pace::Burst) {
       ASSERT_TRUE(kvrtest::XTestBurst(dpy, keys));
     } else {

@@ -170,8 +170,8 @@ TEST_F(SmallScreen, ACandidatePageWiderThanTheScreenHoldsWhatFits) {
 }
 
 // The bar in the bottom-right corner: its help menu goes up from it, the
-// tips dialog, taller than the screen, starts at its top, and the keymap
-// window, larger than the screen, at its top-left corner.
+// tips dialog, drawn smaller to fit the screen, lies wholly on it, and so
+// does the keymap window, its picture shrunk to the screen.
 TEST_F(SmallScreen, MenusAndDialogsAtTheEdgesStayOnTheScreen) {
   kvrtest::KvrProcess kvr;
   ASSERT_TRUE(kvr.Prepare());
@@ -207,35 +207,26 @@ TEST_F(SmallScreen, MenusAndDialogsAtTheEdgesStayOnTheScreen) {
   XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Return), True, 0);
   XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Return), False, 0);
   XSync(dpy, False);
-  const kvrtest::ShownPopup tips = WaitForPopup(dpy, 500, 300);
+  const kvrtest::ShownPopup tips = WaitForPopup(dpy, 400, 300);
   ASSERT_NE(tips.window, None) << "no tips dialog" << kvr.Log();
   {
     SCOPED_TRACE("the tips dialog");
     ExpectOnTheScreen(tips.attr);
-    EXPECT_GT(tips.attr.height, kScreenH);
-    EXPECT_EQ(tips.attr.y, 0);
   }
   EXPECT_EQ(kvrtest::SaveScreen(dpy, "edge_windows_tips_dialog", kScreenW, kScreenH), "");
-  // Its Close button (centred at 556, 337 of its inside, 375 high, which
-  // ends 3 above the dialog's bottom) is still on the screen.
-  const int inside = tips.attr.height - 3 - 375;
-  kvrtest::ClickRootAt(dpy, tips.attr.x + 3 + 556, tips.attr.y + inside + 337);
-  bool closed = false;
-  for (int i = 0; i < 200 && !closed; ++i) {
-    Sleep(50);
-    closed = FindPopup(dpy, 500, 300).window == None;
-  }
-  ASSERT_TRUE(closed) << "the tips dialog stays";
+  // Its Close button (at 222, 135 of its 250 by 150 dialog units) closes it.
+  const kvrtest::ScreenWin tipsWin{tips.window, tips.attr.x, tips.attr.y, tips.attr.width,
+                                   tips.attr.height};
+  kvrtest::ScreenDialog(tipsWin, 250, 150).Click(dpy, 222, 135);
+  ASSERT_TRUE(kvrtest::WaitWinGone(dpy, tips.window)) << "the tips dialog stays";
 
-  // The keymap: its picture is 810 by 400.
+  // The keymap: its picture, 810 by 400, is shrunk to the screen.
   kvrtest::ClickRootAt(dpy, bar.attr.x + kKeymapCellX, bar.attr.y + 10);
-  const kvrtest::ShownPopup keymap = WaitForPopup(dpy, 700, 300);
+  const kvrtest::ShownPopup keymap = WaitForPopup(dpy, 400, 200);
   ASSERT_NE(keymap.window, None) << "no keymap window" << kvr.Log();
   {
     SCOPED_TRACE("the keymap window");
     ExpectOnTheScreen(keymap.attr);
-    EXPECT_EQ(keymap.attr.x, 0);
-    EXPECT_EQ(keymap.attr.y, 0);
   }
   EXPECT_EQ(kvrtest::SaveScreen(dpy, "edge_windows_keymap", kScreenW, kScreenH), "");
   XCloseDisplay(dpy);
