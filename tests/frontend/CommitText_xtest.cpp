@@ -62,6 +62,27 @@ TEST_F(CommitTextX, TraditionalOutputArrivesAsTheChosenCharacters) {
   EXPECT_EQ(out, "\x1b$(AVP\x1b%G\xe5\x9c\x8b\x1b%@");
 }
 
+// The text a client's lookup reads from COMPOUND_TEXT bytes in the
+// current locale (XmbTextPropertyToTextList, or Xutf8TextPropertyToTextList
+// with asUtf8); what it cannot convert is left out, as a client gets it.
+// "<error N>" when Xlib refuses the bytes.
+std::string DecodeCompoundText(Display* dpy, const std::string& bytes, bool asUtf8) {
+  XTextProperty prop{};
+  prop.value = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
+  prop.encoding = XInternAtom(dpy, "COMPOUND_TEXT", False);
+  prop.format = 8;
+  prop.nitems = bytes.size();
+  char** list = nullptr;
+  int count = 0;
+  const int r = asUtf8 ? Xutf8TextPropertyToTextList(dpy, &prop, &list, &count)
+                       : XmbTextPropertyToTextList(dpy, &prop, &list, &count);
+  if (r < 0) return "<error " + std::to_string(r) + ">";
+  std::string got;
+  for (int i = 0; list && i < count; ++i) got += list[i];
+  if (list) XFreeStringList(list);
+  return got;
+}
+
 // What a Big5 client reads from its form with either lookup: the Big5 text
 // for XmbLookupString, its UTF-8 for Xutf8LookupString. A Big5-HKSCS
 // client's form names its segments big5hkscs-0: its Xlib read the big5-0
@@ -81,22 +102,8 @@ TEST_F(CommitTextX, ABig5ClientReadsItsForm) {
     ASSERT_TRUE(GbkToBig5Segments("a\xD6\xD0\xB9\xFA", big5Of, ct, nullptr, c.hkscs));
     ASSERT_NE(std::setlocale(LC_CTYPE, c.locale), nullptr) << c.locale;
     ASSERT_TRUE(XSupportsLocale()) << c.locale;
-    for (bool asUtf8 : {false, true}) {
-      XTextProperty prop{};
-      prop.value = reinterpret_cast<unsigned char*>(const_cast<char*>(ct.data()));
-      prop.encoding = XInternAtom(dpy, "COMPOUND_TEXT", False);
-      prop.format = 8;
-      prop.nitems = ct.size();
-      char** list = nullptr;
-      int count = 0;
-      const int r = asUtf8 ? Xutf8TextPropertyToTextList(dpy, &prop, &list, &count)
-                           : XmbTextPropertyToTextList(dpy, &prop, &list, &count);
-      ASSERT_EQ(r, 0) << c.locale << " " << asUtf8;
-      ASSERT_EQ(count, 1);
-      EXPECT_EQ(std::string(list[0]), asUtf8 ? "a\xE4\xB8\xAD\xE5\x9C\x8B" : "a\xA4\xA4\xB0\xEA")
-          << c.locale;
-      XFreeStringList(list);
-    }
+    EXPECT_EQ(DecodeCompoundText(dpy, ct, false), "a\xA4\xA4\xB0\xEA") << c.locale;
+    EXPECT_EQ(DecodeCompoundText(dpy, ct, true), "a\xE4\xB8\xAD\xE5\x9C\x8B") << c.locale;
   }
 }
 
@@ -115,28 +122,11 @@ TEST_F(CommitTextX, AGbkClientReadsItsTextOnceWhicheverLookupItCalls) {
   ASSERT_TRUE(GbkToCompoundText(dpy, text, CommitCharsetOfLocale("zh_CN.GBK"), gbkForm));
   ASSERT_TRUE(GbkToCompoundText(dpy, text, CommitCharset::kWide, wide));
   ASSERT_NE(std::setlocale(LC_CTYPE, "zh_CN.GBK"), nullptr);
-  auto decode = [&](const std::string& bytes, bool asUtf8) {
-    XTextProperty prop{};
-    prop.value = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
-    prop.encoding = XInternAtom(dpy, "COMPOUND_TEXT", False);
-    prop.format = 8;
-    prop.nitems = bytes.size();
-    char** list = nullptr;
-    int count = 0;
-    std::string got;
-    const int r = asUtf8 ? Xutf8TextPropertyToTextList(dpy, &prop, &list, &count)
-                         : XmbTextPropertyToTextList(dpy, &prop, &list, &count);
-    if (r >= 0 && list) {
-      for (int i = 0; i < count; ++i) got += list[i];
-      XFreeStringList(list);
-    }
-    return got;
-  };
-  EXPECT_EQ(decode(gbkForm, false), text);
-  EXPECT_EQ(decode(gbkForm, true), utf8);
+  EXPECT_EQ(DecodeCompoundText(dpy, gbkForm, false), text);
+  EXPECT_EQ(DecodeCompoundText(dpy, gbkForm, true), utf8);
   // The form of the other clients reaches only a GBK client's UTF-8 lookup.
-  EXPECT_EQ(decode(wide, false), "ab");
-  EXPECT_EQ(decode(wide, true), utf8);
+  EXPECT_EQ(DecodeCompoundText(dpy, wide, false), "ab");
+  EXPECT_EQ(DecodeCompoundText(dpy, wide, true), utf8);
 }
 
 }  // namespace
