@@ -271,9 +271,12 @@ int CreateUIFonts(int, int* gbTries, int* big5Tries) {
 }
 
 const UIFontPair* UIFontsAtSize(int pixels) {
-  static std::map<int, std::unique_ptr<UIFontPair>> made;
-  auto it = made.find(pixels);
-  if (it != made.end()) return it->second.get();
+  // Never destroyed: the font sets live until the process ends, like the
+  // start-up ones (a map torn down at exit would lose the only pointers to
+  // Xlib's font set records before the leak check).
+  static auto* const made = new std::map<int, std::unique_ptr<UIFontPair>>;
+  auto it = made->find(pixels);
+  if (it != made->end()) return it->second.get();
   std::unique_ptr<UIFontPair> pair;
   if (dsply && pixels > 0) {
     const char* current = std::setlocale(LC_CTYPE, nullptr);
@@ -295,7 +298,7 @@ const UIFontPair* UIFontsAtSize(int pixels) {
     std::setlocale(LC_CTYPE, saved.c_str());
   }
   const UIFontPair* result = pair.get();
-  made[pixels] = std::move(pair);
+  (*made)[pixels] = std::move(pair);
   return result;
 }
 
