@@ -126,10 +126,13 @@ std::vector<std::string> TakeTurns(const std::string& name, const std::vector<st
       XimTestClient& c = clients[t % 2];
       std::vector<kvrtest::ScriptKey> keys;
       if (!kvrtest::ParseKeyScript(turns[t], &keys)) return 2;
+      // Each turn ends with a Tab, handed back once kvr has made all it
+      // makes of the turn's keys: the next turn starts after it.
+      keys.push_back({XK_Tab, 0});
       for (size_t i = 0; i < keys.size(); ++i) c.XTestKey(keys[i].sym, keys[i].state);
-      c.ServeUntilQuiet(400);
+      c.ServeUntilBack('\t');
+      c.DropLast('\t');
     }
-    for (XimTestClient& c : clients) c.ServeUntilQuiet(400);
     for (XimTestClient& c : clients) {
       std::string line = "got ";
       for (unsigned char b : c.Received()) line += std::to_string(b) + ",";
@@ -178,9 +181,14 @@ TEST_F(Robustness, TwentyClientsConnectedAtOnceAreEachServed) {
       }
     }
     // All connected; each types its own letter (and so triggers on it).
-    for (int i = 0; i < kClients; ++i) clients[i]->XTestKey('a' + i);
+    // A Tab after it comes back once kvr has answered the letter.
     for (int i = 0; i < kClients; ++i) {
-      clients[i]->ServeUntilQuiet(200);
+      clients[i]->XTestKey('a' + i);
+      clients[i]->XTestKey(XK_Tab);
+    }
+    for (int i = 0; i < kClients; ++i) {
+      clients[i]->ServeUntilBack('\t', 20000);
+      clients[i]->DropLast('\t');
       ReportLine(fd, "got " + clients[i]->Received());
     }
     return 0;

@@ -225,13 +225,19 @@ int CommitClient(const std::string& name, const std::string& dir, int fd) {
     const std::string go = dir + "/key" + std::to_string(n);
     while (!Exists(go)) client.Serve(50);
     const std::string keys = kvrtest::ReadFileText(go);
+    // Escape drops what a round before left; the Tab after it comes back
+    // once kvr has handled both.
     client.TapKey(XK_Escape);
-    client.Serve(200);
+    client.TapKey(XK_Tab);
+    client.ServeUntilBack('\t', 10000);
     client.Clear();
     for (char k : keys) client.TapKey(static_cast<KeySym>(k));
-    client.ServeUntilQuiet(300, 5000);
+    // Space commits the first candidate; the Tab after it comes back once
+    // kvr has sent the commit.
     client.TapKey(XK_space);
-    client.ServeUntilQuiet(500, 5000);
+    client.TapKey(XK_Tab);
+    client.ServeUntilBack('\t', 10000);
+    client.DropLast('\t');
     std::string hex;
     for (unsigned char c : client.Received()) {
       char b[3];

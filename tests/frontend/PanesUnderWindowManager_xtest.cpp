@@ -45,6 +45,10 @@ using kvrtest::ChildProcess;
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 constexpr int kScreenW = 1280, kScreenH = 1024;
+// The terminal's cursor once its prompt "kvr> " (five cells, some 40 px) is
+// drawn lies at least this far into its text window; at the line's start it
+// lies a few pixels in.
+constexpr int kPromptPx = 30;
 // The candidate text's ink in the modern scheme.
 constexpr uint32_t kChoiceText = 0x0000B9;
 
@@ -273,10 +277,29 @@ class UnderOpenbox : public ::testing::Test {
       *why = "no text window in the terminal";
       return false;
     }
+    // The terminal echoes keys itself as soon as they reach it, before the
+    // shell has written its prompt: typed earlier, a word would be drawn at
+    // the line's start and then pushed on by the prompt, away from the
+    // panes kvr placed at the cursor. A person types after the prompt.
+    if (kind == Kind::Terminal && !WaitForPrompt()) {
+      *why = "the terminal never showed its prompt: " + kvrtest::ReadFileText(m_log);
+      return false;
+    }
     Sleep(500);
     kvrtest::FocusWindow(m_dpy, m_top);
     Sleep(300);
     return true;
+  }
+
+  // Whether the terminal's cursor came off the start of its line, past
+  // the prompt "kvr> ".
+  bool WaitForPrompt() {
+    for (int i = 0; i < 300; ++i) {
+      const Rect caret = Caret();
+      if (caret.w && caret.x - RootRect(m_dpy, m_text).x >= kPromptPx) return true;
+      Sleep(100);
+    }
+    return false;
   }
 
   bool Type(const std::string& script) {

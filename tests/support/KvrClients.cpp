@@ -75,34 +75,32 @@ Typed TypeIntoXlib(ClientKind kind, const std::string& imName, const std::vector
       ReportLine(fd, "error " + error);
       return 1;
     }
+    // A Tab after the keys comes back after all kvr makes of them, however
+    // slow kvr is: the client reads until it has it, not until a quiet
+    // spell, which a loaded machine can give in the middle of a word.
+    std::vector<ScriptKey> typed = keys;
+    typed.push_back({XK_Tab, 0});
     if (pace == Pace::Burst) {
-      // Nothing is read until every key has been made. A Tab after them
-      // comes back after all kvr makes of them, however slow kvr is.
+      // Nothing is read until every key has been made.
       FocusWindow(client.Dpy(), client.Win());
-      std::vector<ScriptKey> burst = keys;
-      burst.push_back({XK_Tab, 0});
-      if (!XTestBurst(client.Dpy(), burst)) {
+      if (!XTestBurst(client.Dpy(), typed)) {
         ReportLine(fd, "error no key");
         return 1;
       }
-      client.Serve(50000,
-                   [&] { return !client.Received().empty() && client.Received().back() == '\t'; });
-      std::string got = client.Received();
-      if (!got.empty() && got.back() == '\t') got.pop_back();
-      ReportLine(fd, "got " + Hex(got));
-      return 0;
-    }
-    for (size_t i = 0; i < keys.size(); ++i) {
-      if (keys[i].sym == kPauseSym) {
-        client.Serve(kScriptPauseMs);
-        continue;
-      }
-      if (!client.XTestKey(keys[i].sym, keys[i].state, 0, kGapMs)) {
-        ReportLine(fd, "error no key");
-        return 1;
+    } else {
+      for (const ScriptKey& key : typed) {
+        if (key.sym == kPauseSym) {
+          client.Serve(kScriptPauseMs);
+          continue;
+        }
+        if (!client.XTestKey(key.sym, key.state, 0, kGapMs)) {
+          ReportLine(fd, "error no key");
+          return 1;
+        }
       }
     }
-    client.ServeUntilQuiet();
+    client.ServeUntilBack('\t');
+    client.DropLast('\t');
     ReportLine(fd, "got " + Hex(client.Received()));
     return 0;
   });
