@@ -131,7 +131,12 @@ std::vector<std::string> TakeTurns(const std::string& name, const std::vector<st
       keys.push_back({XK_Tab, 0});
       for (size_t i = 0; i < keys.size(); ++i) c.XTestKey(keys[i].sym, keys[i].state);
       c.ServeUntilBack('\t');
-      c.DropLast('\t');
+    }
+    // A last Tab each: whatever kvr sent a client after its turn (another
+    // turn's text gone astray) has arrived once it is back.
+    for (XimTestClient& c : clients) {
+      c.XTestKey(XK_Tab);
+      c.ServeUntilBack('\t');
     }
     for (XimTestClient& c : clients) {
       std::string line = "got ";
@@ -188,7 +193,6 @@ TEST_F(Robustness, TwentyClientsConnectedAtOnceAreEachServed) {
     }
     for (int i = 0; i < kClients; ++i) {
       clients[i]->ServeUntilBack('\t', 20000);
-      clients[i]->DropLast('\t');
       ReportLine(fd, "got " + clients[i]->Received());
     }
     return 0;

@@ -237,7 +237,6 @@ int CommitClient(const std::string& name, const std::string& dir, int fd) {
     client.TapKey(XK_space);
     client.TapKey(XK_Tab);
     client.ServeUntilBack('\t', 10000);
-    client.DropLast('\t');
     std::string hex;
     for (unsigned char c : client.Received()) {
       char b[3];

@@ -294,11 +294,12 @@ class UnderOpenbox : public ::testing::Test {
   // Whether the terminal's cursor came off the start of its line, past
   // the prompt "kvr> ".
   bool WaitForPrompt() {
-    for (int i = 0; i < 300; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
       const Rect caret = Caret();
       if (caret.w && caret.x - RootRect(m_dpy, m_text).x >= kPromptPx) return true;
       Sleep(100);
-    }
+    } while (std::chrono::steady_clock::now() < deadline);
     return false;
   }
 

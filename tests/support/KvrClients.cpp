@@ -100,7 +100,6 @@ Typed TypeIntoXlib(ClientKind kind, const std::string& imName, const std::vector
       }
     }
     client.ServeUntilBack('\t');
-    client.DropLast('\t');
     ReportLine(fd, "got " + Hex(client.Received()));
     return 0;
   });

@@ -206,11 +206,9 @@ void XimTestClient::ServeUntilQuiet(int quietMs, int maxMs) {
 bool XimTestClient::ServeUntilBack(char c, int maxMs) {
   const auto back = [&] { return !m_received.empty() && m_received.back() == c; };
   Serve(maxMs, back);
-  return back();
-}
-
-void XimTestClient::DropLast(char c) {
-  if (!m_received.empty() && m_received.back() == c) m_received.pop_back();
+  if (!back()) return false;
+  m_received.pop_back();
+  return true;
 }
 
 void XimTestClient::Clear() {

@@ -87,13 +87,12 @@ class XimTestClient {
   // Serves until nothing new has arrived for quietMs (at most maxMs): the
   // answers of a slow server (a sanitized build) still come in.
   void ServeUntilQuiet(int quietMs = 700, int maxMs = 10000);
-  // Serves until the last byte received is c (at most maxMs); false when
-  // it never came. A key kvr hands back, typed after others, comes back
-  // after all kvr makes of them, however slow kvr is: waiting for it does
-  // not take a loaded machine's pause for the end.
+  // Serves until the last byte received is c (at most maxMs), then takes
+  // that byte off what was received; false when it never came. A key kvr
+  // hands back, typed after others, comes back after all kvr makes of
+  // them, however slow kvr is: waiting for it does not take a loaded
+  // machine's pause for the end.
   bool ServeUntilBack(char c, int maxMs = 50000);
-  // Drops the last byte received when it is c (the key waited for).
-  void DropLast(char c);
 
   // Bytes the lookup returned, in order, since the last Clear().
   const std::string& Received() const { return m_received; }
