@@ -13,10 +13,14 @@ endif()
 file(GLOB_RECURSE made RELATIVE ${FROM} LIST_DIRECTORIES false ${FROM}/*)
 file(REMOVE_RECURSE ${TMP})
 foreach(f ${made})
-  # IS_NEWER_THAN is also true for equal times: the copy keeps the stage's
-  # time, and the file is not copied again.
-  if(EXISTS ${TO}/${f} AND ${TO}/${f} IS_NEWER_THAN ${FROM}/${f})
-    continue()
+  # Whole seconds: a copy keeps the stage's time to the second only, and is
+  # not copied again.
+  if(EXISTS ${TO}/${f})
+    file(TIMESTAMP ${FROM}/${f} madeAt "%s" UTC)
+    file(TIMESTAMP ${TO}/${f} runAt "%s" UTC)
+    if(NOT madeAt GREATER runAt)
+      continue()
+    endif()
   endif()
   get_filename_component(sub ${f} DIRECTORY)
   get_filename_component(name ${f} NAME)

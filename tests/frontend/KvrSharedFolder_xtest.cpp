@@ -50,13 +50,15 @@ class UserKvr {
  public:
   UserKvr(const std::string& folder, const std::string& logPath, uid_t uid,
           const std::string& display)
-      : m_folder(folder), m_log(logPath), m_uid(uid), m_display(display),
+      : m_folder(folder),
+        m_log(logPath),
+        m_uid(uid),
+        m_display(display),
         m_name(kvrtest::UniqueImName("Shared")) {}
 
   // Runs kvr and waits until it serves; false with the log when it does not.
   bool Start() {
-    const std::string prog = m_folder + "/kvr", log = m_log, display = m_display,
-                      name = m_name;
+    const std::string prog = m_folder + "/kvr", log = m_log, display = m_display, name = m_name;
     const uid_t uid = m_uid;
     std::remove(log.c_str());
     if (!m_child.Start([=](int) {
@@ -108,8 +110,8 @@ TEST(KvrSharedFolder, TheFirstKvrSavesTheSecondLearnsForItsSessionAndAKillFreesT
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run kvr as two users";
   kvrtest::ScratchDir scratch;
   const std::string folder = scratch.File("Kivra");
-  const std::string copy = "cp -a '" + kvrtest::DistDir() + "' '" + folder +
-                           "' && chmod -R a+rwX '" + folder + "'";
+  const std::string copy =
+      "cp -a '" + kvrtest::DistDir() + "' '" + folder + "' && chmod -R a+rwX '" + folder + "'";
   ASSERT_EQ(std::system(copy.c_str()), 0);
   ASSERT_EQ(chmod(scratch.Path().c_str(), 0755), 0);
   ASSERT_NE(kvrtest::SharedXvfb(), nullptr);

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -68,8 +69,8 @@ int LayOutPackage(const std::string& dist, const std::string& out) {
 // What a package's Kivra_DistributionFiles/ must hold: the stage, less the
 // installer's own files (beside it) and the build's bookkeeping.
 Tree Shipped(Tree stage) {
-  for (const char* f : {"/kvrsetup", "/kvrsetup.rc", "/license1.txt", "/license2.txt",
-                        "/res/.resgen.stamp"})
+  for (const char* f :
+       {"/kvrsetup", "/kvrsetup.rc", "/license1.txt", "/license2.txt", "/res/.resgen.stamp"})
     stage.erase(f);
   return stage;
 }
@@ -140,11 +141,16 @@ TEST(Package, HoldsWhatTheBuildMadeHoweverKvrWasUsedInTheRunFolder) {
 }
 
 // The build's own package target lays out what this build made (its
-// stage): nothing that a kvr run from build/dist made or changed.
+// stage): nothing that a kvr run from build/dist made or changed there,
+// which a file of the test's own in build/dist stands for.
 TEST(Package, TheBuildsPackageTargetLaysOutTheStage) {
-  const std::string cmd = std::string(KVR_CMAKE_COMMAND) + " --build " +
-                          Q(kvrtest::BinaryDir()) + " --target kvr_package > /dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  const std::string marker = kvrtest::BinaryDir() + "/dist/Package_test.kvr.ini";
+  Write(marker, "the builder's own");
+  const std::string cmd = std::string(KVR_CMAKE_COMMAND) + " --build " + Q(kvrtest::BinaryDir()) +
+                          " --target kvr_package > /dev/null";
+  const int built = std::system(cmd.c_str());
+  std::remove(marker.c_str());
+  ASSERT_EQ(built, 0) << cmd;
   const Tree packed = FilesUnder(kvrtest::BinaryDir() + "/package/Kivra_DistributionFiles");
   EXPECT_TRUE(packed == Shipped(FilesUnder(kvrtest::DistDir())))
       << "the package is not the stage " << kvrtest::DistDir();
