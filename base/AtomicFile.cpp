@@ -1,5 +1,7 @@
 #include "base/AtomicFile.h"
 
+#include "base/FolderClaim.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -96,6 +98,8 @@ void AtomicFile::Abandon() {
 bool AtomicFile::Open() {
   if (m_fd >= 0 || m_failed) return Fail("opened twice", m_target, 0);
   m_real = ResolveTarget(m_target);
+  if (SavesRefusedFor(m_target))
+    return Fail("not saved: another program holds its folder; kept in memory", m_real, EBUSY);
   struct stat st;
   if (stat(m_real.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return Fail("is a directory, not a file", m_real, 0);
@@ -180,6 +184,8 @@ bool AtomicFile::Commit() {
 }
 
 bool FirstSaveFailure(const std::string& path) {
+  // A folder another program holds was said once, when this one started.
+  if (SavesRefusedFor(path)) return false;
   static std::set<std::string> failed;
   return failed.insert(path).second;
 }

@@ -61,8 +61,9 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   // Creates the temporary file. Refuses a target that exists but may not be
-  // written (a profile the user made read-only stays read-only) and a
-  // target that is a directory. A target reached through a symbolic link is
+  // written (a profile the user made read-only stays read-only), a target
+  // that is a directory and one in a folder another process holds
+  // (base/FolderClaim.h; ErrorNumber EBUSY). A target reached through a symbolic link is
   // replaced where the link points, so the link stays.
   [[nodiscard]] bool Open();
   // Appends bytes to the temporary file.
@@ -111,7 +112,8 @@ class AtomicFile {
   std::string m_error;
 };
 
-// Whether this is the first failed save of path in this run. What cannot be
+// Whether this is the first failed save of path in this run; never for a
+// path in a folder another process holds (said once, at the start). What cannot be
 // saved stays in memory and the idle work tries again every few seconds for
 // as long as the program runs (a program directory the user may not write
 // fails every time): the line that says why is said for the first failure

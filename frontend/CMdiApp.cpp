@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/AtomicFile.h"
+#include "base/FolderClaim.h"
 #include "base/IniFile.h"
 #include "controls/CMsgBox.h"
 #include "controls/EdtScrollBarBind.h"
@@ -99,6 +100,14 @@ int CMdiApp::InitInstance() {
                  static_cast<const char*>(m_strProgDir), m_pszProgName, older);
     return 0;
   }
+  // Another user's kvr may run from this folder: the first to start saves
+  // into it, a later one learns for its session only (its saves of a
+  // lexicon loaded apart would break the first one's).
+  if (ClaimFolder(m_strProgDir.GetString()) == FolderClaim::kTaken)
+    std::fprintf(stderr,
+                 "kvr: another kvr saves into %s; what this one learns (new phrases, the "
+                 "character order, settings) stays in memory for this session\n",
+                 m_strProgDir.GetString());
   // Saves that a kill interrupted left their temporary files beside the
   // files they were to replace; no copy of this program runs to own them.
   RemoveStaleTempFiles(m_strProgDir);
@@ -293,7 +302,10 @@ void StartProfile(const char* profile, const char* uiIni) {
       break;
     case IniFileCheck::kDamaged: {
       // Read in part, its bytes would be settings nobody chose, and the
-      // saves would write them back around the damage. Kept aside whole.
+      // saves would write them back around the damage. Kept aside whole,
+      // by the kvr that saves into the folder only: the first one to start,
+      // which has done so before a later one comes.
+      if (SavesRefusedFor(profile)) return;
       const std::string aside = std::string(profile) + ".damaged";
       if (rename(profile, aside.c_str()) != 0) {
         std::fprintf(stderr,

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 #include "base/CString.h"
 #include "framework/ImageLoad.h"
@@ -261,11 +263,27 @@ int CInstallation::InstallFiles() {
   Progress(65);
   if (!m_keepLexicon)
     for (const char* name : kLexiconIndexes) InstallAFile(name);
+  else
+    DropShippedLexicon();
   Progress(70);
   for (const char* name : {"FAQ4DisplayHanzi.igb", "readme2hb.igb", "kvr"}) InstallAFile(name);
   for (const char* extension : {"htm", "jpg", "igb", "txt"}) CopyFiles(nullptr, extension);
   Progress(80);
   return m_errors.size() == errorsBefore ? 1 : 0;
+}
+
+void CInstallation::DropShippedLexicon() {
+  // The package is emptied whatever is installed: the lexicon it ships,
+  // which the user chose not to install over the learned one, goes too.
+  std::vector<const char*> names = {"CiZuFlat.igb"};
+  names.insert(names.end(), std::begin(kLexiconIndexes), std::end(kLexiconIndexes));
+  for (const char* name : names) {
+    const std::string entry = EntryFor(DistDir(), name);
+    if (entry.empty()) continue;
+    const std::string path = DistDir() + "/" + entry;
+    if (m_ops.Unlink(path.c_str()) != 0 && errno != ENOENT)
+      Failed(path + ": cannot remove it: " + std::strerror(errno));
+  }
 }
 
 int CInstallation::InstallAFile(const char* name) {

@@ -105,6 +105,8 @@ class CInstallation {
   bool MakeDirectories();
   void AskAboutOldLexicon();
   void RemoveDerivedDictionaries();
+  // Removes the package's lexicon when the user kept the installed one.
+  void DropShippedLexicon();
   int EditStartupFiles();
   int TryStartupEdits();
   void WarnStartup(const char* format, const std::string& file);

@@ -17,7 +17,11 @@
 //    save that could not finish says so (-1) and keeps m_tmCiKuChanged, so
 //    the next save tries again;
 //  - the save holds a lock on the program directory, so two kvr processes
-//    sharing it never interleave their files;
+//    sharing it never interleave their files; and a kvr that found the
+//    folder held by another kvr for its life (base/FolderClaim.h) saves
+//    nothing there at all: each save is whole, but saves of two lexicons
+//    loaded apart would leave the store of one beside an index of the
+//    other;
 //  - a failure is said only after the lock and every file are released,
 //    by the idle work rather than inside the key being handled, once the
 //    user is at rest, in a note that takes no key: said while a word was
@@ -33,6 +37,7 @@
 #include <vector>
 
 #include "base/AtomicFile.h"
+#include "base/FolderClaim.h"
 #include "engine/CChnChars.h"
 #include "engine/EngineHost.h"
 #include "engine/formats/PhraseStoreFormat.h"
@@ -105,7 +110,10 @@ std::string DirOf(const CString& path) {
   return slash == std::string::npos ? std::string(".") : p.substr(0, slash + 1);
 }
 
-bool DirReadOnly(const std::string& dir) {
+// A folder this kvr does not save into: one it may not write, or one
+// another kvr holds (said once at the start).
+bool DirShut(const std::string& dir) {
+  if (SavesRefusedFor(dir + "CiZuFlat.igb")) return true;
   if (access(dir.c_str(), W_OK) == 0) return false;
   return errno == EACCES || errno == EROFS || errno == EPERM;
 }
@@ -152,6 +160,10 @@ bool g_reportOpen = false;
 // happened, so a report never holds them.
 bool WriteAndInstall(std::vector<Part>& parts, SaveFault& fault) {
   const std::string dir = DirOf(parts[0].path);
+  if (SavesRefusedFor(parts[0].path.GetString())) {
+    fault = {kStoreCode, parts[0].path, EBUSY, dir + ": another kvr saves into this folder"};
+    return false;
+  }
   lexfile::DirLock lock(dir);
   if (!lock.Held()) {
     fault = {kStoreCode, parts[0].path, lock.ErrorNumber(),
@@ -190,8 +202,8 @@ std::string Cause(const SaveFault& fault) {
 // idle work waits before its next try. One box for a run of failures,
 // shown later by the idle work; the idle work keeps trying quietly. A
 // program directory this user may not write (an installation for all
-// users, run by another user) is no failure to show: what is learned stays
-// in memory.
+// users, run by another user) or one another kvr holds is no failure to
+// show: what is learned stays in memory.
 int NoteSaveFailure(CChnChars& e, const SaveFault& fault) {
   const bool firstOfRun = e.m_tmLastSaveFailed == 0;
   const uint32_t now = EngineHost().Time();
@@ -199,7 +211,7 @@ int NoteSaveFailure(CChnChars& e, const SaveFault& fault) {
   // Said once a run for each file: a directory this user may not write
   // fails at every try.
   if (FirstSaveFailure(fault.file.GetString())) EngineDiag("%s", fault.detail.c_str());
-  if (!firstOfRun || e.m_nFailedSaveCode != 0 || DirReadOnly(DirOf(fault.file))) return -1;
+  if (!firstOfRun || e.m_nFailedSaveCode != 0 || DirShut(DirOf(fault.file))) return -1;
   e.m_nFailedSaveCode = fault.code;
   e.m_strFailedSaveFile = fault.file;
   e.m_strFailedSaveCause = Cause(fault).c_str();

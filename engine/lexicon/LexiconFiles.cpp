@@ -9,6 +9,8 @@
 #include <ctime>
 #include <utility>
 
+#include "base/FolderClaim.h"
+
 namespace lexfile {
 
 namespace {
@@ -32,9 +34,10 @@ void LexiconFile::RestoreMode(const std::string& file) {
 }
 
 bool LexiconFile::Open() {
+  // A folder another kvr holds is not written, not even a mode.
   struct stat st;
-  if (stat(m_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(m_path.c_str(), W_OK) != 0 &&
-      st.st_uid == geteuid()) {
+  if (!SavesRefusedFor(m_path) && stat(m_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      access(m_path.c_str(), W_OK) != 0 && st.st_uid == geteuid()) {
     // Writable for the save only; the new file gets the old mode back.
     m_mode = st.st_mode & 07777;
     if (chmod(m_path.c_str(), m_mode | S_IWUSR) == 0) m_loosened = true;
@@ -58,6 +61,12 @@ bool Replace(const std::string& path, std::string_view bytes, std::string& error
 }
 
 DirLock::DirLock(const std::string& dir) {
+  // The folder this process holds for its life keeps every other saver
+  // out already; a second flock of ours on it would wait for ourselves.
+  if (FolderClaimedHere(dir)) {
+    m_held = true;
+    return;
+  }
   m_fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (m_fd < 0) {
     m_errno = errno;

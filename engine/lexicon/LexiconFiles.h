@@ -54,7 +54,9 @@ class LexiconFile {
 // An exclusive lock on a directory (flock on the directory itself, so no
 // lock file is left behind), held from construction to destruction. Waits
 // a little for another process's save to end, then gives up. Holds one
-// descriptor of the directory while it lives, none after.
+// descriptor of the directory while it lives, none after. Held at once,
+// without a lock of its own, in the folder this process claimed for its
+// life (base/FolderClaim.h).
 class DirLock {
  public:
   explicit DirLock(const std::string& dir);

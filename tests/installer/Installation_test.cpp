@@ -315,6 +315,8 @@ TEST_F(Install, ReinstallingAsksAboutTheOldLexiconAndOnlyNoReplacesIt) {
       SCOPED_TRACE(name);
       const std::string shipped = DistributionFiles().at(name);
       EXPECT_EQ(kvrtest::ReadFileText(Installed() + "/" + name), c.kept ? content : shipped);
+      // Installed or not, the package's lexicon does not stay in it.
+      EXPECT_FALSE(installer::PathExists(Dist() + "/" + name));
     }
     EXPECT_EQ(kvrtest::ReadFileText(Installed() + "/gbkflat.dic"), "new gbkflat");
   }

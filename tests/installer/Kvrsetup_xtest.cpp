@@ -7,6 +7,7 @@
 // Xlib after gtest.
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,26 @@
 #include "tests/support/XTestKeys.h"
 
 namespace {
+
+// The files (not folders) under dir, by path.
+std::vector<std::string> FilesLeft(const std::string& dir) {
+  std::vector<std::string> out;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return out;
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    if (lstat((dir + "/" + name).c_str(), &st) != 0) continue;
+    if (!S_ISDIR(st.st_mode)) {
+      out.push_back(dir + "/" + name);
+      continue;
+    }
+    for (const std::string& f : FilesLeft(dir + "/" + name)) out.push_back(f);
+  }
+  closedir(d);
+  return out;
+}
 
 // The wizard is far taller than a message box.
 constexpr int kWizardMinHeight = 300;
@@ -176,7 +197,9 @@ TEST(Kvrsetup, InstallsForOneUserAndTheInstalledKvrTypesChinese) {
   ASSERT_EQ(stat((kivra + "/kvr").c_str(), &st), 0)
       << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
   EXPECT_EQ(st.st_mode & 07777, 0755u);
-  EXPECT_FALSE(installer::PathExists(pkg + "/Kivra_DistributionFiles/kvr"));
+  // The package is emptied: every file it shipped moved (its folders stay).
+  const std::vector<std::string> left = FilesLeft(pkg + "/Kivra_DistributionFiles");
+  EXPECT_TRUE(left.empty()) << left.size() << " files left, the first " << left[0];
   for (const char* f : {"/gbkflat.dic", "/pykeys.dic", "/CiZuFlat.igb", "/pycizudic.idx",
                         "/pxcizudic.idx", "/ch2key.bin", "/Jux.rc", "/fonts/fonts.dir"})
     EXPECT_TRUE(installer::PathExists(kivra + f)) << f;

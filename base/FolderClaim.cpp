@@ -1,0 +1,83 @@
+#include "base/FolderClaim.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+// The one claim of this process: written by ClaimFolder only, read by the
+// queries below. The descriptor stays open (close-on-exec, so no program
+// kvr starts inherits the lock) until the process ends.
+struct Claim {
+  bool made = false;
+  FolderClaim result = FolderClaim::kUnclaimed;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  int fd = -1;
+};
+
+Claim& TheClaim() {
+  static Claim claim;
+  return claim;
+}
+
+bool SameFolder(const std::string& dir, const Claim& c) {
+  struct stat st;
+  if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return false;
+  return st.st_dev == c.dev && st.st_ino == c.ino;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+}  // namespace
+
+FolderClaim ClaimFolder(const std::string& dir) {
+  Claim& c = TheClaim();
+  if (c.made) return c.result;
+  c.made = true;
+  const std::string folder = dir.empty() ? std::string(".") : dir;
+  // A folder this user may not write is saved into by nobody of this
+  // user; taking its lock would only shut out the one who may (root's kvr
+  // in an installation for all users).
+  if (access(folder.c_str(), W_OK) != 0) return c.result = FolderClaim::kNotWritable;
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    if (fd >= 0) close(fd);
+    return c.result = FolderClaim::kUnclaimed;
+  }
+  c.dev = st.st_dev;
+  c.ino = st.st_ino;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    c.fd = fd;
+    return c.result = FolderClaim::kClaimed;
+  }
+  const int err = errno;
+  close(fd);
+  return c.result = err == EWOULDBLOCK ? FolderClaim::kTaken : FolderClaim::kUnclaimed;
+}
+
+bool SavesRefusedFor(const std::string& path) {
+  const Claim& c = TheClaim();
+  if (c.result != FolderClaim::kTaken) return false;
+  if (SameFolder(FolderOf(path), c)) return true;
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return false;
+  const std::string target(real);
+  free(real);
+  return SameFolder(FolderOf(target), c);
+}
+
+bool FolderClaimedHere(const std::string& dir) {
+  const Claim& c = TheClaim();
+  return c.result == FolderClaim::kClaimed && SameFolder(dir, c);
+}

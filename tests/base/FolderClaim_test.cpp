@@ -1,0 +1,96 @@
+// One process at a time saves into a folder: the first claims it for its
+// life, a later one saves nothing there until the first is gone, and a
+// kill -9 of the first lets the next one claim it. A claim is a fact of a
+// whole process, so every claimant here is a child process of its own,
+// reporting what it found.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "base/AtomicFile.h"
+#include "base/FolderClaim.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FileText.h"
+#include "tests/support/TestPaths.h"
+
+namespace {
+
+using kvrtest::ChildProcess;
+using kvrtest::ReadFileText;
+using kvrtest::ReportLine;
+
+const char* Name(FolderClaim c) {
+  switch (c) {
+    case FolderClaim::kClaimed: return "claimed";
+    case FolderClaim::kTaken: return "taken";
+    case FolderClaim::kNotWritable: return "not writable";
+    case FolderClaim::kUnclaimed: return "unclaimed";
+  }
+  return "?";
+}
+
+// A child that claims dir, says what it found and what saving file there
+// (a new content) and in elsewhere/file gave, then waits to be killed.
+bool StartClaimant(ChildProcess& child, const std::string& dir, const std::string& elsewhere,
+                   const std::string& content) {
+  return child.Start([=](int fd) {
+    ReportLine(fd, std::string("claim ") + Name(ClaimFolder(dir)));
+    std::string error;
+    const bool saved = WriteFileAtomic(dir + "/file", content, &error);
+    ReportLine(fd, std::string("save ") + (saved ? "ok" : error));
+    ReportLine(fd, std::string("said ") + (FirstSaveFailure(dir + "/file") ? "yes" : "no"));
+    const bool other = WriteFileAtomic(elsewhere + "/file", content, &error);
+    ReportLine(fd, std::string("elsewhere ") + (other ? "ok" : error));
+    // A second claim changes nothing.
+    ReportLine(fd, std::string("again ") + Name(ClaimFolder(elsewhere)));
+    ReportLine(fd, "ready");
+    pause();
+    return 0;
+  });
+}
+
+std::string Line(const ChildProcess& child, const std::string& prefix) {
+  const std::vector<std::string> lines = child.Lines(prefix + " ");
+  return lines.empty() ? "(none)" : lines[0];
+}
+
+TEST(FolderClaim, TheFirstProcessSavesAndALaterOneNotUntilTheFirstIsKilled) {
+  kvrtest::ScratchDir dir, other;
+  kvrtest::WriteFileText(dir.File("file"), "shipped");
+  ChildProcess first, second, third;
+  ASSERT_TRUE(StartClaimant(first, dir.Path(), other.Path(), "first"));
+  ASSERT_TRUE(first.WaitFor("ready", 20000)) << first.Output();
+  EXPECT_EQ(Line(first, "claim"), "claimed");
+  EXPECT_EQ(Line(first, "save"), "ok");
+  EXPECT_EQ(Line(first, "again"), "claimed");
+
+  // The second finds the folder held: its save is refused, said by
+  // nobody (the program says it once at its start), and the file stays
+  // the first one's; another folder it saves into as ever.
+  ASSERT_TRUE(StartClaimant(second, dir.Path(), other.Path(), "second"));
+  ASSERT_TRUE(second.WaitFor("ready", 20000)) << second.Output();
+  EXPECT_EQ(Line(second, "claim"), "taken");
+  EXPECT_NE(Line(second, "save").find(std::strerror(EBUSY)), std::string::npos)
+      << Line(second, "save");
+  EXPECT_EQ(Line(second, "said"), "no");
+  EXPECT_EQ(Line(second, "elsewhere"), "ok");
+  EXPECT_EQ(Line(second, "again"), "taken");
+  EXPECT_EQ(ReadFileText(dir.File("file")), "first");
+
+  // kill -9 of the first: the kernel lets go of its claim, and the next
+  // process to start claims the folder and saves into it.
+  first.Kill(9);
+  ASSERT_TRUE(StartClaimant(third, dir.Path(), other.Path(), "third"));
+  ASSERT_TRUE(third.WaitFor("ready", 20000)) << third.Output();
+  EXPECT_EQ(Line(third, "claim"), "claimed");
+  EXPECT_EQ(ReadFileText(dir.File("file")), "third");
+  // The second stays out for its session.
+  second.Kill(9);
+  third.Kill(9);
+}
+
+}  // namespace
