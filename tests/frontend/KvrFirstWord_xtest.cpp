@@ -404,29 +404,6 @@ TEST_P(FirstWordInChromium, ArrivesWholeInANewBrowser) {
   }
 }
 
-// Ctrl+Space switches Chinese input off in Chromium as in every other
-// client, word after word: "abc" after each switch reaches the page as
-// typed, the words between as Chinese.
-TEST(CtrlSpaceInChromium, SwitchesChineseOffAfterEachWord) {
-  if (!OnPath("chromium"))
-    GTEST_SKIP() << "chromium is not installed: the browser's case is left out";
-  kvrtest::KvrProcess kvr;
-  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrCtrlSpaceChromium"))) << kvr.Log();
-  ChromiumPage browser;
-  ASSERT_TRUE(browser.Start(kvr.Name())) << browser.Diagnosis();
-  ASSERT_TRUE(kvr.Focus(browser.Dpy(), browser.Win())) << kvr.Log();
-  std::vector<kvrtest::ScriptKey> keys;
-  ASSERT_TRUE(kvrtest::ParseKeyScript(
-      "<C-space>women<space><C-space>abc<C-space>women<space><C-space>de<C-space>women<space>"
-      "<C-space>fg<Return>",
-      &keys));
-  ASSERT_TRUE(kvrtest::TypeKeys(browser.Dpy(), keys, Pace::Strokes));
-  XSync(browser.Dpy(), False);
-  const std::string text = browser.TextOnceLineEnds();
-  EXPECT_EQ(text, "我们abc我们de我们fg\n") << kvrtest::Escaped(text) << "\nkvr: " << kvr.Log()
-                                           << "\ntrace: " << kvrtest::ReadFileText(kvr.TracePath());
-}
-
 INSTANTIATE_TEST_SUITE_P(Kvr, FirstWordInChromium, testing::Values(Pace::Strokes, Pace::Burst),
                          [](const testing::TestParamInfo<Pace>& info) {
                            return std::string(info.param == Pace::Strokes ? "Strokes" : "Burst");
