@@ -882,6 +882,12 @@ class CChnChars {
   AArray<typCharFatFmt, typCharFatFmt&>& ReSelectionList();
   int ZuCiLearnFlag() const;
   void ShowTipOfKeysNotTaken();
+  // Whether a pick's text reaches its receiver as chosen: where the output
+  // is Big5 (traditional output, a client that reads Big5 only) every
+  // character needs a Big5 code. When it does not, says so (a beep and the
+  // status tip naming the character) and answers false: the keys and the
+  // candidates stay for another pick.
+  bool PickReachesClient(const typCharFatFmt& chosen);
   void BuildCommitTip(const typCharFatFmt& chosen, int nBytes, int index, int hasWildcard,
                       CString& tip);
 

@@ -77,6 +77,7 @@ void EngineDiag(const char* format, ...) {
 }
 
 uint32_t IEngineHost::BackSpaceKeycode(const typFwdEventView&) { return kBackSpaceKeycode; }
+bool IEngineHost::ClientReadsBig5(const typFwdEventView&) { return false; }
 
 int IEngineHost::ChoiceTextWidth(const char*) { return 0; }
 int IEngineHost::ChoiceLineRoom() { return 0; }

@@ -63,6 +63,11 @@ class IEngineHost {
   // display has none (the engine then sends none). The default is the
   // keycode of a common PC keyboard; the front end asks the display.
   virtual uint32_t BackSpaceKeycode(const typFwdEventView& rec);
+  // Whether rec's client reads Big5 only (it opened the input method in a
+  // Big5 locale): every commit reaches it in traditional form, and a
+  // character without a Big5 code cannot reach it at all. The default, a
+  // client that reads every GBK character, answers false.
+  virtual bool ClientReadsBig5(const typFwdEventView& rec);
 
   // ---- kvr's own edit controls.
   // The edit control or editable combo box that is handing the engine a key

@@ -86,6 +86,10 @@ void FrontendHost::IMForwardEvent(typFwdEventView& rec) {
   ::IMForwardEvent(ims, &fwd);
 }
 
+bool FrontendHost::ClientReadsBig5(const typFwdEventView& rec) {
+  return ::ClientReadsBig5(rec.connect_id);
+}
+
 unsigned long FrontendHost::CommitTargetWindow() {
   CWinApp* app = uniqueAFCAppPointer;
   return app && app->m_bEditKey ? app->m_hEditKeyWnd : 0;

@@ -38,6 +38,7 @@ class FrontendHost final : public IEngineHost {
   void PostFrameCommand(uint32_t id) override;
   void SendStrToClient(typFwdEventView& rec, const char* text) override;
   void IMForwardEvent(typFwdEventView& rec) override;
+  bool ClientReadsBig5(const typFwdEventView& rec) override;
   unsigned long CommitTargetWindow() override;
   void SendTextToEditCtrl(unsigned long window, const char* text) override;
   void MessageBeep() override;

@@ -20,6 +20,7 @@
 #include "framework/WinGeometry.h"
 #include "framework/x11/EventAccess.h"
 #include "frontend/InputPanes.h"
+#include "frontend/XimGlue.h"
 #include "frontend/internal/PaneLayout.h"
 #include "frontend/internal/PaneX.h"
 
@@ -46,10 +47,6 @@ constexpr int kStrokeRoom = 7;   // and its room in the keys pane
 constexpr int kStrokeY = 6;
 constexpr int kForecastItems = 3;
 constexpr int kLangSimplified = 1000, kLangTraditional = 1001;
-
-// The script of the panes' Chinese text: the UI's, as it is now (Ctrl+J and
-// the UI menu change it after the panes were made).
-int PaneLang() { return cfgInputManager.ChnUI == 2 ? kLangTraditional : kLangSimplified; }
 
 // The GC's function, background and foreground, restored on leaving.
 class GcState {
@@ -369,6 +366,14 @@ void DrawOneLine(unsigned long w, GC gc, int W) {
 }
 
 }  // namespace
+
+// Asked at every drawing: Ctrl+J, a restart and the focus moving to
+// another client change it after the panes were made.
+int PaneLang() {
+  const bool big5Client = !InputFieldOwner() && dictionary.m_fwdEvent.connect_id != 0 &&
+                          ClientReadsBig5(dictionary.m_fwdEvent.connect_id);
+  return cfgInputManager.FanTi || big5Client ? kLangTraditional : kLangSimplified;
+}
 
 void DrawInputPane2(unsigned long window, GC gc, int row) {
   if (!window) return;

@@ -31,9 +31,18 @@ void SetStyleClassicClrs();
 // returns 1; every other event returns 0.
 int InputPaneProc(XEvent* event);
 
+// The script the panes draw their Chinese text in (UI language 1001
+// traditional, 1000 simplified): the script the next commit reaches its
+// receiver in, so that what a pane shows is what Space or its digit sends.
+// Traditional under traditional output and for a client that reads Big5
+// only; simplified otherwise, whatever the UI language (after a restart
+// the UI keeps the traditional Chinese that Ctrl+J chose while the output
+// starts simplified again).
+int PaneLang();
+
 // Bitmap-font text (16 by 16 cells) as the panes draw it, in the font set
-// and script of the UI language: (its width, its tallest cell but at least
-// 16). The panes are sized and their candidate pages cut with it.
+// and script of PaneLang: (its width, its tallest cell but at least 16).
+// The panes are sized and their candidate pages cut with it.
 CSize PaneTextSize(const char* text);
 
 void DrawInputPane1(GC gc);

@@ -81,6 +81,11 @@ void MyXEventHandler(XEvent* event);
 // when the text cannot be converted for the client. 1 sent, 0 not.
 int SendStrToClient(XIMS ims, IMCommitStruct* call_data, const char* text);
 
+// Whether the client of that connection opened the input method in a Big5
+// locale (Big5 or Big5-HKSCS): it receives every commit in traditional
+// form. False for a connection not (or no longer) open.
+bool ClientReadsBig5(uint16_t connect_id);
+
 // The engine's copy of a forwarded request, and the request rebuilt from
 // it (the event's display is the server's).
 void FwdEventToView(const IMForwardEventStruct& rec, typFwdEventView& view);

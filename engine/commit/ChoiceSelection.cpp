@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/ChnChar.h"
 #include "base/ChnText.h"
 #include "engine/CChnChars.h"
 #include "engine/EngineHost.h"
 #include "engine/PaneGlobals.h"
+#include "engine/formats/Big5TableFormat.h"
 #include "engine/internal/ChoiceHelpers.h"
 #include "engine/internal/ChoiceTexts.h"
 #include "engine/keys/KeyRoad.h"
@@ -37,6 +39,28 @@ CString ShapeCodeKeysAfterPick(const CString& typed, const typCharFatFmt& chosen
       typed.Find('?') >= 0 || typed.Left(key.GetLength()) != key)
     return CString();
   return typed.Mid(key.GetLength());
+}
+
+// □, the one GBK character whose Big5 code is the table's "none".
+constexpr unsigned short kGbkWhiteSquare = 0xA1F5;
+
+// The first double-byte character of GBK text that has no Big5 code
+// (empty when every one has).
+CString FirstWithoutBig5(CChnChars& e, const CString& text) {
+  const char* p = text.GetString();
+  const int n = text.GetLength();
+  for (int i = 0; i < n;) {
+    if (!IsChnChar(static_cast<unsigned char>(p[i]), 1, 0) || i + 1 >= n) {
+      ++i;
+      continue;
+    }
+    const auto code = static_cast<unsigned short>(static_cast<unsigned char>(p[i]) << 8 |
+                                                  static_cast<unsigned char>(p[i + 1]));
+    if (code != kGbkWhiteSquare && e.Gbk2Big5(code, 0, 0, 0, 0) == big5table::kNoBig5)
+      return text.Mid(i, 2);
+    i += 2;
+  }
+  return CString();
 }
 
 // The candidates a re-choice of a committed pinyin pick may offer: those
@@ -196,6 +220,7 @@ int CChnChars::SelectChoiceKey(unsigned long key, unsigned long window, int hasW
     }
     const int index = std::min(static_cast<int>(key - keysym::kF1), m_arrSegChoices.GetSize() - 1);
     typCharFatFmt chosen = m_arrSegChoices[index];
+    if (!PickReachesClient(chosen)) return 1;
     m_lastCommit = chosen;
     if (m_nZuCiMode) return FillZuCiSegment(chosen, window, index, list);
     return CommitAndKeepRest(window, chosen, index, 0, hasWildcard);
@@ -219,12 +244,34 @@ int CChnChars::SelectChoiceKey(unsigned long key, unsigned long window, int hasW
   if (!pinyin && m_nPageFit > 0 && &list == &m_arrChoices) index = std::min(index, m_nPageFit - 1);
 
   typCharFatFmt chosen = list[index];
+  if (!PickReachesClient(chosen)) return 1;
   m_lastCommit = chosen;
   // A V-mode word names its own line key, not the keys typed: it never
   // starts phrase building.
   if (pinyin && !cfg.fuzziPY && !keyroad::IsVModeKeySeq(*this)) StartPartialPick(chosen);
   if (m_nZuCiMode) return FillZuCiSegment(chosen, window, index, list);
   return CommitAndKeepRest(window, chosen, index, 1, hasWildcard);
+}
+
+bool CChnChars::PickReachesClient(const typCharFatFmt& chosen) {
+  IEngineHost& host = EngineHost();
+  const bool big5 =
+      cfgInputManager.FanTi || (!host.CommitTargetWindow() && host.ClientReadsBig5(m_fwdEvent));
+  // Without the table nothing can be told; the commit path says what it
+  // cannot convert.
+  if (!big5 || !LoadGbk2Big5Dic()) return true;
+  CString text;
+  FatFmt2NmlChar(chosen, text);
+  const CString missing = FirstWithoutBig5(*this, text);
+  if (missing.IsEmpty()) return true;
+  // Committed, the character would reach a Big5 client not at all (its
+  // text is held back whole) and traditional output as the Big5 box; the
+  // pick ended the composition all the same, and the word was lost.
+  host.MessageBeep();
+  CString tip;
+  tip.Format(choicetext::kNoBig5Form, missing.GetString());
+  host.ShowTipMsg(tip);
+  return false;
 }
 
 void CChnChars::ShowTipOfKeysNotTaken() {

@@ -38,5 +38,6 @@ extern const char kReadingGap[];
 extern const char kTypedAs[];
 extern const char kTypedAsKG[];
 extern const char kShrinkSegmentTip[];
+extern const char kNoBig5Form[];
 
 }  // namespace choicetext

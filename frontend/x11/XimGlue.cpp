@@ -946,6 +946,12 @@ unsigned short EngineBig5Of(unsigned short code, unsigned short before2, unsigne
 
 }  // namespace
 
+bool ClientReadsBig5(uint16_t connect_id) {
+  const auto it = g_connForm.find(connect_id);
+  return it != g_connForm.end() && (it->second == CommitCharset::kBig5Segment ||
+                                    it->second == CommitCharset::kBig5HkscsSegment);
+}
+
 int SendStrToClient(XIMS im, IMCommitStruct* call_data, const char* text) {
   if (!im || !call_data || !text || !*text) return 0;
   std::string gbk;

@@ -72,6 +72,8 @@ struct RecordingHost : IEngineHost {
   }
   uint32_t backSpaceKeycode = kBackSpaceKeycode;
   uint32_t BackSpaceKeycode(const typFwdEventView&) override { return backSpaceKeycode; }
+  bool readsBig5 = false;  // the client opened the input method in a Big5 locale
+  bool ClientReadsBig5(const typFwdEventView&) override { return readsBig5; }
   unsigned long CommitTargetWindow() override { return commitTarget; }
   void SendTextToEditCtrl(unsigned long window, const char* text) override {
     Add("edit " + std::to_string(window) + " " + text);

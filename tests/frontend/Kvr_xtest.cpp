@@ -82,6 +82,15 @@ const Case kCases[] = {
     // A Big5 xterm gets simplified output in its traditional form, whole.
     {"SimplifiedIntoABig5Xterm", ClientKind::XtermBig5,
      "<C-space>zhongguo<space>women<space><C-space>", "中國我們", "", nullptr},
+    // 叁 (the fourth candidate of san) has no Big5 code: its pick is
+    // refused and the keys stay, so that 1 then picks 三; a word started
+    // with it (sanshi, 叁 with 0) keeps its keys as well, and Space takes
+    // the first candidate, 散是. A kvr of its own: nothing learned before
+    // reorders the candidates.
+    {"ACharacterWithoutBig5StaysUnpickedInABig5Xterm", ClientKind::XtermBig5,
+     "<C-space>san41sanshi0<space><C-space>", "三散是", "", nullptr, true},
+    {"ACharacterWithoutBig5StaysUnpickedInABig5HkscsXterm", ClientKind::XtermBig5Hkscs,
+     "<C-space>san41<C-space>", "三", "", nullptr},
     // A Hong Kong (Big5-HKSCS) xterm connects and gets the same, in the
     // segments its Xlib reads.
     {"SimplifiedIntoABig5HkscsXterm", ClientKind::XtermBig5Hkscs,

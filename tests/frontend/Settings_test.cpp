@@ -3,15 +3,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/CChnChars.h"
 #include "engine/InputSettings.h"
 #include "framework/CWinApp.h"
+#include "frontend/CMainFrame.h"
 #include "frontend/CMdiApp.h"
+#include "frontend/PaneDrawing.h"
 #include "frontend/Settings.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestPaths.h"
@@ -111,6 +116,47 @@ TEST(Settings, ChnUISetsTheUiLanguage) {
     Load(app, dir.File("p.ini"), c.big5);
     EXPECT_EQ(app.m_nUILang, c.lang) << c.text;
     EXPECT_EQ(cfgInputManager.FanTi, c.big5);
+  }
+}
+
+// Ctrl+J turns traditional output and the traditional UI on together; a
+// restart keeps the UI it chose and starts the output from the locale
+// again. Whatever state that leaves, the panes draw the script the output
+// sends (a pane showing 我們 while Space sent 我们 was the fault).
+TEST(Settings, PanesDrawTheOutputsScriptAcrossARestart) {
+  constexpr int kTraditional = 1001, kSimplified = 1000;
+  struct Case {
+    int big5Locale;
+    int toggles;  // Ctrl+J presses before the restart
+    int uiAfter;  // the UI language after the restart
+    int fanTiAfter;
+  } const cases[] = {
+      {0, 0, kUILangGbk, 0},
+      {0, 1, kUILangBig5, 0},  // the tester's: traditional UI, simplified output
+      {0, 2, kUILangGbk, 0},
+      {1, 0, kUILangBig5, 1},
+      {1, 1, kUILangGbk, 1},  // simplified UI, traditional output
+  };
+  kvrtest::ScratchDir dir;
+  ProfileApp app;
+  CMainFrame frame;
+  const std::string path = dir.File("kvr.ini");
+  memset(&dictionary.m_fwdEvent, 0, sizeof dictionary.m_fwdEvent);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "locale big5 " << c.big5Locale << ", " << c.toggles << " Ctrl+J");
+    std::remove(path.c_str());
+    Load(app, path, c.big5Locale);
+    for (int i = 0; i < c.toggles; ++i) {
+      frame.OnFanTiJianTiToggle();
+      EXPECT_EQ(PaneLang(), cfgInputManager.FanTi ? kTraditional : kSimplified);
+    }
+    ASSERT_EQ(WritePreferences(app, nullptr), 1);
+    cfgInputManager = typInputSettings{};
+    Load(app, path, c.big5Locale);
+    EXPECT_EQ(app.m_nUILang, c.uiAfter);
+    EXPECT_EQ(cfgInputManager.FanTi, c.fanTiAfter);
+    EXPECT_EQ(PaneLang(), c.fanTiAfter ? kTraditional : kSimplified);
   }
 }
 

@@ -17,6 +17,7 @@
 // Xlib after gtest.
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -470,3 +471,62 @@ INSTANTIATE_TEST_SUITE_P(Languages, UiLanguages, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.name);
                          });
+
+namespace {
+
+// kvr under a locale of traditional Chinese that is not Big5, as a
+// zh_TW.UTF-8 user runs it: Ctrl+J turns on traditional output and the
+// traditional UI, kvr is restarted, and "women" is typed into a new UTF-8
+// xterm. The UI stays traditional and the output starts simplified again;
+// the candidate pane must show what Space sends (it showed 我們 and Space
+// sent 我们).
+class UiAfterRestart : public UiFontTests<const char*> {};
+
+TEST_P(UiAfterRestart, TheCandidatePaneShowsWhatSpaceSends) {
+  ASSERT_EQ(s_fonts, 1) << "the UI font sets";
+  const std::vector<std::pair<std::string, std::string>> env = {{"LANG", GetParam()},
+                                                                {"LC_ALL", GetParam()}};
+  kvrtest::KvrProcess kvr;
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrRestart"), 60000, env)) << kvr.Log();
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  {
+    kvrtest::CatXterm xterm;
+    ASSERT_TRUE(xterm.Start(ClientKind::XtermUtf8, kvr.Name(), "60x8+0+0")) << xterm.Diagnosis();
+    ASSERT_TRUE(kvr.Focus(dpy, xterm.Win())) << kvr.Log();
+    // Ctrl+J, then a word that shows it took effect before kvr stops.
+    ASSERT_TRUE(Type(dpy, "<C-space><C-j>women<space><Return>"));
+    EXPECT_EQ(Lines(xterm, 1), "我們\n") << kvrtest::Escaped(xterm.Text());
+  }
+  const int status = kvr.Stop();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string profile = kvrtest::ReadFileText(kvr.File("kvr.ini"));
+  ASSERT_NE(profile.find("ChnUI=2"), std::string::npos) << profile;
+
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrRestart"), 60000, env)) << kvr.Log();
+  kvrtest::CatXterm xterm;
+  ASSERT_TRUE(xterm.Start(ClientKind::XtermUtf8, kvr.Name(), "60x8+0+0")) << xterm.Diagnosis();
+  ASSERT_TRUE(kvr.Focus(dpy, xterm.Win())) << kvr.Log();
+  ASSERT_TRUE(Type(dpy, "<C-space>women"));
+  Pixels px;
+  const Shown pane = kvrtest::SettledWin(dpy, FindCandidatePane, &px);
+  ASSERT_NE(pane.w, None) << "no candidate pane";
+  EXPECT_EQ(kvrtest::SaveWindowShot(dpy, pane.w, "ui_after_restart_women", pane.width, pane.height),
+            "");
+  const bool simplified = FindGlyphs(px, DrawExpected("我们", Script::Gbk, Script::Gbk)).empty();
+  const bool traditional = FindGlyphs(px, DrawExpected("我們", Script::Big5, Script::Big5)).empty();
+  ASSERT_NE(simplified, traditional) << "the pane shows one form of the word";
+  ASSERT_TRUE(Type(dpy, "<space><Return>"));
+  const std::string shown = simplified ? "我们\n" : "我們\n";
+  EXPECT_EQ(Lines(xterm, 1), shown) << kvrtest::Escaped(xterm.Text());
+  // The output starts from the locale again, and the pane follows it.
+  EXPECT_TRUE(simplified);
+  XCloseDisplay(dpy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Restart, UiAfterRestart, ::testing::Values("zh_TW.UTF-8"),
+                         [](const ::testing::TestParamInfo<const char*>&) {
+                           return std::string("zh_TW_UTF8");
+                         });
+
+}  // namespace
