@@ -197,6 +197,10 @@ const UiTexts kTraditional{Script::Big5,
 // where it speaks traditional Chinese.
 const std::vector<Word> kSimplifiedWords = {{"women", "我们", kWomenPage, "我们"},
                                             {"zhongguo", "中国", kZhongguoPage, "中国"}};
+// The English UI's status tip is English (the first word's help line).
+const std::vector<Word> kEnglishWords = {
+    {"women", "我们", kWomenPage, "我们", "Right Alt or Return starts building a word."},
+    {"zhongguo", "中国", kZhongguoPage, "中国"}};
 const std::vector<Word> kTraditionalWords = {
     {"women", "我們", kWomenPageBig5, "我們", "回車鍵可進入自動組詞"},
     {"zhongguo", "中國", kZhongguoPageBig5, "中國"},
@@ -218,7 +222,7 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"english", ClientKind::XtermUtf8, "ChnUI=0\n", false, "", &kEnglish, kSimplifiedWords, "三夜",
+    {"english", ClientKind::XtermUtf8, "ChnUI=0\n", false, "", &kEnglish, kEnglishWords, "三夜",
      "额"},
     {"simplified", ClientKind::XtermGbk, "ChnUI=1\n", false, "", &kSimplified, kSimplifiedWords,
      "三夜", "额"},
