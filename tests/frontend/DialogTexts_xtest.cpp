@@ -182,8 +182,8 @@ TEST_P(DialogTexts, InputOptions) {
 // The page sizes' list opens on the size in force, 10 by default, its last
 // row: that row lies wholly inside the list's frame, on every screen.
 TEST_P(DialogTexts, InputOptionsShowThePageSizeTenWhole) {
-  cfgInputManager.NumberOfCandidatesShown = 10;
   CInputOptDlg dlg(nullptr);
+  dlg.m_f[kOptCandidates] = 10;
   TheApp().ThenWhen([&dlg] { return dialogmeasure::LabelsDrawn(dlg); },
                     [&dlg] {
                       SCOPED_TRACE(Lang());

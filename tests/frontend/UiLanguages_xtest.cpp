@@ -247,13 +247,17 @@ std::vector<kvrtest::ShownPopup>::const_iterator FindBar(
 }
 
 // The window right under another: the candidate pane under the keys pane
-// (under: true) or the status tip under the bar.
+// (under: true) or the status tip under the bar. The pane starts where the
+// keys pane starts; a status tip too wide to start at the bar's left edge
+// is moved left to stay on the screen, and only lies under the bar.
 template <bool kUnderBar>
 Shown FindUnder(Display* dpy) {
   const std::vector<kvrtest::ShownPopup> popups = kvrtest::ShownPopups(dpy);
   for (const kvrtest::ShownPopup& above : popups)
     for (const kvrtest::ShownPopup& p : popups)
-      if (IsBar(above.attr) == kUnderBar && p.window != above.window && p.attr.x == above.attr.x &&
+      if (IsBar(above.attr) == kUnderBar && p.window != above.window &&
+          (kUnderBar ? p.attr.x <= above.attr.x && p.attr.x + p.attr.width > above.attr.x
+                     : p.attr.x == above.attr.x) &&
           p.attr.y == above.attr.y + above.attr.height)
         return {p.window, p.attr.x, p.attr.y, p.attr.width, p.attr.height};
   return {};
