@@ -42,10 +42,11 @@ const char* const kToneNames[] = {"\xE9\x98\xB4\xE5\xB9\xB3", "\xE9\x98\xB3\xE5\
                                   "\xE8\xBD\xBB\xE5\xA3\xB0"};
 const char* const kToneMarks[] = {"\xC4\x81", "\xC3\xA1", "\xC7\x8E", "\xC3\xA0", "a"};
 const char* const kToneNamesEn[] = {"1st", "2nd", "3rd", "4th", "neutral"};
-// The stroke classes' names, in class order; the English picture shows the
-// strokes themselves (一 丨 丿 丶 乛) and names them under the keyboard.
+// The stroke classes' names, in class order (the English picture shows the
+// strokes themselves instead, and names them under the keyboard).
 const char* const kStrokeNames[] = {"\xE6\xA8\xAA", "\xE7\xAB\x96", "\xE6\x92\x87", "\xE7\x82\xB9",
                                     "\xE6\x8A\x98"};
+// The strokes: 一 丨 丿 丶 乛
 const char* const kStrokeShapes[] = {"\xE4\xB8\x80", "\xE4\xB8\xA8", "\xE4\xB8\xBF", "\xE4\xB8\xB6",
                                      "\xE4\xB9\x9B"};
 
