@@ -130,6 +130,10 @@ def stream_run(dist, with_kvr):
                 except RuntimeError:
                     pass
         time.sleep(0.5)
+        if os.environ.get("KVR_MEASURE_SHOW"):
+            for path in (out_a, out_b):
+                if os.path.exists(path):
+                    print("  received: %r" % open(path, "rb").read().decode("utf-8", "replace"))
         return whole(out_a, WORDS_A), whole(out_b, WORDS_B), load
     finally:
         s.close()
