@@ -64,9 +64,13 @@ int ALbx::Create(long x, long y, long cx, long cy, const char* text, AWnd* paren
   const int X = static_cast<int>(x), Y = static_cast<int>(y);
   m_rcList = CRect(X, Y, X + static_cast<int>(cx), Y + H + 6);
   const int right = m_rcList.right, bottom = m_rcList.bottom, t = m_nBarW;
-  m_rcVBar = CRect(right - t, Y + 3, right, Y + H - t);
-  m_rcHBar = CRect(X + 3, bottom - t - 6, right - t - 3, bottom - 6);
-  ACtrl::Create(x, y, cx, H, text, parent, id);
+  // The window is the whole list: the rows from 3 down to H + 3 and the
+  // frame around them. A window of H cut the last row shown by its frame and
+  // 3 pixels more (the "10" of the options' page sizes, at the end of its
+  // list). The bars lie inside the frame, the horizontal one under the rows.
+  m_rcVBar = CRect(right - t, Y + 3, right, bottom - 3 - t);
+  m_rcHBar = CRect(X + 3, bottom - t - 3, right - t - 3, bottom - 3);
+  ACtrl::Create(x, y, cx, H + 6, text, parent, id);
   if (!CreateCtrlWin(0)) return 0;
   RaiseWin(m_hWnd);
   m_pVScrl = std::make_unique<AScrl>();
@@ -251,7 +255,7 @@ void ALbx::LayoutBars() {
 void ALbx::FitVBar(bool besideHBar) {
   AScrl* v = m_pVScrl.get();
   if (!v || !v->m_hWnd) return;
-  const int bottom = besideHBar ? m_rcHBar.top : m_rcList.top + m_nVisRows * m_nRowH - 3;
+  const int bottom = besideHBar ? m_rcHBar.top : m_rcList.bottom - 3;
   const int h = std::max(bottom - m_rcVBar.top, 1);
   if (h == m_rcVBar.Height()) return;
   m_rcVBar.bottom = m_rcVBar.top + h;
@@ -264,6 +268,12 @@ void ALbx::FitVBar(bool besideHBar) {
 int ALbx::FirstRow() const { return m_pVScrl && !m_pVScrl->m_bHidden ? m_pVScrl->m_nPos : 0; }
 
 int ALbx::ShownRows() const { return m_nRowH > 0 ? m_nTextH / m_nRowH : 0; }
+
+CRect ALbx::RowRect(int i) const {
+  const int k = i - FirstRow();
+  if (i < 0 || i > LastRow() || k < 0 || k >= ShownRows()) return CRect(0, 0, 0, 0);
+  return CRect(3, 3 + k * m_nRowH, 3 + m_nTextW, 3 + (k + 1) * m_nRowH);
+}
 
 int ALbx::HShift() const {
   if (!m_pHScrl || m_pHScrl->m_bHidden) return 0;

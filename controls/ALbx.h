@@ -62,6 +62,9 @@ class ALbx : public ACtrl {
   int GetCount() const { return m_arrItems.GetSize(); }
   // out := row i's text, 1; 0 (out untouched) when i names no row.
   int GetText(int i, CString& out) const;
+  // Where row i is drawn in the list's window (its band, a row height
+  // tall); empty when it is not shown (scrolled away, or no such row).
+  CRect RowRect(int i) const;
   // Copies at most size - 1 bytes of row i's text and a NUL into buf;
   // returns the text's full length, -1 when i names no row. A null buffer
   // or a size of 0 copies nothing.

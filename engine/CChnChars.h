@@ -38,6 +38,7 @@
 #include "base/AList.h"
 #include "engine/FwdEvent.h"
 #include "engine/InputSettings.h"
+#include "engine/TipText.h"
 #include "engine/dics/CharCodeMaps.h"
 #include "engine/dics/CharUsageRanks.h"
 #include "engine/dics/ChnCharReadings.h"
@@ -922,8 +923,10 @@ extern const char* const gszPingZeMa;
 // Picks the rotating help line of the candidate display; advanced modulo 12
 // by each display of more than two keys, never reset (ChoiceTips.cpp).
 extern int nRotate;
-// The tip of the i-mode (its leading blank included).
+// The tip of the i-mode (its leading blank included), and the same with
+// its English twin, which is what the engine shows.
 extern const char gI_ModeStr[];
+extern const TipText gI_ModeTip;
 // Result of the selection branches: the key goes on along TranslateChnKey's
 // road.
 constexpr int kGoOnWithKey = -1;

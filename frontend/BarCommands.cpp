@@ -7,6 +7,7 @@
 #include "engine/CChnChars.h"
 #include "engine/FrameCommands.h"
 #include "engine/InputSettings.h"
+#include "engine/TipText.h"
 #include "framework/CWinApp.h"
 #include "framework/UIStrings.h"
 #include "frontend/BarDialogs.h"
@@ -33,9 +34,10 @@ const char kMsgNoBrowser[] =
 namespace {
 
 // 请敲数字键.字母 O 输 Ｏ；数字 0 输 十。 (GBK)
-const char kChnNumFanTiTip[] =
+const TipText kChnNumFanTiTip = {
     "\xC7\xEB\xC7\xC3\xCA\xFD\xD7\xD6\xBC\xFC.\xD7\xD6\xC4\xB8 O \xCA\xE4 \xA3\xCF\xA3\xBB\xCA\xFD"
-    "\xD7\xD6 0 \xCA\xE4 \xCA\xAE\xA1\xA3";
+    "\xD7\xD6 0 \xCA\xE4 \xCA\xAE\xA1\xA3",
+    "Type digits; letter O gives \xA3\xCF, digit 0 gives \xCA\xAE."};
 
 // ---- The engine's own operations.
 

@@ -68,6 +68,12 @@ CString KeymapPictureName(const typInputSettings& s) {
   return name;
 }
 
+CString KeymapPictureNameForUi(const typInputSettings& s) {
+  CString name = KeymapPictureName(s);
+  if (s.ChnUI == 0) name = name.Left(name.GetLength() - 4) + "En.bmp";
+  return name;
+}
+
 CPoint KeymapPlace(const CSize& size, const CRect& work, const CRect& bar) {
   // A picture wider or higher than the screen keeps its top-left on it.
   const int x = std::max<int>(work.left, work.right - size.cx - 20);
@@ -90,10 +96,15 @@ CShowKeymap::~CShowKeymap() {
 int CShowKeymap::InitDlg() {
   ADialog::InitDlg();
   ShowTipMsg("Loading. Please wait...");
-  CString name = KeymapPictureName(cfgInputManager);
   afc::x11::DestroyImage(m_pPicture);
-  m_pPicture = LoadBmp(name.GetBuffer(name.GetLength()));
-  name.ReleaseBuffer();
+  m_pPicture = nullptr;
+  // The English UI's picture, else (a distribution without it) the Chinese.
+  for (CString name :
+       {KeymapPictureNameForUi(cfgInputManager), KeymapPictureName(cfgInputManager)}) {
+    m_pPicture = LoadBmp(name.GetBuffer(name.GetLength()));
+    name.ReleaseBuffer();
+    if (m_pPicture) break;
+  }
   ShowTipMsg("");
   return 1;
 }

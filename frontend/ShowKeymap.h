@@ -23,6 +23,10 @@ constexpr int kKeymapDlgId = 105;
 // ShuangPin scheme's digit when it is 1 or more, then ".bmp". Shape-code
 // input has no variant: "keymap.bmp".
 CString KeymapPictureName(const typInputSettings& settings);
+// The picture the keymap window shows: that one, or under the English UI
+// (ChnUI 0) its English twin, the same name with "En" before ".bmp"
+// (keymapPYStdEn.bmp), whose words are English.
+CString KeymapPictureNameForUi(const typInputSettings& settings);
 
 // The tallest tool tip the bar shows (its text window), above or below it.
 constexpr int kBarToolTipReach = 28;

@@ -398,7 +398,7 @@ int CChnChars::CommitChoice(unsigned long window, typCharFatFmt chosen, int nByt
     ResetChnInput(0, 0, 1);
     m_bIMode = 1;
     MakeCapHitEven(1, 0, 1);
-    m_strTip = gI_ModeStr;
+    m_strTip = gI_ModeTip;
     host.ShowTipMsg(m_strTip);
     return 1;
   }

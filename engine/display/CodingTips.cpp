@@ -13,6 +13,7 @@
 #include <initializer_list>
 
 #include "engine/CChnChars.h"
+#include "engine/TipText.h"
 #include "engine/internal/WubiTipRules.h"
 
 namespace wubitips {
@@ -37,7 +38,7 @@ bool RowFires(const TipRow& row, const CString& keys, CString& hint) {
     }
   }
   if (!found) return false;
-  hint = row.hint;
+  hint = TipsInEnglish() && row.hintEng ? row.hintEng : row.hint;
   if (row.alsoFound && row.alsoLine && keys.Find(row.alsoFound) >= 0) hint += row.alsoLine;
   return true;
 }
@@ -62,49 +63,62 @@ bool IsOneOf(const CString& keys, std::initializer_list<const char*> list) {
 
 // ---- The general rules.
 // 注意:
-const char kNotice[] = "\xD7\xA2\xD2\xE2:";
+const TipText kNotice = {"\xD7\xA2\xD2\xE2:", "Note: "};
 // 你也许应按<ESC>重开始输入.
-const char kTooLong[] =
+const TipText kTooLong = {
     "\xC4\xE3\xD2\xB2\xD0\xED\xD3\xA6\xB0\xB4<ESC>"
-    "\xD6\xD8\xBF\xAA\xCA\xBC\xCA\xE4\xC8\xEB.";
+    "\xD6\xD8\xBF\xAA\xCA\xBC\xCA\xE4\xC8\xEB.",
+    "Perhaps press <Esc> and start again."};
 // 输<Tab> 请同时按<Shift>键
-const char kTabKeys[] = "\xCA\xE4<Tab> \xC7\xEB\xCD\xAC\xCA\xB1\xB0\xB4<Shift>\xBC\xFC";
+const TipText kTabKeys = {"\xCA\xE4<Tab> \xC7\xEB\xCD\xAC\xCA\xB1\xB0\xB4<Shift>\xBC\xFC",
+                          "To type <Tab>, hold <Shift> too."};
 // 左<Alt>键为首字母匹配键,称<神键>;只要敲入它便可按只敲每字首字母方式输词组.
-const char kLoneWildcardShuangPin[] =
+const TipText kLoneWildcardShuangPin = {
     "\xD7\xF3<Alt>\xBC\xFC\xCE\xAA\xCA\xD7\xD7\xD6\xC4\xB8\xC6\xA5\xC5\xE4\xBC\xFC,\xB3\xC6<"
     "\xC9\xF1\xBC\xFC>;"
     "\xD6\xBB\xD2\xAA\xC7\xC3\xC8\xEB\xCB\xFC\xB1\xE3\xBF\xC9\xB0\xB4\xD6\xBB\xC7\xC3\xC3\xBF\xD7"
-    "\xD6\xCA\xD7\xD7\xD6\xC4\xB8\xB7\xBD\xCA\xBD\xCA\xE4\xB4\xCA\xD7\xE9.";
+    "\xD6\xCA\xD7\xD7\xD6\xC4\xB8\xB7\xBD\xCA\xBD\xCA\xE4\xB4\xCA\xD7\xE9.",
+    "Left <Alt> is the first-letter key (the <magic key>): with it, type a word by the first "
+    "letter of each character."};
 // 左<Alt>键为任意匹配键,称为<神键>; 可用来代替不会输的拼音或字根.
-const char kLoneWildcard[] =
+const TipText kLoneWildcard = {
     "\xD7\xF3<Alt>\xBC\xFC\xCE\xAA\xC8\xCE\xD2\xE2\xC6\xA5\xC5\xE4\xBC\xFC,\xB3\xC6\xCE\xAA<"
     "\xC9\xF1\xBC\xFC>; "
     "\xBF\xC9\xD3\xC3\xC0\xB4\xB4\xFA\xCC\xE6\xB2\xBB\xBB\xE1\xCA\xE4\xB5\xC4\xC6\xB4\xD2\xF4\xBB"
-    "\xF2\xD7\xD6\xB8\xF9.";
+    "\xF2\xD7\xD6\xB8\xF9.",
+    "Left <Alt> is the match-anything key (the <magic key>): it stands for pinyin or roots you "
+    "cannot type."};
 // 编码中不能全是左<Alt>键.
-const char kOnlyWildcards[] =
-    "\xB1\xE0\xC2\xEB\xD6\xD0\xB2\xBB\xC4\xDC\xC8\xAB\xCA\xC7\xD7\xF3<Alt>\xBC\xFC.";
+const TipText kOnlyWildcards = {
+    "\xB1\xE0\xC2\xEB\xD6\xD0\xB2\xBB\xC4\xDC\xC8\xAB\xCA\xC7\xD7\xF3<Alt>\xBC\xFC.",
+    "The keys cannot all be left <Alt>."};
 // ---- The pinyin rules.
 // 若使用了<任意匹配键>(即神键)则总键数至少要有四键.
-const char kWildcardNeedsFourKeys[] =
+const TipText kWildcardNeedsFourKeys = {
     "\xC8\xF4\xCA\xB9\xD3\xC3\xC1\xCB<\xC8\xCE\xD2\xE2\xC6\xA5\xC5\xE4\xBC\xFC>("
     "\xBC\xB4\xC9\xF1\xBC\xFC)"
-    "\xD4\xF2\xD7\xDC\xBC\xFC\xCA\xFD\xD6\xC1\xC9\xD9\xD2\xAA\xD3\xD0\xCB\xC4\xBC\xFC.";
+    "\xD4\xF2\xD7\xDC\xBC\xFC\xCA\xFD\xD6\xC1\xC9\xD9\xD2\xAA\xD3\xD0\xCB\xC4\xBC\xFC.",
+    "With the <match-anything key> (the magic key), type four keys at least."};
 // “van”应为“uan”
-const char kVanIsUan[] = "\xA1\xB0van\xA1\xB1\xD3\xA6\xCE\xAA\xA1\xB0uan\xA1\xB1";
+const TipText kVanIsUan = {"\xA1\xB0van\xA1\xB1\xD3\xA6\xCE\xAA\xA1\xB0uan\xA1\xB1",
+                           "\"van\" should be \"uan\""};
 // “vn”应为“un”
-const char kVnIsUn[] = "\xA1\xB0vn\xA1\xB1\xD3\xA6\xCE\xAA\xA1\xB0un\xA1\xB1";
+const TipText kVnIsUn = {"\xA1\xB0vn\xA1\xB1\xD3\xA6\xCE\xAA\xA1\xB0un\xA1\xB1",
+                         "\"vn\" should be \"un\""};
 // 吕输为“lv”而非“lu”
-const char kLvNotLu[] =
-    "\xC2\xC0\xCA\xE4\xCE\xAA\xA1\xB0lv\xA1\xB1\xB6\xF8\xB7\xC7\xA1\xB0lu\xA1\xB1";
+const TipText kLvNotLu = {
+    "\xC2\xC0\xCA\xE4\xCE\xAA\xA1\xB0lv\xA1\xB1\xB6\xF8\xB7\xC7\xA1\xB0lu\xA1\xB1",
+    "\xC2\xC0 is typed \"lv\", not \"lu\""};
 // 女输为“nv”而非“nu”
-const char kNvNotNu[] =
-    "\xC5\xAE\xCA\xE4\xCE\xAA\xA1\xB0nv\xA1\xB1\xB6\xF8\xB7\xC7\xA1\xB0nu\xA1\xB1";
+const TipText kNvNotNu = {
+    "\xC5\xAE\xCA\xE4\xCE\xAA\xA1\xB0nv\xA1\xB1\xB6\xF8\xB7\xC7\xA1\xB0nu\xA1\xB1",
+    "\xC5\xAE is typed \"nv\", not \"nu\""};
 // ---- The computed last rule.
 // 若字根重复%d次,且连在一起,则敲该字根一次,然后敲%d
-const char kRepeatedRoot[] =
+const TipText kRepeatedRoot = {
     "\xC8\xF4\xD7\xD6\xB8\xF9\xD6\xD8\xB8\xB4%d\xB4\xCE,\xC7\xD2\xC1\xAC\xD4\xDA\xD2\xBB\xC6\xF0,"
-    "\xD4\xF2\xC7\xC3\xB8\xC3\xD7\xD6\xB8\xF9\xD2\xBB\xB4\xCE,\xC8\xBB\xBA\xF3\xC7\xC3%d";
+    "\xD4\xF2\xC7\xC3\xB8\xC3\xD7\xD6\xB8\xF9\xD2\xBB\xB4\xCE,\xC8\xBB\xBA\xF3\xC7\xC3%d",
+    "A root repeated %d times in a row: type it once, then %d"};
 
 // Keys at which the general rules give up: longer strings are not a typo.
 constexpr int kMaxKeysWithCizu = 24;

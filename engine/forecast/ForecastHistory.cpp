@@ -8,6 +8,7 @@
 #include "base/ChnChar.h"
 #include "engine/CChnChars.h"
 #include "engine/EngineHost.h"
+#include "engine/TipText.h"
 #include "engine/forecast/ForecastSupport.h"
 
 using namespace forecast;
@@ -19,13 +20,16 @@ constexpr int kMaxRecordedCommitBytes = 200;
 constexpr unsigned char kFullStopWide[2] = {0xA3, 0xAE};  // ．
 
 // "☆用 F8或<右Alt>+P 选预测词语."
-constexpr char kForecastTip[] =
+const TipText kForecastTip = {
     "\xA1\xEE\xD3\xC3 F8\xBB\xF2<\xD3\xD2"
-    "Alt>+P \xD1\xA1\xD4\xA4\xB2\xE2\xB4\xCA\xD3\xEF.";
+    "Alt>+P \xD1\xA1\xD4\xA4\xB2\xE2\xB4\xCA\xD3\xEF.",
+    "\xA1\xEE"
+    "F8 or right Alt+P picks a forecast word."};
 // " 用 <右Alt>+I 改变选项."
-constexpr char kForecastChoiceTip[] =
+const TipText kForecastChoiceTip = {
     " \xD3\xC3 <\xD3\xD2"
-    "Alt>+I \xB8\xC4\xB1\xE4\xD1\xA1\xCF\xEE.";
+    "Alt>+I \xB8\xC4\xB1\xE4\xD1\xA1\xCF\xEE.",
+    " Right Alt+I changes the choice."};
 
 void AddChar(CString& history, int memoryOrder) {
   const char pair[2] = {static_cast<char>(memoryOrder & 0xFF), static_cast<char>(memoryOrder >> 8)};

@@ -31,6 +31,7 @@ struct TipRow {
   const char* alsoLine;
   const char* character;  // GBK, the character the hint names
   const char* code;       // its code in the table, lower case
+  const char* hintEng;    // the hint in the English UI (naming the character in GBK); null: hint
 };
 
 struct TipLink {
@@ -43,7 +44,7 @@ constexpr int kLinkCount = 5;
 extern const TipLink kLinks[kLinkCount];
 
 // Whether a row fires on the keys. On a match, hint is the row's hint with
-// its extra line.
+// its extra line, in English under the English UI.
 bool RowFires(const TipRow& row, const CString& keys, CString& hint);
 
 // The hint of the first row of a link that fires; false when none.

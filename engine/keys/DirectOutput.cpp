@@ -6,6 +6,7 @@
 #include "engine/keys/KeyRoad.h"
 
 #include "engine/EngineHost.h"
+#include "engine/TipText.h"
 #include "engine/internal/ChoiceHelpers.h"
 #include "framework/KeySyms.h"
 
@@ -21,9 +22,10 @@ constexpr unsigned short kChnNumCodesFanTi[11] = {0xCAB0, 0xD2BC, 0xB7A1, 0xC8FE
                                                   0xC2BD, 0xC6E2, 0xB0C6, 0xBEC1, 0xC1E3};
 
 // " u-中数模式. 请敲数字键.字母 O 输 Ｏ；数字 0 输 十。" (GBK)
-const char kChnNumTip[] =
+const TipText kChnNumTip = {
     " u-\xD6\xD0\xCA\xFD\xC4\xA3\xCA\xBD. \xC7\xEB\xC7\xC3\xCA\xFD\xD7\xD6\xBC\xFC.\xD7\xD6"
-    "\xC4\xB8 O \xCA\xE4 \xA3\xCF\xA3\xBB\xCA\xFD\xD7\xD6 0 \xCA\xE4 \xCA\xAE\xA1\xA3";
+    "\xC4\xB8 O \xCA\xE4 \xA3\xCF\xA3\xBB\xCA\xFD\xD7\xD6 0 \xCA\xE4 \xCA\xAE\xA1\xA3",
+    " u-Chinese number mode. Type digits; letter O gives \xA3\xCF, digit 0 gives \xCA\xAE."};
 
 int NumIndex(unsigned long key) {
   if (key >= '0' && key <= '9') return static_cast<int>(key - '0');

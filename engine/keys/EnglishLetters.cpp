@@ -5,13 +5,15 @@
 #include "engine/keys/KeyMessageSteps.h"
 
 #include "engine/EngineHost.h"
+#include "engine/TipText.h"
 #include "framework/KeySyms.h"
 
 // 若刚才想输中文却输入了英文,请单点右Alt键。
-static const char kCorrectionOfferTip[] =
+static const TipText kCorrectionOfferTip = {
     "\xC8\xF4\xB8\xD5\xB2\xC5\xCF\xEB\xCA\xE4\xD6\xD0\xCE\xC4\xC8\xB4\xCA\xE4\xC8\xEB\xC1\xCB\xD3"
     "\xA2\xCE\xC4,\xC7\xEB\xB5\xA5\xB5\xE3\xD3\xD2"
-    "Alt\xBC\xFC\xA1\xA3";
+    "Alt\xBC\xFC\xA1\xA3",
+    "If you meant Chinese but typed English, click the right Alt."};
 
 namespace {
 

@@ -5,12 +5,14 @@
 #include "engine/keys/KeyRoad.h"
 
 #include "engine/EngineHost.h"
+#include "engine/TipText.h"
 #include "framework/KeySyms.h"
 
 // 已退出i-英数模式. 重进入中文状态.
-static const char kIModeLeftTip[] =
+static const TipText kIModeLeftTip = {
     "\xD2\xD1\xCD\xCB\xB3\xF6i-\xD3\xA2\xCA\xFD\xC4\xA3\xCA\xBD. \xD6\xD8\xBD\xF8\xC8\xEB\xD6\xD0"
-    "\xCE\xC4\xD7\xB4\xCC\xAC.";
+    "\xCE\xC4\xD7\xB4\xCC\xAC.",
+    "Left the i-mode; back in Chinese input."};
 
 namespace {
 
@@ -28,7 +30,7 @@ void ShowTip(CChnChars& e, const char* tip) {
 void EnterIMode(CChnChars& e) {
   e.m_bIMode = 1;
   e.MakeCapHitEven(1, 0, 0);
-  ShowTip(e, gI_ModeStr);
+  ShowTip(e, gI_ModeTip);
 }
 
 void LeaveIMode(CChnChars& e) {
@@ -97,7 +99,7 @@ int CChnChars::IModeKeyStep(unsigned long key, unsigned long window) {
   }
   if (!m_bIMode) return kGoOnWithKey;
   if (LeftAlt(*this) && key != keysym::kAltL && key != keysym::kAltR) return kGoOnWithKey;
-  ShowTip(*this, gI_ModeStr);
+  ShowTip(*this, gI_ModeTip);
   return 0;
 }
 
@@ -107,3 +109,6 @@ const char gI_ModeStr[] =
     "\xBB\xD8\xD6\xD0\xCE\xC4\xD7\xB4\xCC\xAC. \xD2\xB2\xBF\xC9\xD3\xC3"
     "Alt+<\xBF\xD5\xB8\xF1>\xBB\xF2"
     "Shift+<\xBF\xD5\xB8\xF1>";
+const TipText gI_ModeTip = {gI_ModeStr,
+                            " i-mode (English and digits). Esc goes back to Chinese input; so do "
+                            "Alt+<Space> and Shift+<Space>"};

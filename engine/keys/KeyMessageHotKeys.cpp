@@ -10,15 +10,17 @@
 #include "engine/EngineHost.h"
 #include "engine/FrameCommands.h"
 #include "engine/PaneGlobals.h"
+#include "engine/TipText.h"
 #include "engine/commit/CommitText.h"
 #include "engine/internal/ChoiceHelpers.h"
 #include "framework/KeySyms.h"
 #include "framework/UIStrings.h"
 
 // 双拼提示: 如想进入 i-英数模式,请按 Alt+[
-static const char kShuangPinIModeTip[] =
+static const TipText kShuangPinIModeTip = {
     "\xCB\xAB\xC6\xB4\xCC\xE1\xCA\xBE: \xC8\xE7\xCF\xEB\xBD\xF8\xC8\xEB i-\xD3\xA2\xCA\xFD\xC4\xA3"
-    "\xCA\xBD,\xC7\xEB\xB0\xB4 Alt+[";
+    "\xCA\xBD,\xC7\xEB\xB0\xB4 Alt+[",
+    "ShuangPin: for the i-mode (English and digits) press Alt+["};
 
 namespace {
 
@@ -152,7 +154,7 @@ int ShuangPinModes(CChnChars& e, AltKey& a) {
   if (a.key == '[' && !e.m_bIMode) {
     e.ResetChnInput(1, 0, 1);
     e.m_bIMode = 1;
-    ShowTip(e, gI_ModeStr);
+    ShowTip(e, gI_ModeTip);
     return 1;
   }
   if (a.key == 'U') {

@@ -8,13 +8,15 @@
 #include "engine/EngineHost.h"
 #include "engine/FrameCommands.h"
 #include "engine/PaneGlobals.h"
+#include "engine/TipText.h"
 #include "framework/KeySyms.h"
 #include "framework/UIStrings.h"
 
 // 按<Ctrl>键后, 此词将不被放入词库.
-static const char kCtrlNoLearnTip[] =
+static const TipText kCtrlNoLearnTip = {
     "\xB0\xB4<Ctrl>\xBC\xFC\xBA\xF3, \xB4\xCB\xB4\xCA\xBD\xAB\xB2\xBB\xB1\xBB\xB7\xC5\xC8\xEB\xB4"
-    "\xCA\xBF\xE2.";
+    "\xCA\xBF\xE2.",
+    "With <Ctrl> pressed, this word is not put into the lexicon."};
 
 namespace keymsg {
 
@@ -122,7 +124,7 @@ int KeyReleasedNoAlt(CChnChars& e, unsigned long key) {
   if (key == keysym::kCapsLock && ChnMode() && cfgInputManager.IsPinYinMethod() &&
       e.m_strKeySeq.IsEmpty() && !e.m_bAlt && !e.m_bShift && !e.m_bIMode) {
     e.m_bIMode = 1;
-    ShowTip(e, gI_ModeStr);
+    ShowTip(e, gI_ModeTip);
     return 1;
   }
   return 0;

@@ -10,12 +10,14 @@
 
 #include "engine/CChnChars.h"
 #include "engine/EngineHost.h"
+#include "engine/TipText.h"
 #include "framework/KeySyms.h"
 
 namespace {
 
 // 新词加入词库.
-const char kNewCiTip[] = "\xD0\xC2\xB4\xCA\xBC\xD3\xC8\xEB\xB4\xCA\xBF\xE2.";
+const TipText kNewCiTip = {"\xD0\xC2\xB4\xCA\xBC\xD3\xC8\xEB\xB4\xCA\xBF\xE2.",
+                           "New word put into the lexicon."};
 // Status-tip countdown after a learned word.
 constexpr int kNewCiTipCountdown = 40;
 // Bytes of one double-byte character.

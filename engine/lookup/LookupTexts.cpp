@@ -1,5 +1,7 @@
 #include "engine/lookup/LookupTexts.h"
 
+#include "engine/TipText.h"
+
 // The symbols, 30 a line:
 // ，。、：；．￥！％＃（）《》〈〉〔〕【】〖〗№☆★○●◎◇◆
 // ＆～…‘’“”「」『』□■△▲℃＄￠￡‰§‖—·ˉˇ¨〃々±
@@ -61,12 +63,14 @@ const char gBiaoDian[] =
 namespace lookuptext {
 
 // 编码中不能全是左<Alt>键.
-const char kAllWildcards[] =
-    "\xB1\xE0\xC2\xEB\xD6\xD0\xB2\xBB\xC4\xDC\xC8\xAB\xCA\xC7\xD7\xF3<Alt>\xBC\xFC.";
+const TipText kAllWildcards = {
+    "\xB1\xE0\xC2\xEB\xD6\xD0\xB2\xBB\xC4\xDC\xC8\xAB\xCA\xC7\xD7\xF3<Alt>\xBC\xFC.",
+    "The keys cannot all be left <Alt>."};
 // 切记！“劳”输为 H1J，即“劳”的上部不是 H 键上的字根
-const char kLaoHint[] =
+const TipText kLaoHint = {
     "\xC7\xD0\xBC\xC7\xA3\xA1\xA1\xB0\xC0\xCD\xA1\xB1\xCA\xE4\xCE\xAA H1J\xA3\xAC\xBC\xB4\xA1\xB0"
     "\xC0\xCD\xA1\xB1\xB5\xC4\xC9\xCF\xB2\xBF\xB2\xBB\xCA\xC7 H \xBC\xFC\xC9\xCF\xB5\xC4\xD7\xD6"
-    "\xB8\xF9";
+    "\xB8\xF9",
+    "Remember: \xC0\xCD is typed H1J; the top of \xC0\xCD is not the root on key H"};
 
 }  // namespace lookuptext

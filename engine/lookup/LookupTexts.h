@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/TipText.h"
+
 // The 338 double-byte symbols that the pinyin key "v" lists, in order
 // (，。、：；．￥！％＃（）《》 ... ︱︳︴); NUL-terminated GBK.
 extern const char gBiaoDian[];
@@ -13,9 +15,9 @@ extern const char gBiaoDian[];
 namespace lookuptext {
 
 // "编码中不能全是左<Alt>键." : keys made only of wildcards.
-extern const char kAllWildcards[];
+extern const TipText kAllWildcards;
 // "切记！“劳”输为 H1J，即“劳”的上部不是 H 键上的字根" : the shape code "hj".
-extern const char kLaoHint[];
+extern const TipText kLaoHint;
 
 // Single characters the lookup answers with, lead byte then trail byte.
 struct GbkChar {

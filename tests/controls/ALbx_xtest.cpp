@@ -52,7 +52,8 @@ class ListTest : public ::testing::Test {
 bool Shown(const AScrl* bar) { return !bar->m_bHidden && IsWinShown(bar->m_hWnd); }
 
 // A list 200 by 120 pixels at font height 16 in a built dialog: rows of 20,
-// five visible, a window 100 high. The table adds rows one at a time and
+// five visible, a window 106 high: the five rows from 3 and the frame
+// under them. The table adds rows one at a time and
 // checks which bars show and the vertical bar's range and page.
 TEST_F(ListTest, RowsAndBarsFollowTheContent) {
   ADialog host(kHostDlg, nullptr);
@@ -85,7 +86,7 @@ TEST_F(ListTest, RowsAndBarsFollowTheContent) {
     ASSERT_EQ(lbx.Create(10, 40, 200, 120, "", &host, kIdList + static_cast<int>(n)), 1);
     EXPECT_EQ(lbx.m_nRowH, 20);
     EXPECT_EQ(lbx.m_nVisRows, 5);
-    EXPECT_EQ(GetWinSize(lbx.m_hWnd), CSize(200, 100));
+    EXPECT_EQ(GetWinSize(lbx.m_hWnd), CSize(200, 106));
     EXPECT_EQ(lbx.m_rcList, CRect(10, 40, 210, 146));
     ASSERT_NE(lbx.m_pVScrl, nullptr);
     EXPECT_EQ(lbx.m_pVScrl->m_hWnd != 0 && lbx.m_pHScrl->m_hWnd != 0, true);
@@ -97,6 +98,16 @@ TEST_F(ListTest, RowsAndBarsFollowTheContent) {
       XSync(dsply, False);
       EXPECT_EQ(Shown(lbx.m_pHScrl.get()), s.h);
       EXPECT_EQ(Shown(lbx.m_pVScrl.get()), s.v);
+      // Every row shown lies inside the frame.
+      for (int i = 0; i < lbx.GetCount(); ++i) {
+        const CRect row = lbx.RowRect(i);
+        if (row.IsRectEmpty()) continue;
+        EXPECT_LE(row.bottom, 106 - 3) << "row " << i;
+        if (s.h) {
+          EXPECT_LE(row.bottom, GetWinSize(lbx.m_hWnd).cy - 3 - lbx.m_rcHBar.Height())
+              << "row " << i << " under the horizontal bar";
+        }
+      }
       if (s.v) {
         EXPECT_EQ(lbx.m_pVScrl->m_nMax, s.vRange);
         EXPECT_EQ(lbx.m_pVScrl->m_nPage, s.vPage);

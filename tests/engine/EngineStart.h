@@ -55,6 +55,7 @@ inline typInputSettings PinYinSettings() {
   c.useCizu = 1;
   c.ExcludeLevel = 1000;
   c.chc_fuzzy = c.zhz_fuzzy = c.shs_fuzzy = 1;
+  c.ChnUI = 1;  // the simplified Chinese UI, whose tips are Chinese
   return c;
 }
 

@@ -44,6 +44,7 @@ class Forecast : public ::testing::Test {
     m_host.focus = 77;
     SetEngineHost(&m_host);
     cfgInputManager = typInputSettings{};
+    cfgInputManager.ChnUI = 1;  // the simplified Chinese UI: Chinese tips
     cfgInputManager.useZiCiForecast = 1;
     cfgInputManager.UseChnPunctMark = 1;
     dictionary.m_fwdEvent.connect_id = 3;

@@ -179,6 +179,37 @@ TEST_P(DialogTexts, InputOptions) {
   Check(dlg, "options");
 }
 
+// The page sizes' list opens on the size in force, 10 by default, its last
+// row: that row lies wholly inside the list's frame, on every screen.
+TEST_P(DialogTexts, InputOptionsShowThePageSizeTenWhole) {
+  CInputOptDlg dlg(nullptr);
+  dlg.m_f[kOptCandidates] = 10;
+  TheApp().ThenWhen([&dlg] { return dialogmeasure::LabelsDrawn(dlg); },
+                    [&dlg] {
+                      SCOPED_TRACE(Lang());
+                      auto* list = dynamic_cast<ALbx*>(dlg.GetCtrl(kIdCandNum));
+                      ASSERT_NE(list, nullptr);
+                      int ten = -1;
+                      for (int i = 0; i < list->GetCount(); ++i) {
+                        CString row;
+                        list->GetText(i, row);
+                        if (row == "10") ten = i;
+                      }
+                      ASSERT_GE(ten, 0) << "no row 10";
+                      EXPECT_EQ(list->m_nSel, ten);
+                      const CRect row = list->RowRect(ten);
+                      const CSize win = GetWinSize(list->m_hWnd);
+                      EXPECT_FALSE(row.IsRectEmpty()) << "row 10 is not shown";
+                      EXPECT_EQ(row.Height(), list->m_nRowH);
+                      EXPECT_GE(row.top, 3);
+                      EXPECT_LE(row.bottom, win.cy - 3)
+                          << "row 10 from " << row.top << " to " << row.bottom << " in a list "
+                          << win.cy << " high";
+                      TheApp().Key(XK_Escape);
+                    });
+  dlg.ActModal();
+}
+
 TEST_P(DialogTexts, BarStyle) {
   CSysOpt dlg(nullptr);
   Check(dlg, "bar_style");

@@ -260,6 +260,52 @@ TEST(KvrKeymap, ShownWithItsPictureDraggedAndHiddenByADoubleClick) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// Under the English UI the keymap shows the English twin of the picture the
+// settings choose, whose words are English: pixel for pixel that picture,
+// and not the Chinese one.
+TEST(KvrKeymap, EnglishUiShowsTheEnglishPicture) {
+  kvrtest::KvrProcess kvr;
+  ASSERT_TRUE(kvr.Prepare()) << kvr.Log();
+  kvrtest::WriteFileText(kvr.File("kvr.ini"), "[Config]\nChnUI=0\n");
+  Display* dpy = nullptr;
+  Shown bar;
+  ASSERT_TRUE(StartWithTheBar(kvr, "KvrKeymapEn", &dpy, &bar));
+  const DecodedImage english = DecodeImage(kvr.File("res/keymapPYStdEn.bmp"));
+  const DecodedImage chinese = DecodeImage(kvr.File("res/keymapPYStd.bmp"));
+  ASSERT_EQ(english.error, "");
+  ASSERT_EQ(chinese.error, "");
+  ASSERT_EQ(english.width, kPictureW);
+  ASSERT_EQ(english.height, kPictureH);
+  kvrtest::ClickRootAt(dpy, bar.attr.x + kKeymapCellX, bar.attr.y + 10);
+  Shown keymap;
+  ASSERT_TRUE(Eventually([&] { return (keymap = FindShown(dpy, kPictureW, kPictureH)).window; }))
+      << kvr.Log();
+  // Off the bar, so that the whole picture shows.
+  const int grabX = keymap.attr.x + 300, grabY = keymap.attr.y + 150;
+  MoveTo(dpy, grabX, grabY);
+  Button(dpy, true);
+  for (int step = 1; step <= 10; ++step) MoveTo(dpy, grabX - 10 * step, grabY - 15 * step);
+  Button(dpy, false);
+  kvrtest::Pixels shot;
+  int top = -1;
+  EXPECT_TRUE(Eventually([&] {
+    keymap = FindShown(dpy, kPictureW, kPictureH);
+    shot = kvrtest::Grab(dpy, keymap.window, keymap.attr.width, keymap.attr.height);
+    top = shot.w ? PictureTop(shot, english) : -1;
+    return top > 0 && top + kPictureH <= shot.h &&
+           PictureDiffers(shot, english, top, kPictureH) == 0;
+  })) << "the English picture is not shown whole (row "
+      << top << ")";
+  ASSERT_GT(top, 0);
+  EXPECT_GT(PictureDiffers(shot, chinese, top, kPictureH), 1000) << "the Chinese picture";
+  EXPECT_EQ(kvrtest::SaveWindowShot(dpy, keymap.window, "keymap_pinyin_english", keymap.attr.width,
+                                    keymap.attr.height),
+            "");
+  XCloseDisplay(dpy);
+  const int status = kvr.Stop();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 // In English input the keys the bar would take for Chinese input only are
 // the client's, with the keymap shown: Escape (which hides the keymap only
 // in Chinese input) and right Alt+B (full width, Chinese only) reach it,

@@ -41,6 +41,29 @@ TEST(ShowKeymap, PictureNames) {
   EXPECT_EQ(names.size(), 9u);
 }
 
+// The English UI shows each picture's English twin; both Chinese UIs the
+// picture itself. kvrresgen draws every one of them.
+TEST(ShowKeymap, EnglishUiPictureNames) {
+  struct Case {
+    int method, shuangPin, scheme, chnUI;
+    const char* name;
+  } const cases[] = {
+      {kPinYin, 0, 0, 0, "keymapPYStdEn.bmp"}, {kPinYin, 1, 2, 0, "keymapSPStd2En.bmp"},
+      {kXingMa, 0, 0, 0, "keymapEn.bmp"},      {kPinYin, 1, 2, 1, "keymapSPStd2.bmp"},
+      {kXingMa, 0, 0, 2, "keymap.bmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    typInputSettings s{};
+    s.InputMthd = c.method;
+    s.StdPinYin = 1;
+    s.ShuangPin = c.shuangPin;
+    s.ShuangPinScheme = c.scheme;
+    s.ChnUI = c.chnUI;
+    EXPECT_EQ(std::string(KeymapPictureNameForUi(s)), c.name);
+  }
+}
+
 }  // namespace
 
 namespace {

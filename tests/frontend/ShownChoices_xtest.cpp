@@ -220,13 +220,16 @@ class GbkTextExtent final : public textwin::ITextExtent {
 
 // Shape code: keys that a longer code starts with (WLB, of the phrase code
 // WLBP) hold their coding tip back while typed; Space, which finds nothing
-// to take for them, shows it in the status window, and the keys stay.
+// to take for them, shows it in the status window (in English: the English
+// UI), and the keys stay.
 TEST_P(ShownChoices, SpaceOnAShapeCodeMistakeShowsItsTip) {
   ASSERT_EQ(s_fonts, 1) << "the UI font sets";
   const Pace pace = GetParam();
   ChoicesScene s;
   ASSERT_TRUE(s.Start("InputMthd=0\nChnUI=0\n")) << s.Why();
-  const std::string tip = kvrtest::Recode("注意:“分”输为 WVB（“刀”在 V 键上，形似“力”）", "GBK");
+  // The English UI's tip: English, naming the characters.
+  const std::string tip =
+      kvrtest::Recode("Note: 分 is typed WVB (刀 is on key V; it looks like 力)", "GBK");
   ASSERT_FALSE(tip.empty());
   GbkTextExtent measure;
   const CSize want = textwin::LayOut(tip.c_str(), 0, 640, measure).size;

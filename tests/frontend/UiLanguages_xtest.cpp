@@ -198,6 +198,10 @@ const UiTexts kTraditional{Script::Big5,
 // where it speaks traditional Chinese.
 const std::vector<Word> kSimplifiedWords = {{"women", "我们", kWomenPage, "我们"},
                                             {"zhongguo", "中国", kZhongguoPage, "中国"}};
+// The English UI's status tip is English (the first word's help line).
+const std::vector<Word> kEnglishWords = {
+    {"women", "我们", kWomenPage, "我们", "Right Alt or Return starts building a word."},
+    {"zhongguo", "中国", kZhongguoPage, "中国"}};
 const std::vector<Word> kTraditionalWords = {
     {"women", "我們", kWomenPageBig5, "我們", "回車鍵可進入自動組詞"},
     {"zhongguo", "中國", kZhongguoPageBig5, "中國"},
@@ -219,7 +223,7 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"english", ClientKind::XtermUtf8, "ChnUI=0\n", false, "", &kEnglish, kSimplifiedWords, "三夜",
+    {"english", ClientKind::XtermUtf8, "ChnUI=0\n", false, "", &kEnglish, kEnglishWords, "三夜",
      "额"},
     {"simplified", ClientKind::XtermGbk, "ChnUI=1\n", false, "", &kSimplified, kSimplifiedWords,
      "三夜", "额"},
@@ -244,13 +248,17 @@ std::vector<kvrtest::ShownPopup>::const_iterator FindBar(
 }
 
 // The window right under another: the candidate pane under the keys pane
-// (under: true) or the status tip under the bar.
+// (under: true) or the status tip under the bar. The pane starts where the
+// keys pane starts; a status tip too wide to start at the bar's left edge
+// is moved left to stay on the screen, and only lies under the bar.
 template <bool kUnderBar>
 Shown FindUnder(Display* dpy) {
   const std::vector<kvrtest::ShownPopup> popups = kvrtest::ShownPopups(dpy);
   for (const kvrtest::ShownPopup& above : popups)
     for (const kvrtest::ShownPopup& p : popups)
-      if (IsBar(above.attr) == kUnderBar && p.window != above.window && p.attr.x == above.attr.x &&
+      if (IsBar(above.attr) == kUnderBar && p.window != above.window &&
+          (kUnderBar ? p.attr.x <= above.attr.x && p.attr.x + p.attr.width > above.attr.x
+                     : p.attr.x == above.attr.x) &&
           p.attr.y == above.attr.y + above.attr.height)
         return {p.window, p.attr.x, p.attr.y, p.attr.width, p.attr.height};
   return {};

@@ -74,33 +74,36 @@ inline std::vector<Key> Keys() {
   return keys;
 }
 
-// "左 " and "右 " before the Shift keys' names, where the text names them.
-inline std::string SpokenName(const Key& k) {
-  if (k.sym == keysym::kShiftL) return "\xE5\xB7\xA6 Shift";
-  if (k.sym == keysym::kShiftR) return "\xE5\x8F\xB3 Shift";
+// "左 " and "右 " (or "left " and "right ") before the Shift keys' names,
+// where the text names them.
+inline std::string SpokenName(const Key& k, bool english = false) {
+  if (k.sym == keysym::kShiftL) return english ? "left Shift" : "\xE5\xB7\xA6 Shift";
+  if (k.sym == keysym::kShiftR) return english ? "right Shift" : "\xE5\x8F\xB3 Shift";
   return k.name ? k.name : std::string(1, k.ch);
 }
 
 // The line under the keyboard: the tone keys in tone order, then the
-// stroke keys, and what they filter (UTF-8).
-inline std::string FiltersLine(const char* strokeKeys) {
+// stroke keys, and what they filter (UTF-8), in Chinese or in English.
+inline std::string FiltersLine(const char* strokeKeys, bool english = false) {
   // 拼音之后敲声调键
-  std::string line =
-      "\xE6\x8B\xBC\xE9\x9F\xB3\xE4\xB9\x8B\xE5\x90\x8E\xE6\x95\xB2\xE5\xA3\xB0\xE8\xB0\x83\xE9"
-      "\x94\xAE";
+  std::string line = english ? "After the pinyin, a tone key"
+                             : "\xE6\x8B\xBC\xE9\x9F\xB3\xE4\xB9\x8B\xE5\x90\x8E\xE6\x95\xB2"
+                               "\xE5\xA3\xB0\xE8\xB0\x83\xE9\x94\xAE";
   const std::vector<Key> keys = Keys();
   for (int tone = 1; tone <= 5; ++tone)
     for (const Key& k : keys)
-      if (k.tone == tone) line += " " + SpokenName(k);
-  line += " \xE6\x88\x96\xE7\xAC\x94\xE5\x88\x92\xE9\x94\xAE ";  // 或笔划键
+      if (k.tone == tone) line += " " + SpokenName(k, english);
+  // 或笔划键
+  line += english ? " or a stroke key " : " \xE6\x88\x96\xE7\xAC\x94\xE5\x88\x92\xE9\x94\xAE ";
   for (const char* k = strokeKeys; *k; ++k) {
     line += *k;
     if (k[1]) line += ' ';
   }
   // ，只列出那个声调或笔划的字。
-  line +=
-      "\xEF\xBC\x8C\xE5\x8F\xAA\xE5\x88\x97\xE5\x87\xBA\xE9\x82\xA3\xE4\xB8\xAA\xE5\xA3\xB0\xE8"
-      "\xB0\x83\xE6\x88\x96\xE7\xAC\x94\xE5\x88\x92\xE7\x9A\x84\xE5\xAD\x97\xE3\x80\x82";
+  line += english ? " lists only the characters of that tone or stroke."
+                  : "\xEF\xBC\x8C\xE5\x8F\xAA\xE5\x88\x97\xE5\x87\xBA\xE9\x82\xA3\xE4\xB8\xAA"
+                    "\xE5\xA3\xB0\xE8\xB0\x83\xE6\x88\x96\xE7\xAC\x94\xE5\x88\x92\xE7\x9A\x84"
+                    "\xE5\xAD\x97\xE3\x80\x82";
   return line;
 }
 

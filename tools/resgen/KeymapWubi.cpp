@@ -2,6 +2,8 @@
 // shape code kvr ships (its phrase files are built from Rime's wubi86), on
 // the 25 keys A to Y in their five areas. Each key shows its letter, its
 // area and position code, its key-name root large and its other main roots.
+// keymapEn.bmp is the same picture with its words in English, for the
+// English UI.
 #include <string>
 
 #include "tools/resgen/KeyboardPicture.h"
@@ -62,14 +64,15 @@ const WubiKey kWubiKeys[] = {
 // The five areas: the first stroke of their roots, and their colours.
 const struct {
   const char* name;
+  const char* nameEn;
   uint32_t face;
   uint32_t ink;
 } kAreas[] = {
-    {"\xE6\xA8\xAA\xE5\x8C\xBA", 0xD6E6FA, 0x1D4E89},
-    {"\xE7\xAB\x96\xE5\x8C\xBA", 0xD9F0D3, 0x23672F},
-    {"\xE6\x92\x87\xE5\x8C\xBA", 0xFCE1BE, 0x9A4A00},
-    {"\xE6\x8D\xBA\xE5\x8C\xBA", 0xEADCF6, 0x5B2B8C},
-    {"\xE6\x8A\x98\xE5\x8C\xBA", 0xF8D6D6, 0xA12222},
+    {"\xE6\xA8\xAA\xE5\x8C\xBA", "horizontal", 0xD6E6FA, 0x1D4E89},
+    {"\xE7\xAB\x96\xE5\x8C\xBA", "vertical", 0xD9F0D3, 0x23672F},
+    {"\xE6\x92\x87\xE5\x8C\xBA", "left-falling", 0xFCE1BE, 0x9A4A00},
+    {"\xE6\x8D\xBA\xE5\x8C\xBA", "dot", 0xEADCF6, 0x5B2B8C},
+    {"\xE6\x8A\x98\xE5\x8C\xBA", "turning", 0xF8D6D6, 0xA12222},
 };
 
 constexpr double kKeyW = 74, kKeyH = 112, kPitch = 79, kRowPitch = 122;
@@ -97,16 +100,19 @@ void DrawRoots(Canvas& c, const std::string& roots, double x, double y, uint32_t
   }
 }
 
-Canvas DrawWubiKeymap() {
+Canvas DrawWubiKeymap(bool english) {
   Canvas c(kKeymapW, kKeymapShapeH, kKeymapPage);
-  DrawText(
-      c, "\xE4\xBA\x94\xE7\xAC\x94\xE5\xAD\x97\xE5\x9E\x8B 86 \xE7\x89\x88\xE5\xAD\x97\xE6\xA0\xB9",
-      22, kLeft + 8, 38, kKeymapInk);
+  DrawText(c,
+           english ? "Wubi 86 roots"
+                   : "\xE4\xBA\x94\xE7\xAC\x94\xE5\xAD\x97\xE5\x9E\x8B 86 \xE7\x89\x88\xE5\xAD\x97"
+                     "\xE6\xA0\xB9",
+           22, kLeft + 8, 38, kKeymapInk);
   // The areas' legend, at the top right.
   double lx = kKeymapW - kLeft;
   for (int a = 4; a >= 0; --a) {
-    lx -= TextWidth(kAreas[a].name, 14);
-    DrawText(c, kAreas[a].name, 14, lx, 34, kAreas[a].ink);
+    const char* name = english ? kAreas[a].nameEn : kAreas[a].name;
+    lx -= TextWidth(name, 14);
+    DrawText(c, name, 14, lx, 34, kAreas[a].ink);
     lx -= 24;
     DrawKey(c, lx, 20, 18, 18, kAreas[a].face);
     lx -= 14;
@@ -126,16 +132,24 @@ Canvas DrawWubiKeymap() {
       DrawRoots(c, k.roots, x, y, kKeymapInk);
     }
   }
-  DrawText(c,
-           "\xE4\xB8\x80\xE4\xB8\xAA\xE5\xAD\x97\xE5\x8F\x96\xE5\x89\x8D\xE4\xB8\x89\xE6\xA0\xB9"
-           "\xE5\x92\x8C\xE6\x9C\xAB\xE6\xA0\xB9\xE7\x9A\x84\xE9\x94\xAE\xEF\xBC\x8C\xE4\xB8\x8D"
-           "\xE8\xB6\xB3\xE5\x9B\x9B\xE7\xA0\x81\xE6\x97\xB6\xE5\x8A\xA0\xE6\x9C\xAB\xE7\xAC\x94"
-           "\xE5\xAD\x97\xE5\x9E\x8B\xE8\xAF\x86\xE5\x88\xAB\xE7\xA0\x81\xE3\x80\x82",
-           15, kLeft + 8, kTop + 3 * kRowPitch + 20, kKeymapDim);
+  DrawText(
+      c,
+      english
+          ? "A character takes the keys of its first three roots and its last one; with "
+            "fewer than four, add its last-stroke key."
+          : "\xE4\xB8\x80\xE4\xB8\xAA\xE5\xAD\x97\xE5\x8F\x96\xE5\x89\x8D\xE4\xB8\x89\xE6\xA0\xB9"
+            "\xE5\x92\x8C\xE6\x9C\xAB\xE6\xA0\xB9\xE7\x9A\x84\xE9\x94\xAE\xEF\xBC\x8C\xE4\xB8\x8D"
+            "\xE8\xB6\xB3\xE5\x9B\x9B\xE7\xA0\x81\xE6\x97\xB6\xE5\x8A\xA0\xE6\x9C\xAB\xE7\xAC\x94"
+            "\xE5\xAD\x97\xE5\x9E\x8B\xE8\xAF\x86\xE5\x88\xAB\xE7\xA0\x81\xE3\x80\x82",
+      15, kLeft + 8, kTop + 3 * kRowPitch + 20, kKeymapDim);
   return c;
 }
 
-const RegisterResImage reg{"keymap.bmp", &DrawWubiKeymap};
+Canvas DrawChinese() { return DrawWubiKeymap(false); }
+Canvas DrawEnglish() { return DrawWubiKeymap(true); }
+
+const RegisterResImage reg{"keymap.bmp", &DrawChinese};
+const RegisterResImage regEn{"keymapEn.bmp", &DrawEnglish};
 
 }  // namespace
 

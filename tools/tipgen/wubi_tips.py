@@ -1,10 +1,11 @@
-#!/usr/bin/env python3
+#!/ usr / bin / env python3
 """Writes engine/display/WubiTipRules.cpp, the shape-code rows of the coding
 tips, from the Wubi 86 code table and the stroke table the shipped
 dictionaries are built from (Rime's wubi86.dict.yaml and stroke.dict.yaml).
 
 Only GB2312 characters get rows. Five kinds of mistake are derived, each
-hint giving the code the table holds:
+hint giving the code the table holds, in Chinese and in English (the
+English UI's status tip):
 
 - Key-name characters (王 GGGG): typed by their key four times, but people
   code them like other root characters, by the key and the strokes.
@@ -54,23 +55,25 @@ import re
 import sys
 
 RIME = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/rime-data"
-# How many of the most used characters get identification-key rules.
+#How many of the most used characters get identification - key rules.
 TOP = 4000
-# Keys at which a link of the chain stops without a tip (see CodingTips.cpp):
-# a rule on them could never fire.
+#Keys at which a link of the chain stops without a tip(see CodingTips.cpp):
+#a rule on them could never fire.
 STOPPERS = {"hq", "fi"}
 
 ZONES = ["gfd", "hjk", "tre", "yui", "nbv"]
-ZONE_OF = {k: z for z in ZONES for k in z}
-# The stroke table spells strokes h s p n z; the shape code types them on
-# the first key of their zone.
+ZONE_OF = {
+k: z for z in ZONES for k in z}
+#The stroke table spells strokes h s p n z; the shape code types them on
+#the first key of their zone.
 STROKE_KEY = {"h": "g", "s": "h", "p": "t", "n": "y", "z": "n"}
 SHAPES = ["左右结构", "上下结构", "杂合结构"]
+SHAPES_EN = ["left and right", "top and bottom", "mixed"]
 
-# Roots people put on the wrong key: the root, its key, the key they use
-# (a look-alike root's or the zone of the first stroke), why, and
-# characters that hold the root with the place of its key in their code
-# (1-based). The generator checks each place against the table.
+#Roots people put on the wrong key : the root, its key, the key they use
+#(a look - alike root's or the zone of the first stroke), why, and
+#characters that hold the root with the place of its key in their code
+#(1 - based).The generator checks each place against the table.
 WRONG_KEY_ROOTS = [
     ("乃", "e", "b", "形似“了”", "乃1 秀2 仍2 孕1 透2 携4"),
     ("力", "l", "v", "形似“刀”", "力1 男2 加1 动3 历2 功2 劣3 努3 励4 劲3"),
@@ -91,13 +94,13 @@ WRONG_KEY_ROOTS = [
     ("四", "l", "k", "形似“口”", "四1 罗1 置1 罪1 署1 罚1"),
 ]
 
-# Characters people split against the writing order.
+#Characters people split against the writing order.
 WRITING_ORDER = ("凸 凹 州 夜 鬼 噩 戊 戌 戍 年 我 成 身 长 东 乐 母 舟 片 丹 为 义 "
                  "头 失 垂 卑 事 重 必 出 民 农 册 鸟 乌 专 击 兜 爽 函 敝 粤 禹 舞 "
                  "卵 段 拜 赛 曳 伐 貌 假 黄 寒 承 肃 象 博 冉 甩 凡 丸 毋 毒 鼎 乘 "
                  "报 半 史 甘 世 非 巨 丑 亥 予 书 尤 勿 甫 兆 臣").split()
 
-# Characters that look alike.
+#Characters that look alike.
 LOOK_ALIKES = ("己已巳 未末 戊戌戍戎 天夭 拔拨 候侯 刺剌 免兔 冶治 "
                "千干于 旦且 午牛 失矢 乌鸟 兵乒乓 待侍 徒徙 祟崇 亨享 戈弋 栗粟 盲肓 "
                "狠狼 鸣呜 茶荼 辨辩辫瓣 撤撒 拆折 竞竟 人入八 王玉主 贝见 "
@@ -131,6 +134,21 @@ def gb2312(ch):
         return False
 
 
+def why_english(why):
+    """The English of a WRONG_KEY_ROOTS reason."""
+    m = re.fullmatch("形似“(.)”", why)
+    if m:
+        return "it looks like " + m.group(1)
+    m = re.fullmatch("末部似“(.)”", why)
+    if m:
+        return "its end looks like " + m.group(1)
+    m = re.fullmatch("首笔(.)，误放 (.)", why)
+    if m:
+        stroke = {"折": "a turn", "撇": "a left fall"}[m.group(1)]
+        return "its first stroke is %s, yet it is not on %s" % (stroke, m.group(2))
+    sys.exit("wubi_tips: no English for %s" % why)
+
+
 class Row:
     def __init__(self, test, keys, hint, ch, code):
         self.test = test  # "equals", "contains" or "starts"
@@ -139,7 +157,8 @@ class Row:
         self.more_than = 0
         self.not_after = ""
         self.not_start = ""
-        self.hint = hint
+        self.hint = hint[0]
+        self.hint_en = hint[1]
         self.also_found = ""
         self.also_line = ""
         self.ch = ch
@@ -178,11 +197,11 @@ def main():
             codes[text].add(code)
             w = int(parts[2]) if len(parts) > 2 and parts[2].isdigit() else 0
             weight[text] = max(weight[text], w)
-    # The shipped dictionaries file phrases under keys of their own: the
-    # full codes of two or three characters one after the other, and the
-    # first keys of the first three and the last character of a longer one.
-    # Every such key of four keys or less counts as a code (a superset: any
-    # phrase of the word lists).
+#The shipped dictionaries file phrases under keys of their own : the
+#full codes of two or three characters one after the other, and the
+#first keys of the first three and the last character of a longer one.
+#Every such key of four keys or less counts as a code(a superset : any
+#phrase of the word lists).
     def full_codes(ch):
         if not codes.get(ch):
             return []
@@ -235,7 +254,8 @@ def main():
         row of each kind of test they need."""
         if not gb2312(ch):
             return
-        kinds = {"starts": [], "equals": []}
+        kinds = {
+  "starts" : [], "equals" : []}
         for m in mistakes:
             if m in every_code or m in codes[ch] or m in STOPPERS or len(m) < 2:
                 continue
@@ -252,7 +272,7 @@ def main():
                 rows.append(row)
                 links[link].append(row)
 
-    # Key-name characters: the key four times.
+#Key - name characters : the key four times.
     for key in "gfdsahjklmtrewqyuiopnbvcx":
         names = [c for c in codes if key * 4 in codes[c] and gb2312(c)]
         for ch in names:
@@ -260,11 +280,13 @@ def main():
             if len(s) < 3:
                 continue
             add(0, ch, key * 4, [key + s[0] + s[1] + s[-1], key + s[:3]],
-                "“%s”输为 %s（键名字：连敲四下键名）" % (ch, (key * 4).upper()))
+                ("“%s”输为 %s（键名字：连敲四下键名）" % (ch, (key * 4).upper()),
+                 "%s is typed %s (a key-name root: its key four times)"
+                 % (ch, (key * 4).upper())))
 
     top = [c for c in sorted(codes, key=lambda c: (-weight[c], c)) if gb2312(c)][:TOP]
 
-    # Root characters: key, then first, second and last strokes.
+#Root characters : key, then first, second and last strokes.
     for ch in top:
         code = full(ch)
         s = strokes.get(ch)
@@ -272,9 +294,11 @@ def main():
             continue
         if len(s) >= 4 and code[1:] == s[0] + s[1] + s[-1] and s[2] != s[-1]:
             add(0, ch, code, [code[0] + s[0] + s[1] + s[2]],
-                "“%s”输为 %s（成字字根：键名，首、次、末笔）" % (ch, code.upper()))
+                ("“%s”输为 %s（成字字根：键名，首、次、末笔）" % (ch, code.upper()),
+                 "%s is typed %s (a root character: its key, then its first, second"
+                 " and last strokes)" % (ch, code.upper())))
 
-    # Roots on the wrong key.
+#Roots on the wrong key.
     for root, key, wrong, why, chars in WRONG_KEY_ROOTS:
         for item in chars.split():
             ch, place = item[0], int(item[1:]) - 1
@@ -283,9 +307,11 @@ def main():
                 sys.exit("wubi_tips: %s has no %s at %d in %s" % (ch, key, place + 1, code))
             mistake = code[:place] + wrong + code[place + 1:]
             add(1, ch, code, [mistake],
-                "“%s”输为 %s（“%s”在 %s 键上，%s）" % (ch, code.upper(), root, key.upper(), why))
+                ("“%s”输为 %s（“%s”在 %s 键上，%s）" % (ch, code.upper(), root, key.upper(), why),
+                 "%s is typed %s (%s is on key %s; %s)"
+                 % (ch, code.upper(), root, key.upper(), why_english(why))))
 
-    # Writing order: neighbouring keys swapped.
+#Writing order : neighbouring keys swapped.
     for ch in WRITING_ORDER:
         code = full(ch)
         if not code or len(code) < 3:
@@ -294,9 +320,11 @@ def main():
         for i in range(len(code) - 2 if len(code) == 4 else len(code) - 1):
             if code[i] != code[i + 1]:
                 swaps.append(code[:i] + code[i + 1] + code[i] + code[i + 2:])
-        add(2, ch, code, swaps, "“%s”输为 %s（按书写顺序取字根）" % (ch, code.upper()))
+        add(2, ch, code, swaps,
+            ("“%s”输为 %s（按书写顺序取字根）" % (ch, code.upper()),
+             "%s is typed %s (its roots in writing order)" % (ch, code.upper())))
 
-    # Look-alike characters: one key of the other's code.
+#Look - alike characters : one key of the other's code.
     for group in LOOK_ALIKES:
         for ch in group:
             code = full(ch)
@@ -312,10 +340,12 @@ def main():
                     continue  # coded from other roots: no key to mix up
                 mixed = [code[:i] + oc[i] + code[i + 1:] for i in range(1, len(code))
                          if oc[i] != code[i]]
-                add(3, ch, code, mixed, "“%s”输为 %s，形近的“%s”输为 %s"
-                    % (ch, code.upper(), other, oc.upper()))
+                add(3, ch, code, mixed,
+                    ("“%s”输为 %s，形近的“%s”输为 %s" % (ch, code.upper(), other, oc.upper()),
+                     "%s is typed %s; %s, which looks like it, is typed %s"
+                     % (ch, code.upper(), other, oc.upper())))
 
-    # The last-stroke identification key.
+#The last - stroke identification key.
     for ch in top:
         code = full(ch)
         s = strokes.get(ch)
@@ -326,9 +356,11 @@ def main():
         zone = ZONE_OF[code[2]]
         if zone != ZONE_OF[s[-1]]:
             continue  # the key is a root, or the character is a special case
-        shape = SHAPES[zone.index(code[2])]
+        shape = zone.index(code[2])
         add(4, ch, code, [code[:2] + k for k in zone if k != code[2]],
-            "“%s”输为 %s（%s，识别码 %s）" % (ch, code.upper(), shape, code[2].upper()))
+            ("“%s”输为 %s（%s，识别码 %s）" % (ch, code.upper(), SHAPES[shape], code[2].upper()),
+             "%s is typed %s (%s, last-stroke key %s)"
+             % (ch, code.upper(), SHAPES_EN[shape], code[2].upper())))
 
     write(links)
 
@@ -336,8 +368,8 @@ def main():
 def literal(text):
     if not text:
         return "nullptr"
-    # Adjacent literals keep a hex escape from running into a following
-    # letter or digit.
+#Adjacent literals keep a hex escape from running into a following
+#letter or digit.
     out, prev_hex = '"', False
     for b in text.encode("gbk"):
         if b >= 0x80:
@@ -375,11 +407,12 @@ def write(links):
         print("const TipRow kLink%d[] = {" % (i + 1))
         for r in rows:
             print("    // " + r.hint)
-            print("    {TipTest::%s, %s, %s, %d, %s, %s, %s, %s, %s, %s, \"%s\"},"
+            print("    // " + r.hint_en)
+            print("    {TipTest::%s, %s, %s, %d, %s, %s, %s, %s, %s, %s, \"%s\", %s},"
                   % (TEST[r.test], strings(r.keys), strings(r.exceptions), r.more_than,
                      "'%s'" % r.not_after if r.not_after else "0", literal(r.not_start),
                      literal(r.hint), literal(r.also_found),
-                     literal(r.also_line), literal(r.ch), r.code))
+                     literal(r.also_line), literal(r.ch), r.code, literal(r.hint_en)))
         print("};")
         print()
     print("const TipLink kLinks[kLinkCount] = {")

@@ -46,6 +46,25 @@ TEST_F(StatusTips, HelpLineRotatesOverTwelveDisplays) {
   EXPECT_EQ(nRotate, 0);
 }
 
+// Under the English UI the status line is English: the help lines, the
+// reading of the best row and the paging hint.
+TEST_F(StatusTips, EnglishUiShowsEnglishLines) {
+  const char* const english[] = {"Right Alt or Return starts building a word.", "as English",
+                                 "move the insert point"};
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    cfgInputManager.ChnUI = 0;
+    const std::string tip = Display("qqq");
+    cfgInputManager.ChnUI = 1;
+    bool found = false;
+    for (const char* line : english) found = found || tip.find(line) != std::string::npos;
+    EXPECT_TRUE(found) << tip;
+    for (const char* chinese : {"按", "拼为", "用 <"})
+      EXPECT_EQ(tip.find(chinese), std::string::npos) << tip;
+  }
+  EXPECT_EQ(nRotate, 0);
+}
+
 TEST_F(StatusTips, TwoKeysGetNoHelpLine) {
   const std::string tip = Display("qq");
   EXPECT_EQ(tip.find("☆"), std::string::npos) << tip;

@@ -67,6 +67,7 @@ TEST(CodingTips, RulesInOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     cfgInputManager = typInputSettings{};
+    cfgInputManager.ChnUI = 1;
     cfgInputManager.InputMthd = c.method;
     cfgInputManager.StdPinYin = 1;
     cfgInputManager.ShuangPin = c.shuangPin;
@@ -78,10 +79,45 @@ TEST(CodingTips, RulesInOrder) {
   // While a longer code may still go on from the keys, the shape-code rows
   // wait; the general rules do not.
   cfgInputManager = typInputSettings{};
+  cfgInputManager.ChnUI = 1;
   cfgInputManager.InputMthd = kXingMa;
   cfgInputManager.useCizu = 1;
   EXPECT_EQ(Tip("tkd", CChnChars::kTipWhileTyping), "");
   EXPECT_EQ(Tip("!!", CChnChars::kTipWhileTyping), "注意:输<Tab> 请同时按<Shift>键");
+}
+
+// The English UI (ChnUI 0) shows every kind of hint in English, the
+// shape-code rows naming their character; both Chinese UIs keep the Chinese.
+TEST(CodingTips, EnglishUiGivesEnglishHints) {
+  struct Case {
+    int chnUI, method;
+    const char* keys;
+    const char* want;
+  } const cases[] = {
+      {0, kXingMa, "?",
+       "Note: Left <Alt> is the match-anything key (the <magic key>): it stands for pinyin or "
+       "roots you cannot type."},
+      {0, kXingMa, "!!", "Note: To type <Tab>, hold <Shift> too."},
+      {0, kPinYin, "lue", "Note: 吕 is typed \"lv\", not \"lu\""},
+      {0, kXingMa, "gghn",
+       "Note: 五 is typed GGHG (a root character: its key, then its first, second and last "
+       "strokes)"},
+      {0, kXingMa, "tkd", "Note: 和 is typed TKG (left and right, last-stroke key G)"},
+      {0, kXingMa, "abbbc", "Note: A root repeated 3 times in a row: type it once, then 3"},
+      {1, kXingMa, "gghn", "注意:“五”输为 GGHG（成字字根：键名，首、次、末笔）"},
+      {2, kXingMa, "!!", "注意:输<Tab> 请同时按<Shift>键"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.chnUI << " " << c.keys);
+    cfgInputManager = typInputSettings{};
+    cfgInputManager.ChnUI = c.chnUI;
+    cfgInputManager.InputMthd = c.method;
+    cfgInputManager.StdPinYin = 1;
+    cfgInputManager.useCizu = 1;
+    dictionary.m_bLookAheadHit = 0;
+    EXPECT_EQ(Tip(c.keys), c.want);
+  }
+  cfgInputManager.ChnUI = 1;
 }
 
 TEST(CodingTips, RepeatedRootRuleWaitsForTheLookAhead) {

@@ -21,9 +21,9 @@ using wubitips::TipTest;
 // ---- The matcher, on a small table of made-up rows (one of each kind).
 const TipRow kKindRows[] = {
     // test, codes, exceptions, more keys than, not after, not start, hint,
-    // also found, extra line, character, code
-    {TipTest::kEquals, {"ab", "cd"}, {}, 0, 0, nullptr, "equal", nullptr, nullptr, "", ""},
-    {TipTest::kStartsWith, {"xyz"}, {}, 0, 0, nullptr, "start", nullptr, nullptr, "", ""},
+    // also found, extra line, character, code, English hint
+    {TipTest::kEquals, {"ab", "cd"}, {}, 0, 0, nullptr, "equal", nullptr, nullptr, "", "", nullptr},
+    {TipTest::kStartsWith, {"xyz"}, {}, 0, 0, nullptr, "start", nullptr, nullptr, "", "", nullptr},
     {TipTest::kContains,
      {"mn"},
      {"kmnq", "mnop"},
@@ -34,11 +34,34 @@ const TipRow kKindRows[] = {
      nullptr,
      nullptr,
      "",
-     ""},
-    {TipTest::kContains, {"ro", "rn"}, {}, 2, 0, nullptr, "guarded", nullptr, nullptr, "", ""},
-    {TipTest::kContains, {"gh"}, {}, 0, 'u', nullptr, "neighbour", nullptr, nullptr, "", ""},
-    {TipTest::kContains, {"jk"}, {}, 0, 0, "fjk", "prefix", nullptr, nullptr, "", ""},
-    {TipTest::kContains, {"vw"}, {}, 0, 0, nullptr, "line", "svw", "+extra", "", ""},
+     "",
+     nullptr},
+    {TipTest::kContains,
+     {"ro", "rn"},
+     {},
+     2,
+     0,
+     nullptr,
+     "guarded",
+     nullptr,
+     nullptr,
+     "",
+     "",
+     nullptr},
+    {TipTest::kContains,
+     {"gh"},
+     {},
+     0,
+     'u',
+     nullptr,
+     "neighbour",
+     nullptr,
+     nullptr,
+     "",
+     "",
+     nullptr},
+    {TipTest::kContains, {"jk"}, {}, 0, 0, "fjk", "prefix", nullptr, nullptr, "", "", nullptr},
+    {TipTest::kContains, {"vw"}, {}, 0, 0, nullptr, "line", "svw", "+extra", "", "", nullptr},
 };
 const wubitips::TipLink kKindLink = {kKindRows, sizeof kKindRows / sizeof kKindRows[0]};
 
@@ -125,6 +148,10 @@ TEST_F(WubiTips, EveryRowNamesARealCodeAndFiresOnlyOnItsMistakes) {
       // table holds for it.
       EXPECT_EQ(hint.find("“" + ch + "”"), 0u);
       EXPECT_NE(hint.find(" " + Upper(row.code)), std::string::npos);
+      // So does its English twin, the English UI's.
+      ASSERT_NE(row.hintEng, nullptr);
+      const std::string english = lookuptest::ToUtf8(CString(row.hintEng));
+      EXPECT_EQ(english.find(ch + " is typed " + Upper(row.code)), 0u) << english;
       const std::set<std::string> codes = CodesOf(row.character);
       EXPECT_EQ(codes.count(row.code), 1u) << "not a code of " << ch;
       ASSERT_NE(row.codes[0], nullptr);
