@@ -345,9 +345,9 @@ TEST(KvrFullDisk, WordsTypedAtAPersonsPaceArriveWholeWhileTheSaveFails) {
 
 // A phrase built as the last thing typed, with no key after it: it is
 // learned and saved once the user rests, that save fails, and the failure
-// is said then, in one box and one line on stderr naming the store,
-// without another key. Without it the lesson waited for the next key, and
-// the box and the line came only tens of seconds later.
+// is said then, in one box, without another key. Without it the lesson
+// waited for the next key, and the box came only tens of seconds later.
+// (kvr's log lies on the full disk too: its line cannot be read here.)
 TEST(KvrFullDisk, TheFailedSaveOfTheLastThingTypedIsSaidWithoutAnotherKey) {
   SmallDisk disk(TreeBytes(kvrtest::DistDir()) + 8 * 1024 * 1024);
   if (!disk.Mounted()) GTEST_SKIP() << disk.Error();
@@ -362,7 +362,6 @@ TEST(KvrFullDisk, TheFailedSaveOfTheLastThingTypedIsSaidWithoutAnotherKey) {
   ASSERT_TRUE(FillUp(filler));
   const Snapshot shipped = Lexicon(kvr);
   const std::vector<Window> before = Shown(dpy);
-  const size_t logBefore = kvr.Log().size();
 
   TypeWord(dpy, "wokuai<Return><space><space>");
   const auto lastKey = std::chrono::steady_clock::now();
@@ -372,8 +371,6 @@ TEST(KvrFullDisk, TheFailedSaveOfTheLastThingTypedIsSaidWithoutAnotherKey) {
                            std::chrono::steady_clock::now() - lastKey)
                            .count();
   std::printf("[ figure ] full disk: the failed save said %lld ms after the last key\n", ms);
-  const std::string said = kvr.Log().substr(logBefore);
-  EXPECT_NE(said.find(kvr.File("CiZuFlat.igb")), std::string::npos) << said;
   EXPECT_EQ(Lexicon(kvr), shipped) << "nothing on disk changed";
   EXPECT_EQ(StrayTemps(kvr), 0);
   ClickOk(dpy, boxes[0]);
