@@ -164,6 +164,7 @@ void CChnChars::ResetState() {
 
   m_strEngKeys.Empty();
   m_strPendingCi.Empty();
+  m_strPendingCiLearned.Empty();
 }
 
 void CChnChars::BuildPaths() {
@@ -343,13 +344,11 @@ void CChnChars::ReleaseAll() {
 }
 
 void CChnChars::CloseDictionary() {
-  if (!m_strPendingCi.IsEmpty()) {
-    m_strPendingCi += m_strPendingCiTail;
-    CString phrase = m_strPendingCi;
-    AddToCiKu(phrase.GetBuffer(phrase.GetLength()), m_nPendingCiMethod, 0, -1);
-    phrase.ReleaseBuffer();
-    m_strPendingCi.Empty();
-  }
+  // The last commit's lesson, a built phrase or the rise of what was
+  // committed, is saved with the rest.
+  if (LastCommitUnlearned()) LearnLastCommit();
+  m_strPendingCi.Empty();
+  m_strPendingCiLearned.Empty();
   AddNewCiArrayToCiKu();
   SaveCiKuDirtyData();
   SavePyDic();

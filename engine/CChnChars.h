@@ -292,7 +292,17 @@ class CChnChars {
   int SetZuCiOneCharAndFireIfDone(typCharFatFmt* pick, unsigned long window, int force, int learn);
   int ZuCiKeySplit();
   int GetZuCiUnusedKeys(CString& out);
+  // Closes the cycle of the last commit and learns what it teaches
+  // (LearnLastCommit).
   void ResetReSelectionData();
+  // Learns what the last commit teaches, once, and leaves the cycle open: a
+  // built phrase goes to the lexicon, else the committed pinyin phrase or
+  // character rises in its index or in the learned order. A re-choice
+  // after it that changes the built phrase is learned too. Whether anything
+  // was learned.
+  bool LearnLastCommit();
+  // The last commit teaches something not learned yet.
+  bool LastCommitUnlearned() const;
   int IsReSelectionDataResetNeeded(unsigned long window);
   int InitReSelectionData(int index, unsigned long window,
                           AArray<typCharFatFmt, typCharFatFmt&>& list);
@@ -325,15 +335,21 @@ class CChnChars {
   // Writes both association maps now (normally part of SaveCiKuDirtyData):
   // 1 written, -1 a file could not be replaced (the maps stay dirty).
   int SaveCharDependencyFiles();
-  // The front end's idle work, called often: files the queue of new
-  // phrases and saves the lexicon and the learned character order once
-  // kIdleSaveDelaySec have passed since they changed (and, after a failed
-  // save, since the last try). 1 when it saved, -1 when a save failed, 0
-  // when nothing was due. A failed save waiting to be said is said first.
+  // The front end's idle work, called often. Once the keys rest
+  // (KeysResting) it learns what the last commit teaches (LearnLastCommit)
+  // and saves it at once; it files the queue of new phrases and saves the
+  // lexicon and the learned character order once kIdleSaveDelaySec have
+  // passed since they changed (and, after a failed save, since the last
+  // try), between words or once the keys rest, never at a key of a word. 1
+  // when it saved, -1 when what it learned or had to save is not saved (a
+  // save failed now or lately), 0 when nothing was due. A failed save
+  // waiting to be said is said first, and one failing here is said at once
+  // when the user rests.
   int SaveLexiconWhenIdle(uint32_t nowSec);
   // Seconds from nowSec until SaveLexiconWhenIdle has something to do (a
-  // failed save to say once the user rests, a queue to file, a save): 0
-  // when it has now, 0xffffffff when nothing waits.
+  // failed save to say once the user rests, the last commit to learn once
+  // the keys rest, a queue to file, a save): 0 when it has now, 0xffffffff
+  // when nothing waits.
   uint32_t SecondsToIdleSave(uint32_t nowSec) const;
   // Says the failed save waiting to be said, if any and the user is at
   // rest, in a note (IEngineHost::ShowNote); whether it did.
@@ -342,6 +358,10 @@ class CChnChars {
   // for a word, no word being built, no i-mode. Something said to the user
   // waits for this, so that it lands beside the typing, not inside it.
   bool UserAtRest(uint32_t nowMs) const;
+  // A word is being typed or built: keys typed, the i-mode, phrase building.
+  bool WordInProgress() const;
+  // No key message for kRestBeforeNoteMs (or none yet).
+  bool KeysResting(uint32_t nowMs) const;
   // Something of the lexicon or the learned order waits to be saved.
   bool LexiconDirty() const;
 
@@ -698,6 +718,9 @@ class CChnChars {
   CString m_strPendingCi;
   CString m_strPendingCiTail;
   int m_nPendingCiMethod;
+  // The built phrase (prefix and tail) LearnLastCommit gave the lexicon
+  // while its cycle stayed open; emptied when the cycle closes.
+  CString m_strPendingCiLearned;
   int m_nNewCiQueueMethod;
   // New phrases waiting to be filed in the other input method's index.
   AArray<typCiZuRec, typCiZuRec&> m_arrNewCiQueue;

@@ -282,7 +282,10 @@ void CreateProfile(const char* profile, const char* uiIni) {
   GetIniFileString(uiIni, "Config", "UseBmpFont", value, sizeof value, "");
   if (value[0] == '0') text += "\n[Config]\nUseBmpFont=0\n\n";
   std::string error;
-  if (!WriteFileAtomic(profile, text, &error)) std::fprintf(stderr, "kvr: %s\n", error.c_str());
+  // Every later save of the profile fails the same way (a program
+  // directory this user may not write): the file is named once in all.
+  if (!WriteFileAtomic(profile, text, &error) && FirstSaveFailure(profile))
+    std::fprintf(stderr, "kvr: %s\n", error.c_str());
 }
 
 }  // namespace

@@ -6,9 +6,13 @@
 // (99), and says how many characters of the current commit to erase.
 // Without Shift the commit at index i is replaced by i - 1, then i + 1,
 // then the head of the list, then on around the list; with Shift each step
-// goes back the way it came. ResetReSelectionData closes the cycle: a word
-// built by phrase building goes into the lexicon, otherwise the committed
-// pinyin character or phrase rises in the learned order (UsageWeights.cpp).
+// goes back the way it came. ResetReSelectionData closes the cycle and
+// learns: a word built by phrase building goes into the lexicon, otherwise
+// the committed pinyin character or phrase rises in the learned order
+// (UsageWeights.cpp). The last commit before the user rests has no next key
+// to close its cycle: the idle work learns it then (LearnLastCommit,
+// SaveLexiconWhenIdle) and leaves the cycle open for a re-choice, so that
+// what was learned is on disk without another key.
 #include "engine/CChnChars.h"
 
 #include "engine/EngineHost.h"
@@ -150,26 +154,63 @@ int CChnChars::GetNextChoice(CString& text) {
   return erase;
 }
 
-void CChnChars::ResetReSelectionData() {
+namespace {
+
+// What the committed item of the cycle teaches in pinyin input.
+enum class Lesson { kNone, kPhraseWeight, kCharOrder };
+
+Lesson LessonOf(const CChnChars& e) {
+  if (!cfgInputManager.IsPinYinMethod()) return Lesson::kNone;
+  const typCharFatFmt& item = e.m_reSelItem;
+  if (!item.key[0]) return Lesson::kNone;
+  if (e.m_nCiZuIdxEntryLen[kPinYin] == 4 && item.kind == kFatPhrase) return Lesson::kPhraseWeight;
+  if (cfgInputManager.candidateOrderChoice == 0 && item.kind == kFatChar && item.lianXianMark == 0)
+    return Lesson::kCharOrder;
+  return Lesson::kNone;
+}
+
+}  // namespace
+
+bool CChnChars::LastCommitUnlearned() const {
+  if (!m_strPendingCi.IsEmpty())
+    return m_strPendingCi + m_strPendingCiTail != m_strPendingCiLearned;
+  // A closed cycle has nothing left to teach: its item's key text stays
+  // only when it taught nothing then.
+  return m_nReSelState >= 0 && LessonOf(*this) != Lesson::kNone;
+}
+
+bool CChnChars::LearnLastCommit() {
   if (!m_strPendingCi.IsEmpty()) {
-    // Emptied first: the lexicon's add must not find it pending again.
     CString phrase = m_strPendingCi + m_strPendingCiTail;
-    m_strPendingCi.Empty();
+    if (phrase == m_strPendingCiLearned) return false;
+    // Noted first: a box the add opens runs the idle work, which must not
+    // add it again.
+    m_strPendingCiLearned = phrase;
     AddToCiKu(phrase.GetBuffer(phrase.GetLength()), m_nPendingCiMethod, 0, -1);
     phrase.ReleaseBuffer();
-  } else if (cfgInputManager.IsPinYinMethod()) {
-    typCharFatFmt& item = m_reSelItem;
-    // Clearing the key text makes the same commit learn only once.
-    if (m_nCiZuIdxEntryLen[kPinYin] == 4 && item.kind == kFatPhrase && item.key[0]) {
+    return true;
+  }
+  typCharFatFmt& item = m_reSelItem;
+  // Clearing the key text makes the same commit learn only once.
+  switch (LessonOf(*this)) {
+    case Lesson::kPhraseWeight:
       AdjustCiUsageWeight(item, 0);
       AdjustCiUsageWeight(item, 1);
       item.key[0] = 0;
-    } else if (cfgInputManager.candidateOrderChoice == 0 && item.kind == kFatChar && item.key[0] &&
-               item.lianXianMark == 0) {
+      return true;
+    case Lesson::kCharOrder:
       AdjustZiUsageWeight(item);
       item.key[0] = 0;
-    }
+      return true;
+    case Lesson::kNone: return false;
   }
+  return false;
+}
+
+void CChnChars::ResetReSelectionData() {
+  LearnLastCommit();
+  m_strPendingCi.Empty();
+  m_strPendingCiLearned.Empty();
   m_arrReSelCands.RemoveAll();
   m_nReSelState = -1;
   m_nReSelIndex = -1;

@@ -280,10 +280,13 @@ int CChnChars::SaveCharDependencyFiles() {
   return SaveParts(*this, parts);
 }
 
-bool CChnChars::UserAtRest(uint32_t nowMs) const {
-  if (!m_strKeySeq.IsEmpty() || m_bIMode || m_nZuCiMode) return false;
+bool CChnChars::WordInProgress() const { return !m_strKeySeq.IsEmpty() || m_bIMode || m_nZuCiMode; }
+
+bool CChnChars::KeysResting(uint32_t nowMs) const {
   return m_tmLastKeyMs == 0 || nowMs - m_tmLastKeyMs >= kRestBeforeNoteMs;
 }
+
+bool CChnChars::UserAtRest(uint32_t nowMs) const { return !WordInProgress() && KeysResting(nowMs); }
 
 bool CChnChars::SayFailedSave() {
   if (m_nFailedSaveCode == 0 || g_reportOpen) return false;
@@ -302,26 +305,31 @@ bool CChnChars::SayFailedSave() {
 uint32_t CChnChars::SecondsToIdleSave(uint32_t nowSec) const {
   constexpr uint32_t kNothing = 0xffffffffu;
   if (g_reportOpen) return kNothing;
+  const uint32_t nowMs = EngineHost().GetMiliSecCount();
+  const uint32_t rested = m_tmLastKeyMs == 0 ? kRestBeforeNoteMs : nowMs - m_tmLastKeyMs;
+  const uint32_t toRest =
+      rested >= kRestBeforeNoteMs ? 0 : (kRestBeforeNoteMs - rested + 999) / 1000;
+  const bool typing = WordInProgress();
   // A failed save is said once the user has rested long enough; while a
   // word is typed the next key comes first.
-  uint32_t note = kNothing;
-  if (m_nFailedSaveCode != 0 && m_strKeySeq.IsEmpty() && !m_bIMode && !m_nZuCiMode) {
-    const uint32_t nowMs = EngineHost().GetMiliSecCount();
-    const uint32_t rested = m_tmLastKeyMs == 0 ? kRestBeforeNoteMs : nowMs - m_tmLastKeyMs;
-    note = rested >= kRestBeforeNoteMs ? 0 : (kRestBeforeNoteMs - rested + 999) / 1000;
-  }
-  if (note == 0) return 0;
+  const uint32_t note = m_nFailedSaveCode != 0 && !typing ? toRest : kNothing;
+  // The last commit's lesson is learned once the keys rest.
+  const uint32_t learn = LastCommitUnlearned() ? toRest : kNothing;
   auto left = [nowSec](uint32_t stamp) {
     if (stamp == 0) return kNothing;
     const uint32_t passed = nowSec - stamp;
     return passed >= kIdleSaveDelaySec ? 0u : kIdleSaveDelaySec - passed;
   };
-  if (m_tmLastSaveFailed != 0) {
-    const uint32_t wait = left(m_tmLastSaveFailed);
-    if (wait > 0) return std::min(wait, note);
-    if (LexiconDirty() || m_bPyFlatDirty) return 0;
-  }
-  return std::min({note, left(m_tmNewCiQueued), left(m_tmCiKuChanged), left(m_tmPyFlatChanged)});
+  uint32_t save;
+  if (m_tmLastSaveFailed != 0 && left(m_tmLastSaveFailed) > 0)
+    save = left(m_tmLastSaveFailed);
+  else if (m_tmLastSaveFailed != 0 && (LexiconDirty() || m_bPyFlatDirty))
+    save = 0;
+  else
+    save = std::min({left(m_tmNewCiQueued), left(m_tmCiKuChanged), left(m_tmPyFlatChanged)});
+  // A save waits between the words, or for keys that stopped mid-word.
+  if (save != kNothing && typing) save = std::max(save, toRest);
+  return std::min({note, learn, save});
 }
 
 int CChnChars::SaveLexiconWhenIdle(uint32_t nowSec) {
@@ -329,11 +337,24 @@ int CChnChars::SaveLexiconWhenIdle(uint32_t nowSec) {
   // says a failed save.
   if (g_reportOpen) return 0;
   SayFailedSave();
+  const bool resting = KeysResting(EngineHost().GetMiliSecCount());
+  // The last commit before a rest teaches at the next key, which may never
+  // come (a kill, a crash, a lost display): it is learned once the keys
+  // rest, and saved now, as a next key would have saved it.
+  const bool learned = resting && LastCommitUnlearned() && LearnLastCommit();
+  if (WordInProgress() && !resting) return 0;
   auto due = [nowSec](uint32_t stamp) { return stamp != 0 && nowSec - stamp >= kIdleSaveDelaySec; };
-  if (m_tmLastSaveFailed != 0 && !due(m_tmLastSaveFailed)) return 0;
+  if (m_tmLastSaveFailed != 0 && !due(m_tmLastSaveFailed)) {
+    // The learning's own save may have failed just now; what it learned
+    // is saved with the next try.
+    SayFailedSave();
+    return learned ? -1 : 0;
+  }
   const bool queue = due(m_tmNewCiQueued);
-  const bool lexicon = due(m_tmCiKuChanged) || (m_tmLastSaveFailed != 0 && LexiconDirty());
-  const bool order = due(m_tmPyFlatChanged) || (m_tmLastSaveFailed != 0 && m_bPyFlatDirty);
+  const bool lexicon =
+      learned || due(m_tmCiKuChanged) || (m_tmLastSaveFailed != 0 && LexiconDirty());
+  const bool order =
+      learned || due(m_tmPyFlatChanged) || (m_tmLastSaveFailed != 0 && m_bPyFlatDirty);
   if (!queue && !lexicon && !order) return 0;
   int result = 1;
   if (queue) {
@@ -350,5 +371,6 @@ int CChnChars::SaveLexiconWhenIdle(uint32_t nowSec) {
       m_tmPyFlatChanged = 0;
     }
   }
+  SayFailedSave();
   return result;
 }

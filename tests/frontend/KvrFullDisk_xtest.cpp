@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -339,6 +340,41 @@ TEST(KvrFullDisk, WordsTypedAtAPersonsPaceArriveWholeWhileTheSaveFails) {
   kvrtest::SleepMs(kPastIdleSaveMs);
   EXPECT_TRUE(NewBoxes(dpy, before).empty());
   EXPECT_EQ(Lexicon(kvr), shipped) << "nothing on disk changed";
+  XCloseDisplay(dpy);
+}
+
+// A phrase built as the last thing typed, with no key after it: it is
+// learned and saved once the user rests, that save fails, and the failure
+// is said then, in one box, without another key. Without it the lesson
+// waited for the next key, and the box came only tens of seconds later.
+// (kvr's log lies on the full disk too: its line cannot be read here.)
+TEST(KvrFullDisk, TheFailedSaveOfTheLastThingTypedIsSaidWithoutAnotherKey) {
+  SmallDisk disk(TreeBytes(kvrtest::DistDir()) + 8 * 1024 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Error();
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  ASSERT_TRUE(kvrtest::HasXTest(dpy));
+  kvrtest::KvrProcess kvr(disk.Path());
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrFullDiskLast"))) << kvr.Log();
+  std::vector<std::unique_ptr<kvrtest::CatXterm>> xterms;
+  ASSERT_EQ(kvrtest::StartXtermsInChinese(dpy, kvr.Name(), {"60x8+0+0"}, &xterms), "") << kvr.Log();
+  const std::string filler = disk.Path() + "/filler";
+  ASSERT_TRUE(FillUp(filler));
+  const Snapshot shipped = Lexicon(kvr);
+  const std::vector<Window> before = Shown(dpy);
+
+  TypeWord(dpy, "wokuai<Return><space><space>");
+  const auto lastKey = std::chrono::steady_clock::now();
+  const std::vector<ScreenWin> boxes = WaitForBoxes(dpy, before, 2 * kPastIdleSaveMs);
+  ASSERT_EQ(boxes.size(), 1u) << kvr.Log();
+  const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - lastKey)
+                           .count();
+  std::printf("[ figure ] full disk: the failed save said %lld ms after the last key\n", ms);
+  EXPECT_EQ(Lexicon(kvr), shipped) << "nothing on disk changed";
+  EXPECT_EQ(StrayTemps(kvr), 0);
+  ClickOk(dpy, boxes[0]);
+  ASSERT_TRUE(kvrtest::WaitWinGone(dpy, boxes[0].w));
   XCloseDisplay(dpy);
 }
 

@@ -349,3 +349,25 @@ TEST(Settings, AProfileIsStartedAfreshOnlyWhenItCannotBeReadWhole) {
   StartProfile(profile.c_str(), dir.File("morvelui.ini").c_str());
   EXPECT_NE(access(profile.c_str(), F_OK), 0);
 }
+
+// A profile this user cannot make (the program directory of an
+// installation for all users) cannot be saved later either: the start and
+// the saves that follow name it once in all, not once each.
+TEST(Settings, AProfileThatCannotBeMadeIsNamedOnceWithItsSaves) {
+  kvrtest::ScratchDir dir;
+  // A missing folder stands for one the user may not write: root may
+  // write any folder.
+  const std::string profile = dir.File("unwritable/kvr.ini");
+  ProfileApp app;
+  app.m_strProfilePath = profile.c_str();
+  testing::internal::CaptureStderr();
+  StartProfile(profile.c_str(), dir.File("morvelui.ini").c_str());
+  for (int i = 0; i < 3; ++i) WritePreferences(app, nullptr);
+  EXPECT_EQ(app.WriteProfileInt("Mainframe", "Left", 7), 0);
+  const std::string said = testing::internal::GetCapturedStderr();
+  int named = 0;
+  std::istringstream lines(said);
+  for (std::string line; std::getline(lines, line);)
+    named += line.find(profile) != std::string::npos;
+  EXPECT_EQ(named, 1) << said;
+}

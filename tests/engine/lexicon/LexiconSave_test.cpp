@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/formats/PhraseStoreFormat.h"
 #include "tests/engine/ChoiceFixture.h"
@@ -605,4 +607,136 @@ TEST_F(Save, AStoreThatCannotBeLoadedIsNeverReplaced) {
     }
     Reset(old);
   }
+}
+
+// The last commit before a rest has no next key to close its cycle: what
+// it teaches (a built phrase, the rise of a chosen phrase, of a chosen
+// character) is learned once the keys rest and is on disk then, without
+// another key; the cycle stays open for a re-choice, and closing it later
+// learns nothing twice. Each survives a restart.
+TEST_F(Save, TheLastCommitIsLearnedAndSavedOnceTheKeysRest) {
+  ASSERT_EQ(Add("中国"), 1);
+  ASSERT_EQ(Add("种国"), 1);
+  const std::vector<std::string> zhong = Lookup("zhong");
+  ASSERT_GE(zhong.size(), 2u);
+  dictionary.m_strKeySeq.Empty();
+  const auto disk = [&] {
+    Snapshot s = Files();
+    s["flatAuto.dic"] = lexicontest::ReadFile(Path("flatAuto.dic"));
+    return s;
+  };
+  const auto open = [&](typCharFatFmt item) {
+    lookuptest::FatList list;
+    list.Add(item);
+    dictionary.InitReSelectionData(0, 9, list);
+  };
+  typCharFatFmt phrase = typCharFatFmt::PhraseAt(static_cast<uint32_t>(OffsetOf("种国")));
+  phrase.SetKey("zhongguo");
+  const struct {
+    const char* name;
+    std::function<void()> commit;  // the last commit: its cycle opens
+    const char* file;              // where the lesson goes
+  } cases[] = {
+      {"a phrase built",
+       [&] {
+         open(choicetest::CharOf("文", "wen"));
+         dictionary.m_strPendingCi = ToGbk("中");
+         dictionary.m_strPendingCiTail = ToGbk("文");
+         dictionary.m_nPendingCiMethod = kPinYin;
+       },
+       "CiZuFlat.igb"},
+      {"a phrase chosen", [&] { open(phrase); }, "pycizudic.idx"},
+      {"a character chosen", [&] { open(choicetest::CharOf(zhong.back().c_str(), "zhong")); },
+       "flatAuto.dic"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_host.nowMs += 60000;
+    dictionary.m_tmLastKeyMs = m_host.nowMs;  // the commit's key
+    c.commit();
+    const Snapshot before = disk();
+    EXPECT_TRUE(dictionary.LastCommitUnlearned());
+    m_host.nowMs += kRestBeforeNoteMs - 1000;
+    EXPECT_EQ(dictionary.SecondsToIdleSave(m_host.nowSec), 1u);
+    EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 0) << "the keys do not rest yet";
+    EXPECT_EQ(disk(), before);
+    m_host.nowMs += 1000;
+    EXPECT_EQ(dictionary.SecondsToIdleSave(m_host.nowSec), 0u);
+    EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1);
+    const Snapshot after = disk();
+    EXPECT_NE(after.at(c.file), before.at(c.file));
+    EXPECT_FALSE(dictionary.LastCommitUnlearned());
+    EXPECT_EQ(dictionary.m_tmCiKuChanged, 0u) << "saved";
+    EXPECT_EQ(dictionary.m_bPyFlatDirty, 0) << "saved";
+    EXPECT_GE(dictionary.m_nReSelState, 0) << "the cycle stays open for a re-choice";
+    dictionary.ResetReSelectionData();
+    EXPECT_EQ(dictionary.m_tmCiKuChanged, 0u) << "learned twice";
+    EXPECT_EQ(dictionary.m_bPyFlatDirty, 0) << "learned twice";
+    EXPECT_EQ(disk(), after);
+  }
+  Restart();
+  EXPECT_GT(OffsetOf("中文"), 0);
+  EXPECT_EQ(Lookup("zhongguo").front(), "种国");
+  EXPECT_NE(Lookup("zhong").back(), zhong.back()) << "it rose";
+}
+
+// A re-choice after the rest that changes the built phrase is learned as
+// well, when the cycle closes.
+TEST_F(Save, ARechoiceAfterTheRestLearnsTheRechosenPhrase) {
+  dictionary.m_strPendingCi = ToGbk("中");
+  dictionary.m_strPendingCiTail = ToGbk("文");
+  dictionary.m_nPendingCiMethod = kPinYin;
+  m_host.nowMs = 90000;
+  dictionary.m_tmLastKeyMs = m_host.nowMs - kRestBeforeNoteMs;
+  EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1);
+  EXPECT_GT(OffsetOf("中文"), 0);
+  dictionary.m_strPendingCiTail = ToGbk("人");
+  EXPECT_TRUE(dictionary.LastCommitUnlearned());
+  dictionary.ResetReSelectionData();
+  EXPECT_GT(OffsetOf("中人"), 0);
+  EXPECT_FALSE(dictionary.LastCommitUnlearned());
+}
+
+// Saves run between words or once the keys rest, never at a key of a word
+// being typed; a word left half typed does not hold them off.
+TEST_F(Save, AnIdleSaveWaitsForTheEndOfTheWordOrForTheKeysToRest) {
+  const std::vector<std::string> zhong = Lookup("zhong");
+  ASSERT_GE(zhong.size(), 2u);
+  typCharFatFmt ch = choicetest::CharOf(zhong.back().c_str(), "zhong");
+  ASSERT_EQ(dictionary.AdjustZiUsageWeight(ch), 1);
+  const std::string flat = lexicontest::ReadFile(Path("flatAuto.dic"));
+  m_host.nowMs = 300000;
+  keyfeed::Type("wo");
+  ASSERT_FALSE(dictionary.m_strKeySeq.IsEmpty());
+  m_host.nowSec += kIdleSaveDelaySec;
+  m_host.nowMs += 1000;
+  EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 0) << "inside a word";
+  EXPECT_EQ(dictionary.SecondsToIdleSave(m_host.nowSec), (kRestBeforeNoteMs - 1000) / 1000);
+  EXPECT_EQ(lexicontest::ReadFile(Path("flatAuto.dic")), flat);
+  m_host.nowMs += kRestBeforeNoteMs - 1000;
+  EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1) << "the keys rest";
+  EXPECT_NE(lexicontest::ReadFile(Path("flatAuto.dic")), flat);
+}
+
+// On a full disk the save of the last commit's lesson fails once the keys
+// rest, and it is said then, in the same turn of the idle work: one note,
+// one line for the file.
+TEST_F(Save, TheFailedSaveOfTheLastCommitIsSaidOnceTheKeysRest) {
+  FaultyOps ops(0, Fault::kFail);
+  m_host.fileOps = &ops;
+  dictionary.m_strPendingCi = ToGbk("中");
+  dictionary.m_strPendingCiTail = ToGbk("文");
+  dictionary.m_nPendingCiMethod = kPinYin;
+  m_host.nowMs = 90000;
+  dictionary.m_tmLastKeyMs = m_host.nowMs - kRestBeforeNoteMs;
+  m_host.calls.clear();
+  EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), -1);
+  EXPECT_EQ(m_host.Calls("note ").size(), 1u);
+  EXPECT_EQ(m_host.Calls("diag ").size(), 1u) << testing::PrintToString(m_host.calls);
+  m_host.fileOps = &NoWait();
+  m_host.nowSec += kIdleSaveDelaySec;
+  EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1) << "saved once space is back";
+  EXPECT_EQ(m_host.Calls("note ").size(), 1u);
+  Restart();
+  EXPECT_GT(OffsetOf("中文"), 0);
 }
