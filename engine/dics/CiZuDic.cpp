@@ -122,7 +122,12 @@ int CChnChars::LoadFlatCizuDic() {
     return 0;
   }
   phrasestore::ScrambleBlocks(bytes.data(), bytes.data(), bytes.size());
-  const std::string fault = dicchecks::CheckStore(bytes.data(), bytes.size());
+  // Every phrase is made of characters the engine types: the lexicon files
+  // a phrase only under the codes of its characters, and the generator
+  // stores none of a character it knows nothing of.
+  const dicchecks::KnownChar known = [this](uint16_t ch) { return CharInTables(ch); };
+  const std::string fault =
+      dicchecks::CheckStore(bytes.data(), bytes.size(), AnyCharTable() ? &known : nullptr);
   if (!fault.empty()) {
     m_bCiZuFlatRefused = 1;
     EngineDiag("%s is damaged (%s); %s, the file is left as it is", path, fault.c_str(), kOff);
@@ -161,6 +166,17 @@ uint32_t CChnChars::CodeFirstLetters(unsigned short ch, int method) {
   if (m_mapCh2PYsDiaoInOrder.Lookup(ch, inOrder))
     for (int i = 0; i < inOrder.readings.GetSize(); ++i) add(inOrder.readings[i]);
   return letters;
+}
+
+bool CChnChars::CharInTables(unsigned short ch) const {
+  return m_mapCh2KeysPX.Has(ch) || m_mapCh2KeysPY.Has(ch) || m_mapCh2PYs.Has(ch) ||
+         m_mapCh2PYsDiaoInOrder.Has(ch) || m_mapCh2Usage.RankOf(ch) != CharUsageRanks::kNone;
+}
+
+bool CChnChars::AnyCharTable() const {
+  return m_mapCh2KeysPX.GetCount() > 0 || m_mapCh2KeysPY.GetCount() > 0 ||
+         m_mapCh2PYs.GetCount() > 0 || m_mapCh2PYsDiaoInOrder.GetCount() > 0 ||
+         m_mapCh2Usage.GetCount() > 0;
 }
 
 bool CChnChars::AcceptIndexImage(const CString& path, const unsigned char* img, uint32_t len,
