@@ -17,6 +17,7 @@
 
 #include "engine/CChnChars.h"
 #include "engine/formats/PhraseStoreFormat.h"
+#include "tests/engine/ChoiceFixture.h"
 #include "tests/engine/LexiconFixture.h"
 #include "tests/support/FileText.h"
 
@@ -112,13 +113,14 @@ class DamagedFiles : public lexicontest::Lexicon {
  protected:
   // The fixture's files as first starts leave them (with flatAdjust.dic
   // and flatAuto.dic), and learned phrases.
-  void Fresh(const std::string& from = lookuptest::FixtureDir("lexicon_dict")) {
+  void Fresh(const std::string& from = lookuptest::FixtureDir("lexicon_dict"), bool learn = true) {
     dictionary.CloseDictionary();
     RemoveAll(m_dir.Path());
     ASSERT_TRUE(enginetest::CopyRegularFiles(from, m_dir.Path())) << from;
     cfgInputManager.fuzziPY = 0;
     StartWith(kPinYin, 2);
     StartWith(kPinYin, 0);
+    if (!learn) return;
     // Learned phrases after the shipped ones, in both methods' indexes, and
     // in both association maps.
     ASSERT_EQ(Add("中国"), 1);
@@ -634,6 +636,54 @@ TEST_F(DamagedFiles, LexiconFilesNotAsTheLexiconWritesThemAreRefused) {
     WriteBytes(path, plain);
     ExpectRefusedAndKept("CiZuFlat.igb", kPinYin, sound.at(std::make_pair(kPinYin, 0)),
                          "(" + std::string(c.says) + " at offset " + std::to_string(at) + ")");
+  }
+}
+
+// What the lexicon writes passes the checks at the next start, with not a
+// line said: phrases learned in both methods (two to six characters, the
+// queue filed and, for the last, left to the close), a phrase's weight
+// raised past the top (the entry moved to the front, the others walked
+// down), the learned character order; on the fixture and on the shipped
+// dictionary.
+TEST_F(DamagedFiles, WhatTheLexiconWritesPassesItsChecksAtTheNextStart) {
+  for (const std::string& from : {lookuptest::FixtureDir("lexicon_dict"), kvrtest::DistDir()}) {
+    SCOPED_TRACE(from);
+    Fresh(from, false);
+    ASSERT_TRUE(m_host.Calls("diag ").empty()) << testing::PrintToString(m_host.Calls("diag "));
+    EXPECT_NE(Add("中国"), 0);
+    EXPECT_NE(Add("种国"), 0);
+    EXPECT_NE(Add("钟国"), 0);
+    EXPECT_NE(Add("文华中"), 0);
+    EXPECT_NE(Add("中国人民", kXingMa), 0);
+    EXPECT_NE(Add("人民文华中国", kPinYin), 0);
+    ASSERT_EQ(dictionary.AddNewCiArrayToCiKu(), 1);
+    EXPECT_NE(Add("文华人民", kXingMa), 0);  // its queue filed at the close
+    const int offset = OffsetOf("钟国");
+    ASSERT_GT(offset, 0);
+    typCharFatFmt phrase = typCharFatFmt::PhraseAt(static_cast<uint32_t>(offset));
+    phrase.SetKey("zhongguo");
+    int raised = 0;
+    for (int i = 0; i < 40; ++i) raised += dictionary.AdjustCiUsageWeight(phrase, 0);
+    EXPECT_GT(raised, 0);
+    typCharFatFmt ch = choicetest::CharOf("钟", "zhong");
+    int moved = 0;
+    for (int i = 0; i < 40; ++i) moved += dictionary.AdjustZiUsageWeight(ch);
+    EXPECT_GT(moved, 0);
+    dictionary.CloseDictionary();
+    const auto saved = Files();
+    for (const auto& mo : {std::pair<int, int>{kPinYin, 0}, {kPinYin, 2}, {kXingMa, 0}}) {
+      SCOPED_TRACE("method " + std::to_string(mo.first) + ", order " + std::to_string(mo.second));
+      m_host.calls.clear();
+      StartWith(mo.first, mo.second);
+      EXPECT_TRUE(m_host.Calls("diag ").empty()) << testing::PrintToString(m_host.Calls("diag "));
+      if (mo.first == kPinYin) {
+        EXPECT_TRUE(lookuptest::Contains(Lookup("zhongguo"), "钟国"));
+        EXPECT_TRUE(lookuptest::Contains(Lookup("renminwenhuazhongguo"), "人民文华中国"));
+        EXPECT_TRUE(lookuptest::Contains(Lookup("wenhuarenmin"), "文华人民"));
+      }
+      dictionary.CloseDictionary();
+      EXPECT_EQ(Files(), saved);
+    }
   }
 }
 
