@@ -44,6 +44,15 @@ const char* WithoutIndex(int method) {
 }
 constexpr const char* kWithoutShouZiMu = "phrases by their initials are off";
 
+// Whether lead trail lies in one of GBK's ideograph areas: 8140..A0FE,
+// B0A1..F7FE (trail A1 up) and AA40..FEA0 (trail below A1), not in its
+// symbol or user-defined areas.
+bool IsGbkIdeographCode(uint8_t lead, uint8_t trail) {
+  if (lead >= 0x81 && lead <= 0xA0) return true;
+  if (lead >= 0xB0 && lead <= 0xF7 && trail >= 0xA1) return true;
+  return lead >= 0xAA && trail < 0xA1;
+}
+
 // Whether an index file on disk names any phrase (more than a header byte
 // and the end byte): then a store that is missing or empty is not the
 // start of a new lexicon but a lost one.
@@ -122,10 +131,15 @@ int CChnChars::LoadFlatCizuDic() {
     return 0;
   }
   phrasestore::ScrambleBlocks(bytes.data(), bytes.data(), bytes.size());
-  // Every phrase is made of characters the engine types: the lexicon files
+  // Every phrase is made of characters the engine knows: the lexicon files
   // a phrase only under the codes of its characters, and the generator
-  // stores none of a character it knows nothing of.
-  const dicchecks::KnownChar known = [this](uint16_t ch) { return CharInTables(ch); };
+  // stores only GBK ideographs, some of them read only within a phrase and
+  // so in no table. A symbol no table holds or a user-defined code is
+  // damage (a bit flipped in a lead byte).
+  const dicchecks::KnownChar known = [this](uint16_t ch) {
+    return CharInTables(ch) ||
+           IsGbkIdeographCode(static_cast<uint8_t>(ch & 0xFF), static_cast<uint8_t>(ch >> 8));
+  };
   const std::string fault =
       dicchecks::CheckStore(bytes.data(), bytes.size(), AnyCharTable() ? &known : nullptr);
   if (!fault.empty()) {

@@ -26,8 +26,8 @@ bool HasUserDefinedCode(const std::string& gbk) {
     const auto lead = static_cast<uint8_t>(gbk[i]);
     if (lead < 0x81 || i + 1 >= gbk.size()) continue;
     const auto trail = static_cast<uint8_t>(gbk[++i]);
-    if ((lead >= 0xAA && lead <= 0xAF && trail >= 0xA1) ||
-        (lead >= 0xF8 && trail >= 0xA1) || (lead >= 0xA1 && lead <= 0xA7 && trail < 0xA1))
+    if ((lead >= 0xAA && lead <= 0xAF && trail >= 0xA1) || (lead >= 0xF8 && trail >= 0xA1) ||
+        (lead >= 0xA1 && lead <= 0xA7 && trail < 0xA1))
       return true;
   }
   return false;
@@ -54,8 +54,8 @@ TEST(KvrDamagedLexicon, NamedAtTheStartNeverTypedNeverWrittenOver) {
   const struct {
     const char* file;
     std::string (*damage)(const std::string&);
-    const char* keys;   // typed in Chinese input, then Space
-    const char* gone;   // GBK bytes the damage would have sent, or ""
+    const char* keys;  // typed in Chinese input, then Space
+    const char* gone;  // GBK bytes the damage would have sent, or ""
   } cases[] = {
       {"CiZuFlat.igb", FlipInJiBaiKuai, "jibaikuai", "\xAC\xB8"},
       {"pycizudic.idx", Zeros, "zhongguo", ""},

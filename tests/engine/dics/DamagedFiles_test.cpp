@@ -607,16 +607,15 @@ TEST_F(DamagedFiles, LexiconFilesNotAsTheLexiconWritesThemAreRefused) {
     }
     ExpectRefusedAndKept(x.file, x.method, sound.at(std::make_pair(x.method, 0)), x.says);
   }
-  // The store: the first character of a learned phrase made another GBK
-  // code that no character table holds. Bytes on disk are scrambled with
+  // The store: the first character of a learned phrase made a GBK code
+  // that no character table holds and no ideograph has. Bytes on disk are scrambled with
   // a key that XORs, so the damage is made on the plain bytes.
   const struct {
     const char* name;
-    uint8_t lead, trail;  // 0, 0: the lead byte's bit 4 flipped
+    uint8_t lead, trail;
     const char* says;
   } stores[] = {
       {"a user-defined code", 0xAC, 0xB8, "a character no character table holds (0xACB8)"},
-      {"a bit flipped", 0, 0, "a character no character table holds (0xC6D0)"},
       {"a symbol", 0xA1, 0xA1, "a character no character table holds (0xA1A1)"},
   };
   for (const auto& c : stores) {
@@ -629,8 +628,8 @@ TEST_F(DamagedFiles, LexiconFilesNotAsTheLexiconWritesThemAreRefused) {
     const size_t at = plain.find(std::string(ToGbk("中国").GetString()) + '\0');
     ASSERT_NE(at, std::string::npos);
     ASSERT_EQ(static_cast<uint8_t>(plain[at]), 0xD6);  // 中 D6D0
-    plain[at] = static_cast<char>(c.lead ? c.lead : 0xD6 ^ 0x10);
-    if (c.lead) plain[at + 1] = static_cast<char>(c.trail);
+    plain[at] = static_cast<char>(c.lead);
+    plain[at + 1] = static_cast<char>(c.trail);
     phrasestore::ScrambleBlocks(reinterpret_cast<const uint8_t*>(plain.data()),
                                 reinterpret_cast<uint8_t*>(&plain[0]), plain.size());
     WriteBytes(path, plain);
