@@ -868,6 +868,11 @@ class CChnChars {
   // The letters that the codes of ch in method begin with, as
   // dicchecks::KeyRule asks; 0 when ch has none in memory.
   uint32_t CodeFirstLetters(unsigned short ch, int method);
+  // Whether a character table in memory (shape codes, pinyin codes, either
+  // reading table, usage ranks) holds ch; AnyCharTable: whether one is in
+  // memory at all, without which no character can be judged.
+  bool CharInTables(unsigned short ch) const;
+  bool AnyCharTable() const;
   // Reads a pinyin character list whole and checks it; an order file that
   // fails is put aside. 1 read, 0 missing or put aside, -1 refused.
   int ReadPyList(const CString& path, int width, bool orderFile, const CString& ext,

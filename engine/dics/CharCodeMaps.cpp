@@ -101,6 +101,8 @@ int CharCodeMap::Lookup(unsigned short ch, CStringArray& out) const {
   return 1;
 }
 
+bool CharCodeMap::Has(unsigned short ch) const { return chndic::FindSlot(m_slots, ch) != nullptr; }
+
 void CharCodeMap::RemoveAll() {
   std::vector<Slot>().swap(m_slots);
   m_text.Clear();
@@ -138,6 +140,11 @@ int CharReadingMap<Rec>::LookupFlags(unsigned short ch, uint8_t& flags) const {
   if (!s) return 0;
   flags = s->flags;
   return 1;
+}
+
+template <class Rec>
+bool CharReadingMap<Rec>::Has(unsigned short ch) const {
+  return chndic::FindSlot(m_slots, ch) != nullptr;
 }
 
 template <class Rec>

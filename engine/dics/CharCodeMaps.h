@@ -52,6 +52,8 @@ class CharCodeMap {
   // Present: out = the character's codes, returns 1. Else returns 0 and out
   // is untouched.
   int Lookup(unsigned short ch, CStringArray& out) const;
+  // Whether the table lists ch (with or without codes).
+  bool Has(unsigned short ch) const;
   int GetCount() const { return static_cast<int>(m_slots.size()); }
   void RemoveAll();
 
@@ -79,6 +81,8 @@ class CharReadingMap {
   int Lookup(unsigned short ch, Rec& out) const;
   // Present: flags = the character's flag byte, returns 1. Else returns 0.
   int LookupFlags(unsigned short ch, uint8_t& flags) const;
+  // Whether the table lists ch.
+  bool Has(unsigned short ch) const;
   int GetCount() const { return static_cast<int>(m_slots.size()); }
   void RemoveAll();
 

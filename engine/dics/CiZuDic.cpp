@@ -44,6 +44,15 @@ const char* WithoutIndex(int method) {
 }
 constexpr const char* kWithoutShouZiMu = "phrases by their initials are off";
 
+// Whether lead trail lies in one of GBK's ideograph areas: 8140..A0FE,
+// B0A1..F7FE (trail A1 up) and AA40..FEA0 (trail below A1), not in its
+// symbol or user-defined areas.
+bool IsGbkIdeographCode(uint8_t lead, uint8_t trail) {
+  if (lead >= 0x81 && lead <= 0xA0) return true;
+  if (lead >= 0xB0 && lead <= 0xF7 && trail >= 0xA1) return true;
+  return lead >= 0xAA && trail < 0xA1;
+}
+
 // Whether an index file on disk names any phrase (more than a header byte
 // and the end byte): then a store that is missing or empty is not the
 // start of a new lexicon but a lost one.
@@ -122,7 +131,17 @@ int CChnChars::LoadFlatCizuDic() {
     return 0;
   }
   phrasestore::ScrambleBlocks(bytes.data(), bytes.data(), bytes.size());
-  const std::string fault = dicchecks::CheckStore(bytes.data(), bytes.size());
+  // Every phrase is made of characters the engine knows: the lexicon files
+  // a phrase only under the codes of its characters, and the generator
+  // stores only GBK ideographs, some of them read only within a phrase and
+  // so in no table. A symbol no table holds or a user-defined code is
+  // damage (a bit flipped in a lead byte).
+  const dicchecks::KnownChar known = [this](uint16_t ch) {
+    return CharInTables(ch) ||
+           IsGbkIdeographCode(static_cast<uint8_t>(ch & 0xFF), static_cast<uint8_t>(ch >> 8));
+  };
+  const std::string fault =
+      dicchecks::CheckStore(bytes.data(), bytes.size(), AnyCharTable() ? &known : nullptr);
   if (!fault.empty()) {
     m_bCiZuFlatRefused = 1;
     EngineDiag("%s is damaged (%s); %s, the file is left as it is", path, fault.c_str(), kOff);
@@ -161,6 +180,17 @@ uint32_t CChnChars::CodeFirstLetters(unsigned short ch, int method) {
   if (m_mapCh2PYsDiaoInOrder.Lookup(ch, inOrder))
     for (int i = 0; i < inOrder.readings.GetSize(); ++i) add(inOrder.readings[i]);
   return letters;
+}
+
+bool CChnChars::CharInTables(unsigned short ch) const {
+  return m_mapCh2KeysPX.Has(ch) || m_mapCh2KeysPY.Has(ch) || m_mapCh2PYs.Has(ch) ||
+         m_mapCh2PYsDiaoInOrder.Has(ch) || m_mapCh2Usage.RankOf(ch) != CharUsageRanks::kNone;
+}
+
+bool CChnChars::AnyCharTable() const {
+  return m_mapCh2KeysPX.GetCount() > 0 || m_mapCh2KeysPY.GetCount() > 0 ||
+         m_mapCh2PYs.GetCount() > 0 || m_mapCh2PYsDiaoInOrder.GetCount() > 0 ||
+         m_mapCh2Usage.GetCount() > 0;
 }
 
 bool CChnChars::AcceptIndexImage(const CString& path, const unsigned char* img, uint32_t len,

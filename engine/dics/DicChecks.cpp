@@ -41,19 +41,31 @@ size_t CharsBeforePadding(const uint8_t* list, size_t n, int width) {
   return chars;
 }
 
+// Whether key letter c may stand for character ch by rule.
+bool LetterFits(const KeyRule& rule, uint8_t c, const uint8_t* ch) {
+  const uint32_t letters = rule.firstLetters(static_cast<uint16_t>(ch[0] | ch[1] << 8));
+  return letters == 0 || (c >= 'a' && c <= 'z' && (letters & (1u << (c - 'a'))));
+}
+
 // Whether a phrase (its bytes up to the store's end) may be filed under key
-// by rule. A stored phrase is whole GBK characters ended by a zero byte.
+// by rule: the key starts with a letter of its first character, and an
+// initials key has one letter of each of its characters. A stored phrase
+// is whole GBK characters ended by a zero byte.
 bool KeyFits(const KeyRule& rule, const uint8_t* key, size_t keyLen, const uint8_t* phrase,
              size_t maxBytes) {
-  const uint32_t letters = rule.firstLetters(static_cast<uint16_t>(phrase[0] | phrase[1] << 8));
-  if (letters != 0) {
-    const uint8_t first = key[0];
-    if (first < 'a' || first > 'z' || !(letters & (1u << (first - 'a')))) return false;
-  }
+  if (!LetterFits(rule, key[0], phrase)) return false;
   if (!rule.initials) return true;
   size_t chars = 0;
-  for (size_t i = 0; i + 1 < maxBytes && phrase[i] != 0 && chars <= keyLen; i += 2) ++chars;
+  for (size_t i = 0; i + 1 < maxBytes && phrase[i] != 0; i += 2, ++chars)
+    if (chars >= keyLen || !LetterFits(rule, key[chars], phrase + i)) return false;
   return chars == keyLen;
+}
+
+// "0xHHLL": a GBK character as it is written, lead byte first.
+std::string CodeText(uint8_t lead, uint8_t trail) {
+  char text[8];
+  snprintf(text, sizeof text, "0x%02X%02X", lead, trail);
+  return text;
 }
 
 uint16_t CharAt(const uint8_t* list, size_t i, int width) {
@@ -115,16 +127,25 @@ bool IsGbkChar(uint8_t c0, uint8_t c1) {
   return c0 >= 0x81 && c0 <= 0xFE && c1 >= 0x40 && c1 <= 0xFE && c1 != 0x7F;
 }
 
-std::string CheckStore(const uint8_t* store, size_t n) {
+std::string CheckStore(const uint8_t* store, size_t n, const KnownChar* known) {
   if (n == 0) return "";
   if (n > phrasestore::kOffsetLimit) return "more bytes than phrase offsets reach";
   if (store[n - 1] != 0) return "its last phrase is cut off";
+  // What known said of each character: 0 not asked yet, 1 held, 2 not.
+  std::vector<uint8_t> said(known ? 0x10000 : 0, 0);
   for (size_t i = 0; i < n;) {
     if (store[i] == 0) {
       ++i;
       continue;
     }
     if (i + 1 >= n || !IsGbkChar(store[i], store[i + 1])) return At("no GBK phrase", i);
+    if (known) {
+      uint8_t& s = said[static_cast<size_t>(store[i] | store[i + 1] << 8)];
+      if (s == 0) s = (*known)(static_cast<uint16_t>(store[i] | store[i + 1] << 8)) ? 1 : 2;
+      if (s == 2)
+        return At("a character no character table holds (" + CodeText(store[i], store[i + 1]) + ")",
+                  i);
+    }
     i += 2;
   }
   return "";
@@ -140,6 +161,7 @@ std::string CheckIndex(const uint8_t* img, size_t len, size_t header, int entryL
   size_t pos = header;
   size_t prevKey = 0, prevLen = 0;
   size_t fitChecks = 0, misfits = 0, firstMisfit = 0;
+  std::vector<uint32_t> named;  // the phrases of one key
   bool first = true;
   while (pos < len && img[pos] != 0) {
     const size_t key = pos;
@@ -155,9 +177,14 @@ std::string CheckIndex(const uint8_t* img, size_t len, size_t header, int entryL
     prevKey = key;
     prevLen = keyLen;
     size_t entries = 0;
+    named.clear();
     while (pos < len && (img[pos] & kHighBit)) {
       if (pos + w > len) return At("a cut entry", pos);
+      if (w > phrasestore::kRefBytes && img[pos + phrasestore::kRefBytes] > phrasestore::kMaxWeight)
+        return At("a weight past " + std::to_string(phrasestore::kMaxWeight),
+                  pos + phrasestore::kRefBytes);
       const uint32_t offset = phrasestore::RefOffset(img + pos);
+      named.push_back(offset);
       if (offset >= storeLen) {
         pastStore = true;
         return At("a phrase past the end of the store named", pos);
@@ -175,9 +202,21 @@ std::string CheckIndex(const uint8_t* img, size_t len, size_t header, int entryL
       ++entries;
     }
     if (entries == 0) return At("a key without entries", key);
+    if (entries > 1) {
+      std::sort(named.begin(), named.end());
+      if (std::adjacent_find(named.begin(), named.end()) != named.end())
+        return At("a key naming one phrase twice", key);
+    }
   }
   if (pos >= len) return "no end byte";
-  if (!ZerosFrom(img, pos, len)) return At("bytes after the end byte", pos);
+  // Nothing follows the end byte in a file the lexicon or the generator
+  // wrote: zeros there are an index overwritten or padded, whose records
+  // are gone.
+  if (pos + 1 < len) {
+    if (!ZerosFrom(img, pos, len)) return At("bytes after the end byte", pos + 1);
+    if (pos == header) return "no records, only zero bytes (" + std::to_string(len - pos) + ")";
+    return At(std::to_string(len - pos - 1) + " zero bytes after the end byte", pos + 1);
+  }
   if (rule && rule->misfitShare != 0 && misfits > fitChecks / rule->misfitShare) {
     return At(std::to_string(misfits) + " of " + std::to_string(fitChecks) +
                   " entries name phrases of other keys, the first",

@@ -32,9 +32,16 @@ Read ReadFile(const char* path, size_t maxBytes, std::vector<uint8_t>& out, std:
 // 0x40..0xFE without 0x7F).
 bool IsGbkChar(uint8_t c0, uint8_t c1);
 
+// Whether the character tables hold ch (lead byte low).
+using KnownChar = std::function<bool(uint16_t ch)>;
+
 // The unscrambled phrase store: phrases of whole GBK characters, each ended
 // by a zero byte (zero bytes may follow one another), the last byte zero.
-std::string CheckStore(const uint8_t* store, size_t n);
+// With known, every character must be one it holds: a phrase is only ever
+// made of characters the engine types (a bit flipped in a lead byte gives
+// a user-defined or unassigned code that no table holds). known is asked
+// once for each distinct character.
+std::string CheckStore(const uint8_t* store, size_t n, const KnownChar* known = nullptr);
 
 // What an index's keys say of the phrases filed under them. Every key
 // begins with the first letter of one of the codes (shape codes or pinyin
@@ -54,13 +61,15 @@ struct KeyRule {
   unsigned misfitShare = 0;
 };
 
-// A phrase index image img[0..len): header bytes, then records sorted in
-// strcmp order, each a key of 1..99 bytes 0x01..0x7F and entries of
-// entryLen bytes, then the zero end byte (zero padding may follow). Every
-// entry must name the start of a phrase of the store (store[0..storeLen),
-// unscrambled, its last byte zero; null when there is none) that rule, when
-// given, lets its key name. pastStore is set when the fault is an entry
-// past the store's end: the store, not the index, may be the one cut short.
+// A phrase index image img[0..len) as the generator and the lexicon write
+// it: header bytes, then records sorted in strcmp order, each a key of
+// 1..99 bytes 0x01..0x7F and entries of entryLen bytes (the weight of a
+// 4-byte entry at most phrasestore::kMaxWeight), then the zero end byte,
+// the file's last byte. Every entry must name the start of a phrase of the
+// store (store[0..storeLen), unscrambled, its last byte zero; null when
+// there is none) that rule, when given, lets its key name, and no key names
+// one phrase twice. pastStore is set when the fault is an entry past the
+// store's end: the store, not the index, may be the one cut short.
 std::string CheckIndex(const uint8_t* img, size_t len, size_t header, int entryLen,
                        const uint8_t* store, size_t storeLen, bool& pastStore,
                        const KeyRule* rule = nullptr);

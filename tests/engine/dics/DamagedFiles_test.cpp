@@ -17,12 +17,14 @@
 
 #include "engine/CChnChars.h"
 #include "engine/formats/PhraseStoreFormat.h"
+#include "tests/engine/ChoiceFixture.h"
 #include "tests/engine/LexiconFixture.h"
 #include "tests/support/FileText.h"
 
 namespace {
 
 using lexicontest::ReadFile;
+using lexicontest::ToGbk;
 
 enum class Damage { kEmpty, kTruncated, kRandom, kTooLarge, kDirectory, kUnreadable };
 
@@ -111,13 +113,14 @@ class DamagedFiles : public lexicontest::Lexicon {
  protected:
   // The fixture's files as first starts leave them (with flatAdjust.dic
   // and flatAuto.dic), and learned phrases.
-  void Fresh() {
+  void Fresh(const std::string& from = lookuptest::FixtureDir("lexicon_dict"), bool learn = true) {
     dictionary.CloseDictionary();
     RemoveAll(m_dir.Path());
-    ASSERT_TRUE(enginetest::CopyRegularFiles(lookuptest::FixtureDir("lexicon_dict"), m_dir.Path()));
+    ASSERT_TRUE(enginetest::CopyRegularFiles(from, m_dir.Path())) << from;
     cfgInputManager.fuzziPY = 0;
     StartWith(kPinYin, 2);
     StartWith(kPinYin, 0);
+    if (!learn) return;
     // Learned phrases after the shipped ones, in both methods' indexes, and
     // in both association maps.
     ASSERT_EQ(Add("中国"), 1);
@@ -162,6 +165,26 @@ class DamagedFiles : public lexicontest::Lexicon {
         EXPECT_TRUE(lookuptest::Contains(want.at(keys), c)) << keys << " gives " << c;
     }
     EXPECT_TRUE(some) << "typing gives nothing";
+  }
+  // Starts in method with file damaged (as it is on disk now): one line
+  // names it as damaged, saying says; typing gives only what the sound
+  // files gave; learning goes on where it can and the file stays as it is.
+  void ExpectRefusedAndKept(const std::string& file, int method, const Typing& sound,
+                            const std::string& says) {
+    const std::string damaged = State(Path(file.c_str()));
+    m_host.calls.clear();
+    StartWith(method, 0);
+    const std::vector<std::string> lines = LinesNaming(file);
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(m_host.Calls("diag "));
+    EXPECT_NE(lines[0].find(file + " is damaged ("), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(says), std::string::npos) << lines[0];
+    if (file != "CiZuFlat.igb") {
+      EXPECT_TRUE(LinesNaming("CiZuFlat.igb").empty()) << "the store blamed";
+    }
+    ExpectTypedFrom(sound);
+    Add("中国人", method);
+    dictionary.CloseDictionary();
+    EXPECT_EQ(State(Path(file.c_str())), damaged) << "written over";
   }
   // The diagnostic lines that name file.
   std::vector<std::string> LinesNaming(const std::string& file) const {
@@ -236,10 +259,15 @@ TEST_F(DamagedFiles, EachIsRefusedInOneLineNeverTypedFromAndNeverWrittenOver) {
           EXPECT_EQ(l.find('\n'), std::string::npos) << l;
         }
         // The file at fault is the one named: a learned file's damage is
-        // never blamed on the lists it is checked against.
+        // never blamed on the lists it is checked against, nor a character
+        // table's on the store whose characters it holds.
         if (f.learned) {
           EXPECT_TRUE(LinesNaming("pykeys.dic").empty());
           EXPECT_TRUE(LinesNaming("gbkflat.dic").empty());
+        }
+        const std::string name = f.file;
+        if (name != "CiZuFlat.igb" && name.find(".idx") == std::string::npos) {
+          EXPECT_TRUE(LinesNaming("CiZuFlat.igb").empty()) << "the store blamed";
         }
         // Typing gives nothing the sound files would not give.
         const auto& want = sound.at(std::make_pair(f.method, f.order));
@@ -514,6 +542,148 @@ TEST_F(DamagedFiles, AnOrderThatIsNoPermutationOfItsSyllablesIsKeptAside) {
     EXPECT_EQ(State(path), sound) << "made again";
   }
   cfgInputManager.fuzziPY = 0;
+}
+
+// Each lexicon file altered as the lexicon and the generator never write
+// it: its records read as an index's or a store's and most of it looks
+// sound, so only a check of what is written finds it. An index of zeros
+// read as empty, and the next save wrote the learned phrase over the
+// user's lexicon; a store character flipped into a user-defined code was
+// committed as that code.
+TEST_F(DamagedFiles, LexiconFilesNotAsTheLexiconWritesThemAreRefused) {
+  Fresh();
+  const auto sound = SoundTyping();
+  using Records = std::vector<phrasestore::IndexRecord>;
+  using Edit = void (*)(Records&);
+  // Edits of an index's records: rewritten through the generator's writer.
+  const Edit heavy = [](Records& r) { r[0].entries[0].weight = 0x40; };
+  const Edit swapped = [](Records& r) { std::swap(r[0], r[1]); };
+  const Edit twice = [](Records& r) { r[0].entries.push_back(r[0].entries[0]); };
+  // An initials key whose second letter no reading of its character
+  // starts with (no character of the fixture reads q), sorted in place.
+  const Edit misfit = [](Records& r) {
+    r[0].key[1] = 'q';
+    std::sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+  };
+  const struct {
+    const char* file;
+    int method;
+    const char* bytes;  // "zeros", "padded": the whole image; else by edit
+    Edit edit;
+    const char* says;
+  } indexes[] = {
+      {"pycizudic.idx", kPinYin, "zeros", nullptr, "no records, only zero bytes ("},
+      {"pxcizudic.idx", kXingMa, "zeros", nullptr, "no records, only zero bytes ("},
+      {"py2_3ZiCi1stZuMu.idx", kPinYin, "zeros", nullptr, "no records, only zero bytes ("},
+      {"pycizudic.idx", kPinYin, "padded", nullptr, "3 zero bytes after the end byte at offset "},
+      {"pxcizudic.idx", kXingMa, "padded", nullptr, "3 zero bytes after the end byte at offset "},
+      {"pycizudic.idx", kPinYin, "", heavy, "a weight past 31 at offset "},
+      {"py2_3ZiCi1stZuMu.idx", kPinYin, "", heavy, "a weight past 31 at offset "},
+      {"pycizudic.idx", kPinYin, "", swapped, "a key out of order at offset "},
+      {"pxcizudic.idx", kXingMa, "", swapped, "a key out of order at offset "},
+      {"pycizudic.idx", kPinYin, "", twice, "a key naming one phrase twice at offset "},
+      {"pxcizudic.idx", kXingMa, "", twice, "a key naming one phrase twice at offset "},
+      {"py2_3ZiCi1stZuMu.idx", kPinYin, "", misfit, "name phrases of other keys, the first at"},
+  };
+  for (const auto& x : indexes) {
+    SCOPED_TRACE(std::string(x.file) + ", " + x.says);
+    Fresh();
+    const std::string path = Path(x.file);
+    const std::string img = ReadFile(path);
+    const std::string how = x.bytes;
+    if (how == "zeros") {
+      WriteBytes(path, std::string(img.size(), '\0'));
+    } else if (how == "padded") {
+      WriteBytes(path, img + std::string(3, '\0'));
+    } else {
+      const bool weighted = std::string(x.file) == "pycizudic.idx" && (img[0] & 0x80);
+      const int entryBytes = std::string(x.file) == "pxcizudic.idx" ? 3 : 4;
+      Records records;
+      std::string error;
+      ASSERT_TRUE(phrasestore::ReadIndex(img, entryBytes, weighted, records, error)) << error;
+      ASSERT_GT(records.size(), 2u);
+      x.edit(records);
+      WriteBytes(path, phrasestore::WriteIndex(records, entryBytes, weighted));
+    }
+    ExpectRefusedAndKept(x.file, x.method, sound.at(std::make_pair(x.method, 0)), x.says);
+  }
+  // The store: the first character of a learned phrase made a GBK code
+  // that no character table holds and no ideograph has. Bytes on disk are scrambled with
+  // a key that XORs, so the damage is made on the plain bytes.
+  const struct {
+    const char* name;
+    uint8_t lead, trail;
+    const char* says;
+  } stores[] = {
+      {"a user-defined code", 0xAC, 0xB8, "a character no character table holds (0xACB8)"},
+      {"a symbol", 0xA1, 0xA1, "a character no character table holds (0xA1A1)"},
+  };
+  for (const auto& c : stores) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    const std::string path = Path("CiZuFlat.igb");
+    std::string plain = ReadFile(path);
+    phrasestore::ScrambleBlocks(reinterpret_cast<const uint8_t*>(plain.data()),
+                                reinterpret_cast<uint8_t*>(&plain[0]), plain.size());
+    const size_t at = plain.find(std::string(ToGbk("中国").GetString()) + '\0');
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(static_cast<uint8_t>(plain[at]), 0xD6);  // 中 D6D0
+    plain[at] = static_cast<char>(c.lead);
+    plain[at + 1] = static_cast<char>(c.trail);
+    phrasestore::ScrambleBlocks(reinterpret_cast<const uint8_t*>(plain.data()),
+                                reinterpret_cast<uint8_t*>(&plain[0]), plain.size());
+    WriteBytes(path, plain);
+    ExpectRefusedAndKept("CiZuFlat.igb", kPinYin, sound.at(std::make_pair(kPinYin, 0)),
+                         "(" + std::string(c.says) + " at offset " + std::to_string(at) + ")");
+  }
+}
+
+// What the lexicon writes passes the checks at the next start, with not a
+// line said: phrases learned in both methods (two to six characters, the
+// queue filed and, for the last, left to the close), a phrase's weight
+// raised past the top (the entry moved to the front, the others walked
+// down), the learned character order; on the fixture and on the shipped
+// dictionary.
+TEST_F(DamagedFiles, WhatTheLexiconWritesPassesItsChecksAtTheNextStart) {
+  for (const std::string& from : {lookuptest::FixtureDir("lexicon_dict"), kvrtest::DistDir()}) {
+    SCOPED_TRACE(from);
+    Fresh(from, false);
+    ASSERT_TRUE(m_host.Calls("diag ").empty()) << testing::PrintToString(m_host.Calls("diag "));
+    EXPECT_NE(Add("中国"), 0);
+    EXPECT_NE(Add("种国"), 0);
+    EXPECT_NE(Add("钟国"), 0);
+    EXPECT_NE(Add("文华中"), 0);
+    EXPECT_NE(Add("中国人民", kXingMa), 0);
+    EXPECT_NE(Add("人民文华中国", kPinYin), 0);
+    ASSERT_EQ(dictionary.AddNewCiArrayToCiKu(), 1);
+    EXPECT_NE(Add("文华人民", kXingMa), 0);  // its queue filed at the close
+    const int offset = OffsetOf("钟国");
+    ASSERT_GT(offset, 0);
+    typCharFatFmt phrase = typCharFatFmt::PhraseAt(static_cast<uint32_t>(offset));
+    phrase.SetKey("zhongguo");
+    int raised = 0;
+    for (int i = 0; i < 40; ++i) raised += dictionary.AdjustCiUsageWeight(phrase, 0);
+    EXPECT_GT(raised, 0);
+    typCharFatFmt ch = choicetest::CharOf("钟", "zhong");
+    int moved = 0;
+    for (int i = 0; i < 40; ++i) moved += dictionary.AdjustZiUsageWeight(ch);
+    EXPECT_GT(moved, 0);
+    dictionary.CloseDictionary();
+    const auto saved = Files();
+    for (const auto& mo : {std::pair<int, int>{kPinYin, 0}, {kPinYin, 2}, {kXingMa, 0}}) {
+      SCOPED_TRACE("method " + std::to_string(mo.first) + ", order " + std::to_string(mo.second));
+      m_host.calls.clear();
+      StartWith(mo.first, mo.second);
+      EXPECT_TRUE(m_host.Calls("diag ").empty()) << testing::PrintToString(m_host.Calls("diag "));
+      if (mo.first == kPinYin) {
+        EXPECT_TRUE(lookuptest::Contains(Lookup("zhongguo"), "钟国"));
+        EXPECT_TRUE(lookuptest::Contains(Lookup("renminwenhuazhongguo"), "人民文华中国"));
+        EXPECT_TRUE(lookuptest::Contains(Lookup("wenhuarenmin"), "文华人民"));
+      }
+      dictionary.CloseDictionary();
+      EXPECT_EQ(Files(), saved);
+    }
+  }
 }
 
 }  // namespace
