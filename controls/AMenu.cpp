@@ -349,7 +349,9 @@ void AMenu::OnMenuMotion(bool onMenu, int x, int y) {
 }
 
 void AMenu::OnMenuButtonPress(bool onMenu) {
-  if (!onMenu) m_nResult = kMenuCancelled;
+  if (onMenu) return;
+  m_nResult = kMenuCancelled;
+  m_bClosedByPress = true;
 }
 
 void AMenu::OnMenuButtonRelease(bool onMenu, int x, int y) {

@@ -105,6 +105,10 @@ class AMenu final : public IMenuHost {
 
   // IMenuHost: the result byte DoMenuEventLoop turns on.
   uint8_t GetMenuResult() override { return m_nResult; }
+  // Whether the last PopupMenu ended at a press outside the menu (whose
+  // release then goes to the window under the pointer), rather than at a
+  // key, a choice or a loss of focus.
+  bool ClosedByPress() const { return m_bClosedByPress; }
 
   // --- what MenuProc does with one event, by kind (the menu window is
   // m_hWnd; a row's rectangle is in the window's pixels) ---
@@ -125,23 +129,24 @@ class AMenu final : public IMenuHost {
   int RowAtY(int y);
 
   // --- fields, in order ---
-  typMnuCell* m_pRoot;           // borrowed from the menu table (or CreateMenu's)
-  unsigned long m_hWnd;          // the menu window while shown, else 0
-  int m_nRowH;                   // font height + 9
-  int m_nFontH;                  // the default font height, at least 20
-  int m_nAccelX;                 // x of the accelerator column
-  int m_nSepH;                   // row height / 2
-  int m_nTextX;                  // row height * 3 / 2: left margin of the texts
-  CSize m_size;                  // the menu window's size
-  CStringArray m_arrTexts;       // one per row; empty for a separator
-  CStringArray m_arrAccelTexts;  // one per row; empty for none
-  CWordArray m_arrRowBottoms;    // running height down to each row's lower edge
-  CRect m_rect;                  // the menu window on the screen while shown
-  int m_nMinWidth;               // least width of a string-list menu
-  uint8_t m_bStrList;            // nonzero for a string-list menu
-  uint8_t m_nResult;             // 0 running, 1 cancelled, 2 chosen
-  int m_nCurRow;                 // highlighted row, -1 for none
-  unsigned long m_hOwner;        // receives the command message
+  typMnuCell* m_pRoot;            // borrowed from the menu table (or CreateMenu's)
+  unsigned long m_hWnd;           // the menu window while shown, else 0
+  int m_nRowH;                    // font height + 9
+  int m_nFontH;                   // the default font height, at least 20
+  int m_nAccelX;                  // x of the accelerator column
+  int m_nSepH;                    // row height / 2
+  int m_nTextX;                   // row height * 3 / 2: left margin of the texts
+  CSize m_size;                   // the menu window's size
+  CStringArray m_arrTexts;        // one per row; empty for a separator
+  CStringArray m_arrAccelTexts;   // one per row; empty for none
+  CWordArray m_arrRowBottoms;     // running height down to each row's lower edge
+  CRect m_rect;                   // the menu window on the screen while shown
+  int m_nMinWidth;                // least width of a string-list menu
+  uint8_t m_bStrList;             // nonzero for a string-list menu
+  uint8_t m_nResult;              // 0 running, 1 cancelled, 2 chosen
+  int m_nCurRow;                  // highlighted row, -1 for none
+  unsigned long m_hOwner;         // receives the command message
+  bool m_bClosedByPress = false;  // the last loop ended at a press elsewhere
 
  private:
   void SetMetrics();

@@ -139,6 +139,7 @@ int AMenu::PopupMenu(int x, int y, unsigned long owner, unsigned long) {
   if (y < screen.top) y = screen.top;
 
   m_nResult = kMenuRunning;
+  m_bClosedByPress = false;
   unsigned long oldFocus = 0;
   int oldRevert = afc::x11::kRevertToParent;
   afc::x11::GetInputFocus(&oldFocus, &oldRevert);

@@ -59,7 +59,11 @@ int RaiseMenu(int n) {
   POINT at{0, 0};
   GetPointerPos(&at);
   sub->PopupMenu(at.x, at.y + kMenuDrop, ghMainePane, 0);
-  NoteMenuDismissed(GetMiliSecCount());
+  // Only a menu closed by a click on the bar keeps the menu cells from
+  // opening it again at that click's release. After Escape, a key or a
+  // choice, the next click on the bar is a click of its own: taken for the
+  // closing one, a menu cell clicked within 600 ms did nothing.
+  if (sub->ClosedByPress()) NoteMenuDismissed(GetMiliSecCount());
   if (ghStatusWnd) ShowWin(0, ghStatusWnd);
   return 1;
 }

@@ -58,5 +58,6 @@ void OnBarHover(CPoint inBar);
 void OnBarPress(CPoint inBar);
 void OnBarMotion(CPoint inBar);
 void OnBarRelease(CPoint inBar);
-// Records the time a popup menu of the bar was dismissed.
+// Records the time a popup menu of the bar was closed by a click (its
+// release must not open a menu again).
 void NoteMenuDismissed(uint32_t nowMs);

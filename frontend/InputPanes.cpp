@@ -92,10 +92,12 @@ panes::Arrows ArrowsPlace() {
   return Parallel() ? panes::Arrows::kUnder : panes::Arrows::kBeside;
 }
 
-// The windows of kvr that are shown and that the panes keep clear of: the
-// bar, its status tip and its tool tip.
-panes::Obstacles ShownBarWindows() {
+// What panes without a caret (above the bar) keep clear of: the bar, its
+// status tip and its tool tip, where shown. Panes at a caret keep clear of
+// nothing: they stay at it, stacked over these (RaiseUnderPanes).
+panes::Obstacles BarWindowsInTheWay() {
   panes::Obstacles out;
+  if (UsingFloatPane()) return out;
   for (unsigned long w : {ghMainePane, ghStatusWnd, ghToolTip}) {
     CRect r;
     if (w && IsWinShown(w) && GetWinRect(w, &r)) out.push_back(r);
@@ -103,10 +105,21 @@ panes::Obstacles ShownBarWindows() {
   return out;
 }
 
+// Every pane window, the keys pane first.
+std::vector<unsigned long> AllPanes() {
+  std::vector<unsigned long> all = {hwndInputPane1, hwndInputPane3, hwndInputPane4};
+  all.insert(all.end(), std::begin(hwndInputPane2), std::end(hwndInputPane2));
+  return all;
+}
+
 // Shows or hides a pane; one already as asked is left alone (ShowWin would
 // map it again and post its show message: two requests a pane and a key).
+// A pane is shown on top: mapped where it lay in the stack, it could come
+// under the bar or its status tip, raised while it was hidden.
 void SetPaneShown(unsigned long window, bool show) {
-  if (Exists(window) && (IsWinShown(window) != 0) != show) ShowWin(show ? 1 : 0, window);
+  if (!Exists(window) || (IsWinShown(window) != 0) == show) return;
+  if (show) panes::RaiseStack({window});
+  ShowWin(show ? 1 : 0, window);
 }
 
 void Hide(unsigned long window) { SetPaneShown(window, false); }
@@ -215,7 +228,7 @@ void CalcPanePos(CPoint* pt) {
     in.choice = sizInputPane2;
     in.arrows = ArrowsPlace();
   }
-  in.obstacles = ShownBarWindows();
+  in.obstacles = BarWindowsInTheWay();
   const int wasJumped = pane1yJumped;
   const panes::KeysPos r = panes::KeysPanePos(in);
   *pt = r.pt;
@@ -239,13 +252,14 @@ void CalcPanePos2(CPoint* pt) {
   in.parallel = Parallel();
   in.work = WorkArea();
   in.arrows = ArrowsPlace();
-  if (!in.keysShown) in.obstacles = ShownBarWindows();
+  if (!in.keysShown) in.obstacles = BarWindowsInTheWay();
   *pt = panes::ChoicePanePos(in);
 }
 
 void CalcPanePos4(CPoint* pt) {
-  // Clear of the bar's windows and of the panes shown with it.
-  panes::Obstacles obstacles = ShownBarWindows();
+  // Clear of the panes shown with it (and, without a caret, of the bar's
+  // windows).
+  panes::Obstacles obstacles = BarWindowsInTheWay();
   CRect r;
   if (bShowPane1 && Exists(hwndInputPane1) && GetWinRect(hwndInputPane1, &r))
     obstacles.push_back(r);
@@ -352,14 +366,21 @@ void GetWindowRect_hwndInputPane2(CRect* rect) {
 }
 
 std::vector<CRect> ShownPaneRects() {
-  std::vector<unsigned long> all = {hwndInputPane1, hwndInputPane3, hwndInputPane4};
-  all.insert(all.end(), std::begin(hwndInputPane2), std::end(hwndInputPane2));
   std::vector<CRect> out;
-  for (unsigned long w : all) {
+  for (unsigned long w : AllPanes()) {
     CRect r;
     if (w && IsWinShown(w) && GetWinRect(w, &r)) out.push_back(r);
   }
   return out;
+}
+
+void RaiseUnderPanes(unsigned long window) {
+  if (!window) return;
+  std::vector<unsigned long> stack;
+  for (unsigned long w : AllPanes())
+    if (w && IsWinShown(w)) stack.push_back(w);
+  stack.push_back(window);
+  panes::RaiseStack(stack);
 }
 
 // ---- Contents and sizes ---------------------------------------------------

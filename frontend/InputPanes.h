@@ -90,6 +90,11 @@ void GetWindowRect_hwndInputPane2(CRect* rect);
 // Root rectangles of the panes shown (keys, candidates, page arrows,
 // forecast), for kvr's other windows to keep off them.
 std::vector<CRect> ShownPaneRects();
+// Raises window (the bar, its status tip or its tool tip) above every
+// other window but the shown panes, which stay above it, keys pane first:
+// none of kvr's windows ever covers a pane. Windows already in that order
+// are not restacked (no Expose, nothing drawn again).
+void RaiseUnderPanes(unsigned long window);
 
 // ---- Contents and sizes
 // Rebuilds, sizes, places and shows the keys pane from the engine's typed

@@ -135,8 +135,8 @@ void PlaceStatusWindow() {
   const CPoint at = textwin::StatusTipPos(bar, sizStatusWnd, WorkArea());
   SetWinPos(ghStatusWnd, at.x, at.y, 0, 0, kSwpKeepSize, 0, 0);
   // Panes that do not follow a caret sit above the bar: they go with a
-  // dragged bar instead of staying behind. Those at a caret move out of
-  // the way of a bar dragged over them.
+  // dragged bar instead of staying behind. Those at a caret stay there,
+  // over a bar dragged under them.
   if (bShowPane1 || bShowPane2) ShowNMoveInputPanes(0);
 }
 
@@ -261,10 +261,14 @@ void ShowTipMsg(const char* text) {
   const CPoint at = textwin::StatusTipPos(bar, sizStatusWnd, work);
   CRect before;
   const bool wasShown = IsWinShown(ghStatusWnd) && GetWinRect(ghStatusWnd, &before);
-  SetWinPos(ghStatusWnd, at.x, at.y, sizStatusWnd.cx, sizStatusWnd.cy, kSwpShow, kSwpRaise, 0);
+  // Stacked before it is mapped: shown over a pane first, the pane would be
+  // drawn again once it is on top.
+  RaiseUnderPanes(ghStatusWnd);
+  SetWinPos(ghStatusWnd, at.x, at.y, sizStatusWnd.cx, sizStatusWnd.cy, kSwpShow, 0, 0);
   const bool unchanged = sameText && wasShown && before == CRect(at, sizStatusWnd);
   if (!unchanged) InvalidateRect(ghStatusWnd, nullptr, 0);
-  // The panes shown move out of the way of a tip that came or grew.
+  // Panes above the bar (no caret) move out of the way of a tip that came
+  // or grew; those at a caret stay over it.
   if ((bShowPane1 || bShowPane2) && (!wasShown || before != CRect(at, sizStatusWnd)))
     ShowNMoveInputPanes(0);
 }
@@ -306,7 +310,8 @@ void ShowToolTip(int cells, POINT* pointer) {
     return;
   }
   const CPoint at = clear(first) ? first : second;
-  SetWinPos(ghToolTip, at.x, at.y, w, h, kSwpShow, kSwpRaise, 0);
+  RaiseUnderPanes(ghToolTip);
+  SetWinPos(ghToolTip, at.x, at.y, w, h, kSwpShow, 0, 0);
   InvalidateRect(ghToolTip, nullptr, 0);
 }
 

@@ -28,7 +28,8 @@ void OnBarCreate(unsigned long window);
 void PlaceStatusWindow();
 // Message 1000 of the bar with the timer's slot.
 void OnBarTimer(int slot);
-// Raises the bar above its siblings without moving, mapping or unmapping it.
+// Raises the bar above its siblings but the shown panes (RaiseUnderPanes)
+// without moving, mapping or unmapping it.
 void RaiseBarKeepingState();
 // The tool tip's text for the first cell bit of cells, translated through
 // [UI_STR] under a Chinese UI.

@@ -186,26 +186,10 @@ CaretResult CaretPos(const CaretInputs& in) {
 
 KeysPos KeysPanePos(const KeysPosInputs& in) {
   KeysPos r = KeysPaneAtCaret(in);
-  if (in.obstacles.empty() || ClearOf(KeysStack(in, r.pt, r.jumped), in.obstacles)) return r;
-  // Away from the caret on the side the panes are on; without a caret to
-  // follow (the point above the bar), up or down.
-  const int away = !in.usingFloat ? 0 : r.jumped ? -1 : 1;
+  if (in.usingFloat || in.obstacles.empty() || ClearOf(KeysStack(in, r.pt, r.jumped), in.obstacles))
+    return r;
   int dy = 0;
-  const bool here = ShiftClear(KeysStack(in, r.pt, r.jumped), in.obstacles, in.work, away, &dy);
-  if (in.usingFloat) {
-    // The other side of the caret, when the panes are clear there sooner.
-    KeysPos other;
-    other.jumped = !r.jumped;
-    other.pt = CPoint(r.pt.x, other.jumped ? JumpedKeysY(in) : in.caret.y + kCaretDy);
-    int otherDy = 0;
-    if (ShiftClear(KeysStack(in, other.pt, other.jumped), in.obstacles, in.work,
-                   other.jumped ? -1 : 1, &otherDy) &&
-        (!here || std::abs(otherDy) < std::abs(dy))) {
-      other.pt.y += otherDy;
-      return other;
-    }
-  }
-  if (here) r.pt.y += dy;
+  if (ShiftClear(KeysStack(in, r.pt, r.jumped), in.obstacles, in.work, 0, &dy)) r.pt.y += dy;
   return r;
 }
 
@@ -239,8 +223,9 @@ CPoint ChoicePaneAtCaret(const ChoicePosInputs& in) {
 
 CPoint ChoicePanePos(const ChoicePosInputs& in) {
   CPoint pt = ChoicePaneAtCaret(in);
-  // With the keys pane, the two went clear together.
-  if (in.keysShown || in.obstacles.empty()) return pt;
+  // At a caret it stays there; with the keys pane, the two went clear
+  // together.
+  if (in.usingFloat || in.keysShown || in.obstacles.empty()) return pt;
   std::vector<CRect> rects;
   AddChoiceRects(rects, pt, CSize(in.choiceW, in.choiceH), in.arrows);
   int dy = 0;

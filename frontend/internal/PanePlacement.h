@@ -13,11 +13,12 @@
 
 namespace panes {
 
-// kvr's own windows the panes keep clear of (the main bar, its status tip
-// and its tool tip, where shown), root rectangles. The bar's timer raises
-// the bar over everything every few seconds, and the status tip is there
-// to be read: a pane stacked over or under them would hide one or the
-// other, so the panes move out of their way instead.
+// Windows a pane keeps clear of, root rectangles. Panes at a caret stay
+// there, over kvr's bar and its tips, which are stacked under the shown
+// panes (InputPanes.h, RaiseUnderPanes): a pane moved off the caret made the
+// user look for it, lines away from the text. Only the panes that sit above
+// the bar (no caret to follow) keep clear of the bar and its tips, and the
+// forecast pane of the keys and candidate panes.
 using Obstacles = std::vector<CRect>;
 
 // Whether no rectangle of panes meets one of obstacles.
@@ -90,7 +91,7 @@ struct KeysPosInputs {
   bool parallel = false;  // PromptParallelSel
   CRect work;
   // The candidate pane(s) that go with the keys pane, their size (0 by 0:
-  // none) and arrows, and what both keep clear of.
+  // none) and arrows, and what both keep clear of without a caret.
   CSize choice;
   Arrows arrows = Arrows::kNone;
   Obstacles obstacles;
@@ -102,10 +103,10 @@ struct KeysPos {
 };
 
 // CalcPanePos: 12 left of and 24 below the caret, on the screen; above the
-// caret when the panes would not fit below it. When the keys pane and the
-// candidate pane under (or, above the caret, over) it would meet one of
-// kvr's own windows, both move away from the caret, on the side of it that
-// needs the shorter move, until they are clear of them.
+// caret when the panes would not fit below it. Obstacles do not move panes
+// at a caret (usingFloat); without a caret, when the keys pane and the
+// candidate pane under it would meet an obstacle, both move up or down,
+// the shorter way, until they are clear of them.
 KeysPos KeysPanePos(const KeysPosInputs& in);
 
 // The candidate pane's x: 12 left of the caret, on the screen.
@@ -122,12 +123,12 @@ struct ChoicePosInputs {
   bool parallel = false;
   CRect work;
   Arrows arrows = Arrows::kNone;
-  Obstacles obstacles;  // kept clear of while the keys pane is not shown
+  Obstacles obstacles;  // kept clear of without a caret and the keys pane
 };
 
 // CalcPanePos2: under the keys pane (or 24 below the caret), on the screen;
-// above when the keys pane jumped or there is no room below. Without the
-// keys pane it moves clear of kvr's own windows by itself.
+// above when the keys pane jumped or there is no room below. Without a
+// caret and without the keys pane it moves clear of obstacles by itself.
 CPoint ChoicePanePos(const ChoicePosInputs& in);
 
 // CalcPanePos4: 58 right of the caret at its height; left of the caret

@@ -1,7 +1,10 @@
 // PaneX.h: the few Xlib calls of the input panes (frontend/x11/PaneX.cpp):
 // the regions of the keys pane's marks (polygons in pixels of a 16 by 16
-// cell, filled by the even-odd rule), image sizes and Expose events.
+// cell, filled by the even-odd rule), image sizes, Expose events and the
+// stacking of the panes over the bar.
 #pragma once
+
+#include <vector>
 
 #include "base/Geometry.h"
 #include "framework/XDrawTypes.h"
@@ -18,5 +21,8 @@ void OffsetRegion(Region region, int dx, int dy);
 CSize ImageSize(const XImage* image);
 void DestroyImage(XImage* image);
 bool IsExposeEvent(const XEvent* event);
+// Raises the first window of stack above its siblings and stacks the
+// others right under it, in order (top first). Nothing for an empty stack.
+void RaiseStack(const std::vector<unsigned long>& stack);
 
 }  // namespace panes

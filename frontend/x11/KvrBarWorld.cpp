@@ -37,7 +37,8 @@ class KvrBarWorld final : public IBarWorld {
   void MapBar(bool show) override {
     if (!ghMainePane) return;
     if (show) {
-      SetWinPos(ghMainePane, 0, 0, 0, 0, kSwpKeepPos | kSwpKeepSize | kSwpShow, kSwpRaise, 0);
+      RaiseUnderPanes(ghMainePane);
+      SetWinPos(ghMainePane, 0, 0, 0, 0, kSwpKeepPos | kSwpKeepSize | kSwpShow, 0, 0);
     } else {
       ShowWin(0, ghMainePane);
       HideToolTip();
@@ -104,7 +105,8 @@ class KvrBarWorld final : public IBarWorld {
     return found;
   }
   CPoint MoveBar(int x, int y) override {
-    SetWinPos(ghMainePane, x, y, 0, 0, kSwpKeepSize | kSwpShow, kSwpRaise, 0);
+    RaiseUnderPanes(ghMainePane);
+    SetWinPos(ghMainePane, x, y, 0, 0, kSwpKeepSize | kSwpShow, 0, 0);
     return BarOrigin();
   }
   CPoint BarOrigin() override {

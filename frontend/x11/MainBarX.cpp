@@ -13,6 +13,7 @@
 #include "frontend/BarCommands.h"
 #include "frontend/BarKeys.h"
 #include "frontend/BarMouse.h"
+#include "frontend/InputPanes.h"
 #include "frontend/MainBar.h"
 #include "frontend/XimGlue.h"
 #include "frontend/internal/MainBarWindows.h"
@@ -99,5 +100,6 @@ int ToolTipWndProc(XEvent* event) {
 }
 
 void RaiseBarKeepingState() {
-  if (dsply && ghMainePane) XRaiseWindow(dsply, ghMainePane);
+  // Over other programs' windows, under the panes.
+  if (dsply && ghMainePane) RaiseUnderPanes(ghMainePane);
 }

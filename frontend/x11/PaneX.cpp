@@ -37,4 +37,12 @@ void DestroyImage(XImage* image) {
 
 bool IsExposeEvent(const XEvent* event) { return event && event->type == Expose; }
 
+void RaiseStack(const std::vector<unsigned long>& stack) {
+  if (!dsply || stack.empty()) return;
+  XRaiseWindow(dsply, stack.front());
+  if (stack.size() < 2) return;
+  std::vector<Window> windows(stack.begin(), stack.end());
+  XRestackWindows(dsply, windows.data(), static_cast<int>(windows.size()));
+}
+
 }  // namespace panes

@@ -455,3 +455,51 @@ TEST(KvrBar, SwitchingToEnglishKeepsAHalfBuiltWord) {
 }
 
 }  // namespace
+
+// A client in Chinese input (the bar shows) that reports "ready" and
+// serves until it is killed.
+int ServingClient(const std::string& name, int fd) {
+  alarm(120);
+  kvrtest::XimTestClient client;
+  if (!kvrtest::OpenInChineseInput(client, name, fd)) return 1;
+  for (int i = 0; i < 100 && ShownWindowsOfSize(client.Dpy(), 155, 26).size() != 1; ++i)
+    client.Serve(100);
+  ReportLine(fd, "ready");
+  client.Serve(120000);
+  return 0;
+}
+
+// Real clicks (XTEST, the pointer moved onto the bar) on the menu cell: a
+// click made as soon as Escape has closed the menu opens it again; it is
+// not taken for a click that closed the menu, whatever the time between.
+TEST(KvrBar, AClickRightAfterEscapeClosedTheMenuOpensItAgain) {
+  kvrtest::KvrProcess kvr;
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrReopen"))) << kvr.Log();
+  ChildProcess child;
+  ASSERT_TRUE(child.Start([&](int fd) { return ServingClient(kvr.Name(), fd); }));
+  ASSERT_TRUE(child.WaitFor("ready", 60000)) << child.Output();
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  ASSERT_TRUE(kvrtest::HasXTest(dpy));
+  const std::vector<Window> bars = ShownWindowsOfSize(dpy, 155, 26);
+  ASSERT_EQ(bars.size(), 1u);
+  XWindowAttributes bar;
+  ASSERT_TRUE(XGetWindowAttributes(dpy, bars[0], &bar));
+  kvrtest::ClickRootAt(dpy, bar.x + 10, bar.y + 12);
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const Window menu = WaitForMenu(dpy);
+    ASSERT_NE(menu, None) << "the click on the menu cell opened no menu";
+    ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Escape));
+    ASSERT_TRUE(kvrtest::WaitWinGone(dpy, menu));
+    kvrtest::ClickRootAt(dpy, bar.x + 10, bar.y + 12);
+  }
+  const Window menu = WaitForMenu(dpy);
+  ASSERT_NE(menu, None);
+  ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Escape));
+  EXPECT_TRUE(kvrtest::WaitWinGone(dpy, menu));
+  XCloseDisplay(dpy);
+  child.Kill();
+  const int status = kvr.Stop();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}

@@ -368,10 +368,11 @@ TEST(PanePlacement, ForecastPane) {
 }
 
 // The keys pane with a candidate pane 888 by 31 on a 1280 by 1024 screen
-// whose bar (155 by 26) has its status tip under it: the two panes move
-// together out of their way, away from the caret on the side that needs
-// the shorter move, and stay on the screen.
-TEST(PanePlacement, PanesClearOfTheBarAndItsTip) {
+// whose bar (155 by 26) has its status tip under it: at a caret the panes
+// stay at it, over the bar and the tip as over nothing; without a caret
+// (the point above the bar) the two panes move together off them, the
+// shorter way, and stay on the screen.
+TEST(PanePlacement, PanesAtTheCaretOverTheBarAndItsTip) {
   const CRect work(0, 0, 1280, 1024);
   const CRect bar(640, 874, 795, 900), tip(254, 900, 1280, 931);
   struct Case {
@@ -383,19 +384,19 @@ TEST(PanePlacement, PanesClearOfTheBarAndItsTip) {
     bool jumped;
   } const cases[] = {
       {"clear below the caret", {300, 200}, {bar, tip}, true, 224, false},
-      // Over the caret, the candidate pane went under the tip and the bar;
-      // the keys pane ends at the tip's top, the candidates at the bar's.
-      {"terminal at the bottom right", {1047, 966}, {bar, tip}, true, 868, true},
-      {"the bar's top under the keys", {700, 850}, {bar, tip}, true, 826, true},
-      // Just below the caret the keys pane meets the tip; above it the
-      // panes are clear at once.
-      {"caret on the bar's line", {300, 890}, {bar, tip}, true, 866, true},
+      // Right over the caret, the candidates over the tip and the bar.
+      {"terminal at the bottom right", {1047, 966}, {bar, tip}, true, 942, true},
       {"no window of kvr shown", {1047, 966}, {}, true, 942, true},
+      // Right under the caret, over the bar.
+      {"the bar under the keys", {700, 850}, {bar, tip}, true, 874, false},
+      {"caret on the bar's line", {300, 890}, {bar, tip}, true, 914, false},
+      {"nothing but kvr's windows", {1047, 966}, {CRect(0, 0, 1280, 940), tip}, true, 942, true},
       // Without a caret the point is above the bar; the candidates under
       // the keys pane go up off the bar with it.
       {"not floating", {644, 816}, {bar, tip}, false, 811, false},
-      // Neither side has room: the panes stay where the caret puts them.
-      {"no room", {1047, 966}, {CRect(0, 0, 1280, 940), tip}, true, 942, true},
+      {"not floating, clear", {644, 700}, {bar, tip}, false, 724, false},
+      // Neither way has room: the panes stay where the point puts them.
+      {"not floating, no room", {644, 816}, {CRect(0, 0, 1280, 1024)}, false, 840, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -449,6 +450,10 @@ TEST(PanePlacement, CandidatePaneAloneClearOfTheBar) {
   in.choiceH = 31;
   in.work = kWork;
   in.obstacles = {kBar};
+  // At a caret it stays 24 under it, over the bar.
+  EXPECT_EQ(ChoicePanePos(in).y, 684);
+  // Without a caret it keeps clear of the bar.
+  in.usingFloat = false;
   // 24 under the caret it would meet the bar (700 to 726): just over it.
   EXPECT_EQ(ChoicePanePos(in).y, 669);
   // Narrower, its arrows (49 high) beside it meet the bar too: over the

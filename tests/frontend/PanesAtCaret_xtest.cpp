@@ -9,9 +9,10 @@
 //
 // The same for the first word of an xterm that ran before kvr restarted.
 //
-// And kvr's other windows off the panes: a long word typed into a terminal
-// in each corner and at the bottom edge of a large and a small screen, the
-// bar at its default place near the bottom.
+// And the panes at the caret of a terminal's last line, over kvr's bar and
+// status tip: a long word typed into a terminal in each corner and at the
+// bottom edge of a large and a small screen, at two font sizes, the bar at
+// its default place near the bottom; no window of kvr covers a pane.
 #include <gtest/gtest.h>
 // Xlib after gtest.
 #include <X11/Xlib.h>
@@ -28,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/BarClicks.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileText.h"
 #include "tests/support/KvrClients.h"
@@ -159,8 +161,12 @@ class Scene {
   Window Win() const { return m_win; }
   int SpotX() const { return m_spotX; }
   int SpotY() const { return m_spotY; }
-  // xterm's place and size (an X geometry), before Start.
+  // xterm's place and size (an X geometry), its font and the lines it
+  // prints before it reads (its prompt then sits on its last line), before
+  // Start.
   void SetXtermGeometry(const std::string& geometry) { m_xtermGeometry = geometry; }
+  void SetXtermFont(const std::string& font) { m_xtermFont = font; }
+  void SetXtermOutput(int lines) { m_xtermOutput = lines; }
 
   bool Start(Kind kind) {
     m_kind = kind;
@@ -186,10 +192,16 @@ class Scene {
       }
       case Kind::Xterm: {
         const std::string wid = m_dir.File("wid");
-        if (!m_program.Exec({"xterm", "-geometry", m_xtermGeometry, "-e", "sh", "-c",
-                             "echo $WINDOWID > '" + wid + ".tmp' && mv '" + wid + ".tmp' '" + wid +
-                                 "' && exec cat > /dev/null"},
-                            env, log))
+        const std::string output =
+            m_xtermOutput > 0 ? "i=1; while [ $i -le " + std::to_string(m_xtermOutput) +
+                                    " ]; do echo \"line $i of the output\"; i=$((i+1)); done; "
+                                    "printf '$ '; "
+                              : "";
+        if (!m_program.Exec(
+                {"xterm", "-geometry", m_xtermGeometry, "-fn", m_xtermFont, "-e", "sh", "-c",
+                 "echo $WINDOWID > '" + wid + ".tmp' && mv '" + wid + ".tmp' '" + wid + "' && " +
+                     output + "exec cat > /dev/null"},
+                env, log))
           return Fail("cannot start xterm");
         std::string id;
         for (int i = 0; i < 1000 && (id = kvrtest::ReadFileText(wid)).empty(); ++i) Sleep(20);
@@ -328,6 +340,8 @@ report
   std::string m_why;
   Kind m_kind = Kind::Xlib;
   std::string m_xtermGeometry = "50x6+30+40";
+  std::string m_xtermFont = "fixed";
+  int m_xtermOutput = 0;
   std::string m_log = m_dir.File("log");
 };
 
@@ -363,10 +377,11 @@ void TypeAtCaret(Scene& s, Kind kind, const char* keys, Pace pace, const std::st
 
 class PanesAtCaret : public ::testing::TestWithParam<Param> {};
 
-// A terminal of 40 by 5 at a place on a screen of a size.
+// A terminal of 40 by 5, with its font, at a place on a screen of a size.
 struct Corner {
   int screenW, screenH;
   const char* place;  // the position part of xterm's geometry
+  const char* font;
   const char* name;
 };
 
@@ -380,23 +395,76 @@ std::string Where(const XWindowAttributes& a) {
          "+" + std::to_string(a.y);
 }
 
-// Two of the shown windows that overlap, "" when none do. Every
-// override-redirect window on the screen is kvr's: the bar, its status tip
-// and tool tip, the panes and the page arrows.
-std::string Overlapping(const std::vector<kvrtest::ShownPopup>& shown) {
-  for (size_t i = 0; i < shown.size(); ++i) {
-    for (size_t j = i + 1; j < shown.size(); ++j) {
-      const XWindowAttributes &a = shown[i].attr, &b = shown[j].attr;
-      if (a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-          b.y < a.y + a.height)
-        return Where(a) + " and " + Where(b);
+bool Overlap(const XWindowAttributes& a, const XWindowAttributes& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The client's spot on the root as kvr last heard it: the last context
+// line of kvr's trace, its spot in its focus window. False when none.
+bool SpotFromTrace(Display* dpy, const std::string& tracePath, int* x, int* y) {
+  const std::string text = kvrtest::ReadFileText(tracePath);
+  unsigned long focus = 0;
+  int sx = 0, sy = 0;
+  bool found = false;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    const size_t f = line.find(" focus 0x"), sp = line.find(" spot ");
+    if (f != std::string::npos && sp != std::string::npos &&
+        std::sscanf(line.c_str() + f, " focus 0x%lx", &focus) == 1 &&
+        std::sscanf(line.c_str() + sp, " spot %d,%d", &sx, &sy) == 2)
+      found = true;
+    at = end + 1;
+  }
+  if (!found || !focus) return false;
+  Window child = None;
+  return XTranslateCoordinates(dpy, static_cast<Window>(focus), DefaultRootWindow(dpy), sx, sy, x,
+                               y, &child) != 0;
+}
+
+// kvr's keys pane and candidate pane on the screen: the candidate pane
+// shows more than 20 pixels of its ink; the keys pane lies right under or
+// right over it, starting over its width, at least 18 high.
+struct PanePair {
+  const kvrtest::ShownPopup* keys = nullptr;
+  const kvrtest::ShownPopup* choice = nullptr;
+};
+
+PanePair FindPanes(Display* dpy, const std::vector<kvrtest::ShownPopup>& shown) {
+  PanePair found;
+  for (const kvrtest::ShownPopup& c : shown) {
+    if (kvrtest::Grab(dpy, c.window, c.attr.width, c.attr.height).Count(kChoiceText) <= 20)
+      continue;
+    for (const kvrtest::ShownPopup& k : shown)
+      if (&k != &c && k.attr.x >= c.attr.x && k.attr.x < c.attr.x + c.attr.width &&
+          k.attr.height >= 18 &&
+          (k.attr.y == c.attr.y + c.attr.height || k.attr.y + k.attr.height == c.attr.y))
+        return {&k, &c};
+  }
+  return found;
+}
+
+// What covers pane: the first of kvr's shown windows stacked above it (in
+// shown, bottom first, as the server stacks them) that overlaps it; "" for
+// none.
+std::string CoveredBy(const std::vector<kvrtest::ShownPopup>& shown,
+                      const kvrtest::ShownPopup& pane) {
+  bool above = false;
+  for (const kvrtest::ShownPopup& p : shown) {
+    if (p.window == pane.window) {
+      above = true;
+      continue;
     }
+    if (above && Overlap(p.attr, pane.attr))
+      return "the pane " + Where(pane.attr) + " is under " + Where(p.attr);
   }
   return "";
 }
 
 // The screen of the corner's size, DISPLAY naming it while a case runs.
-class PanesClearOfTheBar : public ::testing::TestWithParam<Corner> {
+class PanesAtTheCaretOverTheBar : public ::testing::TestWithParam<Corner> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_screen.Start(GetParam().screenW, GetParam().screenH)) << m_screen.Error();
@@ -484,45 +552,98 @@ INSTANTIATE_TEST_SUITE_P(
                       Param{Kind::Gtk, Pace::Strokes}, Param{Kind::Gtk, Pace::Burst}),
     ParamName);
 
-// A long word typed into a terminal in a corner or at the bottom edge of
-// the screen, with kvr's bar at its default place near the bottom: the
-// keys pane, the candidate pane and the status tip all show, and no two of
-// kvr's windows overlap, also after the bar's slow timer has raised the
-// bar again.
-TEST_P(PanesClearOfTheBar, NoWindowOfKvrCoversAPane) {
+// A long word typed at the prompt on the last line of a terminal that
+// printed 80 lines, in a corner or at the bottom edge of the screen, with
+// kvr's bar at its default place near the bottom and its status tip
+// showing: the keys pane starts right under the caret (the client's spot
+// in kvr's trace), or ends right over it where there is no room below,
+// wherever the bar and the tip are; no window of kvr covers a pane, also
+// after a window of another program went over them all and the bar's
+// timer raised the bar again.
+TEST_P(PanesAtTheCaretOverTheBar, NoWindowOfKvrCoversAPane) {
   const Corner corner = GetParam();
   kvrtest::KvrProcess kvr;
-  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrClear"))) << kvr.Log();
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrOver"))) << kvr.Log();
   Scene s(kvr.Name());
   s.SetXtermGeometry(std::string("40x5") + corner.place);
+  s.SetXtermFont(corner.font);
+  s.SetXtermOutput(80);
   ASSERT_TRUE(s.Start(Kind::Xterm)) << s.Why();
+  ASSERT_TRUE(kvr.Focus(s.Dpy(), s.Win()));
   ASSERT_TRUE(s.Type("<C-space>", Pace::Strokes));
-  Sleep(300);
+  ASSERT_TRUE(kvrtest::PressUntilKvrShows(s.Dpy(), [] { return true; }));
   ASSERT_TRUE(s.Type("zhonghuarenmingongheguo", Pace::Strokes));
-  // The bar, the status tip, the keys pane and the candidate pane, whose
-  // ink shows once nothing covers it.
-  const auto candidates = [&](const std::vector<kvrtest::ShownPopup>& shown) {
-    for (const kvrtest::ShownPopup& p : shown)
-      if (kvrtest::Grab(s.Dpy(), p.window, p.attr.width, p.attr.height).Count(kChoiceText) > 20)
-        return true;
-    return false;
-  };
+  // The panes settled: found in the same place twice in a row.
   std::vector<kvrtest::ShownPopup> shown;
-  for (int i = 0; i < 100; ++i) {
+  XWindowAttributes keys{}, last{};
+  for (int i = 0, same = 0; i < 150 && same < 4; ++i) {
     Sleep(100);
     shown = kvrtest::ShownPopups(s.Dpy());
-    if (shown.size() >= 4 && Overlapping(shown).empty() && candidates(shown)) break;
+    const PanePair p = FindPanes(s.Dpy(), shown);
+    if (!p.keys) {
+      same = 0;
+      continue;
+    }
+    keys = p.keys->attr;
+    same = keys.x == last.x && keys.y == last.y && keys.width == last.width ? same + 1 : 0;
+    last = keys;
   }
-  const std::string shot = "panes_clear_of_bar_" + CornerName({corner, 0});
+  const std::string shot = "panes_over_bar_" + CornerName({corner, 0});
   kvrtest::SaveScreen(s.Dpy(), shot, corner.screenW, corner.screenH);
+  PanePair panes = FindPanes(s.Dpy(), shown);
+  ASSERT_NE(panes.keys, nullptr) << "no keys pane with candidates";
   EXPECT_GE(shown.size(), 4u) << "the bar, the status tip and the two panes do not all show";
-  EXPECT_EQ(Overlapping(shown), "");
-  EXPECT_TRUE(candidates(shown)) << "no candidates to be seen";
-  // The bar's slow timer raises it every 3 s.
-  Sleep(3500);
+  int spotX = 0, spotY = 0;
+  ASSERT_TRUE(SpotFromTrace(s.Dpy(), kvr.TracePath(), &spotX, &spotY));
+  const XWindowAttributes& k = panes.keys->attr;
+  const std::string where =
+      "keys pane " + Where(k) + ", spot " + std::to_string(spotX) + "," + std::to_string(spotY);
+  // 12 left of the caret; one that would pass the screen's right edge ends
+  // 4 before it.
+  const int wantX = spotX - 12 + k.width > corner.screenW ? corner.screenW - k.width - 4
+                                                          : std::max(0, spotX - 12);
+  EXPECT_EQ(k.x, wantX) << where;
+  // The spot is the caret's baseline: under it by its descent and a few
+  // pixels, or over it by at most its ascent and a few pixels.
+  if (k.y >= spotY)
+    EXPECT_LE(k.y, spotY + 8) << where;
+  else
+    EXPECT_TRUE(k.y + k.height <= spotY && k.y + k.height >= spotY - 24) << where;
+  for (const kvrtest::ShownPopup* pane : {panes.keys, panes.choice})
+    EXPECT_EQ(CoveredBy(shown, *pane), "");
+
+  // Another program's window over everything, the bar and the panes
+  // included: the bar's timer raises the bar above it, and the panes with
+  // it.
+  const Window bar = kvrtest::ShownWindowsOfSize(s.Dpy(), 155, 26).empty()
+                         ? None
+                         : kvrtest::ShownWindowsOfSize(s.Dpy(), 155, 26).front();
+  ASSERT_NE(bar, None);
+  const Window cover = XCreateSimpleWindow(s.Dpy(), DefaultRootWindow(s.Dpy()), 0, 0,
+                                           corner.screenW, corner.screenH, 0, 0, 0);
+  XMapRaised(s.Dpy(), cover);
+  XSync(s.Dpy(), False);
+  const auto barOverCover = [&] {
+    Window root = 0, parent = 0, *kids = nullptr;
+    unsigned n = 0;
+    bool seenCover = false, barAbove = false;
+    if (XQueryTree(s.Dpy(), DefaultRootWindow(s.Dpy()), &root, &parent, &kids, &n)) {
+      for (unsigned i = 0; i < n; ++i) {
+        if (kids[i] == cover) seenCover = true;
+        if (kids[i] == bar && seenCover) barAbove = true;
+      }
+    }
+    if (kids) XFree(kids);
+    return barAbove;
+  };
+  bool raised = false;
+  for (int i = 0; i < 100 && !(raised = barOverCover()); ++i) Sleep(100);
+  EXPECT_TRUE(raised) << "the bar was not raised again";
   shown = kvrtest::ShownPopups(s.Dpy());
-  EXPECT_EQ(Overlapping(shown), "") << "after the bar was raised";
-  EXPECT_TRUE(candidates(shown)) << "no candidates to be seen after the bar was raised";
+  panes = FindPanes(s.Dpy(), shown);
+  ASSERT_NE(panes.keys, nullptr) << "no keys pane with candidates after the bar was raised";
+  for (const kvrtest::ShownPopup* pane : {panes.keys, panes.choice})
+    EXPECT_EQ(CoveredBy(shown, *pane), "") << "after the bar was raised";
   for (const kvrtest::ShownPopup& p : shown) {
     SCOPED_TRACE(Where(p.attr));
     EXPECT_GE(p.attr.x, 0);
@@ -530,18 +651,23 @@ TEST_P(PanesClearOfTheBar, NoWindowOfKvrCoversAPane) {
     EXPECT_LE(p.attr.x + p.attr.width, corner.screenW);
     EXPECT_LE(p.attr.y + p.attr.height, corner.screenH);
   }
+  XDestroyWindow(s.Dpy(), cover);
+  XSync(s.Dpy(), False);
   EXPECT_EQ(kvrtest::SaveScreen(s.Dpy(), shot, corner.screenW, corner.screenH), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, PanesClearOfTheBar,
-                         ::testing::Values(Corner{1280, 1024, "+0+0", "top_left"},
-                                           Corner{1280, 1024, "-0+0", "top_right"},
-                                           Corner{1280, 1024, "+0-0", "bottom_left"},
-                                           Corner{1280, 1024, "-0-0", "bottom_right"},
-                                           Corner{1280, 1024, "+560-0", "bottom_edge"},
-                                           Corner{640, 400, "+0+0", "top_left"},
-                                           Corner{640, 400, "-0+0", "top_right"},
-                                           Corner{640, 400, "+0-0", "bottom_left"},
-                                           Corner{640, 400, "-0-0", "bottom_right"},
-                                           Corner{640, 400, "+240-0", "bottom_edge"}),
-                         CornerName);
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PanesAtTheCaretOverTheBar,
+    ::testing::Values(Corner{1280, 800, "+100-18", "fixed", "bottom_18_over_the_edge"},
+                      Corner{1280, 800, "+100-18", "10x20", "bottom_18_over_the_edge_large_font"},
+                      Corner{1280, 1024, "+0+0", "fixed", "top_left"},
+                      Corner{1280, 1024, "-0+0", "fixed", "top_right"},
+                      Corner{1280, 1024, "+0-0", "fixed", "bottom_left"},
+                      Corner{1280, 1024, "-0-0", "10x20", "bottom_right"},
+                      Corner{1280, 1024, "+560-0", "fixed", "bottom_edge"},
+                      Corner{640, 400, "+0+0", "fixed", "top_left"},
+                      Corner{640, 400, "-0+0", "10x20", "top_right"},
+                      Corner{640, 400, "+0-0", "fixed", "bottom_left"},
+                      Corner{640, 400, "-0-0", "fixed", "bottom_right"},
+                      Corner{640, 400, "+240-0", "10x20", "bottom_edge"}),
+    CornerName);
