@@ -86,6 +86,36 @@ class WizardInstallHost : public IInstallHost {
   CMainDlg& m_dlg;  // borrowed: the wizard owns this host
 };
 
+// How long the wizard waits for an ended kvr to be gone before it goes on.
+constexpr int kKvrGoneMs = 5000;
+
+// The last question before kvr is ended; its Yes ends kvr before the box
+// goes. Closing a box hands the keyboard focus back (to the window that
+// had it before, or a window manager gives it to its last client): often a
+// client of kvr, which then asks kvr about its input context and waits for
+// the answer. Xlib waits for that answer for ever, and the client takes no
+// key again, even from a new kvr. So kvr ends while this box still holds
+// the focus, and the box goes only once kvr's connection is closed and the
+// X server has destroyed its windows, which its clients hear of before any
+// focus change that follows.
+class EndKvrBox : public CMsgBox {
+ public:
+  EndKvrBox(AWnd* parent, int pid) : CMsgBox(parent), m_pid(pid) {}
+  int CtrlEvProc(unsigned long window, int id, unsigned long code, XEvent* event) override {
+    if (code == kCtrlEvClick && id == IDYES && m_pid > 0) {
+      kill(m_pid, SIGKILL);
+      if (!WaitUntilEnded(m_pid, kKvrGoneMs))
+        std::fprintf(stderr, "kvrsetup: kvr (process %d) has not ended after SIGKILL\n", m_pid);
+      SyncDisplay();
+      m_pid = 0;
+    }
+    return CMsgBox::CtrlEvProc(window, id, code, event);
+  }
+
+ private:
+  int m_pid;
+};
+
 }  // namespace
 
 KvrPidFinder SetKvrPidFinderForTest(KvrPidFinder finder) {
@@ -232,9 +262,13 @@ int CMainDlg::InitDlg() {
   if (const int pid = g_finder(szExeNameKVR)) {
     char question[512];
     std::snprintf(question, sizeof question, texts::kKillQuestion, szExeNameKVR);
-    if (ChMsgbox(Gbk(question), kMsgBoxYesNo, 1, -1) == IDYES &&
-        ChMsgbox(Gbk(texts::kReadyQuestion), kMsgBoxYesNo, 1, -1) == IDYES) {
-      kill(pid, SIGKILL);
+    if (ChMsgbox(Gbk(question), kMsgBoxYesNo, 1, -1) == IDYES) {
+      CWinApp* app = uniqueAFCAppPointer;
+      EndKvrBox ready(app ? app->m_pMainWnd : nullptr, pid);
+      ready.m_strMsg = Gbk(texts::kReadyQuestion);
+      ready.m_nMsgType = kMsgBoxYesNo;
+      ready.m_bLiteral = 1;
+      ready.ActModal();
     }
   }
   return 1;

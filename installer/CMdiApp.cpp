@@ -1,12 +1,17 @@
 #include "installer/CMdiApp.h"
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
+#include "controls/CMsgBox.h"
 #include "controls/EdtScrollBarBind.h"
 #include "controls/RcCmplr.h"
 #include "framework/CFont.h"
+#include "framework/SysUtil.h"
 #include "framework/UIStrings.h"
 #include "installer/CMainDlg.h"
+#include "installer/Installation.h"
 #include "installer/x11/InstallerX.h"
 
 namespace installer {
@@ -28,6 +33,15 @@ int CMdiApp::InitInstance() {
   InstallXErrorHandler();
   gstrUIINI = m_strProgDir + "morvelui.ini";
   CreateUIFonts(0, nullptr, nullptr);
+  // A package that an earlier run emptied (or a broken one) is refused
+  // before the wizard offers to end a running kvr or shows a page: it
+  // could install nothing.
+  if (const std::string refusal = IncompleteDistribution(static_cast<const char*>(m_strProgDir));
+      !refusal.empty()) {
+    std::fprintf(stderr, "kvrsetup: %s\n", refusal.c_str());
+    ChMsgbox(Utf8ToGBK(const_cast<char*>(refusal.c_str()), nullptr, nullptr), kMsgBoxOk, 1, -1);
+    return 0;
+  }
   {
     CMainDlg wizard(nullptr);
     wizard.SetDlgID(kWizardDlgId);

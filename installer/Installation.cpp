@@ -103,6 +103,14 @@ bool HasExtension(const char* name, const char* extension) {
 
 }  // namespace
 
+std::string IncompleteDistribution(const std::string& progDir) {
+  const std::string dist = progDir + "Kivra_DistributionFiles";
+  for (const char* name : kRequiredFiles) {
+    if (EntryFor(dist, name).empty()) return Formatted(texts::kIncompleteDistribution, dist, name);
+  }
+  return "";
+}
+
 CInstallation::CInstallation(InstallChoice choice, IInstallHost& host, IInstallOps& ops)
     : m_choice(std::move(choice)), m_host(host), m_ops(ops) {}
 
@@ -128,11 +136,9 @@ bool CInstallation::Refused() {
     m_host.ShowMessage(Formatted(texts::kPathTooLong, InstallPathName()));
     return true;
   }
-  for (const char* name : kRequiredFiles) {
-    if (EntryFor(DistDir(), name).empty()) {
-      m_host.ShowMessage(Formatted(texts::kIncompleteDistribution, DistDir(), name));
-      return true;
-    }
+  if (const std::string refusal = IncompleteDistribution(m_choice.progDir); !refusal.empty()) {
+    m_host.ShowMessage(refusal);
+    return true;
   }
   return false;
 }

@@ -51,6 +51,12 @@ constexpr uint32_t kMinInstallSeconds = 5;
 // gszInstallPathName holds this many bytes with its NUL.
 constexpr size_t kInstallPathBytes = 256;
 
+// The refusal of a distribution that lacks one of the files kvr cannot run
+// without (UTF-8; progDir is kvrsetup's directory, ending in '/'), or ""
+// when it holds them all. kvrsetup asks this before anything else, and the
+// installation again before it changes anything.
+std::string IncompleteDistribution(const std::string& progDir);
+
 // The wizard's choices.
 struct InstallChoice {
   std::string progDir;  // kvrsetup's directory, ending in '/'

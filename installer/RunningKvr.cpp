@@ -1,6 +1,10 @@
 #include "installer/RunningKvr.h"
 
+#include <time.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 
 #include "framework/SysUtil.h"
 #include "framework/internal/PsListing.h"
@@ -11,6 +15,36 @@ bool ExeInside(const std::string& exe, const std::string& dir) {
   if (dir.empty()) return false;
   const std::string prefix = dir.back() == '/' ? dir : dir + "/";
   return exe.size() > prefix.size() && exe.compare(0, prefix.size(), prefix) == 0;
+}
+
+namespace {
+
+// Whether /proc/PID/stat is gone or shows the process ended.
+bool Ended(int pid, const char* procRoot) {
+  const std::string path = std::string(procRoot) + "/" + std::to_string(pid) + "/stat";
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return true;
+  char line[512] = {};
+  const bool read = std::fgets(line, sizeof line, f) != nullptr;
+  std::fclose(f);
+  if (!read) return true;
+  // "PID (name) S ...": the state follows the last ')', as the name may
+  // hold one.
+  const char* close = std::strrchr(line, ')');
+  if (!close || close[1] != ' ') return false;
+  return close[2] == 'Z' || close[2] == 'X' || close[2] == 'x';
+}
+
+}  // namespace
+
+bool WaitUntilEnded(int pid, int timeoutMs, const char* procRoot) {
+  if (pid <= 0) return true;
+  const timespec step{0, 10 * 1000 * 1000};
+  for (int waited = 0; waited < timeoutMs; waited += 10) {
+    if (Ended(pid, procRoot)) return true;
+    nanosleep(&step, nullptr);
+  }
+  return Ended(pid, procRoot);
 }
 
 int FindOwnKvrIn(const char* name, const std::vector<std::string>& dirs, const char* procRoot) {

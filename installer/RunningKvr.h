@@ -17,6 +17,11 @@ namespace installer {
 int FindOwnKvrIn(const char* name, const std::vector<std::string>& dirs,
                  const char* procRoot = "/proc");
 
+// Waits up to timeoutMs for the process pid to have ended (gone from
+// procRoot, or a zombie: its files, its X connection among them, are closed
+// by then); whether it did.
+bool WaitUntilEnded(int pid, int timeoutMs, const char* procRoot = "/proc");
+
 // Whether the executable path lies inside dir (dir itself excluded).
 bool ExeInside(const std::string& exe, const std::string& dir);
 

@@ -13,4 +13,8 @@ void FlushDisplay() {
   if (dsply) XFlush(dsply);
 }
 
+void SyncDisplay() {
+  if (dsply) XSync(dsply, False);
+}
+
 }  // namespace installer

@@ -9,5 +9,7 @@ namespace installer {
 void InstallXErrorHandler();
 // Sends what was drawn to the server now.
 void FlushDisplay();
+// Sends what is queued and waits until the server has handled it.
+void SyncDisplay();
 
 }  // namespace installer

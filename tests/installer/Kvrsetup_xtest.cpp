@@ -23,6 +23,7 @@
 
 #include "installer/FileWork.h"
 #include "installer/Installation.h"
+#include "tests/installer/WizardScreen.h"
 #include "tests/installer/WizardShots.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileText.h"
@@ -55,74 +56,11 @@ std::vector<std::string> FilesLeft(const std::string& dir) {
   return out;
 }
 
-// The wizard is far taller than a message box.
-constexpr int kWizardMinHeight = 300;
-
-bool WaitUntil(const std::function<bool()>& ready, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < end) {
-    if (ready()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return ready();
-}
-
-// The shown top-level window of kvrsetup that is (or is not) the wizard.
-Window Popup(Display* dpy, bool wizard) {
-  for (const kvrtest::ShownPopup& p : kvrtest::ShownPopups(dpy))
-    if ((p.attr.height >= kWizardMinHeight) == wizard) return p.window;
-  return 0;
-}
-
-// The top-level window that holds the keyboard focus, 0 for none.
-Window FocusTop(Display* dpy) {
-  const kvrtest::WindowsMayVanish vanishing(dpy);
-  Window focus = 0;
-  int revert = 0;
-  XGetInputFocus(dpy, &focus, &revert);
-  const Window root = DefaultRootWindow(dpy);
-  while (focus && focus != PointerRoot && focus != root) {
-    Window r = 0, parent = 0, *kids = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(dpy, focus, &r, &parent, &kids, &n)) return 0;
-    if (kids) XFree(kids);
-    if (parent == root) return focus;
-    focus = parent;
-  }
-  return 0;
-}
-
-// The mapped children of a window: a page of the wizard.
-std::set<Window> MappedChildren(Display* dpy, Window w) {
-  std::set<Window> out;
-  const kvrtest::WindowsMayVanish vanishing(dpy);
-  Window r = 0, parent = 0, *kids = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(dpy, w, &r, &parent, &kids, &n)) return out;
-  for (unsigned i = 0; i < n; ++i) {
-    XWindowAttributes a;
-    if (XGetWindowAttributes(dpy, kids[i], &a) && a.map_state == IsViewable) out.insert(kids[i]);
-  }
-  if (kids) XFree(kids);
-  return out;
-}
-
-// Appends dir to the display's font path, as the launch scripts do.
-bool AddFontDir(Display* dpy, const std::string& dir) {
-  int n = 0;
-  char** path = XGetFontPath(dpy, &n);
-  std::vector<char*> dirs(path, path + n);
-  dirs.push_back(const_cast<char*>(dir.c_str()));
-  XSetFontPath(dpy, dirs.data(), static_cast<int>(dirs.size()));
-  XFreeFontPath(path);
-  XSync(dpy, False);
-  int m = 0;
-  char** now = XGetFontPath(dpy, &m);
-  bool found = false;
-  for (int i = 0; i < m; ++i) found = found || std::string(now[i]).find(dir) == 0;
-  XFreeFontPath(now);
-  return found;
-}
+using installertest::AddFontDir;
+using installertest::FocusTop;
+using installertest::MappedChildren;
+using installertest::Popup;
+using installertest::WaitUntil;
 
 TEST(Kvrsetup, InstallsForOneUserAndTheInstalledKvrTypesChinese) {
   Display* dpy = XOpenDisplay(nullptr);
@@ -132,9 +70,7 @@ TEST(Kvrsetup, InstallsForOneUserAndTheInstalledKvrTypesChinese) {
   const std::string pkg = scratch.File("package");
   const std::string home = scratch.File("home");
   ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
-  const std::string layout = "cmake -DDIST=" + kvrtest::DistDir() + " -DOUT=" + pkg + " -P " +
-                             kvrtest::SourceDir() + "/installer/MakePackage.cmake";
-  ASSERT_EQ(std::system(layout.c_str()), 0) << layout;
+  ASSERT_TRUE(installertest::LayOutPackage(pkg));
   ASSERT_TRUE(installer::PathExists(pkg + "/Kivra_DistributionFiles/kvr"));
 
   // A kvr of our own runs from the directory the installation replaces
@@ -228,6 +164,46 @@ TEST(Kvrsetup, InstallsForOneUserAndTheInstalledKvrTypesChinese) {
   // crash, leak or other sanitizer report.
   kvr.Kill(15);
   kvrtest::ExpectCleanEnd("the installed kvr", kvr.Wait(20000), scratch.File("kvr.log"));
+  XCloseDisplay(dpy);
+}
+
+// kvrsetup again from a package that an installation emptied: it refuses
+// at once, with its one box, before it offers to end the running kvr and
+// before the wizard shows a page; the kvr and the installation stay.
+TEST(Kvrsetup, AnEmptiedPackageIsRefusedBeforeTheOfferToEndKvr) {
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  kvrtest::ScratchDir scratch;
+  const std::string pkg = scratch.File("package"), home = scratch.File("home");
+  ASSERT_TRUE(installertest::LayOutPackage(pkg));
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  // What an installation leaves: the distribution moved out into the
+  // installation, whose kvr (a stand-in) runs.
+  ASSERT_EQ(
+      std::system(("mv '" + pkg + "/Kivra_DistributionFiles' '" + home + "/Kivra' && mkdir '" +
+                   pkg + "/Kivra_DistributionFiles' && cp /bin/sleep '" + home + "/Kivra/kvr'")
+                      .c_str()),
+      0);
+  kvrtest::ChildProcess running;
+  ASSERT_TRUE(running.Exec({home + "/Kivra/kvr", "600"}));
+  kvrtest::ChildProcess setup;
+  ASSERT_TRUE(setup.Exec({pkg + "/kvrsetup"}, {{"HOME", home}}, scratch.File("kvrsetup.log")));
+  Window box = 0;
+  ASSERT_TRUE(
+      WaitUntil([&] { return (box = Popup(dpy, false)) != 0 && FocusTop(dpy) == box; }, 60000))
+      << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
+  EXPECT_EQ(Popup(dpy, true), 0u) << "the wizard shows with the refusal";
+  EXPECT_EQ(installertest::SaveWindowShot(dpy, box, "kvrsetup_emptied_package"), "");
+  ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
+  XSync(dpy, False);
+  kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), scratch.File("kvrsetup.log"));
+  EXPECT_NE(kvrtest::ReadFileText(scratch.File("kvrsetup.log"))
+                .find("安装文件不全：" + pkg + "/Kivra_DistributionFiles 中没有 kvr。"),
+            std::string::npos)
+      << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
+  EXPECT_FALSE(running.Exited()) << "the running kvr was offered and ended";
+  EXPECT_TRUE(installer::PathExists(home + "/Kivra/gbkflat.dic"));
+  EXPECT_FALSE(installer::PathExists(home + "/kvr")) << "a launch script was written";
   XCloseDisplay(dpy);
 }
 

@@ -1,0 +1,286 @@
+// A reinstallation under a running session: kvr runs from an earlier
+// installation in HOME, an xterm types through it; then kvr is ended,
+// either by the wizard of kvrsetup (Yes to both of its questions; then the
+// three pages, or, under a window manager, Escape) or by a plain SIGKILL.
+// Either way the xterm takes keys again at once (ASCII typed into it
+// arrives), and once a new kvr runs under the same name it types Chinese
+// again. Under a window manager (openbox) closing a box gives the focus
+// back to the xterm, which then asks kvr about its input context: a kvr
+// ended while it does left the xterm waiting for the answer for ever.
+#include <gtest/gtest.h>
+// Xlib after gtest.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "tests/installer/WizardScreen.h"
+#include "tests/installer/WizardShots.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FileText.h"
+#include "tests/support/KvrClients.h"
+#include "tests/support/KvrProcess.h"
+#include "tests/support/ScreenDialogs.h"
+#include "tests/support/ShownPanes.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/XTestKeys.h"
+
+namespace {
+
+using installertest::FocusTop;
+using installertest::Popup;
+using installertest::WaitUntil;
+
+enum class Ending { Wizard, WizardUnderWindowManager, KillByHand };
+
+struct Case {
+  const char* name;
+  Ending ending;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
+
+// Types script into the xterm (the focus moved to it first) and waits up to
+// 20 s for the text cat wrote to end with want; what it wrote then.
+std::string TypeAndWait(Display* dpy, kvrtest::CatXterm& xterm, const std::string& script,
+                        const std::string& want) {
+  kvrtest::FocusWindow(dpy, xterm.Win());
+  if (!kvrtest::TypeKeys(dpy, kvrtest::KeysOf(script), kvrtest::Pace::Strokes)) return "(no keys)";
+  WaitUntil(
+      [&] {
+        const std::string text = xterm.Text();
+        return text.size() >= want.size() && text.compare(text.size() - want.size(), want.size(),
+                                                          want) == 0;
+      },
+      20000);
+  return xterm.Text();
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The message box of kvrsetup that holds the focus, once it does (60 s at
+// most), none of skip; 0 when none came.
+Window FocusedBox(Display* dpy, const std::set<Window>& skip) {
+  Window box = 0;
+  WaitUntil(
+      [&] {
+        box = Popup(dpy, false, skip);
+        return box && FocusTop(dpy) == box;
+      },
+      60000);
+  return box && FocusTop(dpy) == box ? box : 0;
+}
+
+// Whether a window manager has said that it manages the screen.
+bool Managed(Display* dpy) {
+  const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool managed = XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False,
+                                          XA_WINDOW, &type, &format, &n, &after, &data) ==
+                           Success &&
+                       n == 1;
+  if (data) XFree(data);
+  return managed;
+}
+
+// Clicks the leftmost shown child of a box (Yes), with real pointer events.
+bool ClickFirstButton(Display* dpy, Window box) {
+  std::vector<kvrtest::ScreenWin> kids;
+  WaitUntil([&] { return !(kids = kvrtest::ViewableChildren(dpy, box)).empty(); }, 10000);
+  if (kids.empty()) return false;
+  const kvrtest::ScreenWin* first = &kids[0];
+  for (const kvrtest::ScreenWin& k : kids)
+    if (k.x < first->x) first = &k;
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(dpy, box, DefaultRootWindow(dpy), first->x + first->width / 2,
+                        first->y + first->height / 2, &x, &y, &child);
+  kvrtest::ClickRootAt(dpy, x, y);
+  return true;
+}
+
+// Whether kvr has answered the last question about an input context it read
+// (the focus moved to the box, and the xterm asked).
+bool LastTraceLineIsFocus(const std::string& trace) {
+  std::string text = kvrtest::ReadFileText(trace);
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  const size_t start = text.rfind('\n');
+  const std::string last = text.substr(start == std::string::npos ? 0 : start + 1);
+  // A question read last is being answered; anything else is done.
+  const bool asked = last.find(" < c") != std::string::npos &&
+                     (last.find(" 56/0 ") != std::string::npos ||
+                      last.find(" 54/0 ") != std::string::npos);
+  return !last.empty() && !asked;
+}
+
+class ReinstallUnderXterm : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
+  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  Display* dpy = display.get();
+  ASSERT_NE(dpy, nullptr);
+  ASSERT_TRUE(kvrtest::HasXTest(dpy));
+  kvrtest::ScratchDir scratch;
+  kvrtest::ChildProcess wm;
+  if (GetParam().ending == Ending::WizardUnderWindowManager) {
+    if (std::system("command -v openbox >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "openbox is not installed";
+    ASSERT_TRUE(wm.Exec({"openbox", "--sm-disable"}, {{"XDG_CONFIG_HOME", scratch.File("config")}},
+                        scratch.File("openbox.log")));
+    ASSERT_TRUE(WaitUntil([&] { return Managed(dpy); }, 10000))
+        << kvrtest::ReadFileText(scratch.File("openbox.log"));
+  }
+  const std::string pkg = scratch.File("package"), home = scratch.File("home");
+  const std::string kivra = home + "/Kivra";
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  ASSERT_TRUE(installertest::LayOutPackage(pkg));
+  // The earlier installation: the package's files as an installation left
+  // them (the wizard finds and offers to end only a kvr run from there).
+  ASSERT_EQ(std::system(("cp -r '" + pkg + "/Kivra_DistributionFiles' '" + kivra + "'").c_str()),
+            0);
+  const installertest::FontPathKept fontPath(dpy);
+  ASSERT_TRUE(installertest::AddFontDir(dpy, kivra + "/fonts"));
+
+
+  const std::string name = kvrtest::UniqueImName("Reinstall");
+  const std::vector<std::pair<std::string, std::string>> env = {
+      {"XMODIFIERS", "@im=" + name}, {"HOME", home}};
+  kvrtest::ChildProcess kvr;
+  const std::string trace = scratch.File("trace");
+  auto traced = env;
+  traced.push_back({"KVR_XIM_TRACE", trace});
+  ASSERT_TRUE(kvr.Exec({kivra + "/kvr"}, traced, scratch.File("kvr.log")));
+  ASSERT_TRUE(WaitUntil([&] { return kvrtest::ImServerReady(dpy, name) || kvr.Exited(); }, 60000));
+  ASSERT_TRUE(kvrtest::ImServerReady(dpy, name)) << kvrtest::ReadFileText(scratch.File("kvr.log"));
+
+  // The xterm types English and Chinese through kvr, and is left in
+  // Chinese input.
+  kvrtest::CatXterm xterm;
+  ASSERT_TRUE(xterm.Start(kvrtest::ClientKind::XtermUtf8, name, "60x8+0+0")) << xterm.Diagnosis();
+  ASSERT_EQ(TypeAndWait(dpy, xterm, "a<Return>", "a\n"), "a\n") << xterm.Log();
+  ASSERT_FALSE(xterm.SaysNoInputMethod()) << xterm.Log();
+  ASSERT_EQ(TypeAndWait(dpy, xterm, "<C-space>zhongguo<space><C-space><Return>", "中国\n"), "a\n中国\n")
+      << xterm.Log();
+
+  if (GetParam().ending == Ending::KillByHand) {
+    kvr.Kill(9);
+  } else {
+    const std::set<Window> before = installertest::ShownNow(dpy);
+    kvrtest::ChildProcess setup;
+    ASSERT_TRUE(setup.Exec({pkg + "/kvrsetup"}, {{"HOME", home}}, scratch.File("kvrsetup.log")));
+    // Yes (the first button has the focus) to ending kvr, Yes again to
+    // being ready.
+    for (int question = 0; question < 2; ++question) {
+      SCOPED_TRACE(question);
+      const bool underWm = GetParam().ending == Ending::WizardUnderWindowManager;
+      Window box = 0;
+      if (underWm) {
+        // The window manager may give the focus back to its xterm: the box
+        // is clicked, as a user does.
+        ASSERT_TRUE(WaitUntil([&] { return (box = Popup(dpy, false, before)) != 0; }, 60000));
+      } else {
+        box = FocusedBox(dpy, before);
+      }
+      ASSERT_NE(box, 0u) << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
+      // A box that took the focus from the xterm: the xterm told kvr, and
+      // kvr has read it (it answers what it reads at once).
+      ASSERT_TRUE(WaitUntil([&] { return LastTraceLineIsFocus(trace); }, 20000))
+          << kvrtest::ReadFileText(trace);
+      if (underWm) {
+        ASSERT_TRUE(ClickFirstButton(dpy, box));
+      } else {
+        ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
+      }
+      XSync(dpy, False);
+      ASSERT_TRUE(WaitUntil([&] { return Popup(dpy, false, before) != box; }, 20000));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return kvr.Exited(); }, 20000)) << "the wizard did not end kvr";
+    Window wizard = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (wizard = Popup(dpy, true, before)) != 0; }, 60000));
+    if (GetParam().ending == Ending::WizardUnderWindowManager) {
+      // The window manager gave the focus back to its xterm: the user
+      // clicks the wizard (it takes the focus) and leaves with Escape.
+      ASSERT_TRUE(WaitUntil([&] { return !Popup(dpy, false, before); }, 20000));
+      XSetInputFocus(dpy, wizard, RevertToParent, CurrentTime);
+      XSync(dpy, False);
+      ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Escape));
+      XSync(dpy, False);
+    } else {
+      ASSERT_TRUE(WaitUntil([&] { return FocusTop(dpy) == wizard; }, 60000));
+      // Only root starts on "for all users": the check box (it has the
+      // focus) goes off.
+      if (geteuid() == 0) {
+        ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_space));
+      }
+      for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::set<Window> shown = installertest::MappedChildren(dpy, wizard);
+        ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
+        XSync(dpy, False);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return installertest::MappedChildren(dpy, wizard) != shown; }, 20000))
+            << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
+      }
+      // Return to every box that follows (the old lexicon's question, when
+      // kvr saved what it learned, and the outcome) until the wizard goes.
+      for (int box = 0; box < 3 && Popup(dpy, true, before); ++box) {
+        const Window shown = FocusedBox(dpy, before);
+        if (!shown) break;
+        ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
+        XSync(dpy, False);
+        ASSERT_TRUE(WaitUntil([&] { return Popup(dpy, false, before) != shown; }, 20000));
+      }
+    }
+    kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), scratch.File("kvrsetup.log"));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return !kvrtest::ImServerReady(dpy, name); }, 20000));
+
+  // With no kvr the xterm's keys are its own.
+  const std::string typed = TypeAndWait(dpy, xterm, "b<Return>", "b\n");
+  EXPECT_TRUE(EndsWith(typed, "\nb\n")) << "the xterm took no keys: \"" << kvrtest::Escaped(typed)
+                                        << "\" " << xterm.Log();
+  if (HasFailure()) {
+    installertest::SaveWindowShot(dpy, DefaultRootWindow(dpy), "reinstall_xterm_no_keys");
+  }
+
+  // A new kvr under the same name: the xterm connects to it again and
+  // types Chinese (Ctrl+Space stays the xterm's own until it has).
+  kvrtest::ChildProcess again;
+  ASSERT_TRUE(again.Exec({kivra + "/kvr"}, env, scratch.File("kvr2.log")));
+  ASSERT_TRUE(WaitUntil([&] { return kvrtest::ImServerReady(dpy, name) || again.Exited(); }, 60000));
+  ASSERT_TRUE(kvrtest::ImServerReady(dpy, name)) << kvrtest::ReadFileText(scratch.File("kvr2.log"));
+  kvrtest::FocusWindow(dpy, xterm.Win());
+  EXPECT_TRUE(kvrtest::PressUntilKvrShows(dpy, [&] {
+    return kvrtest::TypeKeys(dpy, kvrtest::KeysOf("<C-space>"), kvrtest::Pace::Strokes);
+  })) << "the xterm did not connect to the new kvr: " << xterm.Log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string chinese = TypeAndWait(dpy, xterm, "beijing<space><Return>", "北京\n");
+  EXPECT_TRUE(EndsWith(chinese, "北京\n")) << kvrtest::Escaped(chinese) << " " << xterm.Log();
+
+  again.Kill(15);
+  kvrtest::ExpectCleanEnd("the new kvr", again.Wait(20000), scratch.File("kvr2.log"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ReinstallUnderXterm,
+                         ::testing::Values(Case{"Wizard", Ending::Wizard},
+                                           Case{"WizardUnderWindowManager", Ending::WizardUnderWindowManager},
+                                           Case{"KillByHand", Ending::KillByHand}),
+                         CaseName);
+
+}  // namespace

@@ -1,0 +1,137 @@
+// WizardScreen.h: the real kvrsetup as the end-to-end tests meet it on the
+// screen: its windows (the wizard, far taller than its message boxes), the
+// keyboard focus, the pages, and a package laid out by the package script.
+// Include after <gtest/gtest.h> (Xlib macros).
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ShownPopups.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/WindowsMayVanish.h"
+
+namespace installertest {
+
+// The wizard is far taller than a message box.
+constexpr int kWizardMinHeight = 300;
+
+// Polls ready every 50 ms for up to timeoutMs; whether it came true.
+inline bool WaitUntil(const std::function<bool()>& ready, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return ready();
+}
+
+// The shown top-level window of kvrsetup that is (or is not) the wizard;
+// windows in skip (another program's, shown before kvrsetup started) are
+// none of it. 0 when there is none.
+inline Window Popup(Display* dpy, bool wizard, const std::set<Window>& skip = {}) {
+  for (const kvrtest::ShownPopup& p : kvrtest::ShownPopups(dpy))
+    if (!skip.count(p.window) && (p.attr.height >= kWizardMinHeight) == wizard) return p.window;
+  return 0;
+}
+
+// The shown override-redirect windows now: what a test passes to Popup as
+// skip before it starts kvrsetup.
+inline std::set<Window> ShownNow(Display* dpy) {
+  std::set<Window> out;
+  for (const kvrtest::ShownPopup& p : kvrtest::ShownPopups(dpy)) out.insert(p.window);
+  return out;
+}
+
+// The top-level window that holds the keyboard focus, 0 for none.
+inline Window FocusTop(Display* dpy) {
+  const kvrtest::WindowsMayVanish vanishing(dpy);
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(dpy, &focus, &revert);
+  const Window root = DefaultRootWindow(dpy);
+  while (focus && focus != PointerRoot && focus != root) {
+    Window r = 0, parent = 0, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, focus, &r, &parent, &kids, &n)) return 0;
+    if (kids) XFree(kids);
+    if (parent == root) return focus;
+    focus = parent;
+  }
+  return 0;
+}
+
+// The mapped children of a window: a page of the wizard.
+inline std::set<Window> MappedChildren(Display* dpy, Window w) {
+  std::set<Window> out;
+  const kvrtest::WindowsMayVanish vanishing(dpy);
+  Window r = 0, parent = 0, *kids = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(dpy, w, &r, &parent, &kids, &n)) return out;
+  for (unsigned i = 0; i < n; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(dpy, kids[i], &a) && a.map_state == IsViewable) out.insert(kids[i]);
+  }
+  if (kids) XFree(kids);
+  return out;
+}
+
+// Appends dir to the display's font path, as the launch scripts do;
+// whether the path holds it then.
+inline bool AddFontDir(Display* dpy, const std::string& dir) {
+  int n = 0;
+  char** path = XGetFontPath(dpy, &n);
+  std::vector<char*> dirs(path, path + n);
+  dirs.push_back(const_cast<char*>(dir.c_str()));
+  XSetFontPath(dpy, dirs.data(), static_cast<int>(dirs.size()));
+  XFreeFontPath(path);
+  XSync(dpy, False);
+  int m = 0;
+  char** now = XGetFontPath(dpy, &m);
+  bool found = false;
+  for (int i = 0; i < m; ++i) found = found || std::string(now[i]).find(dir) == 0;
+  XFreeFontPath(now);
+  return found;
+}
+
+// The display's font path as it was, put back when the object goes: a
+// font directory a case added lies in its scratch folder, and the server
+// refuses any later path that names a directory gone.
+class FontPathKept {
+ public:
+  explicit FontPathKept(Display* dpy) : m_dpy(dpy) {
+    int n = 0;
+    char** path = XGetFontPath(dpy, &n);
+    m_dirs.assign(path, path + n);
+    XFreeFontPath(path);
+  }
+  ~FontPathKept() {
+    std::vector<char*> dirs;
+    for (std::string& d : m_dirs) dirs.push_back(d.data());
+    XSetFontPath(m_dpy, dirs.data(), static_cast<int>(dirs.size()));
+    XSync(m_dpy, False);
+  }
+  FontPathKept(const FontPathKept&) = delete;
+  FontPathKept& operator=(const FontPathKept&) = delete;
+
+ private:
+  Display* m_dpy;  // borrowed: the display outlives this object
+  std::vector<std::string> m_dirs;
+};
+
+// Lays out the installation package at dir with the package script, from
+// the built distribution; whether the script succeeded.
+inline bool LayOutPackage(const std::string& dir) {
+  const std::string layout = "cmake -DDIST=" + kvrtest::DistDir() + " -DOUT=" + dir + " -P " +
+                             kvrtest::SourceDir() + "/installer/MakePackage.cmake >/dev/null";
+  return std::system(layout.c_str()) == 0;
+}
+
+}  // namespace installertest
