@@ -345,7 +345,20 @@ class UnderOpenbox : public ::testing::Test {
     // The spot is the cursor's left edge and its bottom; an entry gives
     // the bottom of its text area, under the cursor by its padding.
     EXPECT_EQ(kvrtest::KeysPaneOffCaret(pane, caret, 3, m_kind == Kind::Entry ? 16 : 10), "")
-        << "window " << Str(RootRect(m_dpy, m_top));
+        << "window " << Str(RootRect(m_dpy, m_top)) << "\nkvr's trace, last lines:\n"
+        << TraceTail();
+  }
+
+  // The last lines of the trace of the kvr the case runs (m_kvr).
+  std::string TraceTail() const {
+    if (!m_kvr) return "";
+    const std::string t = kvrtest::ReadFileText(m_kvr->TracePath());
+    size_t at = t.size();
+    for (int n = 0; n <= 40 && at > 0; ++n) {
+      const size_t newline = t.rfind('\n', at - 1);
+      at = newline == std::string::npos ? 0 : newline;
+    }
+    return t.substr(at);
   }
 
   // Asks for the client's window to move by (dx, dy), as a program moves
@@ -383,6 +396,7 @@ class UnderOpenbox : public ::testing::Test {
   Kind m_kind = Kind::Entry;
   Window m_top = None;   // the client's top-level window
   Window m_text = None;  // the window its cursor is drawn in
+  const kvrtest::KvrProcess* m_kvr = nullptr;  // borrowed: the case's kvr
 };
 
 class PanesUnderWindowManager : public UnderOpenbox, public ::testing::WithParamInterface<Kind> {};
@@ -402,6 +416,7 @@ TEST_P(PanesUnderWindowManager, AtTheCaretOfAPlacedAndMovedWindow) {
     GTEST_SKIP() << "neither xfce4-terminal nor lxterminal is installed";
   kvrtest::KvrProcess kvr;
   ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrWm"))) << kvr.Log();
+  m_kvr = &kvr;
   std::string why;
   ASSERT_TRUE(StartClient(kind, kvr.Name(), &why)) << why;
   const std::string name = KindName({kind, 0});
@@ -430,6 +445,7 @@ TEST_F(UnderOpenbox, FirstWordOfARunningTerminalAfterKvrRestartedAtTheCaret) {
   kvrtest::KvrProcess kvr;
   const std::string name = kvrtest::UniqueImName("KvrWmRestart");
   ASSERT_TRUE(kvr.Start(name)) << kvr.Log();
+  m_kvr = &kvr;
   std::string why;
   ASSERT_TRUE(StartClient(Kind::Terminal, name, &why)) << why;
   ASSERT_TRUE(Type("<C-space>"));
