@@ -189,6 +189,20 @@ std::string VteTerminal() {
   return "";
 }
 
+// What follows `key` (" spot ", " at ") up to the next space on the last
+// line of a trace that holds `kind` (" set c": what a context set;
+// " place ": where kvr placed the panes' point), "" when none.
+std::string LastField(const std::string& trace, const std::string& kind, const std::string& key) {
+  const size_t line = trace.rfind(kind);
+  if (line == std::string::npos) return "";
+  const size_t end = trace.find('\n', line);
+  const std::string text = trace.substr(line, end == std::string::npos ? end : end - line) + " ";
+  const size_t at = text.find(key);
+  if (at == std::string::npos) return "";
+  const size_t from = at + key.size();
+  return text.substr(from, text.find(' ', from) - from);
+}
+
 // openbox on a screen of its own.
 class UnderOpenbox : public ::testing::Test {
  protected:
@@ -349,6 +363,18 @@ class UnderOpenbox : public ::testing::Test {
         << TraceTail();
   }
 
+  std::string Trace() const { return m_kvr ? kvrtest::ReadFileText(m_kvr->TracePath()) : ""; }
+
+  // Waits up to 30 s until the last trace line of kind gives key another
+  // value than was; whether it did.
+  bool TraceChanges(const std::string& kind, const std::string& key, const std::string& was) {
+    for (int i = 0; i < 600; ++i) {
+      if (LastField(Trace(), kind, key) != was) return true;
+      Sleep(50);
+    }
+    return false;
+  }
+
   // The last lines of the trace of the kvr the case runs (m_kvr).
   std::string TraceTail() const {
     if (!m_kvr) return "";
@@ -394,8 +420,8 @@ class UnderOpenbox : public ::testing::Test {
   ChildProcess m_client;
   Display* m_dpy = nullptr;
   Kind m_kind = Kind::Entry;
-  Window m_top = None;   // the client's top-level window
-  Window m_text = None;  // the window its cursor is drawn in
+  Window m_top = None;                         // the client's top-level window
+  Window m_text = None;                        // the window its cursor is drawn in
   const kvrtest::KvrProcess* m_kvr = nullptr;  // borrowed: the case's kvr
 };
 
@@ -427,12 +453,23 @@ TEST_P(PanesUnderWindowManager, AtTheCaretOfAPlacedAndMovedWindow) {
     TypeAtCaret("zhong", "panes_under_wm_" + name + "_first");
     if (HasFatalFailure()) return;
   }
+  // The client tells its caret past the word it received: the next word's
+  // panes belong there.
+  const std::string spot = LastField(Trace(), " set c", " spot ");
   ASSERT_TRUE(Type("<space>"));
   ASSERT_TRUE(kvrtest::KeysPaneGone(m_dpy, kChoiceText)) << "the keys pane stays after Space";
+  ASSERT_TRUE(TraceChanges(" set c", " spot ", spot))
+      << "the client never told its caret after the word\n"
+      << TraceTail();
+  const std::string place = LastField(Trace(), " place ", " at ");
   ASSERT_TRUE(MoveWindow(-150, 120)) << "the window did not move";
-  Sleep(300);
   SCOPED_TRACE("the next word, in the moved window");
-  TypeAtCaret("guo", "panes_under_wm_" + name + "_moved");
+  // kvr places the panes from where the window went, at the first key.
+  ASSERT_TRUE(Type("guo"));
+  ASSERT_TRUE(TraceChanges(" place ", " at ", place))
+      << "kvr never placed the panes in the moved window\n"
+      << TraceTail();
+  TypeAtCaret("", "panes_under_wm_" + name + "_moved");
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, PanesUnderWindowManager,
