@@ -111,6 +111,16 @@ AWnd* AfcFindWnd(unsigned long window);
 // {param} and posts WM_AFC_AFTERCREATE. Returns the window or 0.
 unsigned long CreateWin(int style, unsigned long reserved, CRect rect, unsigned long parent,
                         int (*proc)(XEvent*), AWnd* wnd, long id, void* param);
+// Makes window (one of ours, shown over other programs' windows) let the
+// pointer through: for the X server the pointer stays in the window under
+// it, which keeps its crossings, its clicks and, while the keyboard focus
+// follows the pointer (no window manager: PointerRoot), the keys. Without
+// it, a pane mapped under a resting pointer took the focus from the
+// client, whose focus-out hid the pane, which gave the focus back, over
+// and over, and the keys typed meanwhile went to the pane. For windows
+// that take no keys or buttons. False, with nothing changed, when the
+// server has no input shapes (SHAPE 1.1) or the window is 0.
+bool LetPointerThrough(unsigned long window);
 // Sends WM_AFC_DESTROY to the object (0 refuses: returns 0, nothing
 // changes), unregisters it, releases its timers and the caret, destroys the
 // X window. Returns 1.

@@ -156,9 +156,12 @@ int CreateInputPane(unsigned long parent) {
   }
   specs.push_back({&hwndInputPane4, kForecastPaneId, "ZiCi_Forecast", CRect(100, 10, 103, 13)});
   for (const PaneSpec& s : specs) {
-    // Style 1: the panes take no keys or buttons.
+    // Style 1: the panes take no keys or buttons. They open at the caret,
+    // where the pointer may rest: they let it through, so the client keeps
+    // it, and the focus with it where the focus follows the pointer.
     *s.window = CreateWin(1, 0, s.rect, parent, InputPaneProc, nullptr, s.id, nullptr);
     if (!*s.window) return 0;
+    (void)LetPointerThrough(*s.window);
     SetWinText(*s.window, s.text);
   }
   bShowPane1 = bShowPane2 = 0;

@@ -215,6 +215,8 @@ void CMainFrame::AnimateIcon() {
 
 int CreateStatusWindows() {
   ghStatusWnd = CreateWin(1, 0, CRect(0, 0, 1, 1), 0, StatusWndProc, nullptr, 0, nullptr);
+  // As the panes, the tips take no buttons and let the pointer through.
+  (void)LetPointerThrough(ghStatusWnd);
   return ghStatusWnd ? 1 : 0;
 }
 
@@ -226,6 +228,7 @@ int DestroyStatusWindows() {
 
 int CreateToolTipWindow() {
   ghToolTip = CreateWin(1, 0, CRect(0, 0, 1, 1), 0, ToolTipWndProc, nullptr, 0, nullptr);
+  (void)LetPointerThrough(ghToolTip);
   return ghToolTip ? 1 : 0;
 }
 

@@ -12,7 +12,7 @@ PACKAGES=(
   # build
   build-essential cmake g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev libjpeg62-turbo-dev libxtst-dev
+  libx11-dev libjpeg62-turbo-dev libxtst-dev libxext-dev
   libbz2-dev
   clang-format  # tools/format.sh: the layout tools/test.sh checks
   libfreetype-dev  # the image generator renders the bar's labels from the WenQuanYi font

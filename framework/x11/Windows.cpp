@@ -2,9 +2,11 @@
 // messages and GCs.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include <cassert>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include "framework/AWnd.h"
@@ -100,6 +102,28 @@ unsigned long CreateWin(int style, unsigned long, CRect rect, unsigned long pare
   SendWinEvent(win, WM_AFC_CREATE, reinterpret_cast<unsigned long>(param), 0);
   PostWinEvent(win, WM_AFC_AFTERCREATE, 0, 0);
   return win;
+}
+
+bool LetPointerThrough(unsigned long window) {
+  if (!dsply || !window) return false;
+  // Asked once per connection: input shapes came with SHAPE 1.1.
+  static Display* asked = nullptr;
+  static bool inputShapes = false;
+  if (asked != dsply) {
+    asked = dsply;
+    int event = 0, error = 0, major = 0, minor = 0;
+    inputShapes = XShapeQueryExtension(dsply, &event, &error) &&
+                  XShapeQueryVersion(dsply, &major, &minor) &&
+                  (major > 1 || (major == 1 && minor >= 1));
+    if (!inputShapes)
+      std::fprintf(stderr,
+                   "the X server has no input shapes (SHAPE 1.1): a pane or tip shown under the "
+                   "pointer takes it\n");
+  }
+  if (!inputShapes) return false;
+  // An empty input region: the window is drawn, but the pointer passes it.
+  XShapeCombineRectangles(dsply, window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+  return true;
 }
 
 int DestroyWin(unsigned long window) {

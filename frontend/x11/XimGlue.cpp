@@ -540,6 +540,12 @@ bool PlaceAtSpot(Window w, int16_t sx, int16_t sy) {
     gptCaretPos = CPoint(rect.left, rect.bottom);
     thisIcReportLoc = 0;
   }
+  // The trace has a line for each placement: where the window was taken
+  // to be and the root point the panes follow from then on.
+  if (std::FILE* trace = IMTraceFile())
+    std::fprintf(trace, "%lld place window 0x%lx at %d,%d spot %d,%d point %d,%d%s\n", IMTraceMs(),
+                 static_cast<unsigned long>(w), rect.left, rect.top, sx, sy, gptCaretPos.x,
+                 gptCaretPos.y, thisIcReportLoc ? "" : " (corner)");
   return true;
 }
 

@@ -4,6 +4,14 @@
 // back, though the focus never moved. Such a focus-in changes nothing:
 // re-choosing (right Alt + '-') right after a word erases the word and
 // sends the next candidate, wherever the pointer rests.
+//
+// Without a window manager the X server's focus follows the pointer
+// (PointerRoot): a pane that took the pointer would take the keyboard
+// focus with it, the keys typed meanwhile would go to the pane, and xterm,
+// told it lost the focus, would make kvr hide the pane, which gives the
+// pointer back, over and over. The panes let the pointer through: words
+// typed with the pointer where their candidates open arrive whole, at
+// full speed and one key at a time, and xterm hears of no focus change.
 #include <gtest/gtest.h>
 // Xlib after gtest.
 #include <X11/Xlib.h>
@@ -13,10 +21,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/FileText.h"
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
+#include "tests/support/RootRects.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/ShownPopups.h"
 #include "tests/support/XTestKeys.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -41,13 +53,114 @@ Window TopLevelOf(Display* dpy, Window w) {
   }
 }
 
-enum class Pointer { Away, OverThePanes };
-
-std::string PointerName(const testing::TestParamInfo<Pointer>& info) {
-  return info.param == Pointer::Away ? "Away" : "OverThePanes";
+// kvr's trace from byte `from` on.
+std::string TraceFrom(const kvrtest::KvrProcess& kvr, size_t from) {
+  const std::string all = kvrtest::ReadFileText(kvr.TracePath());
+  return from < all.size() ? all.substr(from) : "";
 }
 
-class PaneUnderPointer : public testing::TestWithParam<Pointer> {
+// Lines of a trace that hold every one of the parts.
+size_t LinesWith(const std::string& trace, const std::vector<std::string>& parts) {
+  size_t n = 0, at = 0;
+  while (at < trace.size()) {
+    size_t end = trace.find('\n', at);
+    if (end == std::string::npos) end = trace.size();
+    const std::string line = trace.substr(at, end - at);
+    bool all = true;
+    for (const std::string& p : parts) all = all && line.find(p) != std::string::npos;
+    n += all ? 1 : 0;
+    at = end + 1;
+  }
+  return n;
+}
+
+// The requests of a client that tell kvr its context gained or lost the
+// focus (XIM_SET_IC_FOCUS, XIM_UNSET_IC_FOCUS), as kvr read them.
+size_t FocusChanges(const std::string& trace) {
+  return LinesWith(trace, {" < c", " 58/"}) + LinesWith(trace, {" < c", " 59/"});
+}
+// The key presses clients forwarded (XIM_FORWARD_EVENT), as kvr read them.
+size_t ForwardedPresses(const std::string& trace) {
+  return LinesWith(trace, {" < c", " 60/", " type 2 "});
+}
+
+// Waits up to 30 s until kvr's trace from byte `from` on satisfies done.
+template <typename Done>
+bool TraceShows(const kvrtest::KvrProcess& kvr, size_t from, Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done(TraceFrom(kvr, from))) {
+    if (std::chrono::steady_clock::now() >= deadline || !kvr.Running()) return false;
+    Sleep(5);
+  }
+  return true;
+}
+
+size_t TraceSize(const kvrtest::KvrProcess& kvr) {
+  return kvrtest::ReadFileText(kvr.TracePath()).size();
+}
+
+// How the keyboard focus finds the xterm: given to its top-level window,
+// as a window manager gives it, or following the pointer (PointerRoot), as
+// the X server has it without a window manager.
+enum class Focus { Given, FollowsPointer };
+
+// Makes the focus follow the pointer and puts the pointer on win; true
+// once kvr has taken the focus-in of win's context.
+bool FocusFollowsPointerOnto(Display* dpy, const kvrtest::KvrProcess& kvr, Window win) {
+  const size_t from = TraceSize(kvr);
+  const kvrtest::Rect r = kvrtest::RootRect(dpy, win);
+  const Window root = DefaultRootWindow(dpy);
+  XSetInputFocus(dpy, PointerRoot, RevertToPointerRoot, CurrentTime);
+  // Off the window first: the pointer may rest on it already (the screen's
+  // middle), and its focus-in may have come before.
+  XWarpPointer(dpy, None, root, 0, 0, 0, 0, DisplayWidth(dpy, 0) - 1, DisplayHeight(dpy, 0) - 1);
+  XWarpPointer(dpy, None, root, 0, 0, 0, 0, r.x + r.w / 2, r.y + r.h / 2);
+  XSync(dpy, False);
+  return TraceShows(kvr, from,
+                    [](const std::string& t) { return t.find(" focus-in ") != std::string::npos; });
+}
+
+// The popups shown beyond those of `before`, waiting up to 30 s for one.
+std::vector<kvrtest::ShownPopup> PopupsBeyond(Display* dpy,
+                                              const std::vector<kvrtest::ShownPopup>& before) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::vector<kvrtest::ShownPopup> panes;
+  do {
+    panes.clear();
+    for (const kvrtest::ShownPopup& p : kvrtest::ShownPopups(dpy)) {
+      bool known = false;
+      for (const kvrtest::ShownPopup& b : before) known = known || b.window == p.window;
+      if (!known) panes.push_back(p);
+    }
+    if (!panes.empty()) break;
+    Sleep(20);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return panes;
+}
+
+// The candidates among panes: the widest one in the top `band` pixels of
+// the screen (the status tip sits by the bar, at the bottom); null when
+// none.
+const XWindowAttributes* Candidates(const std::vector<kvrtest::ShownPopup>& panes, int band) {
+  const XWindowAttributes* wide = nullptr;
+  for (const kvrtest::ShownPopup& p : panes)
+    if (p.attr.y < band && (!wide || p.attr.width > wide->width)) wide = &p.attr;
+  return wide;
+}
+
+enum class Pointer { Away, OverThePanes };
+
+struct Where {
+  Pointer pointer;
+  Focus focus;
+};
+
+std::string WhereName(const testing::TestParamInfo<Where>& info) {
+  return std::string(info.param.pointer == Pointer::Away ? "Away" : "OverThePanes") +
+         (info.param.focus == Focus::Given ? "" : "FocusFollowsPointer");
+}
+
+class PaneUnderPointer : public testing::TestWithParam<Where> {
  protected:
   void SetUp() override {
     // A kvr of its own: re-choosing teaches it the candidate chosen.
@@ -58,10 +171,14 @@ class PaneUnderPointer : public testing::TestWithParam<Pointer> {
     ASSERT_TRUE(m_xterm.Start(ClientKind::XtermUtf8, m_kvr.Name(), "80x24+10+10"))
         << m_xterm.Diagnosis();
     Sleep(300);
-    // The focus on xterm's top-level window, as a window manager gives it:
-    // the pointer's crossings in and out of the terminal then tell xterm the
-    // focus.
-    kvrtest::FocusWindow(m_dpy, TopLevelOf(m_dpy, m_xterm.Win()));
+    if (GetParam().focus == Focus::Given) {
+      // The focus on xterm's top-level window, as a window manager gives
+      // it: the pointer's crossings in and out of the terminal then tell
+      // xterm the focus.
+      kvrtest::FocusWindow(m_dpy, TopLevelOf(m_dpy, m_xterm.Win()));
+    } else {
+      ASSERT_TRUE(FocusFollowsPointerOnto(m_dpy, m_kvr, m_xterm.Win())) << m_kvr.Log();
+    }
     Type("a<Return><C-space>");
     ASSERT_TRUE(WaitForText("a\n")) << m_xterm.Text() << m_xterm.Log();
     Sleep(300);
@@ -80,44 +197,23 @@ class PaneUnderPointer : public testing::TestWithParam<Pointer> {
       Sleep(50);
     return m_xterm.Text() == want;
   }
-  // The popups shown beyond the first `bar` ones, once there are more.
-  std::vector<kvrtest::ShownPopup> PanesBeyond(size_t bar) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    std::vector<kvrtest::ShownPopup> shown;
-    while ((shown = kvrtest::ShownPopups(m_dpy)).size() <= bar &&
-           std::chrono::steady_clock::now() < deadline)
-      Sleep(20);
-    std::vector<kvrtest::ShownPopup> panes;
-    for (size_t i = 0; i < shown.size(); ++i) {
-      bool known = false;
-      for (const kvrtest::ShownPopup& b : m_bar) known = known || b.window == shown[i].window;
-      if (!known) panes.push_back(shown[i]);
-    }
-    return panes;
-  }
 
   kvrtest::KvrProcess m_kvr;
   Display* m_dpy = nullptr;
   CatXterm m_xterm;
-  std::vector<kvrtest::ShownPopup> m_bar;
 };
 
 TEST_P(PaneUnderPointer, ReChoosingReplacesTheWord) {
-  m_bar = kvrtest::ShownPopups(m_dpy);
+  const std::vector<kvrtest::ShownPopup> bar = kvrtest::ShownPopups(m_dpy);
   // Where the panes open for the word: typed once and dropped.
   Type("zhongguo");
-  const std::vector<kvrtest::ShownPopup> panes = PanesBeyond(m_bar.size());
+  const std::vector<kvrtest::ShownPopup> panes = PopupsBeyond(m_dpy, bar);
   ASSERT_FALSE(panes.empty()) << "no panes for zhongguo\nkvr: " << m_kvr.Log();
   Type("<Escape>");
   Sleep(300);
   const Window root = DefaultRootWindow(m_dpy);
-  if (GetParam() == Pointer::OverThePanes) {
-    // The candidates: the widest pane near the caret (the status tip sits
-    // by the bar, at the bottom of the screen).
-    const XWindowAttributes* wide = nullptr;
-    for (const kvrtest::ShownPopup& p : panes)
-      if (p.attr.y < DisplayHeight(m_dpy, 0) / 2 && (!wide || p.attr.width > wide->width))
-        wide = &p.attr;
+  if (GetParam().pointer == Pointer::OverThePanes) {
+    const XWindowAttributes* wide = Candidates(panes, DisplayHeight(m_dpy, 0) / 2);
     ASSERT_NE(wide, nullptr);
     const XWindowAttributes& a = *wide;
     XWarpPointer(m_dpy, None, root, 0, 0, 0, 0, a.x + a.width / 2, a.y + a.height / 2);
@@ -137,7 +233,133 @@ TEST_P(PaneUnderPointer, ReChoosingReplacesTheWord) {
       << kvrtest::Escaped(m_xterm.Text()) << "\nkvr: " << m_kvr.Log();
 }
 
+// With the focus following the pointer, a pointer away from the xterm
+// takes the focus away from it: that case has no keys to type.
 INSTANTIATE_TEST_SUITE_P(Pointer, PaneUnderPointer,
-                         testing::Values(Pointer::Away, Pointer::OverThePanes), PointerName);
+                         testing::Values(Where{Pointer::Away, Focus::Given},
+                                         Where{Pointer::OverThePanes, Focus::Given},
+                                         Where{Pointer::OverThePanes, Focus::FollowsPointer}),
+                         WhereName);
+
+// How the words are typed: every key made back to back, or each key once
+// kvr has read the one before (the panes of the word then open under the
+// pointer between its keys).
+enum class Typing { FullSpeed, OneByOne };
+
+std::string TypingName(const testing::TestParamInfo<Typing>& info) {
+  return info.param == Typing::FullSpeed ? "FullSpeed" : "OneByOne";
+}
+
+// No window manager on a small screen: the focus follows the pointer, which
+// rests where the candidates of the next word open.
+class FocusFollowsPointer : public testing::TestWithParam<Typing> {
+ protected:
+  static constexpr int kScreenW = 640, kScreenH = 480;
+
+  void SetUp() override {
+    ASSERT_TRUE(m_screen.Start(kScreenW, kScreenH)) << m_screen.Error();
+    ASSERT_TRUE(m_kvr.Start(kvrtest::UniqueImName("KvrFocusFollows"))) << m_kvr.Log();
+    m_dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(m_dpy, nullptr);
+    ASSERT_TRUE(kvrtest::HasXTest(m_dpy));
+    ASSERT_TRUE(m_xterm.Start(ClientKind::XtermUtf8, m_kvr.Name(), "70x20+0+100"))
+        << m_xterm.Diagnosis();
+    ASSERT_TRUE(FocusFollowsPointerOnto(m_dpy, m_kvr, m_xterm.Win())) << m_kvr.Log();
+  }
+  void TearDown() override {
+    if (m_dpy) XCloseDisplay(m_dpy);
+    m_dpy = nullptr;
+    m_xterm.Process().Kill();
+    m_kvr.Stop();
+    m_screen.Stop();
+  }
+
+  void Type(const std::string& script) {
+    ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, KeysOf(script), Pace::Strokes)) << script;
+    XSync(m_dpy, False);
+  }
+  // Types each key once kvr has read the press of the one before; false
+  // when a key never reached kvr.
+  bool TypeOneByOne(const std::string& script, std::string* lost) {
+    for (const ScriptKey& k : KeysOf(script)) {
+      const size_t from = TraceSize(m_kvr);
+      if (!kvrtest::XTestTap(m_dpy, k.sym, k.state)) return false;
+      XSync(m_dpy, False);
+      if (!TraceShows(m_kvr, from, [](const std::string& t) { return ForwardedPresses(t) > 0; })) {
+        *lost = XKeysymToString(k.sym) ? XKeysymToString(k.sym) : "?";
+        return false;
+      }
+    }
+    return true;
+  }
+  bool WaitForText(const std::string& want) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (m_xterm.Text().size() < want.size() && std::chrono::steady_clock::now() < deadline)
+      Sleep(50);
+    return m_xterm.Text() == want;
+  }
+
+  kvrtest::ScreenOfItsOwn m_screen;
+  kvrtest::KvrProcess m_kvr;
+  Display* m_dpy = nullptr;
+  CatXterm m_xterm;
+};
+
+TEST_P(FocusFollowsPointer, WordsTypedWithThePointerWhereThePanesOpenArriveWhole) {
+  const std::vector<kvrtest::ShownPopup> none = kvrtest::ShownPopups(m_dpy);
+  Type("<C-space>");
+  const std::vector<kvrtest::ShownPopup> bar = PopupsBeyond(m_dpy, none);
+  ASSERT_FALSE(bar.empty()) << "no bar after Ctrl+Space\nkvr: " << m_kvr.Log();
+  // A first word moves the caret on; the panes of the next one open past
+  // it, where a probe of one syllable finds them.
+  size_t from = TraceSize(m_kvr);
+  Type("women<space>");
+  ASSERT_TRUE(TraceShows(m_kvr, from,
+                         [](const std::string& t) {
+                           return LinesWith(t, {" > c", " 63/"}) > 0;
+                         }))
+      << "women was not committed\nkvr: " << m_kvr.Log();
+  Type("ni");
+  std::vector<kvrtest::ShownPopup> panes = PopupsBeyond(m_dpy, bar);
+  const XWindowAttributes* wide = Candidates(panes, kScreenH / 2);
+  ASSERT_NE(wide, nullptr) << "no candidates for ni\nkvr: " << m_kvr.Log();
+  // The left end of the candidates, where the pointer of the report rested.
+  const int px = wide->x + 2, py = wide->y + wide->height / 2;
+  Type("<Escape>");
+  for (int i = 0; i < 100 && kvrtest::ShownPopups(m_dpy).size() > bar.size(); ++i) Sleep(50);
+  XWarpPointer(m_dpy, None, DefaultRootWindow(m_dpy), 0, 0, 0, 0, px, py);
+  XSync(m_dpy, False);
+
+  from = TraceSize(m_kvr);
+  if (GetParam() == Typing::FullSpeed) {
+    ASSERT_TRUE(
+        kvrtest::TypeKeys(m_dpy, KeysOf("nihao<space>women<space>beijing<space>"), Pace::Burst));
+  } else {
+    std::string lost;
+    EXPECT_TRUE(TypeOneByOne("nihao", &lost))
+        << "the key " << lost << " never reached kvr: focus changes "
+        << FocusChanges(TraceFrom(m_kvr, from)) << "\nkvr: " << m_kvr.Log();
+    // The case holds: the word's panes show under the pointer.
+    kvrtest::SaveScreen(m_dpy, "focus_follows_pointer_panes_under_pointer", kScreenW, kScreenH);
+    bool under = false;
+    for (const kvrtest::ShownPopup& p : PopupsBeyond(m_dpy, bar))
+      under = under || (px >= p.attr.x && px < p.attr.x + p.attr.width && py >= p.attr.y &&
+                        py < p.attr.y + p.attr.height);
+    EXPECT_TRUE(under) << "no pane of nihao under the pointer at " << px << "," << py;
+    EXPECT_TRUE(TypeOneByOne("<space>women<space>beijing<space>", &lost))
+        << "the key " << lost << " never reached kvr: focus changes "
+        << FocusChanges(TraceFrom(m_kvr, from)) << "\nkvr: " << m_kvr.Log();
+  }
+  Type("<Return>");
+  EXPECT_TRUE(WaitForText("我们你好我们北京\n"))
+      << kvrtest::Escaped(m_xterm.Text()) << "\nfocus changes "
+      << FocusChanges(TraceFrom(m_kvr, from)) << "\nkvr: " << m_kvr.Log();
+  // The pointer never left the xterm for the X server: its context never
+  // lost the focus.
+  EXPECT_EQ(FocusChanges(TraceFrom(m_kvr, from)), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typing, FocusFollowsPointer,
+                         testing::Values(Typing::FullSpeed, Typing::OneByOne), TypingName);
 
 }  // namespace

@@ -189,6 +189,20 @@ std::string VteTerminal() {
   return "";
 }
 
+// What follows `key` (" spot ", " at ") up to the next space on the last
+// line of a trace that holds `kind` (" set c": what a context set;
+// " place ": where kvr placed the panes' point), "" when none.
+std::string LastField(const std::string& trace, const std::string& kind, const std::string& key) {
+  const size_t line = trace.rfind(kind);
+  if (line == std::string::npos) return "";
+  const size_t end = trace.find('\n', line);
+  const std::string text = trace.substr(line, end == std::string::npos ? end : end - line) + " ";
+  const size_t at = text.find(key);
+  if (at == std::string::npos) return "";
+  const size_t from = at + key.size();
+  return text.substr(from, text.find(' ', from) - from);
+}
+
 // openbox on a screen of its own.
 class UnderOpenbox : public ::testing::Test {
  protected:
@@ -345,7 +359,32 @@ class UnderOpenbox : public ::testing::Test {
     // The spot is the cursor's left edge and its bottom; an entry gives
     // the bottom of its text area, under the cursor by its padding.
     EXPECT_EQ(kvrtest::KeysPaneOffCaret(pane, caret, 3, m_kind == Kind::Entry ? 16 : 10), "")
-        << "window " << Str(RootRect(m_dpy, m_top));
+        << "window " << Str(RootRect(m_dpy, m_top)) << "\nkvr's trace, last lines:\n"
+        << TraceTail();
+  }
+
+  std::string Trace() const { return m_kvr ? kvrtest::ReadFileText(m_kvr->TracePath()) : ""; }
+
+  // Waits up to 30 s until the last trace line of kind gives key another
+  // value than was; whether it did.
+  bool TraceChanges(const std::string& kind, const std::string& key, const std::string& was) {
+    for (int i = 0; i < 600; ++i) {
+      if (LastField(Trace(), kind, key) != was) return true;
+      Sleep(50);
+    }
+    return false;
+  }
+
+  // The last lines of the trace of the kvr the case runs (m_kvr).
+  std::string TraceTail() const {
+    if (!m_kvr) return "";
+    const std::string t = kvrtest::ReadFileText(m_kvr->TracePath());
+    size_t at = t.size();
+    for (int n = 0; n <= 40 && at > 0; ++n) {
+      const size_t newline = t.rfind('\n', at - 1);
+      at = newline == std::string::npos ? 0 : newline;
+    }
+    return t.substr(at);
   }
 
   // Asks for the client's window to move by (dx, dy), as a program moves
@@ -381,8 +420,9 @@ class UnderOpenbox : public ::testing::Test {
   ChildProcess m_client;
   Display* m_dpy = nullptr;
   Kind m_kind = Kind::Entry;
-  Window m_top = None;   // the client's top-level window
-  Window m_text = None;  // the window its cursor is drawn in
+  Window m_top = None;                         // the client's top-level window
+  Window m_text = None;                        // the window its cursor is drawn in
+  const kvrtest::KvrProcess* m_kvr = nullptr;  // borrowed: the case's kvr
 };
 
 class PanesUnderWindowManager : public UnderOpenbox, public ::testing::WithParamInterface<Kind> {};
@@ -402,6 +442,7 @@ TEST_P(PanesUnderWindowManager, AtTheCaretOfAPlacedAndMovedWindow) {
     GTEST_SKIP() << "neither xfce4-terminal nor lxterminal is installed";
   kvrtest::KvrProcess kvr;
   ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrWm"))) << kvr.Log();
+  m_kvr = &kvr;
   std::string why;
   ASSERT_TRUE(StartClient(kind, kvr.Name(), &why)) << why;
   const std::string name = KindName({kind, 0});
@@ -412,12 +453,23 @@ TEST_P(PanesUnderWindowManager, AtTheCaretOfAPlacedAndMovedWindow) {
     TypeAtCaret("zhong", "panes_under_wm_" + name + "_first");
     if (HasFatalFailure()) return;
   }
+  // The client tells its caret past the word it received: the next word's
+  // panes belong there.
+  const std::string spot = LastField(Trace(), " set c", " spot ");
   ASSERT_TRUE(Type("<space>"));
   ASSERT_TRUE(kvrtest::KeysPaneGone(m_dpy, kChoiceText)) << "the keys pane stays after Space";
+  ASSERT_TRUE(TraceChanges(" set c", " spot ", spot))
+      << "the client never told its caret after the word\n"
+      << TraceTail();
+  const std::string place = LastField(Trace(), " place ", " at ");
   ASSERT_TRUE(MoveWindow(-150, 120)) << "the window did not move";
-  Sleep(300);
   SCOPED_TRACE("the next word, in the moved window");
-  TypeAtCaret("guo", "panes_under_wm_" + name + "_moved");
+  // kvr places the panes from where the window went, at the first key.
+  ASSERT_TRUE(Type("guo"));
+  ASSERT_TRUE(TraceChanges(" place ", " at ", place))
+      << "kvr never placed the panes in the moved window\n"
+      << TraceTail();
+  TypeAtCaret("", "panes_under_wm_" + name + "_moved");
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, PanesUnderWindowManager,
@@ -430,6 +482,7 @@ TEST_F(UnderOpenbox, FirstWordOfARunningTerminalAfterKvrRestartedAtTheCaret) {
   kvrtest::KvrProcess kvr;
   const std::string name = kvrtest::UniqueImName("KvrWmRestart");
   ASSERT_TRUE(kvr.Start(name)) << kvr.Log();
+  m_kvr = &kvr;
   std::string why;
   ASSERT_TRUE(StartClient(Kind::Terminal, name, &why)) << why;
   ASSERT_TRUE(Type("<C-space>"));
