@@ -12,9 +12,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -59,15 +59,16 @@ std::string TypeAndWait(Display* dpy, kvrtest::CatXterm& xterm, const std::strin
   WaitUntil(
       [&] {
         const std::string text = xterm.Text();
-        return text.size() >= want.size() && text.compare(text.size() - want.size(), want.size(),
-                                                          want) == 0;
+        return text.size() >= want.size() &&
+               text.compare(text.size() - want.size(), want.size(), want) == 0;
       },
       20000);
   return xterm.Text();
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // The message box of kvrsetup that holds the focus, once it does (60 s at
@@ -90,10 +91,10 @@ bool Managed(Display* dpy) {
   int format = 0;
   unsigned long n = 0, after = 0;
   unsigned char* data = nullptr;
-  const bool managed = XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False,
-                                          XA_WINDOW, &type, &format, &n, &after, &data) ==
-                           Success &&
-                       n == 1;
+  const bool managed =
+      XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type, &format,
+                         &n, &after, &data) == Success &&
+      n == 1;
   if (data) XFree(data);
   return managed;
 }
@@ -122,9 +123,9 @@ bool LastTraceLineIsFocus(const std::string& trace) {
   const size_t start = text.rfind('\n');
   const std::string last = text.substr(start == std::string::npos ? 0 : start + 1);
   // A question read last is being answered; anything else is done.
-  const bool asked = last.find(" < c") != std::string::npos &&
-                     (last.find(" 56/0 ") != std::string::npos ||
-                      last.find(" 54/0 ") != std::string::npos);
+  const bool asked =
+      last.find(" < c") != std::string::npos &&
+      (last.find(" 56/0 ") != std::string::npos || last.find(" 54/0 ") != std::string::npos);
   return !last.empty() && !asked;
 }
 
@@ -156,10 +157,9 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
   const installertest::FontPathKept fontPath(dpy);
   ASSERT_TRUE(installertest::AddFontDir(dpy, kivra + "/fonts"));
 
-
   const std::string name = kvrtest::UniqueImName("Reinstall");
-  const std::vector<std::pair<std::string, std::string>> env = {
-      {"XMODIFIERS", "@im=" + name}, {"HOME", home}};
+  const std::vector<std::pair<std::string, std::string>> env = {{"XMODIFIERS", "@im=" + name},
+                                                                {"HOME", home}};
   kvrtest::ChildProcess kvr;
   const std::string trace = scratch.File("trace");
   auto traced = env;
@@ -174,7 +174,8 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
   ASSERT_TRUE(xterm.Start(kvrtest::ClientKind::XtermUtf8, name, "60x8+0+0")) << xterm.Diagnosis();
   ASSERT_EQ(TypeAndWait(dpy, xterm, "a<Return>", "a\n"), "a\n") << xterm.Log();
   ASSERT_FALSE(xterm.SaysNoInputMethod()) << xterm.Log();
-  ASSERT_EQ(TypeAndWait(dpy, xterm, "<C-space>zhongguo<space><C-space><Return>", "中国\n"), "a\n中国\n")
+  ASSERT_EQ(TypeAndWait(dpy, xterm, "<C-space>zhongguo<space><C-space><Return>", "中国\n"),
+            "a\n中国\n")
       << xterm.Log();
 
   if (GetParam().ending == Ending::KillByHand) {
@@ -233,8 +234,8 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
         const std::set<Window> shown = installertest::MappedChildren(dpy, wizard);
         ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
         XSync(dpy, False);
-        ASSERT_TRUE(WaitUntil(
-            [&] { return installertest::MappedChildren(dpy, wizard) != shown; }, 20000))
+        ASSERT_TRUE(
+            WaitUntil([&] { return installertest::MappedChildren(dpy, wizard) != shown; }, 20000))
             << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
       }
       // Return to every box that follows (the old lexicon's question, when
@@ -253,8 +254,8 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
 
   // With no kvr the xterm's keys are its own.
   const std::string typed = TypeAndWait(dpy, xterm, "b<Return>", "b\n");
-  EXPECT_TRUE(EndsWith(typed, "\nb\n")) << "the xterm took no keys: \"" << kvrtest::Escaped(typed)
-                                        << "\" " << xterm.Log();
+  EXPECT_TRUE(EndsWith(typed, "\nb\n"))
+      << "the xterm took no keys: \"" << kvrtest::Escaped(typed) << "\" " << xterm.Log();
   if (HasFailure()) {
     installertest::SaveWindowShot(dpy, DefaultRootWindow(dpy), "reinstall_xterm_no_keys");
   }
@@ -263,12 +264,14 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
   // types Chinese (Ctrl+Space stays the xterm's own until it has).
   kvrtest::ChildProcess again;
   ASSERT_TRUE(again.Exec({kivra + "/kvr"}, env, scratch.File("kvr2.log")));
-  ASSERT_TRUE(WaitUntil([&] { return kvrtest::ImServerReady(dpy, name) || again.Exited(); }, 60000));
+  ASSERT_TRUE(
+      WaitUntil([&] { return kvrtest::ImServerReady(dpy, name) || again.Exited(); }, 60000));
   ASSERT_TRUE(kvrtest::ImServerReady(dpy, name)) << kvrtest::ReadFileText(scratch.File("kvr2.log"));
   kvrtest::FocusWindow(dpy, xterm.Win());
-  EXPECT_TRUE(kvrtest::PressUntilKvrShows(dpy, [&] {
-    return kvrtest::TypeKeys(dpy, kvrtest::KeysOf("<C-space>"), kvrtest::Pace::Strokes);
-  })) << "the xterm did not connect to the new kvr: " << xterm.Log();
+  EXPECT_TRUE(kvrtest::PressUntilKvrShows(
+      dpy,
+      [&] { return kvrtest::TypeKeys(dpy, kvrtest::KeysOf("<C-space>"), kvrtest::Pace::Strokes); }))
+      << "the xterm did not connect to the new kvr: " << xterm.Log();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const std::string chinese = TypeAndWait(dpy, xterm, "beijing<space><Return>", "北京\n");
   EXPECT_TRUE(EndsWith(chinese, "北京\n")) << kvrtest::Escaped(chinese) << " " << xterm.Log();
@@ -279,7 +282,8 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, ReinstallUnderXterm,
                          ::testing::Values(Case{"Wizard", Ending::Wizard},
-                                           Case{"WizardUnderWindowManager", Ending::WizardUnderWindowManager},
+                                           Case{"WizardUnderWindowManager",
+                                                Ending::WizardUnderWindowManager},
                                            Case{"KillByHand", Ending::KillByHand}),
                          CaseName);
 
