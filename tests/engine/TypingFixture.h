@@ -37,6 +37,18 @@ class Typing : public choicetest::Engine {
     dictionary.m_bChnNum = dictionary.m_bChnNumFanTi = 0;
     dictionary.ForgetEnglishLetters();
   }
+  // A fresh engine focused on one client (connection 1, context 2), with no
+  // Alt held and no commit open to re-choice: the start of each case on the
+  // shipped dictionaries.
+  void FreshForOneClient() {
+    Fresh();
+    m_host.focus = kFocus;
+    memset(&dictionary.m_fwdEvent, 0, sizeof dictionary.m_fwdEvent);
+    dictionary.m_fwdEvent.connect_id = 1;
+    dictionary.m_fwdEvent.icid = 2;
+    dictionary.m_bLeftAlt = 0;
+    dictionary.ResetReSelectionData();
+  }
   void Record(unsigned long key, const char* text, int mods) { keyfeed::Record(key, text, mods); }
   int Press(unsigned long key, int mods = kNone, const char* text = nullptr,
             unsigned long flags = 0) {

@@ -39,20 +39,8 @@ namespace {
 // The files (not folders) under dir, by path.
 std::vector<std::string> FilesLeft(const std::string& dir) {
   std::vector<std::string> out;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return out;
-  while (const dirent* e = readdir(d)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat st {};
-    if (lstat((dir + "/" + name).c_str(), &st) != 0) continue;
-    if (!S_ISDIR(st.st_mode)) {
-      out.push_back(dir + "/" + name);
-      continue;
-    }
-    for (const std::string& f : FilesLeft(dir + "/" + name)) out.push_back(f);
-  }
-  closedir(d);
+  for (const auto& [path, size] : kvrtest::TreeListing(dir))
+    if (size >= 0) out.push_back(path);
   return out;
 }
 

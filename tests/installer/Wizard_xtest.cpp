@@ -41,24 +41,6 @@ DialogTestApp& TheApp() {
 
 namespace {
 
-// Every path under dir with its size: what "nothing touched" compares.
-std::map<std::string, long> Listing(const std::string& dir) {
-  std::map<std::string, long> out;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return out;
-  while (const dirent* e = readdir(d)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat st {};
-    lstat((dir + "/" + name).c_str(), &st);
-    out[dir + "/" + name] = S_ISDIR(st.st_mode) ? -1 : static_cast<long>(st.st_size);
-    if (S_ISDIR(st.st_mode))
-      for (auto& kv : Listing(dir + "/" + name)) out.insert(kv);
-  }
-  closedir(d);
-  return out;
-}
-
 CString Gbk(const char* utf8) { return Utf8ToGBK(const_cast<char*>(utf8), nullptr, nullptr); }
 
 // Whether the window is mapped (on the framework's own connection, so the
@@ -131,13 +113,13 @@ class Wizard : public ::testing::Test {
     g_fakeKvr = m_kvr.Pid();
     g_finderCalls = 0;
     installer::SetKvrPidFinderForTest(FakeFinder);
-    m_before = Listing(installertest::WizardPackageEnv::Dir());
+    m_before = kvrtest::TreeListing(installertest::WizardPackageEnv::Dir());
   }
   void TearDown() override {
     installer::SetKvrPidFinderForTest(nullptr);
     EXPECT_FALSE(TheApp().watchdogFired) << "the wizard outlived its script";
     // Nothing was installed, and the kvr the test said No to still runs.
-    EXPECT_EQ(Listing(installertest::WizardPackageEnv::Dir()), m_before);
+    EXPECT_EQ(kvrtest::TreeListing(installertest::WizardPackageEnv::Dir()), m_before);
     EXPECT_FALSE(m_kvr.Exited());
   }
 

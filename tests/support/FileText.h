@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,6 +102,26 @@ inline bool OpenToAll(const std::string& dir) {
     if (e->d_name[0] != '.') chmod((dir + "/" + e->d_name).c_str(), 0666);
   closedir(d);
   return true;
+}
+
+// Every path under dir (recursively, links not followed) with its size, -1
+// for a folder: what "nothing touched" and "nothing left" compare.
+inline std::map<std::string, long> TreeListing(const std::string& dir) {
+  std::map<std::string, long> out;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return out;
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string path = dir + "/" + name;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) continue;
+    out[path] = S_ISDIR(st.st_mode) ? -1 : static_cast<long>(st.st_size);
+    if (S_ISDIR(st.st_mode))
+      for (auto& kv : TreeListing(path)) out.insert(kv);
+  }
+  closedir(d);
+  return out;
 }
 
 }  // namespace kvrtest

@@ -20,13 +20,7 @@ class Big5Picks : public typingtest::Typing {
  protected:
   void SetUp() override {
     Start(kvrtest::DistDir(), lookuptest::PinYinSettings());
-    Fresh();
-    m_host.focus = typingtest::kFocus;
-    memset(&dictionary.m_fwdEvent, 0, sizeof dictionary.m_fwdEvent);
-    dictionary.m_fwdEvent.connect_id = 1;
-    dictionary.m_fwdEvent.icid = 2;
-    dictionary.m_bLeftAlt = 0;
-    dictionary.ResetReSelectionData();
+    FreshForOneClient();
   }
   void TearDown() override { m_host.readsBig5 = false; }
 

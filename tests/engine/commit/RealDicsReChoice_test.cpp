@@ -22,15 +22,7 @@ class ReChoice : public typingtest::Typing {
     Start(kvrtest::DistDir(), lookuptest::PinYinSettings());
     Restart();
   }
-  void Restart() {
-    Fresh();
-    m_host.focus = typingtest::kFocus;
-    memset(&dictionary.m_fwdEvent, 0, sizeof dictionary.m_fwdEvent);
-    dictionary.m_fwdEvent.connect_id = 1;
-    dictionary.m_fwdEvent.icid = 2;
-    dictionary.m_bLeftAlt = 0;
-    dictionary.ResetReSelectionData();
-  }
+  void Restart() { FreshForOneClient(); }
   int RightAlt(unsigned long key) {
     Press(keysym::kAltR, kRightAlt, "");
     return Press(key, kRightAlt);

@@ -21,13 +21,7 @@ class EndingKeys : public typingtest::Typing {
  protected:
   void Begin(typInputSettings s) {
     Start(kvrtest::DistDir(), s);
-    Fresh();
-    m_host.focus = typingtest::kFocus;
-    memset(&dictionary.m_fwdEvent, 0, sizeof dictionary.m_fwdEvent);
-    dictionary.m_fwdEvent.connect_id = 1;
-    dictionary.m_fwdEvent.icid = 2;
-    dictionary.m_bLeftAlt = 0;
-    dictionary.ResetReSelectionData();
+    FreshForOneClient();
   }
   // The committed texts without the call prefix.
   V Texts() {
