@@ -123,7 +123,7 @@ int StrayTemps(const kvrtest::KvrProcess& kvr) {
   return n;
 }
 
-// kvr's open descriptors of its program directory.
+// kvr's open descriptors of its program directory (its claim is one).
 int DirDescriptors(const kvrtest::KvrProcess& kvr) {
   const std::string fdDir = "/proc/" + std::to_string(kvr.Pid()) + "/fd";
   int n = 0;
@@ -230,10 +230,11 @@ TEST(KvrFullDisk, AFailedSaveIsSaidOnceWhileKvrServesSavesLaterAndEndsOnTerm) {
   EXPECT_EQ(kvrtest::SaveWindowShot(dpy, box.w, "kvr_full_disk_box", box.width, box.height), "");
 
   // The box stays alone while the idle work comes round again, and kvr
-  // holds nothing of the directory open meanwhile.
+  // holds nothing of the directory open meanwhile but its claim on the
+  // folder, held for its life (the failed saves leak no descriptor).
   kvrtest::SleepMs(kPastIdleSaveMs);
   EXPECT_EQ(NewBoxes(dpy, before).size(), 1u);
-  EXPECT_EQ(DirDescriptors(kvr), 0);
+  EXPECT_EQ(DirDescriptors(kvr), 1);
   // A new client is served with the box open.
   EXPECT_EQ(Type(kvr, "<C-space>nihao<space><C-space>"), "你好") << kvr.Log();
   EXPECT_EQ(Lexicon(kvr), shipped) << "nothing on disk changed";

@@ -283,7 +283,10 @@ Shown FindForecast(Display* dpy) {
   const std::vector<kvrtest::ShownPopup> popups = kvrtest::ShownPopups(dpy);
   const auto bar = FindBar(popups);
   for (const kvrtest::ShownPopup& p : popups) {
-    const bool tip = bar != popups.end() && p.attr.x == bar->attr.x &&
+    // The status tip lies under the bar, moved left when too wide to start
+    // at the bar's left edge (FindUnder).
+    const bool tip = bar != popups.end() && p.attr.x <= bar->attr.x &&
+                     p.attr.x + p.attr.width > bar->attr.x &&
                      p.attr.y == bar->attr.y + bar->attr.height;
     if (!IsBar(p.attr) && !tip && p.attr.height < 60)
       return {p.window, p.attr.x, p.attr.y, p.attr.width, p.attr.height};
