@@ -132,7 +132,7 @@ CtrlGC::~CtrlGC() {
 }
 
 void ACtrl::TakeFocusAndPointer() {
-  if (ADialog* dlg = GetDlg()) dlg->SetCtrlFocus(m_nID);
+  if (ADialog* dlg = GetDlg(); dlg && dlg->PressTakesFocus()) dlg->SetCtrlFocus(m_nID);
   SetPtrGrab(m_hWnd);
 }
 

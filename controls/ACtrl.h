@@ -64,8 +64,9 @@ class ACtrl : public AWnd {
   void DrawFocusMark(GC gc, CRect rect);
   // Draws the caption at (x, y) in cells of the font height.
   void DrawCaption(GC gc, int x, int y, const char* text);
-  // A press on the control: its dialog gives it the focus and the control
-  // grabs the pointer (owner events off) until the release.
+  // A press on the control: its dialog gives it the focus (unless the
+  // dialog says a press must not) and the control grabs the pointer (owner
+  // events off) until the release.
   void TakeFocusAndPointer();
   // The repaint events of a passive or toggling control: a motion while
   // pressed and an Expose of its own window redraw it. True when the event

@@ -68,6 +68,10 @@ class ADialog : public AWnd, public IDialogHost {
   int ShowBeside();
   // MemVarAttaches, then SyncMemVars(0); nonzero.
   virtual int InitDlg();
+  // Whether a press on a control gives it the keyboard focus (always, but
+  // for a dialog that must not pull the focus from another program at the
+  // moment it is clicked).
+  virtual bool PressTakesFocus() const { return true; }
 
   void Init();
   void SetDlgID(int id) {

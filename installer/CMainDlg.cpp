@@ -98,9 +98,15 @@ constexpr int kKvrGoneMs = 5000;
 // the focus, and the box goes only once kvr's connection is closed and the
 // X server has destroyed its windows, which its clients hear of before any
 // focus change that follows.
+// Nor may the click itself move the focus: under a window manager the box
+// often does not hold it (the manager gives it back to its client as the
+// question before closes), and a press that took it would make the client
+// ask kvr about its context just as the release ends kvr. Both buttons end
+// the box, so the buttons need not take the focus.
 class EndKvrBox : public CMsgBox {
  public:
   EndKvrBox(AWnd* parent, int pid) : CMsgBox(parent), m_pid(pid) {}
+  bool PressTakesFocus() const override { return false; }
   int CtrlEvProc(unsigned long window, int id, unsigned long code, XEvent* event) override {
     if (code == kCtrlEvClick && id == IDYES && m_pid > 0) {
       kill(m_pid, SIGKILL);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileText.h"
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
 #include "tests/support/ShownPopups.h"
@@ -157,10 +158,15 @@ class Concurrent : public testing::Test {
     if (m_dpy) XCloseDisplay(m_dpy);
   }
 
-  // The keys of script typed into win at once, without waiting for any
-  // client or kvr: they queue up behind whatever is still on its way.
+  // The focus moved to win, as a person moves it: kvr has taken the
+  // focus-in of win's context (a key kvr sent back as the client lost the
+  // focus, which Xlib read without it, is sent again then, ahead of the
+  // keys; keys typed in the very instant the focus moves may meet Xlib's
+  // mark of that key and pass kvr by). Then the keys of script typed into
+  // win at once, without waiting for any client or kvr: they queue up
+  // behind whatever is still on its way.
   void Burst(Window win, const std::string& script) {
-    XSetInputFocus(m_dpy, win, RevertToParent, CurrentTime);
+    ASSERT_TRUE(m_kvr.Focus(m_dpy, win)) << "kvr took no focus-in of the client";
     ASSERT_TRUE(kvrtest::XTestBurst(m_dpy, KeysOf(script))) << script;
   }
   // A Tab into the client, and its coming back.
@@ -228,7 +234,8 @@ TEST_F(Concurrent, AnotherClientsKeyEndsTheCompositionVisibly) {
   Burst(a.Win(), "<C-space>");
   Finish(a, 3);
   EXPECT_EQ(a.Received(), "");
-  EXPECT_EQ(b.Received(), "x\u3000");
+  EXPECT_EQ(b.Received(), "x\u3000") << "kvr's trace:\n"
+                                     << kvrtest::ReadFileText(m_kvr.TracePath());
 }
 
 // Another client's input context takes the focus while kvr still works

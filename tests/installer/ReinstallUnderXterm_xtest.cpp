@@ -129,6 +129,35 @@ bool LastTraceLineIsFocus(const std::string& trace) {
   return !last.empty() && !asked;
 }
 
+// The last lines of kvr's trace, where a client's last question shows.
+std::string TraceTail(const std::string& trace) {
+  const std::string text = kvrtest::ReadFileText(trace);
+  size_t start = text.size();
+  for (int lines = 0; lines < 40 && start > 0; ++lines) {
+    start = text.rfind('\n', start - 1);
+    if (start == std::string::npos) {
+      start = 0;
+      break;
+    }
+  }
+  return text.substr(start);
+}
+
+// Whether the last request kvr read from a client has the opcode (" 59/0 ").
+bool LastRequestIs(const std::string& trace, const char* opcode) {
+  const std::string text = kvrtest::ReadFileText(trace);
+  size_t end = text.size();
+  while (end > 0) {
+    const size_t nl = text.rfind('\n', end - 1);
+    const size_t start = nl == std::string::npos ? 0 : nl + 1;
+    const std::string line = text.substr(start, end - start);
+    if (line.find(" < c") != std::string::npos) return line.find(opcode) != std::string::npos;
+    if (start == 0) break;
+    end = start - 1;
+  }
+  return false;
+}
+
 class ReinstallUnderXterm : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
@@ -198,10 +227,17 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
         box = FocusedBox(dpy, before);
       }
       ASSERT_NE(box, 0u) << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
-      // A box that took the focus from the xterm: the xterm told kvr, and
-      // kvr has read it (it answers what it reads at once).
-      ASSERT_TRUE(WaitUntil([&] { return LastTraceLineIsFocus(trace); }, 20000))
-          << kvrtest::ReadFileText(trace);
+      // The focus has settled where it goes with the box shown, the xterm
+      // has told kvr whether it lost it (XIM_UNSET_IC_FOCUS, its last word
+      // while the box holds the focus, and only then), and kvr has answered
+      // what it read.
+      ASSERT_TRUE(WaitUntil(
+          [&] {
+            const bool lost = FocusTop(dpy) == box;
+            return LastTraceLineIsFocus(trace) && LastRequestIs(trace, " 59/0 ") == lost;
+          },
+          20000))
+          << TraceTail(trace);
       if (underWm) {
         ASSERT_TRUE(ClickFirstButton(dpy, box));
       } else {
@@ -254,8 +290,10 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
 
   // With no kvr the xterm's keys are its own.
   const std::string typed = TypeAndWait(dpy, xterm, "b<Return>", "b\n");
-  EXPECT_TRUE(EndsWith(typed, "\nb\n"))
-      << "the xterm took no keys: \"" << kvrtest::Escaped(typed) << "\" " << xterm.Log();
+  EXPECT_TRUE(EndsWith(typed, "\nb\n")) << "the xterm took no keys: \"" << kvrtest::Escaped(typed)
+                                        << "\" " << xterm.Log() << "\nkvr's trace ends:\n"
+                                        << TraceTail(trace) << "\nkvrsetup said:\n"
+                                        << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
   if (HasFailure()) {
     installertest::SaveWindowShot(dpy, DefaultRootWindow(dpy), "reinstall_xterm_no_keys");
   }
