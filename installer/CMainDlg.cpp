@@ -199,6 +199,19 @@ void CMainDlg::FocusNextIfHidden() {
   if (GetCtrl(kIdNext)) SetCtrlFocus(kIdNext);
 }
 
+// Done before the page changes, not after: between the control's going and
+// Next's taking the focus, a key typed ahead (Return, Return) would reach
+// the dialog and be lost.
+void CMainDlg::FocusNextIfLeaving(int page) {
+  if (m_nFocusID < 0 || IsCtrlIdInState(m_nFocusID, page) || !GetCtrl(kIdNext)) return;
+  for (int other = 0; other <= m_nLastPage; ++other) {
+    if (other != page && IsCtrlIdInState(m_nFocusID, other)) {
+      SetCtrlFocus(kIdNext);
+      return;
+    }
+  }
+}
+
 void CMainDlg::InitState(int page) {
   if (page == 0) {
     OnAllUsers();
@@ -216,6 +229,7 @@ void CMainDlg::InitState(int page) {
 void CMainDlg::OnNext() {
   if (!CanGoNext()) return;
   ++m_nCurPage;
+  FocusNextIfLeaving(m_nCurPage);
   ManageStateCtrls(m_nCurPage);
   InitState(m_nCurPage);
   if (m_nCurPage > m_nLastPage) OnOK();
@@ -224,6 +238,7 @@ void CMainDlg::OnNext() {
 void CMainDlg::OnBack() {
   if (!CanGoBack() || m_nCurPage <= 0) return;
   --m_nCurPage;
+  FocusNextIfLeaving(m_nCurPage);
   ManageStateCtrls(m_nCurPage);
   InitState(m_nCurPage);
 }

@@ -93,6 +93,8 @@ class CMainDlg : public ADialog {
  private:
   CInstallation& Installation();
   void FocusNextIfHidden();
+  // Next takes the focus before the focused control goes with its page.
+  void FocusNextIfLeaving(int page);
 
   std::unique_ptr<IInstallHost> m_host;
   std::unique_ptr<CInstallation> m_install;

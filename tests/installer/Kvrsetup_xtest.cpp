@@ -96,7 +96,6 @@ TEST(Kvrsetup, InstallsForOneUserAndTheInstalledKvrTypesChinese) {
   XSync(dpy, False);
   for (int page = 0; page < 3; ++page) {
     SCOPED_TRACE(page);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::set<Window> before = MappedChildren(dpy, wizard);
     ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
     XSync(dpy, False);

@@ -16,13 +16,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "tests/installer/WizardScreen.h"
 #include "tests/installer/WizardShots.h"
@@ -201,6 +199,11 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
   // Chinese input.
   kvrtest::CatXterm xterm;
   ASSERT_TRUE(xterm.Start(kvrtest::ClientKind::XtermUtf8, name, "60x8+0+0")) << xterm.Diagnosis();
+  // The first keys once kvr has the new xterm's focus-in, as a person types
+  // into a window that has opened (keys typed in the very instant it opens
+  // may be lost).
+  ASSERT_TRUE(kvrtest::FocusTraced(dpy, xterm.Win(), trace, 20000, [&] { return kvr.Exited(); }))
+      << TraceTail(trace);
   ASSERT_EQ(TypeAndWait(dpy, xterm, "a<Return>", "a\n"), "a\n") << xterm.Log();
   ASSERT_FALSE(xterm.SaysNoInputMethod()) << xterm.Log();
   ASSERT_EQ(TypeAndWait(dpy, xterm, "<C-space>zhongguo<space><C-space><Return>", "中国\n"),
@@ -266,7 +269,6 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
       }
       for (int page = 0; page < 3; ++page) {
         SCOPED_TRACE(page);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const std::set<Window> shown = installertest::MappedChildren(dpy, wizard);
         ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
         XSync(dpy, False);
@@ -310,7 +312,6 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
       dpy,
       [&] { return kvrtest::TypeKeys(dpy, kvrtest::KeysOf("<C-space>"), kvrtest::Pace::Strokes); }))
       << "the xterm did not connect to the new kvr: " << xterm.Log();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const std::string chinese = TypeAndWait(dpy, xterm, "beijing<space><Return>", "北京\n");
   EXPECT_TRUE(EndsWith(chinese, "北京\n")) << kvrtest::Escaped(chinese) << " " << xterm.Log();
 

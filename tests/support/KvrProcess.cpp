@@ -408,22 +408,27 @@ std::string ReadFrom(const std::string& path, size_t from) {
 
 }  // namespace
 
-bool KvrProcess::Focus(Display* dpy, Window win, int timeoutMs) const {
+bool FocusTraced(Display* dpy, Window win, const std::string& tracePath, int timeoutMs,
+                 const std::function<bool()>& ended) {
   Window focus = None;
   int revert = 0;
   XGetInputFocus(dpy, &focus, &revert);
   if (focus == win) return true;
   std::error_code ec;
-  const uintmax_t size = std::filesystem::file_size(TracePath(), ec);
+  const uintmax_t size = std::filesystem::file_size(tracePath, ec);
   const size_t from = ec ? 0 : static_cast<size_t>(size);
   const std::vector<Window> windows = WindowsOfTopLevel(dpy, win);
   FocusWindow(dpy, win);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!HasFocusInOf(ReadFrom(TracePath(), from), windows)) {
-    if (std::chrono::steady_clock::now() >= deadline || Reaped()) return false;
+  while (!HasFocusInOf(ReadFrom(tracePath, from), windows)) {
+    if (std::chrono::steady_clock::now() >= deadline || (ended && ended())) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
+}
+
+bool KvrProcess::Focus(Display* dpy, Window win, int timeoutMs) const {
+  return FocusTraced(dpy, win, TracePath(), timeoutMs, [this] { return Reaped(); });
 }
 
 std::string KvrProcess::Log() const {

@@ -25,6 +25,7 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,13 @@ std::string SanitizerReport(const std::string& log);
 // keeps it in <build>/test-logs/. Whether the end was clean.
 bool ExpectCleanEnd(const std::string& what, int status, const std::string& logPath,
                     int expected = 0);
+
+// Moves the keyboard focus to win (on dpy) and waits, timeoutMs at most,
+// until the trace of a kvr (KVR_XIM_TRACE=tracePath) shows the focus-in of
+// win's input context, as KvrProcess::Focus does for a kvr of its own;
+// false at once when ended() says that kvr has ended.
+bool FocusTraced(Display* dpy, Window win, const std::string& tracePath, int timeoutMs,
+                 const std::function<bool()>& ended = nullptr);
 
 class KvrProcess {
  public:

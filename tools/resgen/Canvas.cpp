@@ -179,7 +179,8 @@ std::vector<uint8_t> Canvas::ToBmp() const {
 }
 
 bool WriteFileBytes(const char* path, const std::vector<uint8_t>& bytes, std::string* error) {
-  const std::string tmp = std::string(path) + ".tmp";
+  // Of this process: two writers of one path do not share a temporary file.
+  const std::string tmp = std::string(path) + "." + std::to_string(getpid()) + ".tmp";
   auto fail = [&](const char* what) {
     if (error) *error = std::string(path) + ": " + what + ": " + std::strerror(errno);
     std::remove(tmp.c_str());
