@@ -46,6 +46,18 @@ bool ProfileReaches(const std::string& path, const std::string& want) {
   return false;
 }
 
+// Opens client in Chinese input and serves until the bar shows (10 s at
+// most); false, with a report line, when it did not.
+bool OpenWithTheBarShown(kvrtest::XimTestClient& client, const std::string& name, int fd) {
+  if (!kvrtest::OpenInChineseInput(client, name, fd)) return false;
+  for (int i = 0; i < 100; ++i) {
+    if (ShownWindowsOfSize(client.Dpy(), 155, 26).size() == 1) return true;
+    client.Serve(100);
+  }
+  ReportLine(fd, "the bar did not show");
+  return false;
+}
+
 // A client in a UTF-8 locale that shows the bar with Ctrl+Space (the first
 // press only starts the forwarding), waits for the bar (the switch to
 // Chinese input is posted before the bar is mapped, so it is handled before
@@ -54,16 +66,7 @@ bool ProfileReaches(const std::string& path, const std::string& want) {
 int RunChineseClient(const std::string& name, int fd) {
   alarm(60);
   kvrtest::XimTestClient client;
-  if (!kvrtest::OpenInChineseInput(client, name, fd)) return 1;
-  bool shown = false;
-  for (int i = 0; i < 100 && !shown; ++i) {
-    shown = ShownWindowsOfSize(client.Dpy(), 155, 26).size() == 1;
-    client.Serve(100);
-  }
-  if (!shown) {
-    ReportLine(fd, "the bar did not show");
-    return 1;
-  }
+  if (!OpenWithTheBarShown(client, name, fd)) return 1;
   for (const char* k = "zhongguo"; *k; ++k) client.TapKey(static_cast<KeySym>(*k));
   client.Serve(300);
   client.TapKey(XK_space);
@@ -310,9 +313,7 @@ std::vector<bool> MainMenuTicks(size_t rows, const char* shot = nullptr) {
 int CtrlJClient(const std::string& name, const std::string& dir, int fd) {
   alarm(120);
   kvrtest::XimTestClient client;
-  if (!kvrtest::OpenInChineseInput(client, name, fd)) return 1;
-  for (int i = 0; i < 100 && ShownWindowsOfSize(client.Dpy(), 155, 26).size() != 1; ++i)
-    client.Serve(100);
+  if (!OpenWithTheBarShown(client, name, fd)) return 1;
   ReportLine(fd, "ready");
   for (int n = 1; n <= 2; ++n) {
     const std::string go = dir + "/j" + std::to_string(n);
@@ -461,9 +462,7 @@ TEST(KvrBar, SwitchingToEnglishKeepsAHalfBuiltWord) {
 int ServingClient(const std::string& name, int fd) {
   alarm(120);
   kvrtest::XimTestClient client;
-  if (!kvrtest::OpenInChineseInput(client, name, fd)) return 1;
-  for (int i = 0; i < 100 && ShownWindowsOfSize(client.Dpy(), 155, 26).size() != 1; ++i)
-    client.Serve(100);
+  if (!OpenWithTheBarShown(client, name, fd)) return 1;
   ReportLine(fd, "ready");
   client.Serve(120000);
   return 0;

@@ -267,25 +267,46 @@ TEST(KvrFullDisk, AFailedSaveIsSaidOnceWhileKvrServesSavesLaterAndEndsOnTerm) {
   XCloseDisplay(dpy);
 }
 
+// kvr on a disk with 8 MiB to spare, serving an xterm in Chinese input;
+// then the disk is filled up: what the cases of a failing save start from.
+class FullDiskXterm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!m_disk.Mounted()) GTEST_SKIP() << m_disk.Error();
+  }
+  void TearDown() override {
+    if (m_dpy) XCloseDisplay(m_dpy);
+  }
+  void StartAndFill() {
+    m_dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(m_dpy, nullptr);
+    ASSERT_TRUE(kvrtest::HasXTest(m_dpy));
+    m_kvr = std::make_unique<kvrtest::KvrProcess>(m_disk.Path());
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ASSERT_TRUE(m_kvr->Start(kvrtest::UniqueImName("KvrFullDisk" + test.substr(0, 12))))
+        << m_kvr->Log();
+    ASSERT_EQ(kvrtest::StartXtermsInChinese(m_dpy, m_kvr->Name(), {"60x8+0+0"}, &m_xterms), "")
+        << m_kvr->Log();
+    ASSERT_TRUE(FillUp(m_disk.Path() + "/filler"));
+  }
+
+  SmallDisk m_disk{TreeBytes(kvrtest::DistDir()) + 8 * 1024 * 1024};
+  Display* m_dpy = nullptr;
+  std::unique_ptr<kvrtest::KvrProcess> m_kvr;  // declared first: the xterms end before it
+  std::vector<std::unique_ptr<kvrtest::CatXterm>> m_xterms;
+};
+
 // The user learns a phrase and types on at a person's pace into an xterm,
 // as the save of the phrase fails: the failure is said only once the user
 // rests, and the box takes no key. Every word arrives whole: those typed
 // before the box, while it is shown, and after a click closed it; the
 // xterm keeps the keyboard focus throughout, and the box names the file
 // once.
-TEST(KvrFullDisk, WordsTypedAtAPersonsPaceArriveWholeWhileTheSaveFails) {
-  SmallDisk disk(TreeBytes(kvrtest::DistDir()) + 8 * 1024 * 1024);
-  if (!disk.Mounted()) GTEST_SKIP() << disk.Error();
-  Display* dpy = XOpenDisplay(nullptr);
-  ASSERT_NE(dpy, nullptr);
-  ASSERT_TRUE(kvrtest::HasXTest(dpy));
-  kvrtest::KvrProcess kvr(disk.Path());
-  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrFullDiskXterm"))) << kvr.Log();
-  std::vector<std::unique_ptr<kvrtest::CatXterm>> xterms;
-  ASSERT_EQ(kvrtest::StartXtermsInChinese(dpy, kvr.Name(), {"60x8+0+0"}, &xterms), "") << kvr.Log();
-  const kvrtest::CatXterm& term = *xterms[0];
-  const std::string filler = disk.Path() + "/filler";
-  ASSERT_TRUE(FillUp(filler));
+TEST_F(FullDiskXterm, WordsTypedAtAPersonsPaceArriveWholeWhileTheSaveFails) {
+  ASSERT_NO_FATAL_FAILURE(StartAndFill());
+  Display* dpy = m_dpy;
+  kvrtest::KvrProcess& kvr = *m_kvr;
+  const kvrtest::CatXterm& term = *m_xterms[0];
   const Snapshot shipped = Lexicon(kvr);
   const std::vector<Window> before = Shown(dpy);
 
@@ -341,7 +362,6 @@ TEST(KvrFullDisk, WordsTypedAtAPersonsPaceArriveWholeWhileTheSaveFails) {
   kvrtest::SleepMs(kPastIdleSaveMs);
   EXPECT_TRUE(NewBoxes(dpy, before).empty());
   EXPECT_EQ(Lexicon(kvr), shipped) << "nothing on disk changed";
-  XCloseDisplay(dpy);
 }
 
 // A phrase built as the last thing typed, with no key after it: it is
@@ -349,18 +369,10 @@ TEST(KvrFullDisk, WordsTypedAtAPersonsPaceArriveWholeWhileTheSaveFails) {
 // is said then, in one box, without another key. Without it the lesson
 // waited for the next key, and the box came only tens of seconds later.
 // (kvr's log lies on the full disk too: its line cannot be read here.)
-TEST(KvrFullDisk, TheFailedSaveOfTheLastThingTypedIsSaidWithoutAnotherKey) {
-  SmallDisk disk(TreeBytes(kvrtest::DistDir()) + 8 * 1024 * 1024);
-  if (!disk.Mounted()) GTEST_SKIP() << disk.Error();
-  Display* dpy = XOpenDisplay(nullptr);
-  ASSERT_NE(dpy, nullptr);
-  ASSERT_TRUE(kvrtest::HasXTest(dpy));
-  kvrtest::KvrProcess kvr(disk.Path());
-  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrFullDiskLast"))) << kvr.Log();
-  std::vector<std::unique_ptr<kvrtest::CatXterm>> xterms;
-  ASSERT_EQ(kvrtest::StartXtermsInChinese(dpy, kvr.Name(), {"60x8+0+0"}, &xterms), "") << kvr.Log();
-  const std::string filler = disk.Path() + "/filler";
-  ASSERT_TRUE(FillUp(filler));
+TEST_F(FullDiskXterm, TheFailedSaveOfTheLastThingTypedIsSaidWithoutAnotherKey) {
+  ASSERT_NO_FATAL_FAILURE(StartAndFill());
+  Display* dpy = m_dpy;
+  kvrtest::KvrProcess& kvr = *m_kvr;
   const Snapshot shipped = Lexicon(kvr);
   const std::vector<Window> before = Shown(dpy);
 
@@ -376,7 +388,6 @@ TEST(KvrFullDisk, TheFailedSaveOfTheLastThingTypedIsSaidWithoutAnotherKey) {
   EXPECT_EQ(StrayTemps(kvr), 0);
   ClickOk(dpy, boxes[0]);
   ASSERT_TRUE(kvrtest::WaitWinGone(dpy, boxes[0].w));
-  XCloseDisplay(dpy);
 }
 
 }  // namespace

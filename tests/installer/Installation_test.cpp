@@ -4,7 +4,6 @@
 // wait costs nothing; the file operations are logged and can fail.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,28 +46,19 @@ mode_t ModeOf(const std::string& path) {
 
 // Every entry under dir: "relative/path mode" (directories end in '/'),
 // and files also their content.
-std::map<std::string, std::string> Snapshot(const std::string& dir, const std::string& rel = "") {
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
   std::map<std::string, std::string> out;
-  DIR* d = opendir((dir + rel).c_str());
-  if (!d) return out;
-  while (const dirent* e = readdir(d)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    const std::string path = rel + "/" + name;
-    struct stat st {};
-    lstat((dir + path).c_str(), &st);
+  kvrtest::ForEachUnder(dir, [&](const std::string& path, const struct stat& st) {
     char mode[16];
     std::snprintf(mode, sizeof mode, "%o", static_cast<unsigned>(st.st_mode & 07777));
     if (S_ISDIR(st.st_mode)) {
       out[path + "/"] = mode;
-      for (auto& kv : Snapshot(dir, path)) out.insert(kv);
     } else if (S_ISLNK(st.st_mode)) {
       out[path] = "link";
     } else {
       out[path] = std::string(mode) + " " + kvrtest::ReadFileText(dir + path);
     }
-  }
-  closedir(d);
+  });
   return out;
 }
 

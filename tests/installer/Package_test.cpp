@@ -8,7 +8,6 @@
 // target is checked against the stage.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 
@@ -29,23 +28,14 @@ using Tree = std::map<std::string, std::string>;
 
 // Every file under dir (links as their target's bytes), by its path
 // relative to dir.
-Tree FilesUnder(const std::string& dir, const std::string& sub = "") {
+Tree FilesUnder(const std::string& dir) {
   Tree out;
-  DIR* d = opendir((dir + sub).c_str());
-  if (!d) return out;
-  while (const dirent* e = readdir(d)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    const std::string rel = sub + "/" + name;
-    struct stat st {};
-    if (stat((dir + rel).c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      for (auto& kv : FilesUnder(dir, rel)) out.insert(kv);
-    } else {
-      out[rel] = kvrtest::ReadFileText(dir + rel);
-    }
-  }
-  closedir(d);
+  kvrtest::ForEachUnder(
+      dir,
+      [&](const std::string& rel, const struct stat& st) {
+        if (!S_ISDIR(st.st_mode)) out[rel] = kvrtest::ReadFileText(dir + rel);
+      },
+      true);
   return out;
 }
 

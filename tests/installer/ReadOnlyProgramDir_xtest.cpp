@@ -8,7 +8,6 @@
 // Xlib after gtest.
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -69,20 +68,10 @@ bool ClickMethodCell() {
 // Every entry under dir with its size and modification time.
 std::map<std::string, std::string> Listing(const std::string& dir) {
   std::map<std::string, std::string> out;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return out;
-  while (const dirent* e = readdir(d)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    const std::string path = dir + "/" + name;
-    struct stat st {};
-    lstat(path.c_str(), &st);
-    out[path] = std::to_string(st.st_size) + "@" + std::to_string(st.st_mtim.tv_sec) + "." +
-                std::to_string(st.st_mtim.tv_nsec);
-    if (S_ISDIR(st.st_mode))
-      for (auto& kv : Listing(path)) out.insert(kv);
-  }
-  closedir(d);
+  kvrtest::ForEachUnder(dir, [&](const std::string& rel, const struct stat& st) {
+    out[dir + rel] = std::to_string(st.st_size) + "@" + std::to_string(st.st_mtim.tv_sec) + "." +
+                     std::to_string(st.st_mtim.tv_nsec);
+  });
   return out;
 }
 

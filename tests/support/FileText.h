@@ -104,23 +104,34 @@ inline bool OpenToAll(const std::string& dir) {
   return true;
 }
 
+// Calls visit(rel, st) for every entry under dir, a folder before what it
+// holds; rel is the entry's path below dir, starting with '/'. Links are
+// followed when followLinks, else reported as links (lstat).
+inline void ForEachUnder(const std::string& dir,
+                         const std::function<void(const std::string&, const struct stat&)>& visit,
+                         bool followLinks = false, const std::string& rel = "") {
+  DIR* d = opendir((dir + rel).c_str());
+  if (!d) return;
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string path = rel + "/" + name;
+    struct stat st {};
+    const std::string full = dir + path;
+    if ((followLinks ? stat(full.c_str(), &st) : lstat(full.c_str(), &st)) != 0) continue;
+    visit(path, st);
+    if (S_ISDIR(st.st_mode)) ForEachUnder(dir, visit, followLinks, path);
+  }
+  closedir(d);
+}
+
 // Every path under dir (recursively, links not followed) with its size, -1
 // for a folder: what "nothing touched" and "nothing left" compare.
 inline std::map<std::string, long> TreeListing(const std::string& dir) {
   std::map<std::string, long> out;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return out;
-  while (const dirent* e = readdir(d)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    const std::string path = dir + "/" + name;
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) continue;
-    out[path] = S_ISDIR(st.st_mode) ? -1 : static_cast<long>(st.st_size);
-    if (S_ISDIR(st.st_mode))
-      for (auto& kv : TreeListing(path)) out.insert(kv);
-  }
-  closedir(d);
+  ForEachUnder(dir, [&](const std::string& rel, const struct stat& st) {
+    out[dir + rel] = S_ISDIR(st.st_mode) ? -1 : static_cast<long>(st.st_size);
+  });
   return out;
 }
 
