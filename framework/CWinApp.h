@@ -112,13 +112,10 @@ class CWinApp : public CWinThread {
   // The event Run has taken and is dispatching.
   XEvent* GetCurrentEvent() { return reinterpret_cast<XEvent*>(m_curEvent); }
 
-  CString m_strProgName;     // last component of the executable's path
-  CString m_strProgDir;      // the executable's directory, ending in '/'
-  CString m_strProfilePath;  // program directory + launch name + ".ini"
-  CString m_strShortName;    // names the resource script; set by InitApplication
-  // The folder of the program's own X fonts, which the advice on a font
-  // path without Chinese fonts names; empty: "fonts" in m_strProgDir.
-  CString m_strFontDir;
+  CString m_strProgName;           // last component of the executable's path
+  CString m_strProgDir;            // the executable's directory, ending in '/'
+  CString m_strProfilePath;        // program directory + launch name + ".ini"
+  CString m_strShortName;          // names the resource script; set by InitApplication
   int m_nUILang = kUILangEnglish;  // 0, 1000 or 1001
   int m_nPid = 0;                  // set by main just before InitInstance
   int m_bStartingUp = 0;           // 1 while InitInstance runs
@@ -136,6 +133,9 @@ class CWinApp : public CWinThread {
   // 1 in the input method (window text at least 20 pixels, 16 under a
   // traditional UI), 0 in the installer (at least 16).
   int m_bImeUI = 1;
+  // The folder of the program's own X fonts, which the advice on a font
+  // path without Chinese fonts names; empty: "fonts" in m_strProgDir.
+  CString m_strFontDir;
 
  private:
   std::unique_ptr<IResourceCompiler> m_pRcCmplr;

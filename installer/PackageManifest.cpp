@@ -98,7 +98,8 @@ bool ListFiles(const std::string& dir, const std::string& rel, std::vector<std::
   closedir(d);
   for (const std::string& name : names) {
     const std::string sub = rel.empty() ? name : rel + "/" + name;
-    struct stat ls {}, st {};
+    struct stat ls {
+    }, st{};
     if (lstat((dir + "/" + sub).c_str(), &ls) != 0 || stat((dir + "/" + sub).c_str(), &st) != 0) {
       *error = dir + "/" + sub + ": " + std::strerror(errno);
       return false;
@@ -266,9 +267,9 @@ PackageCheck CheckPackage(const std::string& progDir) {
     if (!SumFile(dist + e.path, &n, &sum, &error))
       return Fault(PackageFault::kUnreadable, e.path, error);
     if (n != e.nBytes || sum != e.sha256) {
-      PackageCheck c = Fault(PackageFault::kChanged, e.path,
-                             "SHA-256 " + HexOf(sum) + " where the manifest says " +
-                                 HexOf(e.sha256));
+      PackageCheck c =
+          Fault(PackageFault::kChanged, e.path,
+                "SHA-256 " + HexOf(sum) + " where the manifest says " + HexOf(e.sha256));
       c.wantBytes = e.nBytes;
       c.foundBytes = n;
       return c;

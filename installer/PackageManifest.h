@@ -61,12 +61,12 @@ std::string ManifestOf(const std::string& distDir, std::string* error);
 // What is wrong with a package, the first fault found.
 enum class PackageFault {
   kNone,
-  kNoManifest,    // the manifest cannot be read
-  kBadManifest,   // it breaks the format (line, detail)
-  kMissing,       // a file it names is not there (or not a file)
-  kSize,          // a file's size differs (wantBytes, foundBytes)
-  kChanged,       // a file's content differs
-  kUnreadable,    // a file cannot be read (detail)
+  kNoManifest,   // the manifest cannot be read
+  kBadManifest,  // it breaks the format (line, detail)
+  kMissing,      // a file it names is not there (or not a file)
+  kSize,         // a file's size differs (wantBytes, foundBytes)
+  kChanged,      // a file's content differs
+  kUnreadable,   // a file cannot be read (detail)
 };
 
 struct PackageCheck {

@@ -62,7 +62,8 @@ TEST(Sha256, AgreesWithSha256sumWhateverThePieces) {
     EXPECT_EQ(Sum(bytes), want);
     for (size_t piece : {1, 3, 63, 64, 100}) {
       installer::Sha256 sha;
-      for (size_t at = 0; at < n; at += piece) sha.Update(bytes.data() + at, std::min(piece, n - at));
+      for (size_t at = 0; at < n; at += piece)
+        sha.Update(bytes.data() + at, std::min(piece, n - at));
       EXPECT_EQ(installer::HexOf(sha.Final()), want) << "pieces of " << piece;
     }
   }
