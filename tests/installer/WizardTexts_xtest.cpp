@@ -92,9 +92,10 @@ TEST_P(WizardTexts, EachPageOfTheWizard) {
   EXPECT_TRUE(TheApp().steps.empty());
 }
 
-std::string Filled(const char* format, const std::string& a, const std::string& b = "") {
+std::string Filled(const char* format, const std::string& a, const std::string& b = "",
+                   const std::string& c = "") {
   char buf[1024];
-  std::snprintf(buf, sizeof buf, format, a.c_str(), b.c_str());
+  std::snprintf(buf, sizeof buf, format, a.c_str(), b.c_str(), c.c_str());
   return buf;
 }
 
@@ -117,6 +118,21 @@ TEST_P(WizardTexts, EachMessageBox) {
       {"incomplete",
        Filled(t::kIncompleteDistribution, home + "/kvr/Kivra_DistributionFiles", "gbkflat.dic"),
        kMsgBoxOk, 1},
+      {"package_file_size",
+       Filled(t::kPackageFileSize, home + "/kvr/Kivra_DistributionFiles/pycizudic.idx", "655360",
+              "1340517"),
+       kMsgBoxOk, 1},
+      {"package_file_changed",
+       Filled(t::kPackageFileChanged, home + "/kvr/Kivra_DistributionFiles/CiZuFlat.igb"),
+       kMsgBoxOk, 1},
+      {"package_file_unreadable",
+       Filled(t::kPackageFileUnreadable, home + "/kvr/Kivra_DistributionFiles/ch2py.bin",
+              "Permission denied"),
+       kMsgBoxOk, 1},
+      {"no_manifest", Filled(t::kNoManifest, home + "/kvr/Kivra_DistributionFiles.manifest"),
+       kMsgBoxOk, 1},
+      {"bad_manifest",
+       Filled(t::kBadManifest, home + "/kvr/Kivra_DistributionFiles.manifest", "12"), kMsgBoxOk, 1},
       {"keep_lexicon", t::kKeepOldLexicon, kMsgBoxYesNo, 1},
       {"needs_root", t::kAllUsersNeedsRoot, kMsgBoxOk, 1},
       {"xim_missing",
