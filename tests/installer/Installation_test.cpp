@@ -23,6 +23,7 @@
 #include "installer/InstallTexts.h"
 #include "installer/Installation.h"
 #include "installer/PackageManifest.h"
+#include "tests/installer/FilledText.h"
 #include "tests/installer/InstallFakes.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestPaths.h"
@@ -31,6 +32,7 @@ namespace {
 
 using installer::CInstallation;
 using installer::InstallChoice;
+using installertest::Filled;
 
 void Write(const std::string& path, const std::string& text, mode_t mode = 0644) {
   std::ofstream(path, std::ios::binary) << text;
@@ -375,13 +377,6 @@ TEST_F(Install, AFileThePackageWasBuiltWithoutIsPassedOver) {
   EXPECT_TRUE(Succeeded());
   EXPECT_FALSE(installer::PathExists(Installed() + "/tips.txt"));
   EXPECT_EQ(kvrtest::ReadFileText(Installed() + "/kvr"), "the program");
-}
-
-std::string Filled(const char* format, const std::string& a, const std::string& b = "",
-                   const std::string& c = "") {
-  char buf[2048];
-  std::snprintf(buf, sizeof buf, format, a.c_str(), b.c_str(), c.c_str());
-  return buf;
 }
 
 // Every damage a package can come with, over a working installation: each

@@ -27,6 +27,7 @@
 #include "installer/InstallTexts.h"
 #include "installer/Installation.h"
 #include "installer/PackageManifest.h"
+#include "tests/installer/FilledText.h"
 #include "tests/installer/WizardScreen.h"
 #include "tests/installer/WizardShots.h"
 #include "tests/support/ChildProcess.h"
@@ -40,6 +41,8 @@
 #include "tests/support/XvfbServer.h"
 
 namespace {
+
+using installertest::Filled;
 
 // The files (not folders) under dir, by path.
 std::vector<std::string> FilesLeft(const std::string& dir) {
@@ -197,13 +200,6 @@ TEST(Kvrsetup, AnEmptiedPackageIsRefusedBeforeTheOfferToEndKvr) {
   EXPECT_TRUE(installer::PathExists(home + "/Kivra/gbkflat.dic"));
   EXPECT_FALSE(installer::PathExists(home + "/kvr")) << "a launch script was written";
   XCloseDisplay(dpy);
-}
-
-std::string Filled(const char* format, const std::string& a, const std::string& b = "",
-                   const std::string& c = "") {
-  char buf[2048];
-  std::snprintf(buf, sizeof buf, format, a.c_str(), b.c_str(), c.c_str());
-  return buf;
 }
 
 // Every file under dir with its content.

@@ -21,6 +21,7 @@
 #include "framework/internal/PlatformRoot.h"
 #include "installer/CMainDlg.h"
 #include "installer/InstallTexts.h"
+#include "tests/installer/FilledText.h"
 #include "tests/installer/WizardPackage.h"
 #include "tests/support/DialogMeasures.h"
 #include "tests/support/FileText.h"
@@ -34,6 +35,8 @@ DialogTestApp& TheApp() {
 }
 
 namespace {
+
+using installertest::Filled;
 
 CString Gbk(const std::string& utf8) {
   return Utf8ToGBK(const_cast<char*>(utf8.c_str()), nullptr, nullptr);
@@ -90,13 +93,6 @@ TEST_P(WizardTexts, EachPageOfTheWizard) {
   }
   EXPECT_EQ(dlg.ActModal(), IDCANCEL);
   EXPECT_TRUE(TheApp().steps.empty());
-}
-
-std::string Filled(const char* format, const std::string& a, const std::string& b = "",
-                   const std::string& c = "") {
-  char buf[1024];
-  std::snprintf(buf, sizeof buf, format, a.c_str(), b.c_str(), c.c_str());
-  return buf;
 }
 
 // Every box kvrsetup shows, with its own texts (formatted with paths of a
