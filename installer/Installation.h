@@ -13,13 +13,12 @@
 // Nothing is changed when the distribution lacks kvr, its dictionaries or
 // its lexicon (a second run from an emptied distribution must not delete
 // the installed dictionaries), when a file of it is missing, of another
-// size or changed against the package's manifest (installer/
-// PackageManifest.h), when the install path is too long, or when a user
-// other than root installs for all users. The lexicon (the phrase store
-// and the indexes and maps that point into it) is installed or kept as one
-// set. Every failed move,
-// removal or write of the program's files or scripts makes the outcome a
-// failure; a start-up file that could not be edited (or that the system
+// size or changed against the package's manifest (PackageManifest.h),
+// when the install path is too long, or when a user other than root
+// installs for all users. The lexicon (the phrase store and the indexes
+// and maps that point into it) is installed or kept as one set. Every
+// failed move, removal or write of the program's files or scripts makes
+// the outcome a failure; a start-up file that could not be edited (or that the system
 // does not have) is a warning: the program is installed and usable, and
 // the user is told how to start it.
 #pragma once
