@@ -827,6 +827,17 @@ TEST_F(Install, TheShippedLexiconReadsAsNotLearned) {
   m_host = installertest::RecordingInstallHost();
   ASSERT_EQ(Run(OneUser()), 1);
   EXPECT_EQ(m_host.questions.size(), 1u);
+  // Associations learned (a map the package does not ship) beside the
+  // shipped store and indexes: asked, and Yes keeps the map with its store.
+  Stage();
+  for (const char* name :
+       {"CiZuFlat.igb", "pycizudic.idx", "py2_3ZiCi1stZuMu.idx", "pxcizudic.idx"})
+    Write(Installed() + "/" + name, DistributionFiles().at(name));
+  Write(Installed() + "/depend2.map", "learned associations");
+  m_host = installertest::RecordingInstallHost();
+  ASSERT_EQ(Run(OneUser()), 1);
+  EXPECT_EQ(m_host.questions.size(), 1u);
+  EXPECT_EQ(kvrtest::ReadFileText(Installed() + "/depend2.map"), "learned associations");
 }
 
 }  // namespace
