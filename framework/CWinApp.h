@@ -133,6 +133,9 @@ class CWinApp : public CWinThread {
   // 1 in the input method (window text at least 20 pixels, 16 under a
   // traditional UI), 0 in the installer (at least 16).
   int m_bImeUI = 1;
+  // The folder of the program's own X fonts, which the advice on a font
+  // path without Chinese fonts names; empty: "fonts" in m_strProgDir.
+  CString m_strFontDir;
 
  private:
   std::unique_ptr<IResourceCompiler> m_pRcCmplr;

@@ -32,6 +32,9 @@ int CMdiApp::InitInstance() {
   SetExceptionHandler(ExceptionHandler);
   InstallXErrorHandler();
   gstrUIINI = m_strProgDir + "morvelui.ini";
+  // The package's fonts lie in its distribution folder, where the
+  // installation takes them from.
+  m_strFontDir = m_strProgDir + "Kivra_DistributionFiles/fonts";
   CreateUIFonts(0, nullptr, nullptr);
   // A package that an earlier run emptied (or a broken one) is refused
   // before the wizard offers to end a running kvr or shows a page: it

@@ -22,6 +22,23 @@ constexpr const char kPathTooLong[] = "安装目录太长（最多255字节）�
 // Formatted with the distribution directory and the missing file.
 constexpr const char kIncompleteDistribution[] =
     "安装文件不全：%s 中没有 %s。什么也没有改动，请用完整的安装包重新安装。";
+// A damaged package, found against its manifest (the list of its files
+// with their sizes and checksums). Formatted with the file's path, then
+// its size and the size it should have.
+constexpr const char kPackageFileSize[] =
+    "安装文件已损坏：%s 有 %s 字节，应该有 %s 字节。什么也没有改动，请用完整的安装包重新安装。";
+// Formatted with the file's path.
+constexpr const char kPackageFileChanged[] =
+    "安装文件已损坏：%s 的内容与安装包的文件清单不符。什么也没有改动，请用完整的安装包重新安装。";
+// Formatted with the file's path and the system's reason.
+constexpr const char kPackageFileUnreadable[] =
+    "无法读取安装文件 %s（%s）。什么也没有改动，请检查安装包后重新安装。";
+// Formatted with the manifest's path.
+constexpr const char kNoManifest[] =
+    "安装包不全：没有文件清单 %s。什么也没有改动，请用完整的安装包重新安装。";
+// Formatted with the manifest's path and the line at fault.
+constexpr const char kBadManifest[] =
+    "安装包的文件清单 %s 已损坏（第 %s 行）。什么也没有改动，请用完整的安装包重新安装。";
 // The learned and the manual character order are removed either way.
 constexpr const char kKeepOldLexicon[] =
     "安装目录有老词库。您想仍使用它（不安装新词库）吗？无论选哪一项，"

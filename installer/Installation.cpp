@@ -20,14 +20,19 @@
 #include "installer/FileWork.h"
 #include "installer/InstallOps.h"
 #include "installer/InstallTexts.h"
+#include "installer/PackageManifest.h"
 
 namespace installer {
 namespace {
 
 // The files without which kvr cannot run: a distribution that lacks one has
 // been emptied by an earlier run (or is broken), and installing from it
-// would only delete what is installed.
-constexpr const char* kRequiredFiles[] = {"kvr", "gbkflat.dic", "pykeys.dic"};
+// would only delete what is installed. The lexicon comes whole with every
+// package: without it, answering No to keeping the old one would leave no
+// lexicon at all, or part of the old one beside part of the new.
+constexpr const char* kRequiredFiles[] = {
+    "kvr",           "gbkflat.dic",   "pykeys.dic",          "CiZuFlat.igb",
+    "pycizudic.idx", "pxcizudic.idx", "py2_3ZiCi1stZuMu.idx"};
 
 // Dictionaries the engine derives at run time, with their fuzzy-pinyin
 // variants: a reinstallation removes them so the engine rebuilds them from
@@ -35,16 +40,17 @@ constexpr const char* kRequiredFiles[] = {"kvr", "gbkflat.dic", "pykeys.dic"};
 constexpr const char* kDerivedDictionaries[] = {"pykeys.dic", "gbkflat.dic", "flatAuto.dic",
                                                 "flatAdjust.dic"};
 
-// The lexicon a user may keep: the phrase store and the indexes into it.
-// The shape-code index points into the store as the pinyin ones do, so it
-// stays with them.
-constexpr const char* kLexiconIndexes[] = {"pycizudic.idx", "py2_3ZiCi1stZuMu.idx",
-                                           "pxcizudic.idx"};
+// The lexicon, installed or kept as one set, never mixed: the phrase store
+// and every file that points into it by byte offset. The indexes name its
+// phrases; the association maps hold phrase references too. An index or a
+// map of one store beside another store names the wrong phrases (or none:
+// the engine refuses it). The engine saves these files together.
+constexpr const char* kLexiconSet[] = {"CiZuFlat.igb",  "pycizudic.idx", "py2_3ZiCi1stZuMu.idx",
+                                       "pxcizudic.idx", "depend1.map",   "depend2.map"};
 
 bool IsLexiconFile(const char* name) {
-  if (strcasecmp(name, "CiZuFlat.igb") == 0) return true;
-  for (const char* index : kLexiconIndexes)
-    if (strcasecmp(name, index) == 0) return true;
+  for (const char* part : kLexiconSet)
+    if (strcasecmp(name, part) == 0) return true;
   return false;
 }
 
@@ -72,20 +78,40 @@ const std::vector<MoveStep>& DataSteps() {
 // engine's too.
 const std::vector<const char*>& CharacterFiles() {
   static const std::vector<const char*> files = {
-      "ch2py.bin",          "ch2pypz1.bin",      "ch2pypz2.bin",     "bihuaku.bin",
-      "vmodewords.dic",     "gbk2b5.bin",        "b5gbk.bin",        "fccdic.bin",
-      "depend1.map",        "depend2.map",       "ch2key.bin",       "chdicres.bin",
-      "chndic2.bin",        "kivraguide.htm",    "KVRGUIDE.HTM",     "KVREditGuide.htm",
-      "belquinguide.htm",   "input_samples.htm", "input_assist.htm", "fast_steps.htm",
-      "pinyin_pinxing.htm", "xingmaguide.htm",   "xingmajiyi.htm",   "kuai_jian.htm",
-      "Kvr_pane.bmp",       "kvr_prompt.bmp",    "welcome_kvr.jpg",  "Welcome_belquin.jpg"};
+      "ch2py.bin",        "ch2pypz1.bin",       "ch2pypz2.bin",       "bihuaku.bin",
+      "vmodewords.dic",   "gbk2b5.bin",         "b5gbk.bin",          "fccdic.bin",
+      "ch2key.bin",       "chdicres.bin",       "chndic2.bin",        "kivraguide.htm",
+      "KVRGUIDE.HTM",     "KVREditGuide.htm",   "belquinguide.htm",   "input_samples.htm",
+      "input_assist.htm", "fast_steps.htm",     "pinyin_pinxing.htm", "xingmaguide.htm",
+      "xingmajiyi.htm",   "kuai_jian.htm",      "Kvr_pane.bmp",       "kvr_prompt.bmp",
+      "welcome_kvr.jpg",  "Welcome_belquin.jpg"};
   return files;
 }
 
-std::string Formatted(const char* format, const std::string& a, const std::string& b = "") {
+template <class... Strings>
+std::string Formatted(const char* format, const Strings&... args) {
   char buf[2048];
-  std::snprintf(buf, sizeof buf, format, a.c_str(), b.c_str());
+  std::snprintf(buf, sizeof buf, format, std::string(args).c_str()...);
   return buf;
+}
+
+// The box that refuses a package its manifest does not vouch for.
+std::string PackageRefusal(const PackageCheck& check, const std::string& dist) {
+  const std::string file = dist + "/" + check.file;
+  switch (check.fault) {
+    case PackageFault::kNone: return "";
+    case PackageFault::kNoManifest: return Formatted(texts::kNoManifest, check.file);
+    case PackageFault::kBadManifest:
+      return Formatted(texts::kBadManifest, check.file, std::to_string(check.line));
+    case PackageFault::kMissing: return Formatted(texts::kIncompleteDistribution, dist, check.file);
+    case PackageFault::kSize:
+      return Formatted(texts::kPackageFileSize, file, std::to_string(check.foundBytes),
+                       std::to_string(check.wantBytes));
+    case PackageFault::kChanged: return Formatted(texts::kPackageFileChanged, file);
+    case PackageFault::kUnreadable:
+      return Formatted(texts::kPackageFileUnreadable, file, check.detail);
+  }
+  return "";
 }
 
 // The distribution's entry for name, found without regard to case; empty
@@ -105,10 +131,17 @@ bool HasExtension(const char* name, const char* extension) {
 
 std::string IncompleteDistribution(const std::string& progDir) {
   const std::string dist = progDir + "Kivra_DistributionFiles";
+  // The required files first: a package an installation emptied is told
+  // as such, by the program it lacks.
   for (const char* name : kRequiredFiles) {
-    if (EntryFor(dist, name).empty()) return Formatted(texts::kIncompleteDistribution, dist, name);
+    if (EntryFor(dist, name).empty())
+      return Formatted(texts::kIncompleteDistribution, dist, std::string(name));
   }
-  return "";
+  const PackageCheck check = CheckPackage(progDir);
+  if (check.fault != PackageFault::kNone)
+    std::fprintf(stderr, "kvrsetup: %s: %s%s\n", check.file.c_str(), check.detail.c_str(),
+                 check.line ? (" (line " + std::to_string(check.line) + ")").c_str() : "");
+  return PackageRefusal(check, dist);
 }
 
 CInstallation::CInstallation(InstallChoice choice, IInstallHost& host, IInstallOps& ops)
@@ -190,7 +223,9 @@ int CInstallation::InstallApp() {
 // Whether the installed lexicon may hold what its user learned: its pinyin
 // index is in the weighted form learning works in, and it is not the very
 // lexicon this package installs (a reinstallation of the same package finds
-// its own shipped files, which learned nothing).
+// its own shipped files, which learned nothing). A part the installation
+// lacks is no sign of learning (not every lexicon has every index); a part
+// it has that the package does not ship, or ships otherwise, is.
 bool CInstallation::LexiconLearned() const {
   if (!PathExists(InstallDir() + "/CiZuFlat.igb")) return false;
   FILE* f = std::fopen((InstallDir() + "/pycizudic.idx").c_str(), "rb");
@@ -198,15 +233,11 @@ bool CInstallation::LexiconLearned() const {
   const int first = std::fgetc(f);
   std::fclose(f);
   if (first == EOF || !(first & 0x80)) return false;
-  for (const char* name :
-       {"CiZuFlat.igb", "pycizudic.idx", "py2_3ZiCi1stZuMu.idx", "pxcizudic.idx"}) {
-    const std::string entry = EntryFor(DistDir(), name);
+  for (const char* name : kLexiconSet) {
     std::string shipped, installed;
+    if (!ReadWholeFile(InstallDir() + "/" + name, &installed)) continue;
+    const std::string entry = EntryFor(DistDir(), name);
     if (entry.empty() || !ReadWholeFile(DistDir() + "/" + entry, &shipped)) return true;
-    if (!ReadWholeFile(InstallDir() + "/" + name, &installed)) {
-      if (std::strcmp(name, "pxcizudic.idx") == 0) continue;  // not every lexicon has it
-      return true;
-    }
     if (installed != shipped) return true;
   }
   return false;
@@ -260,17 +291,16 @@ int CInstallation::InstallFiles() {
     for (const char* name : step.files) InstallAFile(name);
     Progress(step.progress);
   }
-  if (!m_keepLexicon) InstallAFile("CiZuFlat.igb");
+  if (m_keepLexicon)
+    DropShippedLexicon();
+  else
+    InstallLexicon();
   Progress(45);
   for (const char* name : CharacterFiles()) InstallAFile(name);
   Progress(50);
   InstallAFile("KivramonteDemo.exe");
   Progress(55);
   Progress(65);
-  if (!m_keepLexicon)
-    for (const char* name : kLexiconIndexes) InstallAFile(name);
-  else
-    DropShippedLexicon();
   Progress(70);
   for (const char* name : {"FAQ4DisplayHanzi.igb", "readme2hb.igb", "kvr"}) InstallAFile(name);
   for (const char* extension : {"htm", "jpg", "igb", "txt"}) CopyFiles(nullptr, extension);
@@ -278,17 +308,28 @@ int CInstallation::InstallFiles() {
   return m_errors.size() == errorsBefore ? 1 : 0;
 }
 
+void CInstallation::RemoveIfThere(const std::string& path) {
+  if (m_ops.Unlink(path.c_str()) != 0 && errno != ENOENT)
+    Failed(path + ": cannot remove it: " + std::strerror(errno));
+}
+
 void CInstallation::DropShippedLexicon() {
   // The package is emptied whatever is installed: the lexicon it ships,
   // which the user chose not to install over the learned one, goes too.
-  std::vector<const char*> names = {"CiZuFlat.igb"};
-  names.insert(names.end(), std::begin(kLexiconIndexes), std::end(kLexiconIndexes));
-  for (const char* name : names) {
+  for (const char* name : kLexiconSet) {
     const std::string entry = EntryFor(DistDir(), name);
-    if (entry.empty()) continue;
-    const std::string path = DistDir() + "/" + entry;
-    if (m_ops.Unlink(path.c_str()) != 0 && errno != ENOENT)
-      Failed(path + ": cannot remove it: " + std::strerror(errno));
+    if (!entry.empty()) RemoveIfThere(DistDir() + "/" + entry);
+  }
+}
+
+void CInstallation::InstallLexicon() {
+  // The store first, then what points into it; a part of the old set that
+  // the package does not ship goes, or it would point into the new store.
+  for (const char* name : kLexiconSet) {
+    if (EntryFor(DistDir(), name).empty())
+      RemoveIfThere(InstallDir() + "/" + name);
+    else
+      InstallAFile(name);
   }
 }
 

@@ -10,12 +10,15 @@
 // scripts say; for all users it lies under afc::PlatformRoot() on disk, so
 // tests stage a system of their own. The per-user files follow HOME.
 //
-// Nothing is changed when the distribution lacks kvr, gbkflat.dic or
-// pykeys.dic (a second run from an emptied distribution must not delete
-// the installed dictionaries), when the install path is too long, or when
-// a user other than root installs for all users. Every failed move,
-// removal or write of the program's files or scripts makes the outcome a
-// failure; a start-up file that could not be edited (or that the system
+// Nothing is changed when the distribution lacks kvr, its dictionaries or
+// its lexicon (a second run from an emptied distribution must not delete
+// the installed dictionaries), when a file of it is missing, of another
+// size or changed against the package's manifest (PackageManifest.h),
+// when the install path is too long, or when a user other than root
+// installs for all users. The lexicon (the phrase store and the indexes
+// and maps that point into it) is installed or kept as one set. Every
+// failed move, removal or write of the program's files or scripts makes
+// the outcome a failure; a start-up file that could not be edited (or that the system
 // does not have) is a warning: the program is installed and usable, and
 // the user is told how to start it.
 #pragma once
@@ -51,10 +54,12 @@ constexpr uint32_t kMinInstallSeconds = 5;
 // gszInstallPathName holds this many bytes with its NUL.
 constexpr size_t kInstallPathBytes = 256;
 
-// The refusal of a distribution that lacks one of the files kvr cannot run
-// without (UTF-8; progDir is kvrsetup's directory, ending in '/'), or ""
-// when it holds them all. kvrsetup asks this before anything else, and the
-// installation again before it changes anything.
+// The refusal of a package (UTF-8; progDir is kvrsetup's directory, ending
+// in '/') that lacks one of the files kvr cannot run without, or that its
+// manifest does not vouch for (a file missing, of another size or changed,
+// the manifest missing or broken); it names the file. "" for a whole
+// package. kvrsetup asks this before anything else, and the installation
+// again before it changes anything.
 std::string IncompleteDistribution(const std::string& progDir);
 
 // The wizard's choices.
@@ -113,6 +118,9 @@ class CInstallation {
   void RemoveDerivedDictionaries();
   // Removes the package's lexicon when the user kept the installed one.
   void DropShippedLexicon();
+  // Installs the package's lexicon set whole in place of the installed one.
+  void InstallLexicon();
+  void RemoveIfThere(const std::string& path);
   int EditStartupFiles();
   int TryStartupEdits();
   void WarnStartup(const char* format, const std::string& file);

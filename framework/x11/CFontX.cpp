@@ -117,6 +117,8 @@ std::string ProgramName() {
   return name && *name ? name : "kvr";
 }
 std::string ProgramFontDir() {
+  if (uniqueAFCAppPointer && !uniqueAFCAppPointer->m_strFontDir.IsEmpty())
+    return std::string(uniqueAFCAppPointer->m_strFontDir);
   const std::string dir = uniqueAFCAppPointer ? std::string(uniqueAFCAppPointer->m_strProgDir) : "";
   return dir + "fonts";
 }

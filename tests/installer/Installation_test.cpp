@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -21,6 +22,8 @@
 #include "installer/FileWork.h"
 #include "installer/InstallTexts.h"
 #include "installer/Installation.h"
+#include "installer/PackageManifest.h"
+#include "tests/installer/FilledText.h"
 #include "tests/installer/InstallFakes.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestPaths.h"
@@ -29,6 +32,7 @@ namespace {
 
 using installer::CInstallation;
 using installer::InstallChoice;
+using installertest::Filled;
 
 void Write(const std::string& path, const std::string& text, mode_t mode = 0644) {
   std::ofstream(path, std::ios::binary) << text;
@@ -119,7 +123,8 @@ class Install : public ::testing::Test {
     MakeDirs(m_root + "/sys/etc/X11/xinit/xinitrc.d");
     Stage();
   }
-  // (Re)fills the distribution directory of the package.
+  // (Re)fills the distribution directory of the package and writes its
+  // manifest.
   void Stage() {
     MakeDirs(Dist() + "/res");
     MakeDirs(Dist() + "/fonts");
@@ -128,6 +133,15 @@ class Install : public ::testing::Test {
       const bool program = content.compare(0, 2, "x:") == 0;
       Write(Dist() + "/" + name, program ? content.substr(2) : content, program ? 0755 : 0644);
     }
+    Seal();
+  }
+  // The manifest of the distribution as it is now, as the package build
+  // writes it.
+  void Seal() {
+    std::string error;
+    const std::string manifest = installer::ManifestOf(Dist(), &error);
+    ASSERT_FALSE(manifest.empty()) << error;
+    Write(Package() + "/" + installer::kManifestName, manifest);
   }
   void TearDown() override {
     afc::SetPlatformRootForTest(m_oldRoot);
@@ -244,6 +258,7 @@ TEST_F(Install, AFreshInstallationForOneUserMovesEverythingIntoPlace) {
 // system's terminal, then to xterm.
 TEST_F(Install, ScriptsRunFromTheShellStartTheInstalledProgramOnlyWithADisplay) {
   Write(Dist() + "/kvr", "#!/bin/sh\necho started > \"$(dirname \"$0\")/ran\"\n", 0755);
+  Seal();
   ASSERT_EQ(Run(OneUser()), 1);
   // The scripts see only this PATH: the shell and dirname of the system,
   // and stand-ins for the display and terminal tools (a terminal the
@@ -286,10 +301,12 @@ TEST_F(Install, ReinstallingAsksAboutTheOldLexiconAndOnlyNoReplacesIt) {
     int answer;
     bool kept;
   } const cases[] = {{6, true}, {2, true}, {7, false}};
-  const std::map<std::string, std::string> lexicon = {{"CiZuFlat.igb", "old store"},
-                                                      {"pycizudic.idx", "\x81old py index"},
-                                                      {"py2_3ZiCi1stZuMu.idx", "old py2"},
-                                                      {"pxcizudic.idx", "old px index"}};
+  // The whole set: the store and everything that points into it; the
+  // package ships no association maps, so No leaves none of the old ones.
+  const std::map<std::string, std::string> lexicon = {
+      {"CiZuFlat.igb", "old store"},       {"pycizudic.idx", "\x81old py index"},
+      {"py2_3ZiCi1stZuMu.idx", "old py2"}, {"pxcizudic.idx", "old px index"},
+      {"depend1.map", "old map 1"},        {"depend2.map", "old map 2"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     MakeDirs(Installed());
@@ -303,8 +320,13 @@ TEST_F(Install, ReinstallingAsksAboutTheOldLexiconAndOnlyNoReplacesIt) {
     EXPECT_EQ(m_host.questions[0], installer::texts::kKeepOldLexicon);
     for (const auto& [name, content] : lexicon) {
       SCOPED_TRACE(name);
-      const std::string shipped = DistributionFiles().at(name);
-      EXPECT_EQ(kvrtest::ReadFileText(Installed() + "/" + name), c.kept ? content : shipped);
+      const auto shipped = DistributionFiles().find(name);
+      if (c.kept)
+        EXPECT_EQ(kvrtest::ReadFileText(Installed() + "/" + name), content);
+      else if (shipped != DistributionFiles().end())
+        EXPECT_EQ(kvrtest::ReadFileText(Installed() + "/" + name), shipped->second);
+      else
+        EXPECT_FALSE(installer::PathExists(Installed() + "/" + name));
       // Installed or not, the package's lexicon does not stay in it.
       EXPECT_FALSE(installer::PathExists(Dist() + "/" + name));
     }
@@ -345,13 +367,114 @@ TEST_F(Install, DerivedDictionariesAndAllTheirFuzzyVariantsAreRemoved) {
   EXPECT_EQ(kvrtest::ReadFileText(Installed() + "/pykeys.dic.mine"), "the user's");
 }
 
-TEST_F(Install, AFileTheDistributionLacksIsPassedOver) {
+// A package built without a file the installer knows (its manifest does
+// not name it) installs without it.
+TEST_F(Install, AFileThePackageWasBuiltWithoutIsPassedOver) {
   unlink((Dist() + "/tips.txt").c_str());
   unlink((Dist() + "/sort.dic").c_str());
+  Seal();
   ASSERT_EQ(Run(OneUser()), 1);
   EXPECT_TRUE(Succeeded());
   EXPECT_FALSE(installer::PathExists(Installed() + "/tips.txt"));
   EXPECT_EQ(kvrtest::ReadFileText(Installed() + "/kvr"), "the program");
+}
+
+// Every damage a package can come with, over a working installation: each
+// is refused before anything changes, in one box that names the file; the
+// installation, the launch scripts and the package stay as they were.
+TEST_F(Install, ADamagedPackageIsRefusedAndTheInstallationStaysAsItWas) {
+  ASSERT_EQ(Run(OneUser()), 1);
+  ASSERT_TRUE(Succeeded());
+  const auto installed = Snapshot(m_home);
+  namespace t = installer::texts;
+  const std::string manifest = Package() + "/" + installer::kManifestName;
+  auto truncate = [this](const char* name) {
+    return [this, name] {
+      const std::string path = Dist() + "/" + name;
+      ASSERT_EQ(::truncate(path.c_str(), DistributionFiles().at(name).size() / 2), 0) << path;
+    };
+  };
+  auto size = [](const char* name) { return std::to_string(DistributionFiles().at(name).size()); };
+  auto half = [](const char* name) {
+    return std::to_string(DistributionFiles().at(name).size() / 2);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    std::string box;
+  } const cases[] = {
+      {"ch2py.bin cut short", truncate("ch2py.bin"),
+       Filled(t::kPackageFileSize, Dist() + "/ch2py.bin", half("ch2py.bin"), size("ch2py.bin"))},
+      {"gbkflat.dic cut short", truncate("gbkflat.dic"),
+       Filled(t::kPackageFileSize, Dist() + "/gbkflat.dic", half("gbkflat.dic"),
+              size("gbkflat.dic"))},
+      {"pykeys.dic cut short", truncate("pykeys.dic"),
+       Filled(t::kPackageFileSize, Dist() + "/pykeys.dic", half("pykeys.dic"), size("pykeys.dic"))},
+      {"pycizudic.idx cut short", truncate("pycizudic.idx"),
+       Filled(t::kPackageFileSize, Dist() + "/pycizudic.idx", half("pycizudic.idx"),
+              size("pycizudic.idx"))},
+      {"CiZuFlat.igb cut short", truncate("CiZuFlat.igb"),
+       Filled(t::kPackageFileSize, Dist() + "/CiZuFlat.igb", half("CiZuFlat.igb"),
+              size("CiZuFlat.igb"))},
+      {"a file longer", [this] { Write(Dist() + "/sort.dic", "sort and more"); },
+       Filled(t::kPackageFileSize, Dist() + "/sort.dic", "13", size("sort.dic"))},
+      {"a file missing", [this] { unlink((Dist() + "/tips.txt").c_str()); },
+       Filled(t::kIncompleteDistribution, Dist(), "tips.txt")},
+      {"a file in a subfolder missing", [this] { unlink((Dist() + "/fonts/wqy.ttf").c_str()); },
+       Filled(t::kIncompleteDistribution, Dist(), "fonts/wqy.ttf")},
+      {"the store missing", [this] { unlink((Dist() + "/CiZuFlat.igb").c_str()); },
+       Filled(t::kIncompleteDistribution, Dist(), "CiZuFlat.igb")},
+      {"a byte changed", [this] { Write(Dist() + "/pykeys.dic", "new pykeyS"); },
+       Filled(t::kPackageFileChanged, Dist() + "/pykeys.dic")},
+      {"a byte changed in a subfolder", [this] { Write(Dist() + "/res/bar.bmp", "baR"); },
+       Filled(t::kPackageFileChanged, Dist() + "/res/bar.bmp")},
+      {"a folder in a file's place",
+       [this] {
+         unlink((Dist() + "/sort.dic").c_str());
+         MakeDirs(Dist() + "/sort.dic");
+       },
+       Filled(t::kIncompleteDistribution, Dist(), "sort.dic")},
+      {"the manifest missing", [&] { unlink(manifest.c_str()); }, Filled(t::kNoManifest, manifest)},
+      {"the manifest cut short",
+       [&] {
+         const std::string text = kvrtest::ReadFileText(manifest);
+         Write(manifest, text.substr(0, text.size() - 10));
+       },
+       Filled(t::kBadManifest, manifest, std::to_string(DistributionFiles().size() + 1))},
+      {"the manifest's sum of a file changed",
+       [&] {
+         std::string text = kvrtest::ReadFileText(manifest);
+         const size_t at = text.find(" kvr\n") - 1;
+         text[at] = text[at] == '0' ? '1' : '0';
+         Write(manifest, text);
+       },
+       Filled(t::kPackageFileChanged, Dist() + "/kvr")},
+      {"an emptied package",
+       [this] { ASSERT_EQ(std::system(("rm -rf '" + Dist() + "'/*").c_str()), 0); },
+       Filled(t::kIncompleteDistribution, Dist(), "kvr")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(std::system(("rm -rf " + installer::ShellQuote(Dist())).c_str()), 0);
+    Stage();
+    c.damage();
+    const auto package = Snapshot(Package());
+    m_host = installertest::RecordingInstallHost();
+    m_ops.log.clear();
+    EXPECT_EQ(Run(OneUser()), 0);
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_EQ(m_host.messages[0], c.box);
+    EXPECT_TRUE(m_host.questions.empty());
+    EXPECT_TRUE(m_host.calls.empty()) << m_host.calls[0];
+    EXPECT_TRUE(m_ops.log.empty()) << m_ops.log[0];
+    EXPECT_EQ(Snapshot(Package()), package);
+    EXPECT_EQ(Snapshot(m_home), installed);
+  }
+  // The same package whole again installs.
+  Stage();
+  m_host = installertest::RecordingInstallHost();
+  ASSERT_EQ(Run(OneUser()), 1);
+  EXPECT_TRUE(Succeeded());
 }
 
 // A second run from the distribution the first run emptied (or a broken
@@ -704,6 +827,17 @@ TEST_F(Install, TheShippedLexiconReadsAsNotLearned) {
   m_host = installertest::RecordingInstallHost();
   ASSERT_EQ(Run(OneUser()), 1);
   EXPECT_EQ(m_host.questions.size(), 1u);
+  // Associations learned (a map the package does not ship) beside the
+  // shipped store and indexes: asked, and Yes keeps the map with its store.
+  Stage();
+  for (const char* name :
+       {"CiZuFlat.igb", "pycizudic.idx", "py2_3ZiCi1stZuMu.idx", "pxcizudic.idx"})
+    Write(Installed() + "/" + name, DistributionFiles().at(name));
+  Write(Installed() + "/depend2.map", "learned associations");
+  m_host = installertest::RecordingInstallHost();
+  ASSERT_EQ(Run(OneUser()), 1);
+  EXPECT_EQ(m_host.questions.size(), 1u);
+  EXPECT_EQ(kvrtest::ReadFileText(Installed() + "/depend2.map"), "learned associations");
 }
 
 }  // namespace

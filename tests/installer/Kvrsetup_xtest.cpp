@@ -12,9 +12,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,7 +24,10 @@
 #include <vector>
 
 #include "installer/FileWork.h"
+#include "installer/InstallTexts.h"
 #include "installer/Installation.h"
+#include "installer/PackageManifest.h"
+#include "tests/installer/FilledText.h"
 #include "tests/installer/WizardScreen.h"
 #include "tests/installer/WizardShots.h"
 #include "tests/support/ChildProcess.h"
@@ -33,8 +38,11 @@
 #include "tests/support/TestPaths.h"
 #include "tests/support/WindowsMayVanish.h"
 #include "tests/support/XTestKeys.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
+
+using installertest::Filled;
 
 // The files (not folders) under dir, by path.
 std::vector<std::string> FilesLeft(const std::string& dir) {
@@ -191,6 +199,125 @@ TEST(Kvrsetup, AnEmptiedPackageIsRefusedBeforeTheOfferToEndKvr) {
   EXPECT_FALSE(running.Exited()) << "the running kvr was offered and ended";
   EXPECT_TRUE(installer::PathExists(home + "/Kivra/gbkflat.dic"));
   EXPECT_FALSE(installer::PathExists(home + "/kvr")) << "a launch script was written";
+  XCloseDisplay(dpy);
+}
+
+// Every file under dir with its content.
+std::map<std::string, std::string> Contents(const std::string& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& [path, size] : kvrtest::TreeListing(dir))
+    out[path] = size < 0 ? "folder" : kvrtest::ReadFileText(path);
+  return out;
+}
+
+// kvrsetup from a damaged package, over a working installation whose kvr
+// runs: one box names the damaged file, before the offer to end kvr and
+// before any page; Return ends kvrsetup and nothing has changed, neither
+// the installation nor the package.
+TEST(Kvrsetup, ADamagedPackageIsRefusedInOneBoxThatNamesTheFile) {
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  ASSERT_TRUE(kvrtest::HasXTest(dpy));
+  kvrtest::ScratchDir scratch;
+  const std::string laidOut = scratch.File("laid-out");
+  ASSERT_TRUE(installertest::LayOutPackage(laidOut));
+  const std::string shipped = laidOut + "/Kivra_DistributionFiles";
+  const auto sizeOf = [&](const std::string& name) {
+    return std::to_string(kvrtest::ReadFileText(shipped + "/" + name).size());
+  };
+  namespace t = installer::texts;
+  struct Case {
+    const char* name;
+    std::string damage;  // a shell command run in the package's folder
+    std::string box;     // with <pkg> for the package's folder
+  } const cases[] = {
+      {"pykeys_cut_short", "truncate -s 1000 Kivra_DistributionFiles/pykeys.dic",
+       Filled(t::kPackageFileSize, "<pkg>/Kivra_DistributionFiles/pykeys.dic", "1000",
+              sizeOf("pykeys.dic"))},
+      {"store_byte_changed",
+       "printf X | dd of=Kivra_DistributionFiles/CiZuFlat.igb bs=1 seek=100 conv=notrunc "
+       "2>/dev/null",
+       Filled(t::kPackageFileChanged, "<pkg>/Kivra_DistributionFiles/CiZuFlat.igb")},
+      {"manifest_missing", std::string("rm ") + installer::kManifestName,
+       Filled(t::kNoManifest, std::string("<pkg>/") + installer::kManifestName)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pkg = scratch.File(c.name),
+                      home = scratch.File(std::string(c.name) + ".home");
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    // The installation: what this package installs, with a kvr (a stand-in)
+    // running from it.
+    ASSERT_EQ(std::system(("cp -a '" + laidOut + "' '" + pkg + "' && cp -a '" + shipped + "' '" +
+                           home + "/Kivra' && cp /bin/sleep '" + home + "/Kivra/kvr'")
+                              .c_str()),
+              0);
+    ASSERT_EQ(std::system(("cd '" + pkg + "' && " + c.damage).c_str()), 0);
+    const auto installed = Contents(home);
+    // The package's files (kvrsetup writes its compiled resource tables
+    // beside itself at every start).
+    const auto package = Contents(pkg + "/Kivra_DistributionFiles");
+    const std::string manifest = kvrtest::ReadFileText(pkg + "/" + installer::kManifestName);
+    kvrtest::ChildProcess running;
+    ASSERT_TRUE(running.Exec({home + "/Kivra/kvr", "600"}));
+    kvrtest::ChildProcess setup;
+    const std::string log = scratch.File(std::string(c.name) + ".log");
+    ASSERT_TRUE(setup.Exec({pkg + "/kvrsetup"}, {{"HOME", home}}, log));
+    Window box = 0;
+    ASSERT_TRUE(
+        WaitUntil([&] { return (box = Popup(dpy, false)) != 0 && FocusTop(dpy) == box; }, 60000))
+        << kvrtest::ReadFileText(log);
+    EXPECT_EQ(Popup(dpy, true), 0u) << "the wizard shows with the refusal";
+    EXPECT_EQ(installertest::SaveWindowShot(dpy, box, std::string("kvrsetup_damaged_") + c.name),
+              "");
+    ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
+    XSync(dpy, False);
+    kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), log);
+    // The box's text, as kvrsetup also writes it to its log.
+    std::string want = c.box;
+    want.replace(want.find("<pkg>"), 5, pkg);
+    EXPECT_NE(kvrtest::ReadFileText(log).find("kvrsetup: " + want + "\n"), std::string::npos)
+        << kvrtest::ReadFileText(log);
+    EXPECT_FALSE(running.Exited()) << "the running kvr was offered and ended";
+    running.Kill(9);
+    running.Wait(20000);
+    EXPECT_TRUE(Contents(home) == installed) << "the installation changed";
+    EXPECT_TRUE(Contents(pkg + "/Kivra_DistributionFiles") == package) << "the package changed";
+    EXPECT_EQ(kvrtest::ReadFileText(pkg + "/" + installer::kManifestName), manifest);
+  }
+  XCloseDisplay(dpy);
+}
+
+// On a display whose font path lacks the Chinese fonts, kvrsetup says
+// where the package keeps them: in its distribution folder.
+TEST(Kvrsetup, OnADisplayWithoutTheChineseFontsItNamesThePackagesFontFolder) {
+  kvrtest::XvfbServer bare;
+  ASSERT_TRUE(bare.Start(800, 600, {"-fp", "/usr/share/fonts/X11/misc,built-ins"})) << bare.Error();
+  Display* dpy = XOpenDisplay(bare.DisplayName().c_str());
+  ASSERT_NE(dpy, nullptr);
+  kvrtest::ScratchDir scratch;
+  const std::string pkg = scratch.File("package");
+  ASSERT_TRUE(installertest::LayOutPackage(pkg));
+  // A package with its fonts, refused at once (no manifest): the advice
+  // comes before the box.
+  ASSERT_EQ(unlink((pkg + "/" + installer::kManifestName).c_str()), 0);
+  ASSERT_TRUE(installer::PathExists(pkg + "/Kivra_DistributionFiles/fonts/fonts.dir"));
+  kvrtest::ChildProcess setup;
+  const std::string log = scratch.File("kvrsetup.log");
+  ASSERT_TRUE(setup.Exec({pkg + "/kvrsetup"},
+                         {{"HOME", scratch.Path()}, {"DISPLAY", bare.DisplayName()}}, log));
+  Window box = 0;
+  ASSERT_TRUE(
+      WaitUntil([&] { return (box = Popup(dpy, false)) != 0 && FocusTop(dpy) == box; }, 60000))
+      << kvrtest::ReadFileText(log);
+  ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
+  XSync(dpy, False);
+  kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), log);
+  const std::string fonts = pkg + "/Kivra_DistributionFiles/fonts";
+  EXPECT_NE(kvrtest::ReadFileText(log).find("add " + fonts + " to the font path: xset +fp " +
+                                            fonts + "; xset fp rehash\n"),
+            std::string::npos)
+      << kvrtest::ReadFileText(log);
   XCloseDisplay(dpy);
 }
 

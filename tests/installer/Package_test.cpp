@@ -19,6 +19,8 @@
 #include <string>
 
 #include "installer/FileWork.h"
+#include "installer/Installation.h"
+#include "installer/PackageManifest.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestPaths.h"
 
@@ -141,9 +143,19 @@ TEST(Package, TheBuildsPackageTargetLaysOutTheStage) {
   const int built = std::system(cmd.c_str());
   std::remove(marker.c_str());
   ASSERT_EQ(built, 0) << cmd;
-  const Tree packed = FilesUnder(kvrtest::BinaryDir() + "/package/Kivra_DistributionFiles");
+  const std::string pkg = kvrtest::BinaryDir() + "/package";
+  const Tree packed = FilesUnder(pkg + "/Kivra_DistributionFiles");
   EXPECT_TRUE(packed == Shipped(FilesUnder(kvrtest::DistDir())))
       << "the package is not the stage " << kvrtest::DistDir();
+  // Beside it the manifest of what it holds, as the installer writes and
+  // reads the format: every file named, the check passes.
+  std::string error;
+  const std::string manifest = installer::ManifestOf(pkg + "/Kivra_DistributionFiles", &error);
+  ASSERT_FALSE(manifest.empty()) << error;
+  EXPECT_EQ(kvrtest::ReadFileText(pkg + "/" + installer::kManifestName), manifest);
+  const installer::PackageCheck check = installer::CheckPackage(pkg + "/");
+  EXPECT_EQ(check.fault, installer::PackageFault::kNone) << check.file << ": " << check.detail;
+  EXPECT_EQ(installer::IncompleteDistribution(pkg + "/"), "");
   EXPECT_NE(kvrtest::DistDir(), kvrtest::BinaryDir() + "/dist") << "the tests run what kvr ran";
 }
 

@@ -16,10 +16,26 @@
 
 #include "controls/EdtScrollBarBind.h"
 #include "framework/internal/PlatformRoot.h"
+#include "installer/PackageManifest.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestPaths.h"
 
 namespace installertest {
+
+// A stand-in distribution in pkg/Kivra_DistributionFiles (each file holds
+// its name): the files the installer requires, and the manifest beside.
+inline bool WriteStandInDistribution(const std::string& pkg) {
+  const std::string dist = pkg + "/Kivra_DistributionFiles";
+  mkdir(dist.c_str(), 0755);
+  for (const char* name : {"kvr", "gbkflat.dic", "pykeys.dic", "CiZuFlat.igb", "pycizudic.idx",
+                           "pxcizudic.idx", "py2_3ZiCi1stZuMu.idx"})
+    std::ofstream(dist + "/" + name) << name;
+  std::string error;
+  const std::string manifest = installer::ManifestOf(dist, &error);
+  if (manifest.empty()) return false;
+  std::ofstream(pkg + "/" + installer::kManifestName, std::ios::binary) << manifest;
+  return true;
+}
 
 class WizardPackageEnv : public ::testing::Environment {
  public:
@@ -37,8 +53,7 @@ class WizardPackageEnv : public ::testing::Environment {
     for (const char* name : {"kvrsetup.rc", "resource.h", "license1.txt", "license2.txt"})
       std::ofstream(dir + "/" + name, std::ios::binary)
           << kvrtest::ReadFileText(kvrtest::DistDir() + "/" + name);
-    for (const char* name : {"kvr", "gbkflat.dic", "pykeys.dic"})
-      std::ofstream(dir + "/Kivra_DistributionFiles/" + name) << name;
+    WriteStandInDistribution(dir);
     setenv("HOME", (dir + "/home").c_str(), 1);
     afc::SetPlatformRootForTest(dir + "/sys");
     auto rc = std::make_unique<CRcCmplr>();

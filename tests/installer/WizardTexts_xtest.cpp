@@ -21,6 +21,7 @@
 #include "framework/internal/PlatformRoot.h"
 #include "installer/CMainDlg.h"
 #include "installer/InstallTexts.h"
+#include "tests/installer/FilledText.h"
 #include "tests/installer/WizardPackage.h"
 #include "tests/support/DialogMeasures.h"
 #include "tests/support/FileText.h"
@@ -34,6 +35,8 @@ DialogTestApp& TheApp() {
 }
 
 namespace {
+
+using installertest::Filled;
 
 CString Gbk(const std::string& utf8) {
   return Utf8ToGBK(const_cast<char*>(utf8.c_str()), nullptr, nullptr);
@@ -92,12 +95,6 @@ TEST_P(WizardTexts, EachPageOfTheWizard) {
   EXPECT_TRUE(TheApp().steps.empty());
 }
 
-std::string Filled(const char* format, const std::string& a, const std::string& b = "") {
-  char buf[1024];
-  std::snprintf(buf, sizeof buf, format, a.c_str(), b.c_str());
-  return buf;
-}
-
 // Every box kvrsetup shows, with its own texts (formatted with paths of a
 // usual length) and buttons, as the wizard hands them to the box.
 TEST_P(WizardTexts, EachMessageBox) {
@@ -117,6 +114,21 @@ TEST_P(WizardTexts, EachMessageBox) {
       {"incomplete",
        Filled(t::kIncompleteDistribution, home + "/kvr/Kivra_DistributionFiles", "gbkflat.dic"),
        kMsgBoxOk, 1},
+      {"package_file_size",
+       Filled(t::kPackageFileSize, home + "/kvr/Kivra_DistributionFiles/pycizudic.idx", "655360",
+              "1340517"),
+       kMsgBoxOk, 1},
+      {"package_file_changed",
+       Filled(t::kPackageFileChanged, home + "/kvr/Kivra_DistributionFiles/CiZuFlat.igb"),
+       kMsgBoxOk, 1},
+      {"package_file_unreadable",
+       Filled(t::kPackageFileUnreadable, home + "/kvr/Kivra_DistributionFiles/ch2py.bin",
+              "Permission denied"),
+       kMsgBoxOk, 1},
+      {"no_manifest", Filled(t::kNoManifest, home + "/kvr/Kivra_DistributionFiles.manifest"),
+       kMsgBoxOk, 1},
+      {"bad_manifest",
+       Filled(t::kBadManifest, home + "/kvr/Kivra_DistributionFiles.manifest", "12"), kMsgBoxOk, 1},
       {"keep_lexicon", t::kKeepOldLexicon, kMsgBoxYesNo, 1},
       {"needs_root", t::kAllUsersNeedsRoot, kMsgBoxOk, 1},
       {"xim_missing",

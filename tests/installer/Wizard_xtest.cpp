@@ -440,8 +440,7 @@ TEST_F(Wizard, TheInstallingPageShowsTheProgressBarAndNoScrollBarOfTheAgreement)
   for (const char* name : {"license1.txt", "license2.txt"})
     std::ofstream(pkg + "/" + name, std::ios::binary)
         << kvrtest::ReadFileText(installertest::WizardPackageEnv::Dir() + "/" + name);
-  for (const char* name : {"kvr", "gbkflat.dic", "pykeys.dic"})
-    std::ofstream(pkg + "/Kivra_DistributionFiles/" + name) << name;
+  ASSERT_TRUE(installertest::WriteStandInDistribution(pkg));
   const CString oldProgDir = TheApp().m_strProgDir;
   const std::string oldHome = std::getenv("HOME");
   TheApp().m_strProgDir = (pkg + "/").c_str();
