@@ -5,8 +5,11 @@
 // kills kvr with SIGKILL (as a crash or a power cut would end it), starts
 // it again on the same files and types the keys again: the lesson is
 // there. Without the save at rest the lesson waited in memory for a next
-// key, which a kill never brings. How long after the last key each file
-// changed is printed.
+// key, which a kill never brings. A phrase built in pinyin is typed again
+// by its shape code too: the save that stored it filed it there as well
+// (filed by a later save, a kill in between lost it there for good, and
+// Wubi trntnnwy gave 我局). How long after the last key each file changed
+// is printed.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -57,16 +60,18 @@ struct LearnCase {
   // committed after its first `firstBytes` bytes (the pick past the first).
   const char* want;
   size_t firstBytes;
+  // Typed in the shape code after the restart, giving want: "" for none.
+  const char* shapeAgain;
 };
 
 TEST(KvrLearnedSurvivesKill, TheLastLessonIsOnDiskAtRestAndSurvivesAKill) {
   const LearnCase cases[] = {
       {"a phrase built through Return", "CiZuFlat.igb", nullptr, "wokuai<Return><space><space>",
-       "wokuai<space>", "\xe6\x88\x91\xe5\xbf\xab" /* 我快 */, 0},
+       "wokuai<space>", "\xe6\x88\x91\xe5\xbf\xab" /* 我快 */, 0, "trntnnwy<space>"},
       {"a character chosen past the first", "flatAuto.dic", "zhong<space>zhong2", "zhong2",
-       "zhong<space>", "", 3},
+       "zhong<space>", "", 3, ""},
       {"a phrase chosen past the first", "pycizudic.idx", "shiji<space>shiji2", "shiji2",
-       "shiji<space>", "", 6},
+       "shiji<space>", "", 6, ""},
   };
   Display* dpy = XOpenDisplay(nullptr);
   ASSERT_NE(dpy, nullptr);
@@ -102,6 +107,18 @@ TEST(KvrLearnedSurvivesKill, TheLastLessonIsOnDiskAtRestAndSurvivesAKill) {
     std::printf("[ figure ] %s: %s on disk %lld ms after the last key\n", c.name, c.file, ms);
     kvr.Kill();
     xterms.clear();
+    if (*c.shapeAgain) {
+      // In the shape code, on what the kill left: killed again after, so
+      // that no save at the end files anything.
+      const std::string profile = kvrtest::ReadFileText(kvr.File("kvr.ini"));
+      kvrtest::WriteFileText(kvr.File("kvr.ini"), "[Config]\nInputMthd=0\n");
+      ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("LearnKillShape"))) << kvr.Log();
+      EXPECT_EQ(kvrtest::Escaped(Type(kvr, std::string("<C-space>") + c.shapeAgain + "<C-space>")),
+                kvrtest::Escaped(want))
+          << kvr.Log();
+      kvr.Kill();
+      kvrtest::WriteFileText(kvr.File("kvr.ini"), profile);
+    }
     ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("LearnKillAgain"))) << kvr.Log();
     EXPECT_EQ(kvrtest::Escaped(Type(kvr, std::string("<C-space>") + c.again + "<C-space>")),
               kvrtest::Escaped(want))
