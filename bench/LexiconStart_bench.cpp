@@ -47,3 +47,5 @@ void BM_StartEngine(benchmark::State& state) {
 BENCHMARK(BM_StartEngine)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
+
+BENCHMARK_MAIN();

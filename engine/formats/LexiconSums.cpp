@@ -14,8 +14,9 @@ constexpr const char* kEnd = "end ";
 constexpr size_t kMaxStates = 2;
 constexpr uint32_t kPolynomial = 0xEDB88320u;  // reflected
 
-// Four tables: four bytes a step.
-using Tables = std::array<std::array<uint32_t, 256>, 4>;
+// Eight tables: eight bytes a step.
+constexpr size_t kSlices = 8;
+using Tables = std::array<std::array<uint32_t, 256>, kSlices>;
 
 Tables MakeTables() {
   Tables t{};
@@ -25,7 +26,7 @@ Tables MakeTables() {
     t[0][i] = c;
   }
   for (uint32_t i = 0; i < 256; ++i)
-    for (size_t k = 1; k < 4; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+    for (size_t k = 1; k < kSlices; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
   return t;
 }
 
@@ -74,10 +75,12 @@ uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc) {
   static const Tables t = MakeTables();
   uint32_t c = ~crc;
   size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    c ^= static_cast<uint32_t>(data[i]) | static_cast<uint32_t>(data[i + 1]) << 8 |
-         static_cast<uint32_t>(data[i + 2]) << 16 | static_cast<uint32_t>(data[i + 3]) << 24;
-    c = t[3][c & 0xFF] ^ t[2][(c >> 8) & 0xFF] ^ t[1][(c >> 16) & 0xFF] ^ t[0][c >> 24];
+  for (; i + kSlices <= n; i += kSlices) {
+    const uint8_t* p = data + i;
+    c ^= static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    c = t[7][c & 0xFF] ^ t[6][(c >> 8) & 0xFF] ^ t[5][(c >> 16) & 0xFF] ^ t[4][c >> 24] ^
+        t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
   }
   for (; i < n; ++i) c = t[0][(c ^ data[i]) & 0xFF] ^ (c >> 8);
   return ~c;
@@ -103,9 +106,8 @@ bool Parse(const std::string& text, Sums& out, std::string& fault) {
   out.clear();
   const size_t endAt = text.rfind(std::string("\n") + kEnd);
   uint32_t own = 0;
-  if (endAt == std::string::npos || text.size() < endAt + 1 + 4 + 8 + 1 ||
-      text.back() != '\n' || !ParseHex8(text.substr(endAt + 1 + 4, 8), own) ||
-      endAt + 1 + 4 + 8 + 1 != text.size()) {
+  if (endAt == std::string::npos || text.size() < endAt + 1 + 4 + 8 + 1 || text.back() != '\n' ||
+      !ParseHex8(text.substr(endAt + 1 + 4, 8), own) || endAt + 1 + 4 + 8 + 1 != text.size()) {
     fault = "no end line";
     return false;
   }
@@ -134,7 +136,8 @@ bool Parse(const std::string& text, Sums& out, std::string& fault) {
       return false;
     }
     e.name = line.substr(0, a);
-    if (!ParseSize(line.substr(a + 1, b - a - 1), e.size) || !ParseHex8(line.substr(b + 1), e.crc)) {
+    if (!ParseSize(line.substr(a + 1, b - a - 1), e.size) ||
+        !ParseHex8(line.substr(b + 1), e.crc)) {
       fault = "a line of no form: " + line;
       return false;
     }
@@ -143,8 +146,8 @@ bool Parse(const std::string& text, Sums& out, std::string& fault) {
       fault = "a file outside the lexicon: " + e.name;
       return false;
     }
-    const auto same = std::count_if(out.begin(), out.end(),
-                                    [&e](const Entry& x) { return x.name == e.name; });
+    const auto same =
+        std::count_if(out.begin(), out.end(), [&e](const Entry& x) { return x.name == e.name; });
     if (static_cast<size_t>(same) >= kMaxStates) {
       fault = "more than two states of " + e.name;
       return false;
@@ -178,9 +181,9 @@ std::string ListedSizes(const Sums& sums, const std::string& name) {
 }
 
 void Replace(Sums& sums, const Entry& e) {
-  sums.erase(std::remove_if(sums.begin(), sums.end(),
-                            [&e](const Entry& x) { return x.name == e.name; }),
-             sums.end());
+  sums.erase(
+      std::remove_if(sums.begin(), sums.end(), [&e](const Entry& x) { return x.name == e.name; }),
+      sums.end());
   sums.push_back(e);
 }
 

@@ -342,7 +342,8 @@ TEST_F(Damage, EachFlipIsNamedAsTheFileItIsIn) {
 TEST_F(Damage, AReplacedFileOfAnotherSizeIsUsed) {
   PutBack();
   // The pinyin index as shipped, before the learned phrases.
-  WriteBytes(Path("pycizudic.idx"), ReadFile(lookuptest::FixtureDir("lexicon_dict") + "/pycizudic.idx"));
+  WriteBytes(Path("pycizudic.idx"),
+             ReadFile(lookuptest::FixtureDir("lexicon_dict") + "/pycizudic.idx"));
   Start();
   EXPECT_TRUE(Blamed().empty()) << testing::PrintToString(m_host.Calls("diag "));
   EXPECT_EQ(dictionary.m_bCiZuIdxRefused[kPinYin], 0);
