@@ -18,6 +18,7 @@
 #include "engine/formats/LexiconSums.h"
 #include "engine/formats/PhraseStoreFormat.h"
 #include "tests/engine/LexiconFixture.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -388,6 +389,46 @@ TEST_F(Damage, RandomSingleBitFlipsAreAllNamed) {
     dictionary.CloseDictionary();
     for (const auto& [file, verdict] : Verdicts())
       EXPECT_EQ(verdict, lexsums::Verdict::kAsWritten) << file << ": written again";
+  }
+}
+
+// The flips found in the shipped lexicon (two store bytes whose phrases
+// turned into others, 翠竹 into 磀竹 and 白木耳 into 罢木耳, once blamed on
+// the healthy shape-code index; an index byte that filed 金銮殿 under
+// heweishe): each is named as the file it is in, the others are used.
+class ShippedDamage : public lookuptest::Engine {};
+
+TEST_F(ShippedDamage, TheFlipsOnceMissedOrMisblamedAreNamed) {
+  const struct {
+    const char* file;
+    size_t at;
+    uint8_t mask;
+  } cases[] = {
+      {"CiZuFlat.igb", 299932, 0x80},
+      {"CiZuFlat.igb", 621370, 0x02},
+      {"pycizudic.idx", 392121, 0x01},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.at));
+    Start(kvrtest::DistDir(), lookuptest::PinYinSettings());
+    std::string bytes = ReadFile(Path(c.file));
+    ASSERT_LT(c.at, bytes.size());
+    bytes[c.at] = static_cast<char>(bytes[c.at] ^ c.mask);
+    WriteBytes(Path(c.file), bytes);
+    dictionary.CloseDictionary();
+    m_host.calls.clear();
+    gbInitDone = 0;
+    dictionary.InitFirst();
+    dictionary.InitDictionary();
+    const std::vector<std::string> lines = m_host.Calls("diag ");
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find(Path(c.file) + " is damaged"), std::string::npos) << lines[0];
+    const bool store = std::string(c.file) == "CiZuFlat.igb";
+    EXPECT_EQ(dictionary.m_bCiZuFlatRefused != 0, store);
+    EXPECT_EQ(dictionary.m_bCiZuIdxRefused[kXingMa], 0) << "the shape-code index is sound";
+    EXPECT_EQ(dictionary.m_bCiZuIdxRefused[kPinYin] != 0, !store);
+    dictionary.CloseDictionary();
+    EXPECT_EQ(ReadFile(Path(c.file)), bytes) << "written back";
   }
 }
 
