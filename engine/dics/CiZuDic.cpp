@@ -79,18 +79,6 @@ bool ReadIndexFile(const CString& path, const char* without, std::vector<uint8_t
   return false;
 }
 
-std::string BaseName(const CString& path) {
-  const std::string p(path.GetString());
-  const size_t slash = p.rfind('/');
-  return slash == std::string::npos ? p : p.substr(slash + 1);
-}
-
-std::string DirOf(const CString& path) {
-  const std::string p(path.GetString());
-  const size_t slash = p.rfind('/');
-  return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
-}
-
 // ciku.sums is a few hundred bytes; anything far larger is no sums file.
 constexpr size_t kMaxSumsBytes = 64u << 10;
 
@@ -98,8 +86,8 @@ constexpr size_t kMaxSumsBytes = 64u << 10;
 
 lexsums::Verdict CChnChars::JudgeLexiconFile(const CString& path, const std::vector<uint8_t>& bytes,
                                              lexsums::Entry& sum) {
-  sum = lexsums::EntryOf(BaseName(path), bytes.data(), bytes.size());
-  const std::string sumsPath = DirOf(path) + lexsums::kFileName;
+  sum = lexsums::EntryOf(lexsums::NameOf(path.GetString()), bytes.data(), bytes.size());
+  const std::string sumsPath = lexsums::SumsPathBeside(path.GetString());
   std::vector<uint8_t> text;
   std::string why;
   switch (dicchecks::ReadFile(sumsPath.c_str(), kMaxSumsBytes, text, why)) {

@@ -71,6 +71,15 @@ const std::vector<std::string>& SetFiles() {
   return files;
 }
 
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string SumsPathBeside(const std::string& path) {
+  return path.substr(0, path.size() - NameOf(path).size()) + kFileName;
+}
+
 uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc) {
   static const Tables t = MakeTables();
   uint32_t c = ~crc;

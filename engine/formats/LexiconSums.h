@@ -36,6 +36,12 @@ constexpr const char* kFileName = "ciku.sums";
 // The files of the set, in the order a save puts them in place.
 const std::vector<std::string>& SetFiles();
 
+// The name of the file at path (what follows its last '/').
+std::string NameOf(const std::string& path);
+
+// The path of ciku.sums beside the file at path.
+std::string SumsPathBeside(const std::string& path);
+
 // CRC-32 (the polynomial of zip and PNG) of n bytes, continuing from crc
 // (0 to start).
 uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc = 0);

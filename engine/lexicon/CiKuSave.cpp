@@ -156,12 +156,6 @@ struct SaveFault {
 // second note.
 bool g_reportOpen = false;
 
-std::string BaseName(const CString& path) {
-  const std::string p(path.GetString());
-  const size_t slash = p.rfind('/');
-  return slash == std::string::npos ? p : p.substr(slash + 1);
-}
-
 bool InSet(const std::string& name) {
   const auto& set = lexsums::SetFiles();
   return std::find(set.begin(), set.end(), name) != set.end();
@@ -199,7 +193,7 @@ void PlanSums(const CChnChars& e, const std::vector<Part>& parts, const std::str
   after = SumsBefore(e, dir);
   during = after;
   for (const Part& p : parts) {
-    const std::string name = BaseName(p.path);
+    const std::string name = lexsums::NameOf(p.path.GetString());
     if (!InSet(name)) continue;
     const std::string_view b = p.Bytes();
     const lexsums::Entry n =
@@ -260,7 +254,7 @@ bool WriteAndInstall(CChnChars& e, std::vector<Part>& parts, SaveFault& fault) {
       return false;
     }
     if (parts[i].dirty) *parts[i].dirty = 0;
-    const std::string name = BaseName(parts[i].path);
+    const std::string name = lexsums::NameOf(parts[i].path.GetString());
     const std::string_view b = parts[i].Bytes();
     if (InSet(name))
       lexsums::Replace(
