@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/formats/LexiconSums.h"
 #include "tests/support/FileText.h"
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
@@ -48,6 +49,26 @@ long long WaitForChange(const std::string& path, const std::string& was, Clock::
     kvrtest::SleepMs(50);
   }
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+}
+
+// Whether ciku.sums in dir lists each file of the lexicon once, as it is
+// on disk: the last step of a save.
+bool SetIsWhole(const std::string& dir) {
+  lexsums::Sums sums;
+  std::string fault;
+  if (!lexsums::Parse(kvrtest::ReadFileText(dir + "/" + lexsums::kFileName), sums, fault))
+    return false;
+  for (const std::string& f : lexsums::SetFiles()) {
+    size_t listed = 0;
+    for (const lexsums::Entry& e : sums) listed += e.name == f ? 1 : 0;
+    if (listed > 1) return false;
+    if (listed == 0) continue;
+    const std::string bytes = kvrtest::ReadFileText(dir + "/" + f);
+    const lexsums::Entry now =
+        lexsums::EntryOf(f, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (lexsums::Judge(sums, now) != lexsums::Verdict::kAsWritten) return false;
+  }
+  return true;
 }
 
 struct LearnCase {
@@ -105,6 +126,11 @@ TEST(KvrLearnedSurvivesKill, TheLastLessonIsOnDiskAtRestAndSurvivesAKill) {
     const long long ms = WaitForChange(path, before, lastKey);
     ASSERT_GE(ms, 0) << c.file << " did not change without another key\n" << kvr.Log();
     std::printf("[ figure ] %s: %s on disk %lld ms after the last key\n", c.name, c.file, ms);
+    // The kill comes once the save that changed it has ended, as a kill
+    // after the save delay would.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kFileWaitMs);
+    while (!SetIsWhole(kvr.Dir()) && Clock::now() < deadline) kvrtest::SleepMs(20);
+    ASSERT_TRUE(SetIsWhole(kvr.Dir())) << kvr.Log();
     kvr.Kill();
     xterms.clear();
     if (*c.shapeAgain) {
