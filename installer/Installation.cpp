@@ -37,10 +37,9 @@ constexpr const char* kDerivedDictionaries[] = {"pykeys.dic", "gbkflat.dic", "fl
 
 // The lexicon a user may keep: the phrase store and the indexes into it.
 // The shape-code index points into the store as the pinyin ones do, so it
-// stays with them, and so do the sums that list the set as it was written
-// (ciku.sums): sums of another lexicon would call its files damaged.
-constexpr const char* kLexiconIndexes[] = {"pycizudic.idx", "py2_3ZiCi1stZuMu.idx", "pxcizudic.idx",
-                                           "ciku.sums"};
+// stays with them.
+constexpr const char* kLexiconIndexes[] = {"pycizudic.idx", "py2_3ZiCi1stZuMu.idx",
+                                           "pxcizudic.idx"};
 
 bool IsLexiconFile(const char* name) {
   if (strcasecmp(name, "CiZuFlat.igb") == 0) return true;

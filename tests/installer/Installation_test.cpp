@@ -84,7 +84,6 @@ const std::map<std::string, std::string>& DistributionFiles() {
       {"pycizudic.idx", "\x80new py index"},
       {"py2_3ZiCi1stZuMu.idx", "new py2"},
       {"pxcizudic.idx", "new px index"},
-      {"ciku.sums", "new sums"},
       {"ch2key.bin", "ch2key"},
       {"chdicres.bin", "chdicres"},
       {"chndic2.bin", "chndic2"},
@@ -202,7 +201,6 @@ TEST_F(Install, AFreshInstallationForOneUserMovesEverythingIntoPlace) {
       {"/pycizudic.idx", "644 \x80new py index"},
       {"/py2_3ZiCi1stZuMu.idx", "644 new py2"},
       {"/pxcizudic.idx", "644 new px index"},
-      {"/ciku.sums", "644 new sums"},
       {"/ch2key.bin", "644 ch2key"},
       {"/chdicres.bin", "644 chdicres"},
       {"/chndic2.bin", "644 chndic2"},
@@ -291,8 +289,7 @@ TEST_F(Install, ReinstallingAsksAboutTheOldLexiconAndOnlyNoReplacesIt) {
   const std::map<std::string, std::string> lexicon = {{"CiZuFlat.igb", "old store"},
                                                       {"pycizudic.idx", "\x81old py index"},
                                                       {"py2_3ZiCi1stZuMu.idx", "old py2"},
-                                                      {"pxcizudic.idx", "old px index"},
-                                                      {"ciku.sums", "old sums"}};
+                                                      {"pxcizudic.idx", "old px index"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     MakeDirs(Installed());
