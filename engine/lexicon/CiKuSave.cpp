@@ -187,17 +187,20 @@ lexsums::Sums SumsBefore(const CChnChars& e, const std::string& dir) {
 
 // The set's sums while the parts are put in place: each file's old state
 // and its new one, so that a save cut short anywhere leaves every file in
-// a state the sums list; and after.
+// a state the sums list; and after. fresh gets the new entry of each part
+// (an empty name for a file outside the set).
 void PlanSums(const CChnChars& e, const std::vector<Part>& parts, const std::string& dir,
-              lexsums::Sums& during, lexsums::Sums& after) {
+              lexsums::Sums& during, lexsums::Sums& after, lexsums::Sums& fresh) {
   after = SumsBefore(e, dir);
   during = after;
-  for (const Part& p : parts) {
-    const std::string name = lexsums::NameOf(p.path.GetString());
+  fresh.assign(parts.size(), lexsums::Entry());
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string name = lexsums::NameOf(parts[i].path.GetString());
     if (!InSet(name)) continue;
-    const std::string_view b = p.Bytes();
+    const std::string_view b = parts[i].Bytes();
     const lexsums::Entry n =
         lexsums::EntryOf(name, reinterpret_cast<const uint8_t*>(b.data()), b.size());
+    fresh[i] = n;
     // Of an old state listed twice (a save cut short before), the one
     // this run knows stays.
     lexsums::Sums old;
@@ -229,8 +232,8 @@ bool WriteAndInstall(CChnChars& e, std::vector<Part>& parts, SaveFault& fault) {
     return false;
   }
   IFileOps& ops = EngineHost().FileOps();
-  lexsums::Sums during, after;
-  PlanSums(e, parts, dir, during, after);
+  lexsums::Sums during, after, fresh;
+  PlanSums(e, parts, dir, during, after, fresh);
   const CString sumsPath((dir + lexsums::kFileName).c_str());
   auto writeSums = [&](const lexsums::Sums& sums) {
     lexfile::LexiconFile f(sumsPath.GetString(), ops);
@@ -254,12 +257,7 @@ bool WriteAndInstall(CChnChars& e, std::vector<Part>& parts, SaveFault& fault) {
       return false;
     }
     if (parts[i].dirty) *parts[i].dirty = 0;
-    const std::string name = lexsums::NameOf(parts[i].path.GetString());
-    const std::string_view b = parts[i].Bytes();
-    if (InSet(name))
-      lexsums::Replace(
-          e.m_lexSumsOnDisk,
-          lexsums::EntryOf(name, reinterpret_cast<const uint8_t*>(b.data()), b.size()));
+    if (!fresh[i].name.empty()) lexsums::Replace(e.m_lexSumsOnDisk, fresh[i]);
   }
   return writeSums(after);
 }
