@@ -1,6 +1,7 @@
 // Time to add 1000 new phrases to the shipped lexicon and save it after
 // each one, as the engine does for every phrase the user builds (store,
-// pinyin index, initials index and association maps, each through a
+// pinyin index, initials index, the shape-code index loaded for the while,
+// association maps and ciku.sums before and after them, each through a
 // temporary file, fsynced and renamed). Runs on a scratch copy of the
 // distribution data (build/dist, or KVR_DIST), fresh for each iteration.
 //
@@ -139,7 +140,6 @@ void BM_AddAndSavePhrases(benchmark::State& state) {
     state.PauseTiming();
     const std::vector<CountingOps::Rewrite> rewrites = ops.rewrites;  // the adds' alone
     cacheBytes = dictionary.m_storeCache.MemoryBytes();
-    dictionary.m_arrNewCiQueue.RemoveAll();  // filing it is not measured
     dictionary.CloseDictionary();
     const double seconds = RawRewriteSeconds(rewrites);
     if (seconds < 0) {

@@ -268,6 +268,9 @@ void CChnChars::InitDictionary() {
   ReleaseCiZuIdx(kXingMa);
   ReleaseCiZuIdx(kPinYin);
   ReleaseCiZuFlat();
+  // The lexicon's files are judged afresh against ciku.sums.
+  m_lexSumsOnDisk.clear();
+  m_bLexSumsSaid = false;
   (void)LoadFlatCizuDic();
   if (cfgInputManager.InputMode == kChineseInput) LoadCurrentCiZuIdx();
   CheckCiZuIdxAtStart();

@@ -44,6 +44,7 @@
 #include "engine/dics/ChnCharReadings.h"
 #include "engine/dics/typBiHuaDistribution.h"
 #include "engine/forecast/typForecastCell.h"
+#include "engine/formats/LexiconSums.h"
 #include "engine/formats/PhraseStoreFormat.h"
 #include "engine/internal/FrameworkTypes.h"
 #include "engine/lexicon/CKeyZiPair.h"
@@ -158,6 +159,10 @@ class CChnChars {
   void InitBiHuaKeys();
   int InitVModeDic();
   int AddNewCiArrayToCiKu();
+  // Files the queue of new phrases into the other method's index and
+  // saves everything in one save; the queue stays when that index cannot
+  // be loaded, and the rest is saved all the same.
+  void SaveWithNewCiFiled();
   int SaveCiKuDirtyData();
   int AddToCiKu(char* phrase, int method, int unused, int offset);
   int UnloadGbk2Big5Dic();
@@ -755,6 +760,13 @@ class CChnChars {
   // made at the first phrase added, kept up by AddToCiKu, cleared by
   // ReleaseCiZuFlat.
   ciku::StoreCache m_storeCache;
+  // The lexicon's files as this run read (and accepted) or wrote them: the
+  // sums a save lists for the files it does not write (ciku.sums).
+  lexsums::Sums m_lexSumsOnDisk;
+  // What ciku.sums said of the store when it was loaded.
+  lexsums::Verdict m_storeVerdict = lexsums::Verdict::kUnlisted;
+  // ciku.sums was found damaged and said so.
+  bool m_bLexSumsSaid = false;
 
   // ---- Key record: written by the front end or an edit control before
   // every ProcessKeyMsg.
@@ -862,9 +874,20 @@ class CChnChars {
   // A phrase index image of method (the initials index: pinyin, initials
   // set) checked against the store and against the codes of the phrases'
   // characters; false (the file named in one line) when it is refused.
+  // verdict is what ciku.sums says of the file: one as written is only
+  // checked for its form and against the store; a fault between it and
+  // the store is then the store's.
   bool AcceptIndexImage(const CString& path, const unsigned char* img, uint32_t len,
                         uint32_t header, int entryLen, const char* without, int method,
-                        bool initials);
+                        bool initials, lexsums::Verdict verdict);
+  // What ciku.sums says of the bytes of the lexicon file at path, as they
+  // were read from it; their size and sum go to sum. A sums file that is
+  // not one is said once and judges nothing.
+  lexsums::Verdict JudgeLexiconFile(const CString& path, const std::vector<uint8_t>& bytes,
+                                    lexsums::Entry& sum);
+  // The one line that refuses a file whose sum differs from the one listed
+  // for its size.
+  void SayChangedInPlace(const CString& path, size_t nBytes, const char* without);
   // The letters that the codes of ch in method begin with, as
   // dicchecks::KeyRule asks; 0 when ch has none in memory.
   uint32_t CodeFirstLetters(unsigned short ch, int method);

@@ -79,7 +79,48 @@ bool ReadIndexFile(const CString& path, const char* without, std::vector<uint8_t
   return false;
 }
 
+// ciku.sums is a few hundred bytes; anything far larger is no sums file.
+constexpr size_t kMaxSumsBytes = 64u << 10;
+
 }  // namespace
+
+lexsums::Verdict CChnChars::JudgeLexiconFile(const CString& path, const std::vector<uint8_t>& bytes,
+                                             lexsums::Entry& sum) {
+  sum = lexsums::EntryOf(lexsums::NameOf(path.GetString()), bytes.data(), bytes.size());
+  const std::string sumsPath = lexsums::SumsPathBeside(path.GetString());
+  std::vector<uint8_t> text;
+  std::string why;
+  switch (dicchecks::ReadFile(sumsPath.c_str(), kMaxSumsBytes, text, why)) {
+    case dicchecks::Read::kRead: break;
+    case dicchecks::Read::kMissing: return lexsums::Verdict::kUnlisted;
+    case dicchecks::Read::kUnreadable:
+    case dicchecks::Read::kTooLarge:
+      if (!m_bLexSumsSaid)
+        EngineDiag("%s cannot be used (%s); the lexicon's files are judged by their content only",
+                   sumsPath.c_str(), why.c_str());
+      m_bLexSumsSaid = true;
+      return lexsums::Verdict::kUnlisted;
+  }
+  lexsums::Sums sums;
+  if (!lexsums::Parse(std::string(text.begin(), text.end()), sums, why)) {
+    if (!m_bLexSumsSaid)
+      EngineDiag(
+          "%s is damaged (%s); the lexicon's files are judged by their content only, and the "
+          "next save writes it again",
+          sumsPath.c_str(), why.c_str());
+    m_bLexSumsSaid = true;
+    return lexsums::Verdict::kUnlisted;
+  }
+  return lexsums::Judge(sums, sum);
+}
+
+void CChnChars::SayChangedInPlace(const CString& path, size_t nBytes, const char* without) {
+  EngineDiag(
+      "%s is damaged: its %zu bytes are not those %s lists for it (a byte changed since kvr "
+      "wrote it); %s; the file is left as it is, and a copy of your own put in its place is "
+      "used once %s is deleted",
+      path.GetString(), nBytes, lexsums::kFileName, without, lexsums::kFileName);
+}
 
 void CChnChars::ReleaseCiZuIdx(typInputMethod method) {
   m_segMatches.clear();
@@ -99,6 +140,7 @@ void CChnChars::ReleaseCiZuFlat() {
 
 int CChnChars::LoadFlatCizuDic() {
   m_bCiZuFlatRefused = 0;
+  m_storeVerdict = lexsums::Verdict::kUnlisted;
   const char* path = m_strCiZuFlatPath.GetString();
   // A store that is missing or empty may be started afresh only when no
   // index names a phrase in it: else new phrases would land where the
@@ -130,6 +172,8 @@ int CChnChars::LoadFlatCizuDic() {
     }
     return 0;
   }
+  lexsums::Entry sum;
+  m_storeVerdict = JudgeLexiconFile(m_strCiZuFlatPath, bytes, sum);
   phrasestore::ScrambleBlocks(bytes.data(), bytes.data(), bytes.size());
   // Every phrase is made of characters the engine knows: the lexicon files
   // a phrase only under the codes of its characters, and the generator
@@ -140,11 +184,18 @@ int CChnChars::LoadFlatCizuDic() {
     return CharInTables(ch) ||
            IsGbkIdeographCode(static_cast<uint8_t>(ch & 0xFF), static_cast<uint8_t>(ch >> 8));
   };
-  const std::string fault =
-      dicchecks::CheckStore(bytes.data(), bytes.size(), AnyCharTable() ? &known : nullptr);
+  // A store as kvr wrote it needs no look at its characters.
+  const bool asWritten = m_storeVerdict == lexsums::Verdict::kAsWritten;
+  const std::string fault = dicchecks::CheckStore(bytes.data(), bytes.size(),
+                                                  AnyCharTable() && !asWritten ? &known : nullptr);
   if (!fault.empty()) {
     m_bCiZuFlatRefused = 1;
     EngineDiag("%s is damaged (%s); %s, the file is left as it is", path, fault.c_str(), kOff);
+    return 0;
+  }
+  if (m_storeVerdict == lexsums::Verdict::kDamaged) {
+    m_bCiZuFlatRefused = 1;
+    SayChangedInPlace(m_strCiZuFlatPath, bytes.size(), kOff);
     return 0;
   }
   ReleaseCiZuFlat();
@@ -154,6 +205,7 @@ int CChnChars::LoadFlatCizuDic() {
     return 0;
   }
   m_nCiZuFlatLen = static_cast<uint32_t>(bytes.size());
+  lexsums::Replace(m_lexSumsOnDisk, sum);
   return 1;
 }
 
@@ -195,37 +247,66 @@ bool CChnChars::AnyCharTable() const {
 
 bool CChnChars::AcceptIndexImage(const CString& path, const unsigned char* img, uint32_t len,
                                  uint32_t header, int entryLen, const char* without, int method,
-                                 bool initials) {
+                                 bool initials, lexsums::Verdict verdict) {
+  using lexsums::Verdict;
   // Each character's letters are looked up once: an index names the same
   // first characters again and again.
-  constexpr uint32_t kNotLooked = 0xFFFFFFFFu;
-  std::vector<uint32_t> known(0x10000, kNotLooked);
+  static constexpr uint32_t kNotLooked = 0xFFFFFFFFu;
+  std::vector<uint32_t> known;
   dicchecks::KeyRule rule;
   rule.initials = initials;
+  rule.lettersOnly = true;
   // Shape-code keys are made from the same codes as ch2key.bin's; pinyin
   // keys of shipped phrases partly from readings it lacks.
   rule.misfitShare = method == kPinYin ? kPinyinMisfitShare : 0;
   rule.firstLetters = [this, &known, method](uint16_t ch) {
+    if (known.empty()) known.assign(0x10000, kNotLooked);
     uint32_t& l = known[ch];
     if (l == kNotLooked) l = CodeFirstLetters(ch, method);
     return (l & kAnyLetter) ? 0 : l;
   };
-  bool pastStore = false;
-  const std::string fault = dicchecks::CheckIndex(img, len, header, entryLen, m_pCiZuFlat,
-                                                  m_nCiZuFlatLen, pastStore, &rule);
-  if (fault.empty()) return true;
-  if (pastStore && m_bCiZuFlatRefused) {
-    // The store's line has been said by the index that found it first.
-    EngineDiag("%s names phrases past the end of the phrase store; %s", path.GetString(), without);
-  } else if (pastStore) {
-    // Either file may be the damaged one; the store is the one that could
-    // be made worse: nothing is added to it.
-    m_bCiZuFlatRefused = 1;
-    EngineDiag("%s names phrases past the end of %s (%u bytes); %s and no phrase is learned",
-               path.GetString(), m_strCiZuFlatPath.GetString(), m_nCiZuFlatLen, without);
-  } else {
+  // An index as kvr wrote it is checked for its form and against the
+  // store only: what it files where was checked when it was written.
+  const bool asWritten = verdict == Verdict::kAsWritten;
+  const bool storeAsWritten = m_storeVerdict == Verdict::kAsWritten;
+  dicchecks::IndexFault kind = dicchecks::IndexFault::kNone;
+  const std::string fault = dicchecks::CheckIndex(
+      img, len, header, entryLen, m_pCiZuFlat, m_nCiZuFlatLen, kind, asWritten ? nullptr : &rule);
+  // Changed in place since it was written: the index is the file, whatever
+  // its content says.
+  const bool changed = verdict == Verdict::kDamaged;
+  if (fault.empty()) {
+    if (changed) SayChangedInPlace(path, len, without);
+    return !changed;
+  }
+  const char* store = m_strCiZuFlatPath.GetString();
+  if (changed || kind == dicchecks::IndexFault::kOwn || (storeAsWritten && !asWritten)) {
+    // Its own form, or a store the sums vouch for: the index is the file.
     EngineDiag("%s is damaged (%s); %s and the file is left as it is", path.GetString(),
                fault.c_str(), without);
+    return false;
+  }
+  const bool wasRefused = m_bCiZuFlatRefused != 0;
+  // Either file may be the damaged one, unless the sums vouch for the
+  // index; the store is the one that could be made worse: nothing is added
+  // to it, so it is never written back.
+  m_bCiZuFlatRefused = 1;
+  if (wasRefused) {
+    // The store's line has been said by the index that found it first.
+    EngineDiag("%s does not fit the phrase store (%s); %s", path.GetString(), fault.c_str(),
+               without);
+  } else if (asWritten && !storeAsWritten) {
+    EngineDiag(
+        "%s is damaged or is not the store %s was written with (%u bytes, %s lists %s; %s: %s); "
+        "%s, no phrase is learned and the file is left as it is",
+        store, path.GetString(), m_nCiZuFlatLen, lexsums::kFileName,
+        kind == dicchecks::IndexFault::kPastStore ? "phrases past its end" : "a phrase changed",
+        path.GetString(), fault.c_str(), without);
+  } else {
+    EngineDiag(
+        "%s does not fit %s (%u bytes): %s; one of the two is damaged: %s, no phrase is learned "
+        "and both files are left as they are",
+        path.GetString(), store, m_nCiZuFlatLen, fault.c_str(), without);
   }
   return false;
 }
@@ -246,11 +327,13 @@ int CChnChars::LoadKey2IdxIntoCizuDic(typInputMethod method, int buildTable) {
   // Only a pinyin index may carry the weighted header byte.
   const bool weighted = method == kPinYin && len > 0 && (bytes[0] & phrasestore::kWeightedHeader);
   const uint16_t width = weighted ? kWeightedEntry : kNarrowEntry;
+  lexsums::Entry sum;
   if (!AcceptIndexImage(path, bytes.data(), len, weighted ? 1 : 0, width, WithoutIndex(method),
-                        method, false)) {
+                        method, false, JudgeLexiconFile(path, bytes, sum))) {
     m_bCiZuIdxRefused[method] = 1;
     return 0;
   }
+  lexsums::Replace(m_lexSumsOnDisk, sum);
   unsigned char* buf = chndic::PaddedCopy(bytes.data(), bytes.size());
   if (!buf) {
     EngineDiag("Cannot allocate memory:%s!!!(105)", path.GetString());
@@ -269,12 +352,15 @@ int CChnChars::Load_mapShouZiMuKeyTo2_3Ci() {
   m_nShouZiMuIdxLen = 0;
   if (m_bShouZiMuIdxRefused || (m_bCiZuFlatRefused && !m_pCiZuFlat)) return 0;
   std::vector<uint8_t> bytes;
+  lexsums::Entry sum;
   if (!ReadIndexFile(m_strShouZiMuIdxPath, kWithoutShouZiMu, bytes) ||
       !AcceptIndexImage(m_strShouZiMuIdxPath, bytes.data(), static_cast<uint32_t>(bytes.size()), 0,
-                        kShouZiMuEntry, kWithoutShouZiMu, kPinYin, true)) {
+                        kShouZiMuEntry, kWithoutShouZiMu, kPinYin, true,
+                        JudgeLexiconFile(m_strShouZiMuIdxPath, bytes, sum))) {
     m_bShouZiMuIdxRefused = 1;
     return 0;
   }
+  lexsums::Replace(m_lexSumsOnDisk, sum);
   unsigned char* buf = chndic::PaddedCopy(bytes.data(), bytes.size());
   if (!buf) {
     EngineDiag("Cannot allocate memory:%s!!!(145)", m_strShouZiMuIdxPath.GetString());

@@ -152,9 +152,9 @@ std::string CheckStore(const uint8_t* store, size_t n, const KnownChar* known) {
 }
 
 std::string CheckIndex(const uint8_t* img, size_t len, size_t header, int entryLen,
-                       const uint8_t* store, size_t storeLen, bool& pastStore,
+                       const uint8_t* store, size_t storeLen, IndexFault& kind,
                        const KeyRule* rule) {
-  pastStore = false;
+  kind = IndexFault::kOwn;
   const auto w = static_cast<size_t>(entryLen);
   if (len < header + 1) return "shorter than its end byte";
   if (header > 0 && !(img[0] & phrasestore::kWeightedHeader)) return "no header byte";
@@ -169,6 +169,14 @@ std::string CheckIndex(const uint8_t* img, size_t len, size_t header, int entryL
     const size_t keyLen = pos - key;
     if (keyLen == 0) return At("an entry where a key starts", key);
     if (keyLen > phrasestore::kMaxKeyBytes) return At("an over-long key", key);
+    if (rule && rule->lettersOnly) {
+      for (size_t i = key; i < pos; ++i)
+        if (img[i] < 'a' || img[i] > 'z')
+          return At("a key byte kvr never writes ('" + std::string(1, static_cast<char>(img[i])) +
+                        "' in \"" + std::string(reinterpret_cast<const char*>(img + key), keyLen) +
+                        "\")",
+                    i);
+    }
     if (!first) {
       const int cmp = memcmp(img + prevKey, img + key, std::min(prevLen, keyLen));
       if (cmp > 0 || (cmp == 0 && prevLen >= keyLen)) return At("a key out of order", key);
@@ -186,15 +194,20 @@ std::string CheckIndex(const uint8_t* img, size_t len, size_t header, int entryL
       const uint32_t offset = phrasestore::RefOffset(img + pos);
       named.push_back(offset);
       if (offset >= storeLen) {
-        pastStore = true;
+        kind = IndexFault::kPastStore;
         return At("a phrase past the end of the store named", pos);
       }
-      if (store[offset] == 0 || (offset > 0 && store[offset - 1] != 0))
+      if (store[offset] == 0 || (offset > 0 && store[offset - 1] != 0)) {
+        kind = IndexFault::kMisfit;
         return At("no phrase start named", pos);
+      }
       if (rule) {
         ++fitChecks;
         if (!KeyFits(*rule, img + key, keyLen, store + offset, storeLen - offset)) {
-          if (rule->misfitShare == 0) return At("a phrase of another key named", pos);
+          if (rule->misfitShare == 0) {
+            kind = IndexFault::kMisfit;
+            return At("a phrase of another key named", pos);
+          }
           if (misfits++ == 0) firstMisfit = pos;
         }
       }
@@ -218,10 +231,12 @@ std::string CheckIndex(const uint8_t* img, size_t len, size_t header, int entryL
     return At(std::to_string(len - pos - 1) + " zero bytes after the end byte", pos + 1);
   }
   if (rule && rule->misfitShare != 0 && misfits > fitChecks / rule->misfitShare) {
+    kind = IndexFault::kMisfit;
     return At(std::to_string(misfits) + " of " + std::to_string(fitChecks) +
                   " entries name phrases of other keys, the first",
               firstMisfit);
   }
+  kind = IndexFault::kNone;
   return "";
 }
 

@@ -59,6 +59,20 @@ struct KeyRule {
   // (heteronyms such as 会稽 guiji) are readings the character tables lack;
   // an index of another lexicon misfits nearly everywhere.
   unsigned misfitShare = 0;
+  // Every byte of every key is a lower-case letter: the pinyin readings and
+  // the shape codes kvr files phrases under are letters only, so any other
+  // key byte ('}', '!', a capital) is a flipped bit.
+  bool lettersOnly = false;
+};
+
+// What kind of fault CheckIndex found: one of the index's own (its form,
+// its keys), or one that lies between it and the store, where either file
+// may be the damaged one.
+enum class IndexFault {
+  kNone,
+  kOwn,        // the index's form, its key bytes, a phrase named twice
+  kPastStore,  // an entry past the store's end: the store may be cut short
+  kMisfit,     // an entry at no phrase start, or of a phrase its key cannot name
 };
 
 // A phrase index image img[0..len) as the generator and the lexicon write
@@ -68,10 +82,9 @@ struct KeyRule {
 // the file's last byte. Every entry must name the start of a phrase of the
 // store (store[0..storeLen), unscrambled, its last byte zero; null when
 // there is none) that rule, when given, lets its key name, and no key names
-// one phrase twice. pastStore is set when the fault is an entry past the
-// store's end: the store, not the index, may be the one cut short.
+// one phrase twice. kind says which kind of fault was found.
 std::string CheckIndex(const uint8_t* img, size_t len, size_t header, int entryLen,
-                       const uint8_t* store, size_t storeLen, bool& pastStore,
+                       const uint8_t* store, size_t storeLen, IndexFault& kind,
                        const KeyRule* rule = nullptr);
 
 // A pinyin character list of width 2 (gbkflat.dic, flatAdjust.dic) or 3

@@ -40,6 +40,8 @@
 #include "base/FolderClaim.h"
 #include "engine/CChnChars.h"
 #include "engine/EngineHost.h"
+#include "engine/dics/DicChecks.h"
+#include "engine/formats/LexiconSums.h"
 #include "engine/formats/PhraseStoreFormat.h"
 #include "engine/lexicon/DependMaps.h"
 #include "engine/lexicon/LexiconFiles.h"
@@ -154,11 +156,70 @@ struct SaveFault {
 // second note.
 bool g_reportOpen = false;
 
+bool InSet(const std::string& name) {
+  const auto& set = lexsums::SetFiles();
+  return std::find(set.begin(), set.end(), name) != set.end();
+}
+
+// The sums of the set before a save: what this run read and accepted or
+// wrote, else what ciku.sums lists (a file this run did not read, or
+// refused, keeps its entries, so a damaged file stays named).
+lexsums::Sums SumsBefore(const CChnChars& e, const std::string& dir) {
+  lexsums::Sums onDisk, out;
+  std::vector<uint8_t> text;
+  std::string why;
+  if (dicchecks::ReadFile((dir + lexsums::kFileName).c_str(), 64u << 10, text, why) ==
+      dicchecks::Read::kRead)
+    (void)lexsums::Parse(std::string(text.begin(), text.end()), onDisk, why);
+  for (const std::string& name : lexsums::SetFiles()) {
+    bool known = false;
+    for (const lexsums::Entry& k : e.m_lexSumsOnDisk)
+      if (k.name == name) {
+        out.push_back(k);
+        known = true;
+      }
+    if (known) continue;
+    for (const lexsums::Entry& d : onDisk)
+      if (d.name == name) out.push_back(d);
+  }
+  return out;
+}
+
+// The set's sums while the parts are put in place: each file's old state
+// and its new one, so that a save cut short anywhere leaves every file in
+// a state the sums list; and after. fresh gets the new entry of each part
+// (an empty name for a file outside the set).
+void PlanSums(const CChnChars& e, const std::vector<Part>& parts, const std::string& dir,
+              lexsums::Sums& during, lexsums::Sums& after, lexsums::Sums& fresh) {
+  after = SumsBefore(e, dir);
+  during = after;
+  fresh.assign(parts.size(), lexsums::Entry());
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string name = lexsums::NameOf(parts[i].path.GetString());
+    if (!InSet(name)) continue;
+    const std::string_view b = parts[i].Bytes();
+    const lexsums::Entry n =
+        lexsums::EntryOf(name, reinterpret_cast<const uint8_t*>(b.data()), b.size());
+    fresh[i] = n;
+    // Of an old state listed twice (a save cut short before), the one
+    // this run knows stays.
+    lexsums::Sums old;
+    for (const lexsums::Entry& x : after)
+      if (x.name == name) old.push_back(x);
+    lexsums::Replace(during, n);
+    if (!old.empty() && (old.back().size != n.size || old.back().crc != n.crc))
+      during.insert(during.end() - 1, old.back());
+    lexsums::Replace(after, n);
+  }
+}
+
 // Writes parts through temporary files and installs them in order, under
-// the directory lock; see the top of this file. On failure fills fault.
-// Every descriptor and the lock are released when this returns, whatever
-// happened, so a report never holds them.
-bool WriteAndInstall(std::vector<Part>& parts, SaveFault& fault) {
+// the directory lock; see the top of this file. ciku.sums is put in place
+// before the parts, listing their old and new states, and again after
+// them with the new ones only. On failure fills fault. Every descriptor
+// and the lock are released when this returns, whatever happened, so a
+// report never holds them.
+bool WriteAndInstall(CChnChars& e, std::vector<Part>& parts, SaveFault& fault) {
   const std::string dir = DirOf(parts[0].path);
   if (SavesRefusedFor(parts[0].path.GetString())) {
     fault = {kStoreCode, parts[0].path, EBUSY, dir + ": another kvr saves into this folder"};
@@ -171,6 +232,15 @@ bool WriteAndInstall(std::vector<Part>& parts, SaveFault& fault) {
     return false;
   }
   IFileOps& ops = EngineHost().FileOps();
+  lexsums::Sums during, after, fresh;
+  PlanSums(e, parts, dir, during, after, fresh);
+  const CString sumsPath((dir + lexsums::kFileName).c_str());
+  auto writeSums = [&](const lexsums::Sums& sums) {
+    lexfile::LexiconFile f(sumsPath.GetString(), ops);
+    if (f.Open() && f.Write(lexsums::Write(sums)) && f.Commit()) return true;
+    fault = {kIndexCode, sumsPath, f.ErrorNumber(), f.Error()};
+    return false;
+  };
   std::vector<std::unique_ptr<lexfile::LexiconFile>> files;
   for (const Part& p : parts) {
     files.push_back(std::make_unique<lexfile::LexiconFile>(p.path.GetString(), ops));
@@ -180,14 +250,16 @@ bool WriteAndInstall(std::vector<Part>& parts, SaveFault& fault) {
       return false;
     }
   }
+  if (!writeSums(during)) return false;
   for (size_t i = 0; i < parts.size(); ++i) {
     if (!files[i]->Commit()) {
       fault = {kInstallCode, parts[i].path, files[i]->ErrorNumber(), files[i]->Error()};
       return false;
     }
     if (parts[i].dirty) *parts[i].dirty = 0;
+    if (!fresh[i].name.empty()) lexsums::Replace(e.m_lexSumsOnDisk, fresh[i]);
   }
-  return true;
+  return writeSums(after);
 }
 
 // What the user is told of a fault: the reason in the system's words.
@@ -224,7 +296,7 @@ int NoteSaveFailure(CChnChars& e, const SaveFault& fault) {
 static int SaveParts(CChnChars& e, std::vector<Part>& parts) {
   if (parts.empty()) return 1;
   SaveFault fault;
-  if (!WriteAndInstall(parts, fault)) return NoteSaveFailure(e, fault);
+  if (!WriteAndInstall(e, parts, fault)) return NoteSaveFailure(e, fault);
   e.m_tmLastSaveFailed = 0;
   return 1;
 }

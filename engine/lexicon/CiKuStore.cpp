@@ -278,7 +278,7 @@ int CChnChars::AddToCiKu(char* phrase, int method, int, int offset) {
     AddCiDependencies(ci, at, ab, bc);
   }
   MarkCiKuChanged();
-  if (!m_bHoldCiKuSave) SaveCiKuDirtyData();
+  if (!m_bHoldCiKuSave) SaveWithNewCiFiled();
   return 1;
 }
 
@@ -338,8 +338,17 @@ int CChnChars::FileStoredCi(const CString& ci, int method) {
   m_arrNewCiQueue.Add(rec);
   m_nNewCiQueueMethod = 1 - method;
   MarkCiKuChanged();
-  if (!m_bHoldCiKuSave) SaveCiKuDirtyData();
+  if (!m_bHoldCiKuSave) SaveWithNewCiFiled();
   return 1;
+}
+
+void CChnChars::SaveWithNewCiFiled() {
+  // A lesson reaches the disk whole: the other method's index gets the new
+  // phrase in the same save as the store and this method's indexes. Filed
+  // by a later save, a kill in between lost it there for good, since the
+  // queue lives in memory only.
+  if (m_arrNewCiQueue.GetSize() > 0 && AddNewCiArrayToCiKu()) return;  // saved
+  SaveCiKuDirtyData();
 }
 
 int CChnChars::AddNewCiArrayToCiKu() {

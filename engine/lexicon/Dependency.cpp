@@ -140,9 +140,14 @@ void CChnChars::LoadCharDependencyFiles() {
     }
     std::vector<dependmap::Record> records;
     std::string fault;
+    lexsums::Entry sum;
+    const bool changed = JudgeLexiconFile(f.path, bytes, sum) == lexsums::Verdict::kDamaged;
     if (dependmap::Read(bytes.data(), bytes.size(), f.wide, records, fault))
       fault = dependmap::Check(records, f.wide, storeSound ? m_pCiZuFlat : nullptr,
                                storeSound ? m_nCiZuFlatLen : 0);
+    if (fault.empty() && changed)
+      fault = std::string("its bytes are not those ") + lexsums::kFileName +
+              " lists for it: a byte changed since kvr wrote it";
     if (!fault.empty()) {
       // Nothing of a damaged map is used: kept aside untouched, it loses
       // nothing, and learning starts a new one.
@@ -157,6 +162,7 @@ void CChnChars::LoadCharDependencyFiles() {
       }
       continue;
     }
+    lexsums::Replace(m_lexSumsOnDisk, sum);
     if (f.wide)
       FillMap(m_mapDepend2, records);
     else

@@ -5,8 +5,11 @@
 // kills kvr with SIGKILL (as a crash or a power cut would end it), starts
 // it again on the same files and types the keys again: the lesson is
 // there. Without the save at rest the lesson waited in memory for a next
-// key, which a kill never brings. How long after the last key each file
-// changed is printed.
+// key, which a kill never brings. A phrase built in pinyin is typed again
+// by its shape code too: the save that stored it filed it there as well
+// (filed by a later save, a kill in between lost it there for good, and
+// Wubi trntnnwy gave 我局). How long after the last key each file changed
+// is printed.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -17,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/formats/LexiconSums.h"
 #include "tests/support/FileText.h"
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
@@ -47,6 +51,26 @@ long long WaitForChange(const std::string& path, const std::string& was, Clock::
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
 }
 
+// Whether ciku.sums in dir lists each file of the lexicon once, as it is
+// on disk: the last step of a save.
+bool SetIsWhole(const std::string& dir) {
+  lexsums::Sums sums;
+  std::string fault;
+  if (!lexsums::Parse(kvrtest::ReadFileText(dir + "/" + lexsums::kFileName), sums, fault))
+    return false;
+  for (const std::string& f : lexsums::SetFiles()) {
+    size_t listed = 0;
+    for (const lexsums::Entry& e : sums) listed += e.name == f ? 1 : 0;
+    if (listed > 1) return false;
+    if (listed == 0) continue;
+    const std::string bytes = kvrtest::ReadFileText(dir + "/" + f);
+    const lexsums::Entry now =
+        lexsums::EntryOf(f, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (lexsums::Judge(sums, now) != lexsums::Verdict::kAsWritten) return false;
+  }
+  return true;
+}
+
 struct LearnCase {
   const char* name;
   const char* file;   // the file that learns
@@ -57,16 +81,18 @@ struct LearnCase {
   // committed after its first `firstBytes` bytes (the pick past the first).
   const char* want;
   size_t firstBytes;
+  // Typed in the shape code after the restart, giving want: "" for none.
+  const char* shapeAgain;
 };
 
 TEST(KvrLearnedSurvivesKill, TheLastLessonIsOnDiskAtRestAndSurvivesAKill) {
   const LearnCase cases[] = {
       {"a phrase built through Return", "CiZuFlat.igb", nullptr, "wokuai<Return><space><space>",
-       "wokuai<space>", "\xe6\x88\x91\xe5\xbf\xab" /* 我快 */, 0},
+       "wokuai<space>", "\xe6\x88\x91\xe5\xbf\xab" /* 我快 */, 0, "trntnnwy<space>"},
       {"a character chosen past the first", "flatAuto.dic", "zhong<space>zhong2", "zhong2",
-       "zhong<space>", "", 3},
+       "zhong<space>", "", 3, ""},
       {"a phrase chosen past the first", "pycizudic.idx", "shiji<space>shiji2", "shiji2",
-       "shiji<space>", "", 6},
+       "shiji<space>", "", 6, ""},
   };
   Display* dpy = XOpenDisplay(nullptr);
   ASSERT_NE(dpy, nullptr);
@@ -100,8 +126,25 @@ TEST(KvrLearnedSurvivesKill, TheLastLessonIsOnDiskAtRestAndSurvivesAKill) {
     const long long ms = WaitForChange(path, before, lastKey);
     ASSERT_GE(ms, 0) << c.file << " did not change without another key\n" << kvr.Log();
     std::printf("[ figure ] %s: %s on disk %lld ms after the last key\n", c.name, c.file, ms);
+    // The kill comes once the save that changed it has ended, as a kill
+    // after the save delay would.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kFileWaitMs);
+    while (!SetIsWhole(kvr.Dir()) && Clock::now() < deadline) kvrtest::SleepMs(20);
+    ASSERT_TRUE(SetIsWhole(kvr.Dir())) << kvr.Log();
     kvr.Kill();
     xterms.clear();
+    if (*c.shapeAgain) {
+      // In the shape code, on what the kill left: killed again after, so
+      // that no save at the end files anything.
+      const std::string profile = kvrtest::ReadFileText(kvr.File("kvr.ini"));
+      kvrtest::WriteFileText(kvr.File("kvr.ini"), "[Config]\nInputMthd=0\n");
+      ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("LearnKillShape"))) << kvr.Log();
+      EXPECT_EQ(kvrtest::Escaped(Type(kvr, std::string("<C-space>") + c.shapeAgain + "<C-space>")),
+                kvrtest::Escaped(want))
+          << kvr.Log();
+      kvr.Kill();
+      kvrtest::WriteFileText(kvr.File("kvr.ini"), profile);
+    }
     ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("LearnKillAgain"))) << kvr.Log();
     EXPECT_EQ(kvrtest::Escaped(Type(kvr, std::string("<C-space>") + c.again + "<C-space>")),
               kvrtest::Escaped(want))

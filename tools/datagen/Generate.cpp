@@ -4,15 +4,17 @@
 #include <memory>
 
 #include "engine/formats/CharDictFormat.h"
+#include "engine/formats/LexiconSums.h"
 
 namespace datagen {
 
-const char* const kGeneratedFiles[] = {"CiZuFlat.igb",  "pycizudic.idx", "py2_3ZiCi1stZuMu.idx",
-                                       "pxcizudic.idx", "chdicres.bin",  "pykeys.dic",
-                                       "gbkflat.dic",   "ch2pypz1.bin",  "ch2pypz2.bin",
-                                       "ch2key.bin",    "ch2py.bin",     "chndic2.bin",
-                                       "sort.dic",      "py_1key.dic",   "bihuaku.bin",
-                                       "gbk2b5.bin",    "b5gbk.bin",     "vmodewords.dic"};
+const char* const kGeneratedFiles[] = {"CiZuFlat.igb",    "pycizudic.idx", "py2_3ZiCi1stZuMu.idx",
+                                       "pxcizudic.idx",   "chdicres.bin",  "pykeys.dic",
+                                       "gbkflat.dic",     "ch2pypz1.bin",  "ch2pypz2.bin",
+                                       "ch2key.bin",      "ch2py.bin",     "chndic2.bin",
+                                       "sort.dic",        "py_1key.dic",   "bihuaku.bin",
+                                       "gbk2b5.bin",      "b5gbk.bin",     "vmodewords.dic",
+                                       lexsums::kFileName};
 const int kGeneratedFileCount =
     static_cast<int>(sizeof kGeneratedFiles / sizeof kGeneratedFiles[0]);
 
@@ -25,6 +27,19 @@ void PadToLoaderMinimum(FileSet& files) {
     std::string& img = files[name];
     if (img.size() < chardict::kMinFileBytes) img.resize(chardict::kMinFileBytes, '\0');
   }
+}
+
+// The sums of the lexicon as generated: a set kvr recognises as written
+// together, and in which it can tell a damaged file from the others.
+void AddLexiconSums(FileSet& files) {
+  lexsums::Sums sums;
+  for (const std::string& name : lexsums::SetFiles()) {
+    const auto it = files.find(name);
+    if (it == files.end()) continue;
+    sums.push_back(lexsums::EntryOf(name, reinterpret_cast<const uint8_t*>(it->second.data()),
+                                    it->second.size()));
+  }
+  files[lexsums::kFileName] = lexsums::Write(sums);
 }
 
 struct FileClose {
@@ -52,6 +67,7 @@ bool GenerateFiles(const Options& opt, const PhraseFloors& floors, FileSet& file
   BuildVModeFile(in, files, report);
   PadToLoaderMinimum(files);
   CheckInvariants(files, report);
+  AddLexiconSums(files);
   return report.errors.empty();
 }
 

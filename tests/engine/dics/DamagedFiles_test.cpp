@@ -126,7 +126,7 @@ class DamagedFiles : public lexicontest::Lexicon {
     ASSERT_EQ(Add("中国"), 1);
     ASSERT_EQ(Add("文华"), 1);
     ASSERT_EQ(Add("文华中"), 1);
-    ASSERT_EQ(dictionary.AddNewCiArrayToCiKu(), 1);
+    ASSERT_EQ(dictionary.m_arrNewCiQueue.GetSize(), 0);
     dictionary.CloseDictionary();
   }
   // Opens the directory and its files to every user, so that a start as an
@@ -639,8 +639,8 @@ TEST_F(DamagedFiles, LexiconFilesNotAsTheLexiconWritesThemAreRefused) {
 }
 
 // What the lexicon writes passes the checks at the next start, with not a
-// line said: phrases learned in both methods (two to six characters, the
-// queue filed and, for the last, left to the close), a phrase's weight
+// line said: phrases learned in both methods (two to six characters, each
+// filed into the other method's index by its own save), a phrase's weight
 // raised past the top (the entry moved to the front, the others walked
 // down), the learned character order; on the fixture and on the shipped
 // dictionary.
@@ -655,8 +655,7 @@ TEST_F(DamagedFiles, WhatTheLexiconWritesPassesItsChecksAtTheNextStart) {
     EXPECT_NE(Add("文华中"), 0);
     EXPECT_NE(Add("中国人民", kXingMa), 0);
     EXPECT_NE(Add("人民文华中国", kPinYin), 0);
-    ASSERT_EQ(dictionary.AddNewCiArrayToCiKu(), 1);
-    EXPECT_NE(Add("文华人民", kXingMa), 0);  // its queue filed at the close
+    EXPECT_NE(Add("文华人民", kXingMa), 0);
     const int offset = OffsetOf("钟国");
     ASSERT_GT(offset, 0);
     typCharFatFmt phrase = typCharFatFmt::PhraseAt(static_cast<uint32_t>(offset));

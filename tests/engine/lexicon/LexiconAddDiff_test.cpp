@@ -216,14 +216,14 @@ const std::vector<Step> kSteps = {
     {"中文人民", kPinYin, 1, "four characters"},
     {"华民", kXingMa, 1, "the shape-code index, loaded for the add"},
     {"国文", kXingMa, 1, "the shape-code index again"},
-    {"华民", kPinYin, 1, "stored by the other method, filed under this one's keys"},
-    {"华民", kPinYin, -1, "filed in both"},
+    {"华民", kPinYin, -1, "added in the shape code, filed in both by its one save"},
 };
 
 TEST_F(LexiconAddDiff, EveryAddLeavesWhatTheFullRebuildLeft) {
   Run(kSteps);
-  // The queue into the pinyin index (the offset path), then the tables.
-  ASSERT_EQ(dictionary.AddNewCiArrayToCiKu(), 1);
+  // Every phrase went into the other method's index with its own add (the
+  // offset path); nothing waits.
+  EXPECT_EQ(dictionary.m_arrNewCiQueue.GetSize(), 0);
   EXPECT_EQ(ReadFile(Path("pycizudic.idx")),
             Image(dictionary.m_pCiZuIdx[kPinYin], dictionary.m_nCiZuIdxLen[kPinYin]));
   CompareTablesWithFreshBuilds({"huamin", "guowen", "zhongguo"});

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/formats/LexiconSums.h"
 #include "engine/formats/PhraseStoreFormat.h"
 #include "tests/engine/ChoiceFixture.h"
 #include "tests/engine/KeyFeed.h"
@@ -171,7 +172,7 @@ TEST_F(Save, AProcessKilledAtAnyStepLosesAtMostThePhraseBeingSaved) {
   // The last complete save holds the fixture's phrase and one learned one,
   // filed in both methods' indexes.
   ASSERT_EQ(Add("中国"), 1);
-  ASSERT_EQ(dictionary.AddNewCiArrayToCiKu(), 1);
+  ASSERT_EQ(dictionary.m_arrNewCiQueue.GetSize(), 0);
   const Snapshot saved = Files();
   ASSERT_EQ(Add("中国人"), 1);
   const Snapshot complete = Files();
@@ -262,11 +263,14 @@ TEST_F(Save, TwoProcessesDoNotSaveAtOnce) {
 }
 
 TEST_F(Save, IdleWorkSavesLearningShortlyAfterItChanges) {
+  const Snapshot before = Files();
   ASSERT_EQ(Add("中国"), 1);
   ASSERT_EQ(Add("种国"), 1);
   const uint32_t t = m_host.nowSec;
   const Snapshot added = Files();
-  // The queue for the shape code, a phrase weight and the character order.
+  EXPECT_NE(added.at("pxcizudic.idx"), before.at("pxcizudic.idx"))
+      << "the shape-code index saved with the phrases";
+  // A phrase weight and the character order.
   typCharFatFmt phrase = typCharFatFmt::PhraseAt(static_cast<uint32_t>(OffsetOf("种国")));
   phrase.SetKey("zhongguo");
   EXPECT_EQ(dictionary.AdjustCiUsageWeight(phrase, 0), 1);
@@ -281,7 +285,6 @@ TEST_F(Save, IdleWorkSavesLearningShortlyAfterItChanges) {
   EXPECT_EQ(dictionary.SaveLexiconWhenIdle(t + kIdleSaveDelaySec), 1);
   const Snapshot saved = Files();
   EXPECT_NE(saved.at("pycizudic.idx"), added.at("pycizudic.idx"));
-  EXPECT_NE(saved.at("pxcizudic.idx"), added.at("pxcizudic.idx")) << "the queue was filed";
   EXPECT_NE(lexicontest::ReadFile(Path("flatAuto.dic")), flat);
   EXPECT_FALSE(dictionary.LexiconDirty());
   EXPECT_EQ(dictionary.SaveLexiconWhenIdle(t + 100), 0) << "nothing left";
@@ -460,7 +463,10 @@ TEST_F(Save, AFailedSaveIsSaidOnceNamingItsCauseAfterLettingGoOfEverything) {
       const std::string cause =
           c.op == Op::kLock ? "another program is saving" : std::strerror(c.err);
       EXPECT_NE(text.find(cause), std::string::npos) << text;
-      EXPECT_NE(text.find(store), std::string::npos) << text;
+      // The store, or the sums put in place before it.
+      EXPECT_TRUE(text.find(store) != std::string::npos ||
+                  text.find(Path(lexsums::kFileName)) != std::string::npos)
+          << text;
       EXPECT_EQ(OpenDescriptors(), descriptors);
       const int fd = open(m_dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
       EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << "the lock is still held";

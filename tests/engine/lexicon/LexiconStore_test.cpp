@@ -57,13 +57,12 @@ TEST_F(Lexicon, ASecondAddOfTheSamePhraseChangesNothing) {
   EXPECT_EQ(Files(), files);
 }
 
-TEST_F(Lexicon, TheQueueIsFiledIntoALoadedIndexOfTheOtherMethodAndFoundThroughItsTable) {
+TEST_F(Lexicon, ANewPhraseIsFiledIntoALoadedIndexOfTheOtherMethodAndFoundThroughItsTable) {
   ASSERT_EQ(dictionary.LoadKey2IdxIntoCizuDic(kXingMa, 1), 1);  // loaded, not current
   ASSERT_EQ(Add("中文"), 1);
   ASSERT_EQ(Add("国人"), 1);
   ASSERT_EQ(Add("华民"), 1);
-  EXPECT_EQ(dictionary.AddNewCiArrayToCiKu(), 1);
-  EXPECT_EQ(dictionary.m_arrNewCiQueue.GetSize(), 0);
+  EXPECT_EQ(dictionary.m_arrNewCiQueue.GetSize(), 0) << "filed by each add";
   ASSERT_NE(dictionary.m_pCiZuIdx[kXingMa], nullptr) << "kept: it was loaded before";
   for (const char* p : {"中文", "国人", "华民"}) {
     for (const std::string& k : Keys(p, kXingMa))

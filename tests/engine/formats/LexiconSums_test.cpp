@@ -1,0 +1,96 @@
+#include "engine/formats/LexiconSums.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+// CRC-32 one bit at a time, as the polynomial defines it.
+uint32_t BitwiseCrc(const uint8_t* p, size_t n) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+  }
+  return ~c;
+}
+
+// Against the bitwise CRC for lengths across the eight-byte steps and
+// every start alignment, and continued in pieces.
+TEST(LexiconSums, Crc32IsTheBitwiseOne) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text.push_back(static_cast<char>(i * 37 + 11));
+  EXPECT_EQ(lexsums::Crc32(Bytes(std::string("123456789")), 9), 0xCBF43926u);
+  for (size_t from = 0; from < 9; ++from) {
+    for (size_t n = 0; from + n <= text.size(); n += 7) {
+      const uint32_t want = BitwiseCrc(Bytes(text) + from, n);
+      EXPECT_EQ(lexsums::Crc32(Bytes(text) + from, n), want) << from << " " << n;
+      const size_t half = n / 2;
+      EXPECT_EQ(lexsums::Crc32(Bytes(text) + from + half, n - half,
+                               lexsums::Crc32(Bytes(text) + from, half)),
+                want);
+    }
+  }
+}
+
+TEST(LexiconSums, WrittenSumsReadBackAndJudge) {
+  const std::string store = "a store", other = "another store";
+  lexsums::Sums sums = {lexsums::EntryOf("CiZuFlat.igb", Bytes(store), store.size()),
+                        lexsums::EntryOf("CiZuFlat.igb", Bytes(other), other.size()),
+                        lexsums::EntryOf("depend1.map", Bytes(store), 0)};
+  lexsums::Sums back;
+  std::string fault;
+  ASSERT_TRUE(lexsums::Parse(lexsums::Write(sums), back, fault)) << fault;
+  ASSERT_EQ(back.size(), 3u);
+  std::string flipped = store;
+  flipped[2] ^= 0x10;
+  struct Case {
+    std::string name, bytes;
+    lexsums::Verdict want;
+  } const cases[] = {
+      {"CiZuFlat.igb", store, lexsums::Verdict::kAsWritten},
+      {"CiZuFlat.igb", other, lexsums::Verdict::kAsWritten},
+      {"CiZuFlat.igb", flipped, lexsums::Verdict::kDamaged},
+      {"CiZuFlat.igb", store + "!", lexsums::Verdict::kOtherSize},
+      {"pxcizudic.idx", store, lexsums::Verdict::kUnlisted},
+      {"depend1.map", "", lexsums::Verdict::kAsWritten},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " " + c.bytes);
+    EXPECT_EQ(lexsums::Judge(back, lexsums::EntryOf(c.name, Bytes(c.bytes), c.bytes.size())),
+              c.want);
+  }
+  lexsums::Replace(back, lexsums::EntryOf("CiZuFlat.igb", Bytes(store), store.size()));
+  EXPECT_EQ(lexsums::ListedSizes(back, "CiZuFlat.igb"), "7 bytes");
+}
+
+// A sums file that is not one is refused whole: cut, changed, of another
+// form or naming files outside the set.
+TEST(LexiconSums, SumsFilesOfNoFormAreRefused) {
+  const std::string good =
+      lexsums::Write({lexsums::EntryOf("pycizudic.idx", Bytes(std::string("x")), 1)});
+  std::string flipped = good;
+  flipped[25] ^= 0x01;
+  const std::string cases[] = {
+      "",
+      good.substr(0, good.size() - 1),
+      flipped,
+      lexsums::Write({lexsums::EntryOf("kvr.ini", Bytes(good), 0)}),
+      lexsums::Write({lexsums::EntryOf("depend2.map", Bytes(good), 0),
+                      lexsums::EntryOf("depend2.map", Bytes(good), 1),
+                      lexsums::EntryOf("depend2.map", Bytes(good), 2)}),
+      "kvr lexicon sums 1\nCiZuFlat.igb 12\nend 00000000\n",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    lexsums::Sums out;
+    std::string fault;
+    EXPECT_FALSE(lexsums::Parse(text, out, fault));
+    EXPECT_FALSE(fault.empty());
+  }
+}
+
+}  // namespace
