@@ -44,9 +44,13 @@ constexpr const char* kDerivedDictionaries[] = {"pykeys.dic", "gbkflat.dic", "fl
 // and every file that points into it by byte offset. The indexes name its
 // phrases; the association maps hold phrase references too. An index or a
 // map of one store beside another store names the wrong phrases (or none:
-// the engine refuses it). The engine saves these files together.
-constexpr const char* kLexiconSet[] = {"CiZuFlat.igb",  "pycizudic.idx", "py2_3ZiCi1stZuMu.idx",
-                                       "pxcizudic.idx", "depend1.map",   "depend2.map"};
+// the engine refuses it). The engine saves these files together and lists
+// each one's size and checksum in ciku.sums, which comes last: it must
+// describe the files beside it, never a set on its way in.
+constexpr const char kLexiconSums[] = "ciku.sums";
+constexpr const char* kLexiconSet[] = {"CiZuFlat.igb", "pycizudic.idx", "py2_3ZiCi1stZuMu.idx",
+                                       "pxcizudic.idx", "depend1.map",  "depend2.map",
+                                       kLexiconSums};
 
 bool IsLexiconFile(const char* name) {
   for (const char* part : kLexiconSet)
@@ -325,6 +329,10 @@ void CInstallation::DropShippedLexicon() {
 void CInstallation::InstallLexicon() {
   // The store first, then what points into it; a part of the old set that
   // the package does not ship goes, or it would point into the new store.
+  // The old sums go before any file moves: cut short between two moves,
+  // the installation would otherwise list the old files' sums beside new
+  // files of the same size, and kvr would call them damaged.
+  RemoveIfThere(InstallDir() + "/" + kLexiconSums);
   for (const char* name : kLexiconSet) {
     if (EntryFor(DistDir(), name).empty())
       RemoveIfThere(InstallDir() + "/" + name);

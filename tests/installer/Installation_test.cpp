@@ -88,6 +88,7 @@ const std::map<std::string, std::string>& DistributionFiles() {
       {"pycizudic.idx", "\x80new py index"},
       {"py2_3ZiCi1stZuMu.idx", "new py2"},
       {"pxcizudic.idx", "new px index"},
+      {"ciku.sums", "new sums"},
       {"ch2key.bin", "ch2key"},
       {"chdicres.bin", "chdicres"},
       {"chndic2.bin", "chndic2"},
@@ -215,6 +216,7 @@ TEST_F(Install, AFreshInstallationForOneUserMovesEverythingIntoPlace) {
       {"/pycizudic.idx", "644 \x80new py index"},
       {"/py2_3ZiCi1stZuMu.idx", "644 new py2"},
       {"/pxcizudic.idx", "644 new px index"},
+      {"/ciku.sums", "644 new sums"},
       {"/ch2key.bin", "644 ch2key"},
       {"/chdicres.bin", "644 chdicres"},
       {"/chndic2.bin", "644 chndic2"},
@@ -306,7 +308,8 @@ TEST_F(Install, ReinstallingAsksAboutTheOldLexiconAndOnlyNoReplacesIt) {
   const std::map<std::string, std::string> lexicon = {
       {"CiZuFlat.igb", "old store"},       {"pycizudic.idx", "\x81old py index"},
       {"py2_3ZiCi1stZuMu.idx", "old py2"}, {"pxcizudic.idx", "old px index"},
-      {"depend1.map", "old map 1"},        {"depend2.map", "old map 2"}};
+      {"depend1.map", "old map 1"},        {"depend2.map", "old map 2"},
+      {"ciku.sums", "old sums"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     MakeDirs(Installed());
