@@ -116,12 +116,13 @@ TEST_F(XingMaDisplay, ExactHitsGetFunctionKeysAndTheHighlight) {
   dictionary.m_nSegOutcome = 0;
   dictionary.m_nExactHits = 3;
   dictionary.ShowChoiceList(1, 0);
-  const std::vector<std::string> want = {" F1 ",    " F2 ",    " F3 ",    " ABCDE ",
+  // The first is Space's, as F1's.
+  const std::vector<std::string> want = {"< >",     " F2 ",    " F3 ",    " ABCDE ",
                                          " ABCDF ", " ABCDG ", " ABCDH ", " ABCDI "};
   EXPECT_EQ(Column(0), want);
   EXPECT_EQ(highlightClrLenCountOfItems, 3);
   // The highlight covers the three exact hits: labels plus two-byte texts.
-  const int hl = 3 * (4 + 2);
+  const int hl = (3 + 2) + 2 * (4 + 2);
   EXPECT_EQ(Last("choicepane ").substr(Last("choicepane ").find(" hl=")),
             " hl=" + std::to_string(hl) + " colour=aa0a0c");
 }

@@ -1,0 +1,393 @@
+// RandomKeys.h: random key sequences typed into the engine through the key
+// messages, as the main bar hands them over, in one input method at a time,
+// with two rules checked after every key:
+//
+//  - Shown: while the keys pane shows anything in Chinese input (keys typed,
+//    or the characters chosen and the keys left of a word being built),
+//    the candidate pane shows something, and the label "< >" on its first
+//    item says that Space takes that item (a list of one shows it alone;
+//    over rows of longer keys Space takes the first row's first candidate).
+//  - Space moves: a Space while the keys pane shows anything commits text
+//    or changes what the keys pane shows.
+//
+// After each sequence a few Spaces must end the input (no Escape, no
+// BackSpace), and then, with Chinese input on, the method's keys for 我们
+// and Space must commit 我们. A broken rule is reported with the keys that
+// led to it. Free of GoogleTest, so that the long run in tools/ uses it too.
+#pragma once
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/CChnChars.h"
+#include "engine/InputSettings.h"
+#include "engine/PaneGlobals.h"
+#include "framework/KeySyms.h"
+#include "tests/engine/EngineStart.h"
+#include "tests/engine/KeyFeed.h"
+#include "tests/engine/RecordingHost.h"
+
+namespace randomkeys {
+
+using keyfeed::kCtrl;
+using keyfeed::kLeftAlt;
+using keyfeed::kNone;
+using keyfeed::kRightAlt;
+using keyfeed::kShift;
+
+// 我们 in GBK.
+constexpr char kWoMen[] = "\xCE\xD2\xC3\xC7";
+
+// An input method and its options, with the keys that type 我们 in it.
+struct Method {
+  const char* name;
+  typInputSettings settings;
+  const char* woMenKeys;
+};
+
+inline std::vector<Method> Methods() {
+  std::vector<Method> out;
+  typInputSettings py = enginetest::PinYinSettings();
+  py.UseUKey4ChnNum = py.UseIKey4IMode = 1;
+  py.UseChnPunctMark = 1;
+  out.push_back({"full pinyin", py, "women"});
+  typInputSettings tips = py;
+  tips.ShowTip = tips.ShowTipOnStatusbar = 1;
+  tips.PinYinSelectionNum1SameAsNum2 = 1;
+  tips.FullSize = 1;
+  tips.useZiCiForecast = 1;
+  out.push_back({"full pinyin, tips, 1 as 2, full width, forecast", tips, "women"});
+  typInputSettings fuzzy = py;
+  fuzzy.fuzziPY = 1;
+  out.push_back({"fuzzy pinyin", fuzzy, "women"});
+  typInputSettings sp = py;
+  sp.ShuangPin = 1;
+  sp.ShuangPinScheme = 0;
+  out.push_back({"ShuangPin", sp, "womf"});
+  typInputSettings xm = py;
+  xm.InputMthd = kXingMa;
+  xm.ExcludeLevel = 10000;
+  out.push_back({"shape code", xm, "trntwun"});
+  typInputSettings xmTips = xm;
+  xmTips.ShowTip = xmTips.ShowTipOnStatusbar = 1;
+  out.push_back({"shape code, tips", xmTips, "trntwun"});
+  return out;
+}
+
+// One key of a sequence: a key with modifiers, or one of the actions the
+// front end runs for its own hot keys.
+enum class Act { kKey, kRightAltClick, kToggleEnglish, kVModeHotKey, kChnNumMode };
+
+struct Key {
+  Act act = Act::kKey;
+  unsigned long key = 0;
+  int mods = kNone;
+  const char* text = nullptr;  // null: the key's own character
+  std::string name;
+};
+
+inline Key Plain(unsigned long key, const char* name, int mods = kNone,
+                 const char* text = nullptr) {
+  Key k;
+  k.key = key;
+  k.mods = mods;
+  k.text = text;
+  k.name = name;
+  return k;
+}
+
+inline Key Action(Act act, const char* name) {
+  Key k;
+  k.act = act;
+  k.name = name;
+  return k;
+}
+
+inline std::string Describe(const std::vector<Key>& keys) {
+  std::string out;
+  bool afterLetter = false;
+  for (const Key& k : keys) {
+    const bool letter = k.name.size() == 1 && k.name[0] >= 'a' && k.name[0] <= 'z';
+    if (!out.empty() && !(letter && afterLetter)) out += ' ';
+    out += k.name;
+    afterLetter = letter;
+  }
+  return out;
+}
+
+// Draws keys of every kind the engine treats apart.
+class KeyGen {
+ public:
+  KeyGen(uint32_t seed, bool pinyin) : m_rng(seed), m_pinyin(pinyin) {}
+
+  std::vector<Key> Sequence(int length) {
+    std::vector<Key> out;
+    while (static_cast<int>(out.size()) < length) Add(out);
+    return out;
+  }
+
+ private:
+  int Pick(int n) { return static_cast<int>(m_rng() % static_cast<uint32_t>(n)); }
+
+  void Letters(std::vector<Key>& out, const std::string& s) {
+    for (char c : s) out.push_back(Plain(static_cast<unsigned long>(c - 'a' + 'A'), std::string(1, c).c_str()));
+  }
+
+  void Add(std::vector<Key>& out) {
+    static const char* const kSyllables[] = {"wo", "men", "ta", "xie", "tax", "ie", "hong",
+                                             "xiao", "te", "ao", "bei", "jing", "zhong", "guo",
+                                             "na", "ge", "shi", "ren", "iao", "ng", "v", "u", "i"};
+    static const char* const kCodes[] = {"trnt", "trwu", "wun", "vbn", "khlg", "q", "k",
+                                         "uxyi", "wbn", "zz", "xyz", "trntwun"};
+    static const char kPunct[] = ",./;'[]\\`-=";
+    const int r = Pick(100);
+    if (r < 34) {
+      if (Pick(3) == 0) {
+        Letters(out, std::string(1, static_cast<char>('a' + Pick(26))));
+      } else if (m_pinyin) {
+        Letters(out, kSyllables[Pick(sizeof kSyllables / sizeof *kSyllables)]);
+      } else {
+        Letters(out, kCodes[Pick(sizeof kCodes / sizeof *kCodes)]);
+      }
+    } else if (r < 44) {
+      out.push_back(Plain(keysym::kSpace, "Space"));
+    } else if (r < 52) {
+      const char d = static_cast<char>('0' + Pick(10));
+      out.push_back(Plain(static_cast<unsigned long>(d), std::string(1, d).c_str()));
+    } else if (r < 56) {
+      out.push_back(Plain(keysym::kReturn, "Return"));
+    } else if (r < 60) {
+      out.push_back(Plain(keysym::kBackSpace, "BackSpace"));
+    } else if (r < 62) {
+      out.push_back(Plain(keysym::kEscape, "Escape"));
+    } else if (r < 70) {
+      static const struct {
+        unsigned long key;
+        const char* name;
+      } kNav[] = {{keysym::kPrior, "PageUp"}, {keysym::kNext, "PageDown"}, {keysym::kHome, "Home"},
+                  {keysym::kEnd, "End"},     {keysym::kLeft, "Left"},     {keysym::kRight, "Right"},
+                  {keysym::kUp, "Up"},       {keysym::kDown, "Down"},     {keysym::kInsert, "Insert"},
+                  {keysym::kDelete, "Delete"}};
+      const auto& k = kNav[Pick(sizeof kNav / sizeof *kNav)];
+      out.push_back(Plain(k.key, k.name));
+    } else if (r < 78) {
+      const char p = kPunct[Pick(sizeof kPunct - 1)];
+      const unsigned long key = p == '`' ? keysym::kGrave : static_cast<unsigned long>(p);
+      out.push_back(Plain(key, std::string(1, p).c_str()));
+    } else if (r < 82) {
+      // Tone keys of pinyin, key names of shape code.
+      static const struct {
+        unsigned long key;
+        const char* name;
+      } kMods[] = {{keysym::kShiftL, "Shift_L"}, {keysym::kShiftR, "Shift_R"},
+                   {keysym::kTab, "Tab"},        {keysym::kCapsLock, "Caps_Lock"}};
+      const auto& k = kMods[Pick(4)];
+      out.push_back(Plain(k.key, k.name, k.key == keysym::kShiftL || k.key == keysym::kShiftR ? kShift : kNone, ""));
+    } else if (r < 85) {
+      // The wildcard: the left Alt pressed.
+      out.push_back(Plain(keysym::kAltL, "Alt_L", kLeftAlt, ""));
+    } else if (r < 88) {
+      const char c = static_cast<char>('A' + Pick(26));
+      out.push_back(Plain(keysym::kShiftL, "Shift_L", kShift, ""));
+      out.push_back(Plain(static_cast<unsigned long>(c), (std::string("Shift+") + c).c_str(), kShift,
+                          nullptr));
+      out.back().text = Upper(c);
+    } else if (r < 94) {
+      static const struct {
+        unsigned long key;
+        const char* name;
+      } kRightAltKeys[] = {{'1', "RAlt+1"}, {'2', "RAlt+2"}, {'3', "RAlt+3"},
+                           {'-', "RAlt+-"}, {'I', "RAlt+I"}, {'E', "RAlt+E"},
+                           {'P', "RAlt+P"}, {keysym::kGrave, "RAlt+`"}, {'U', "RAlt+U"},
+                           {'[', "RAlt+["}};
+      const auto& k = kRightAltKeys[Pick(sizeof kRightAltKeys / sizeof *kRightAltKeys)];
+      out.push_back(Plain(keysym::kAltR, "Alt_R", kRightAlt, ""));
+      out.push_back(Plain(k.key, k.name, kRightAlt));
+    } else if (r < 95) {
+      out.push_back(Action(Act::kRightAltClick, "RAlt"));
+    } else if (r < 96) {
+      out.push_back(Action(Act::kToggleEnglish, "English/Chinese"));
+    } else if (r < 97) {
+      out.push_back(Action(Act::kVModeHotKey, "V-mode"));
+    } else if (r < 98) {
+      out.push_back(Action(Act::kChnNumMode, "number mode"));
+    } else {
+      const char c = static_cast<char>('A' + Pick(26));
+      out.push_back(Plain(static_cast<unsigned long>(c), (std::string("Ctrl+") + c).c_str(), kCtrl));
+    }
+  }
+
+  static const char* Upper(char c) {
+    static char texts[26][2];
+    texts[c - 'A'][0] = c;
+    return texts[c - 'A'];
+  }
+
+  std::mt19937 m_rng;
+  bool m_pinyin;
+};
+
+// Types sequences into the engine bound to host and checks the rules.
+class Driver {
+ public:
+  Driver(RecordingHost& host, const Method& m) : m_host(host), m_method(m) {}
+
+  // Types keys, then the ending; "" when every rule held, else what broke.
+  std::string Run(const std::vector<Key>& keys) {
+    Fresh();
+    m_typed.clear();
+    for (const Key& k : keys) {
+      std::string broken = Apply(k);
+      if (!broken.empty()) return Where(broken);
+    }
+    return Ending();
+  }
+
+ private:
+  void Fresh() {
+    cfgInputManager.InputMode = kChineseInput;
+    dictionary.m_bChnNum = dictionary.m_bChnNumFanTi = 0;
+    dictionary.ResetChnInput(1, 0, 0);
+    dictionary.m_bIMode = 0;
+    dictionary.m_bAlt = dictionary.m_bCtrl = dictionary.m_bShift = 0;
+    dictionary.m_bLeftAlt = 0;
+    dictionary.m_bAltAlone = 0;
+    dictionary.ForgetEnglishLetters();
+    dictionary.ForgetLastCommit();
+    m_host.calls.clear();
+    m_pane.clear();
+  }
+
+  std::string Where(const std::string& broken) const {
+    return std::string(m_method.name) + ": " + broken + " after [" + Describe(m_typed) + "]";
+  }
+
+  bool Chinese() const {
+    return cfgInputManager.InputMode == kChineseInput && !dictionary.m_bIMode;
+  }
+
+  // What the keys pane shows.
+  static std::string Shown() {
+    CString matched, unused;
+    if (dictionary.m_nZuCiMode) {
+      dictionary.GetZuCiMatchedZis(matched);
+      dictionary.GetZuCiUnusedKeys(unused);
+    }
+    return std::string(matched) + "|" + std::string(dictionary.m_strKeySeq) + "|" +
+           std::string(unused);
+  }
+  static bool Showing() { return Shown() != "||"; }
+
+  // A list of one candidate shows it without a label: Space takes it.
+  static bool OneUnlabelledItem() {
+    return arrStrInputPane2[1].GetSize() == 1 && arrStrInputPane2[0].GetSize() == 1 &&
+           arrStrInputPane2[0][0].IsEmpty();
+  }
+
+  // Rows of longer keys shown instead of a list: Space takes the first
+  // row's first candidate.
+  static bool RowsShown() {
+    return dictionary.m_arrSegChoices.GetSize() > 0 &&
+           (dictionary.m_bSegDisplay || !dictionary.m_bChoicesFound ||
+            dictionary.m_arrChoices.GetSize() == 0);
+  }
+
+  // Takes the calls the last key made: the candidate pane's text and the
+  // commits.
+  int TakeCalls() {
+    int commits = 0;
+    for (const std::string& c : m_host.calls) {
+      if (c.compare(0, 11, "choicepane ") == 0) {
+        const size_t end = c.rfind(" hl=");
+        m_pane = c.substr(11, end == std::string::npos ? std::string::npos : end - 11);
+      } else if (c.compare(0, 7, "commit ") == 0 || c.compare(0, 5, "edit ") == 0) {
+        ++commits;
+        m_lastCommit = c.substr(c.find(' ', c.find(' ') + 1) + 1);
+      }
+    }
+    m_host.calls.clear();
+    return commits;
+  }
+
+  void Press(const Key& k) {
+    switch (k.act) {
+      case Act::kKey: keyfeed::Press(k.key, k.mods, k.text); break;
+      case Act::kRightAltClick: keyfeed::RightAltClick(); break;
+      case Act::kToggleEnglish:
+        // The bar's mode switch: the keys typed go out as typed first.
+        if (cfgInputManager.InputMode == kChineseInput) {
+          if (dictionary.m_bIMode) {
+            dictionary.ResetChnInput(1, 0, 1);
+            dictionary.m_bIMode = 0;
+            break;
+          }
+          dictionary.SendInputAsTyped(dictionary.m_fwdEvent.icid);
+          cfgInputManager.InputMode = kEnglishInput;
+        } else {
+          cfgInputManager.InputMode = kChineseInput;
+        }
+        dictionary.OnInputMDChange(1);
+        break;
+      case Act::kVModeHotKey:
+        if (cfgInputManager.InputMode != kChineseInput) break;
+        keyfeed::Record('F', "f", kRightAlt);
+        dictionary.ResetChnInput(1, 0, 1);
+        dictionary.TranslateChnKey('V', 0, 0);
+        break;
+      case Act::kChnNumMode: dictionary.SetChnNumMode(); break;
+    }
+  }
+
+  // Presses one key and checks the rules.
+  std::string Apply(const Key& k) {
+    const bool spaceOnShown = k.act == Act::kKey && k.key == keysym::kSpace && k.mods == kNone &&
+                              Chinese() && !dictionary.m_bChnNum && !dictionary.m_bChnNumFanTi &&
+                              Showing();
+    const std::string before = Shown();
+    m_typed.push_back(k);
+    Press(k);
+    const int commits = TakeCalls();
+    if (spaceOnShown && commits == 0 && Shown() == before)
+      return "Space committed nothing and left " + before;
+    if (Chinese() && Showing()) {
+      if (m_pane.empty()) return "the keys pane shows " + Shown() + " over an empty candidate pane";
+      if (m_pane.compare(0, 3, "< >") != 0 && !OneUnlabelledItem() && !RowsShown())
+        return "the candidate pane [" + m_pane + "] does not say what Space takes";
+    }
+    return std::string();
+  }
+
+  std::string Ending() {
+    for (int i = 0; i < 4 && Chinese() && Showing(); ++i) {
+      std::string broken = Apply(Plain(keysym::kSpace, "Space"));
+      if (!broken.empty()) return Where(broken);
+    }
+    if (Chinese() && Showing()) return Where("four Spaces left " + Shown());
+    if (cfgInputManager.InputMode != kChineseInput) Press(Action(Act::kToggleEnglish, ""));
+    if (dictionary.m_bIMode) keyfeed::Press(keysym::kSpace, kShift);
+    TakeCalls();
+    m_lastCommit.clear();
+    for (const char* p = m_method.woMenKeys; *p; ++p) {
+      std::string broken =
+          Apply(Plain(static_cast<unsigned long>(*p - 'a' + 'A'), std::string(1, *p).c_str()));
+      if (!broken.empty()) return Where(broken);
+    }
+    const std::string pane = m_pane;
+    std::string broken = Apply(Plain(keysym::kSpace, "Space"));
+    if (!broken.empty()) return Where(broken);
+    if (m_lastCommit != kWoMen)
+      return Where(std::string("the keys of women and Space committed [") + m_lastCommit +
+                   "] from [" + pane + "]");
+    return std::string();
+  }
+
+  RecordingHost& m_host;
+  const Method& m_method;
+  std::vector<Key> m_typed;
+  std::string m_pane;
+  std::string m_lastCommit;
+};
+
+}  // namespace randomkeys
