@@ -1,0 +1,97 @@
+// Key sequences that once left keys standing which Space could not end
+// (the random-key test found most of them): each now ends as the
+// candidate pane says, and the next word types as usual.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/PaneGlobals.h"
+#include "tests/engine/RandomKeys.h"
+#include "tests/engine/TypingFixture.h"
+
+namespace {
+
+using V = std::vector<std::string>;
+
+class KeyTraps : public typingtest::Typing {
+ protected:
+  void Begin(const typInputSettings& s) {
+    Start(lookuptest::FixtureDir("keys_dict"), s);
+    FreshForOneClient();
+  }
+  // Plays words of letters and the named keys Space and Return.
+  void Play(const std::string& script) {
+    std::istringstream in(script);
+    std::string word;
+    while (in >> word) {
+      if (word == "Space")
+        Press(keysym::kSpace);
+      else if (word == "Return")
+        Press(keysym::kReturn);
+      else
+        Type(word.c_str());
+    }
+  }
+  V Texts() {
+    V out;
+    for (const std::string& c : Commits()) out.push_back(c.substr(c.find(' ', 7) + 1));
+    return out;
+  }
+  // The candidate pane as shown last, as UTF-8.
+  std::string Pane() {
+    const std::string prefix = "choicepane ";
+    const std::string last = Last(prefix);
+    if (last.compare(0, prefix.size(), prefix) != 0) return last;
+    return last.substr(prefix.size(), last.rfind(" hl=") - prefix.size());
+  }
+  static typInputSettings ShapeCode() {
+    typInputSettings s = lookuptest::XingMaSettings();
+    return s;
+  }
+};
+
+TEST_F(KeyTraps, SpaceEndsWhatThePaneShows) {
+  struct Case {
+    const char* name;
+    bool shapeCode;
+    const char* script;  // typed before the last Space
+    const char* pane;    // the candidate pane before it
+    V sent;              // everything sent by the end
+  } const cases[] = {
+      // A word built from tax, whose rest ie matches nothing: Space took
+      // 台安县 and then nothing more, and every later key joined the rest.
+      {"taxie Return Space", false, "taxie Return Space", "< >台安县ie", {"台安县ie"}},
+      {"taxie Return Space beijing", false, "taxie Return Space beijing", "< >台安县iebeijing",
+       {"台安县iebeijing"}},
+      {"taxiao Return Space", false, "taxiao Return Space", "< >台安县iao", {"台安县iao"}},
+      // Keys none of whose beginnings match: Space started a word with
+      // nothing to choose.
+      {"qqq", false, "qqq", "< >qqq", {"qqq"}},
+      {"qq", false, "qq", "< >qq", {"qq"}},
+      // Return on them: a word whose first segment holds no keys.
+      {"qqq Return", false, "qqq Return", "< >qqq", {"qqq"}},
+      // Shape code: two equal candidates (Space did nothing), rows of a
+      // longer code (Space beeped), a code that matches nothing.
+      {"vbn", true, "vbn", "< >它 F2 她", {"它"}},
+      {"vb", true, "vb", " VBN 她,它 ", {"她"}},
+      {"zzzz", true, "zzzz", "< >zzzz", {"zzzz"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const randomkeys::Method m = randomkeys::Methods()[c.shapeCode ? 4 : 0];
+    Begin(m.settings);
+    Play(c.script);
+    EXPECT_EQ(Pane(), c.pane);
+    EXPECT_EQ(Press(keysym::kSpace), 1);
+    EXPECT_EQ(Texts(), c.sent);
+    EXPECT_EQ(Keys(), "");
+    EXPECT_EQ(dictionary.m_nZuCiMode, 0);
+    m_host.calls.clear();
+    Play(std::string(m.woMenKeys) + " Space");
+    EXPECT_EQ(Texts(), V{"我们"});
+  }
+}
+
+}  // namespace
