@@ -221,7 +221,8 @@ class CChnChars {
   CString TextSpaceSendsUnmatched();
   // Space on keys nothing is found for: sends TextSpaceSendsUnmatched as
   // the candidate pane shows it, so that no key string can be left that
-  // Space cannot end. 0 when nothing is shown.
+  // Space cannot end (the digits still only beep). 0 when nothing is
+  // shown.
   int SendUnmatched(unsigned long window, int learn);
   // The fuzzy-pinyin lookup of prepared keys into m_arrChoices.
   void LookupFuzzyMerged(const CString& keys);

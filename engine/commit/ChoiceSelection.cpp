@@ -214,10 +214,17 @@ int CChnChars::SelectChoiceKey(unsigned long key, unsigned long window, int hasW
   }
 
   // Nothing found, and no rows shown instead: the pane shows the keys as
-  // typed, and Space or the first selection key sends them so.
+  // typed under Space's label, and Space sends them so; a coding tip for
+  // the keys it ends still says why nothing was taken.
   const bool nothingShown = m_bChoicesFound ? list.GetSize() == 0 : m_arrSegChoices.GetSize() == 0;
-  if (nothingShown && (key == keysym::kSpace || key == keysym::kF1))
-    return SendUnmatched(window, ZuCiLearnFlag());
+  if (nothingShown && key == keysym::kSpace) {
+    CString message;
+    const bool tip =
+        cfgInputManager.ShowTip && !m_nZuCiMode && GetTipMsg(m_strKeySeq, message, kTipKeysEnded);
+    const int sent = SendUnmatched(window, ZuCiLearnFlag());
+    if (tip) host.ShowTipMsg(message);
+    return sent;
+  }
   if (!m_bChoicesFound) {
     // The rows shown instead of a list: F1 to F8 pick among their
     // candidates and Space takes the first, as over a list (a Space that
@@ -308,7 +315,11 @@ int CChnChars::CommitAndKeepRest(unsigned long window, typCharFatFmt chosen, int
   m_strKeySeq = rest;
   m_nInsertPt = static_cast<int16_t>(rest.GetLength());
   MakeBackCopyOfm_strKeySeq();
+  // The tip of the pick (a coding hint for the keys it ended) stays shown
+  // over the display of the keys kept, whose lookup sets a tip of its own.
+  const CString pickTip = m_strTip;
   ShowChoiceList(0, 1);  // the pick stays open for re-choosing
+  if (cfgInputManager.ShowTip && !pickTip.IsEmpty()) EngineHost().ShowTipMsg(pickTip);
   return 1;
 }
 

@@ -84,16 +84,16 @@ TEST_F(Selection, ShapeCodeSpaceWithSeveralCandidatesTakesTheFirst) {
   EXPECT_EQ(Commits().back(), "commit 0/0 " + NthText(1));
 }
 
-// Nothing found: Space and F1 send the keys as typed, as the pane shows
-// them; another F key beeps, unless it picks from the rows shown.
+// Nothing found: Space sends the keys as typed, as the pane shows them;
+// an F key beeps, unless it picks from the rows shown.
 TEST_F(Selection, NothingFoundBeepsUnlessASegmentRowIsPicked) {
   StartPinYin();
   Keys("ab");
   dictionary.m_bChoicesFound = 0;
-  EXPECT_EQ(dictionary.SelectChoiceKey(kF1 + 1, kWindow, 0), 1);
+  EXPECT_EQ(dictionary.SelectChoiceKey(kF1, kWindow, 0), 1);
   EXPECT_EQ(m_host.Calls("beep").size(), 1u);
   EXPECT_TRUE(Commits().empty());
-  EXPECT_EQ(dictionary.SelectChoiceKey(kF1, kWindow, 0), 1);
+  EXPECT_EQ(dictionary.SelectChoiceKey(kSpace, kWindow, 0), 1);
   EXPECT_EQ(Commits(), std::vector<std::string>{"commit 0/0 ab"});
   m_host.calls.clear();
   Keys("ab");
