@@ -6,12 +6,13 @@
 // timing: it prints every broken rule with its seed and keys, and exits 1
 // when there was one.
 //
-//   build/bench/RandomKeys_bench [seed [sequences [keys]]] [--shipped]
+//   build/bench/RandomKeys_bench [seed [sequences [keys]]] [--shipped] [--trace]
 //
 // Defaults: seed 1, 2000 sequences a method, 40 keys a sequence, on the
 // random-key test's fixture; --shipped types on a copy of the shipped
 // dictionaries (KVR_DIST names another distribution directory), where the
-// pinyin keys are real words.
+// pinyin keys are real words; --trace prints every key with the panes after
+// it (to replay one broken seed: its number and a count of 1).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,11 +24,14 @@
 
 int main(int argc, char** argv) {
   bool shipped = false;
+  bool trace = false;
   long args[3] = {1, 2000, 40};
   int n = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--shipped") == 0)
       shipped = true;
+    else if (std::strcmp(argv[i], "--trace") == 0)
+      trace = true;
     else if (n < 3)
       args[n++] = std::strtol(argv[i], nullptr, 10);
   }
@@ -53,6 +57,7 @@ int main(int argc, char** argv) {
     dictionary.m_fwdEvent.connect_id = 1;
     dictionary.m_fwdEvent.icid = 2;
     randomkeys::Driver driver(host, m);
+    driver.Trace(trace);
     long methodBroken = 0;
     for (long s = 0; s < sequences; ++s) {
       randomkeys::KeyGen gen(seed + static_cast<uint32_t>(s), m.settings.InputMthd == kPinYin);

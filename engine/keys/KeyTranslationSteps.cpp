@@ -243,6 +243,9 @@ int RunSteps(const Step (&steps)[N], CChnChars& e, typKeyRoad& r) {
 
 int ChineseInputSteps(CChnChars& e, typKeyRoad& r) {
   if (cfgInputManager.InputMode != kChineseInput) return kGoOnWithKey;
+  // The i-mode types English: a number mode left on under it (the i-mode's
+  // hot keys do not end one) turned its digits into numerals.
+  if (e.m_bIMode) e.m_bChnNum = e.m_bChnNumFanTi = 0;
   if (e.m_bChnNum || e.m_bChnNumFanTi) return e.ChnNumDigitStep(r.key, r.window);
   return RunSteps(kChineseSteps, e, r);
 }

@@ -10,8 +10,8 @@
 //  - Space moves: a Space while the keys pane shows anything commits text
 //    or changes what the keys pane shows.
 //
-// After each sequence a few Spaces must end the input (no Escape, no
-// BackSpace), and then, with Chinese input on, the method's keys for 我们
+// After each sequence Spaces must end the input (no Escape, no BackSpace;
+// one a segment of a word being built), and then, with Chinese input on, the method's keys for 我们
 // and Space must commit 我们. A broken rule is reported with the keys that
 // led to it. Free of GoogleTest, so that the long run in tools/ uses it too.
 #pragma once
@@ -233,6 +233,8 @@ class KeyGen {
 class Driver {
  public:
   Driver(RecordingHost& host, const Method& m) : m_host(host), m_method(m) {}
+  // Prints every key with what the panes show after it (GBK).
+  void Trace(bool on) { m_trace = on; }
 
   // Types keys, then the ending; "" when every rule held, else what broke.
   std::string Run(const std::vector<Key>& keys) {
@@ -349,6 +351,10 @@ class Driver {
     m_typed.push_back(k);
     Press(k);
     const int commits = TakeCalls();
+    if (m_trace)
+      std::printf("%-10s keys %-24s pane [%s] commit [%s]%s%s\n", k.name.c_str(), Shown().c_str(),
+                  m_pane.c_str(), commits ? m_lastCommit.c_str() : "",
+                  dictionary.m_bIMode ? " i-mode" : "", dictionary.m_bChnNum ? " number" : "");
     if (spaceOnShown && commits == 0 && Shown() == before)
       return "Space committed nothing and left " + before;
     if (Chinese() && Showing()) {
@@ -360,13 +366,16 @@ class Driver {
   }
 
   std::string Ending() {
-    for (int i = 0; i < 4 && Chinese() && Showing(); ++i) {
+    // Each Space moves the input on (Apply checks it): a word of many
+    // segments takes one each.
+    for (int i = 0; i < kEndingSpaces && Chinese() && Showing(); ++i) {
       std::string broken = Apply(Plain(keysym::kSpace, "Space"));
       if (!broken.empty()) return Where(broken);
     }
-    if (Chinese() && Showing()) return Where("four Spaces left " + Shown());
+    if (Chinese() && Showing()) return Where("the Spaces left " + Shown());
     if (cfgInputManager.InputMode != kChineseInput) Press(Action(Act::kToggleEnglish, ""));
-    if (dictionary.m_bIMode) keyfeed::Press(keysym::kSpace, kShift);
+    for (int i = 0; i < 2 && dictionary.m_bIMode; ++i) keyfeed::Press(keysym::kSpace, kShift);
+    if (dictionary.m_bIMode) return Where("Shift+Space twice left the i-mode on");
     TakeCalls();
     m_lastCommit.clear();
     for (const char* p = m_method.woMenKeys; *p; ++p) {
@@ -383,11 +392,15 @@ class Driver {
     return std::string();
   }
 
+  // More than a word being built can have segments.
+  static constexpr int kEndingSpaces = 64;
+
   RecordingHost& m_host;
   const Method& m_method;
   std::vector<Key> m_typed;
   std::string m_pane;
   std::string m_lastCommit;
+  bool m_trace = false;
 };
 
 }  // namespace randomkeys

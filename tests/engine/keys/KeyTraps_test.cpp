@@ -94,4 +94,23 @@ TEST_F(KeyTraps, SpaceEndsWhatThePaneShows) {
   }
 }
 
+// ShuangPin's i-mode hot key over the number mode: the digits typed in
+// the i-mode were numerals.
+TEST_F(KeyTraps, TheIModeEndsTheNumberMode) {
+  Begin(randomkeys::Methods()[3].settings);
+  ASSERT_TRUE(cfgInputManager.ShuangPin);
+  auto rightAlt = [this](unsigned long key) {
+    Press(keysym::kAltR, typingtest::kRightAlt, "");
+    return Press(key, typingtest::kRightAlt);
+  };
+  EXPECT_EQ(rightAlt('U'), 1);
+  EXPECT_EQ(Press('7'), 1);
+  EXPECT_EQ(Texts(), V{"七"});
+  EXPECT_EQ(rightAlt('['), 1);
+  ASSERT_EQ(dictionary.m_bIMode, 1);
+  EXPECT_EQ(Press('7'), 0);  // the client's
+  EXPECT_EQ(Texts(), V{"七"});
+  EXPECT_EQ(dictionary.m_bChnNum, 0);
+}
+
 }  // namespace
