@@ -7,12 +7,15 @@
 // when there was one.
 //
 //   build/bench/RandomKeys_bench [seed [sequences [keys]]] [--shipped] [--trace]
+//                                [--method NAME]
 //
 // Defaults: seed 1, 2000 sequences a method, 40 keys a sequence, on the
 // random-key test's fixture; --shipped types on a copy of the shipped
 // dictionaries (KVR_DIST names another distribution directory), where the
 // pinyin keys are real words; --trace prints every key with the panes after
-// it (to replay one broken seed: its number and a count of 1).
+// it (to replay one broken seed: its number and a count of 1; the learned
+// lexicon makes a seed depend on the ones before it on the shipped data);
+// --method types only in the methods whose name starts with NAME.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +28,7 @@
 int main(int argc, char** argv) {
   bool shipped = false;
   bool trace = false;
+  const char* only = "";
   long args[3] = {1, 2000, 40};
   int n = 0;
   for (int i = 1; i < argc; ++i) {
@@ -32,6 +36,8 @@ int main(int argc, char** argv) {
       shipped = true;
     else if (std::strcmp(argv[i], "--trace") == 0)
       trace = true;
+    else if (std::strcmp(argv[i], "--method") == 0 && i + 1 < argc)
+      only = argv[++i];
     else if (n < 3)
       args[n++] = std::strtol(argv[i], nullptr, 10);
   }
@@ -50,6 +56,7 @@ int main(int argc, char** argv) {
   }
   int broken = 0;
   for (const randomkeys::Method& m : randomkeys::Methods()) {
+    if (std::strncmp(m.name, only, std::strlen(only)) != 0) continue;
     RecordingHost host;
     host.dataDir = dir + "/";
     host.focus = 77;

@@ -136,6 +136,14 @@ void CChnChars::ShowChoiceList(int keepList, int keepReSelection) {
                        d.filterMessage, d.pagingHint);
     else
       LayOutSegmentRows(d.highlightLength, d.colourFlag);
+    if (!list && m_arrSegChoices.GetSize() == 0) {
+      // Rows without a candidate offer nothing to take: the keys as typed
+      // take their place below.
+      m_strPane2.Empty();
+      ClearPaneGlobals();
+      d.highlightLength = 0;
+      d.colourFlag = true;
+    }
     if (!m_strPane2.IsEmpty()) DoThingsAfterChoicesShown(host.MyGetFocus());
     if (cfg.ShowTip) ComposeChoiceTip(d.keys, m_strPane2, tip);
   }

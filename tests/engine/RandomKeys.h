@@ -11,9 +11,12 @@
 //    or changes what the keys pane shows.
 //
 // After each sequence Spaces must end the input (no Escape, no BackSpace;
-// one a segment of a word being built), and then, with Chinese input on, the method's keys for 我们
-// and Space must commit 我们. A broken rule is reported with the keys that
-// led to it. Free of GoogleTest, so that the long run in tools/ uses it too.
+// one a segment of a word being built), and then, with Chinese input on,
+// the method's keys for 我们 and Space must commit 我们 (or a word the
+// sequence built under the same keys and the lexicon learned, which the
+// pane offers before 我们). A broken rule is reported with the keys that
+// led to it. Free of GoogleTest, so that the long run in bench/ uses it
+// too.
 #pragma once
 
 #include <cstdio>
@@ -132,15 +135,16 @@ class KeyGen {
   int Pick(int n) { return static_cast<int>(m_rng() % static_cast<uint32_t>(n)); }
 
   void Letters(std::vector<Key>& out, const std::string& s) {
-    for (char c : s) out.push_back(Plain(static_cast<unsigned long>(c - 'a' + 'A'), std::string(1, c).c_str()));
+    for (char c : s)
+      out.push_back(Plain(static_cast<unsigned long>(c - 'a' + 'A'), std::string(1, c).c_str()));
   }
 
   void Add(std::vector<Key>& out) {
-    static const char* const kSyllables[] = {"wo", "men", "ta", "xie", "tax", "ie", "hong",
-                                             "xiao", "te", "ao", "bei", "jing", "zhong", "guo",
-                                             "na", "ge", "shi", "ren", "iao", "ng", "v", "u", "i"};
-    static const char* const kCodes[] = {"trnt", "trwu", "wun", "vbn", "khlg", "q", "k",
-                                         "uxyi", "wbn", "zz", "xyz", "trntwun"};
+    static const char* const kSyllables[] = {
+        "wo",    "men", "ta", "xie", "tax", "ie",  "hong", "xiao", "te", "ao", "bei", "jing",
+        "zhong", "guo", "na", "ge",  "shi", "ren", "iao",  "ng",   "v",  "u",  "i"};
+    static const char* const kCodes[] = {"trnt", "trwu", "wun", "vbn", "khlg", "q",
+                                         "k",    "uxyi", "wbn", "zz",  "xyz",  "trntwun"};
     static const char kPunct[] = ",./;'[]\\`-=";
     const int r = Pick(100);
     if (r < 34) {
@@ -166,10 +170,11 @@ class KeyGen {
       static const struct {
         unsigned long key;
         const char* name;
-      } kNav[] = {{keysym::kPrior, "PageUp"}, {keysym::kNext, "PageDown"}, {keysym::kHome, "Home"},
-                  {keysym::kEnd, "End"},     {keysym::kLeft, "Left"},     {keysym::kRight, "Right"},
-                  {keysym::kUp, "Up"},       {keysym::kDown, "Down"},     {keysym::kInsert, "Insert"},
-                  {keysym::kDelete, "Delete"}};
+      } kNav[] = {{keysym::kPrior, "PageUp"},  {keysym::kNext, "PageDown"},
+                  {keysym::kHome, "Home"},     {keysym::kEnd, "End"},
+                  {keysym::kLeft, "Left"},     {keysym::kRight, "Right"},
+                  {keysym::kUp, "Up"},         {keysym::kDown, "Down"},
+                  {keysym::kInsert, "Insert"}, {keysym::kDelete, "Delete"}};
       const auto& k = kNav[Pick(sizeof kNav / sizeof *kNav)];
       out.push_back(Plain(k.key, k.name));
     } else if (r < 78) {
@@ -181,27 +186,31 @@ class KeyGen {
       static const struct {
         unsigned long key;
         const char* name;
-      } kMods[] = {{keysym::kShiftL, "Shift_L"}, {keysym::kShiftR, "Shift_R"},
-                   {keysym::kTab, "Tab"},        {keysym::kCapsLock, "Caps_Lock"}};
+      } kMods[] = {{keysym::kShiftL, "Shift_L"},
+                   {keysym::kShiftR, "Shift_R"},
+                   {keysym::kTab, "Tab"},
+                   {keysym::kCapsLock, "Caps_Lock"}};
       const auto& k = kMods[Pick(4)];
-      out.push_back(Plain(k.key, k.name, k.key == keysym::kShiftL || k.key == keysym::kShiftR ? kShift : kNone, ""));
+      out.push_back(Plain(k.key, k.name,
+                          k.key == keysym::kShiftL || k.key == keysym::kShiftR ? kShift : kNone,
+                          ""));
     } else if (r < 85) {
       // The wildcard: the left Alt pressed.
       out.push_back(Plain(keysym::kAltL, "Alt_L", kLeftAlt, ""));
     } else if (r < 88) {
       const char c = static_cast<char>('A' + Pick(26));
       out.push_back(Plain(keysym::kShiftL, "Shift_L", kShift, ""));
-      out.push_back(Plain(static_cast<unsigned long>(c), (std::string("Shift+") + c).c_str(), kShift,
-                          nullptr));
+      out.push_back(Plain(static_cast<unsigned long>(c), (std::string("Shift+") + c).c_str(),
+                          kShift, nullptr));
       out.back().text = Upper(c);
     } else if (r < 94) {
       static const struct {
         unsigned long key;
         const char* name;
-      } kRightAltKeys[] = {{'1', "RAlt+1"}, {'2', "RAlt+2"}, {'3', "RAlt+3"},
-                           {'-', "RAlt+-"}, {'I', "RAlt+I"}, {'E', "RAlt+E"},
-                           {'P', "RAlt+P"}, {keysym::kGrave, "RAlt+`"}, {'U', "RAlt+U"},
-                           {'[', "RAlt+["}};
+      } kRightAltKeys[] = {
+          {'1', "RAlt+1"}, {'2', "RAlt+2"}, {'3', "RAlt+3"}, {'-', "RAlt+-"},
+          {'I', "RAlt+I"}, {'E', "RAlt+E"}, {'P', "RAlt+P"}, {keysym::kGrave, "RAlt+`"},
+          {'U', "RAlt+U"}, {'[', "RAlt+["}};
       const auto& k = kRightAltKeys[Pick(sizeof kRightAltKeys / sizeof *kRightAltKeys)];
       out.push_back(Plain(keysym::kAltR, "Alt_R", kRightAlt, ""));
       out.push_back(Plain(k.key, k.name, kRightAlt));
@@ -215,7 +224,8 @@ class KeyGen {
       out.push_back(Action(Act::kChnNumMode, "number mode"));
     } else {
       const char c = static_cast<char>('A' + Pick(26));
-      out.push_back(Plain(static_cast<unsigned long>(c), (std::string("Ctrl+") + c).c_str(), kCtrl));
+      out.push_back(
+          Plain(static_cast<unsigned long>(c), (std::string("Ctrl+") + c).c_str(), kCtrl));
     }
   }
 
@@ -386,7 +396,12 @@ class Driver {
     const std::string pane = m_pane;
     std::string broken = Apply(Plain(keysym::kSpace, "Space"));
     if (!broken.empty()) return Where(broken);
-    if (m_lastCommit != kWoMen)
+    // A word the sequence built and the lexicon learned under the same keys
+    // (喔们 built from wo+men) may come first: the Space took what the
+    // pane offered first, and 我们 is still offered.
+    const bool learnedFirst = !m_lastCommit.empty() && pane.find(kWoMen) != std::string::npos &&
+                              pane.compare(0, 3 + m_lastCommit.size(), "< >" + m_lastCommit) == 0;
+    if (m_lastCommit != kWoMen && !learnedFirst)
       return Where(std::string("the keys of women and Space committed [") + m_lastCommit +
                    "] from [" + pane + "]");
     return std::string();

@@ -63,7 +63,10 @@ TEST_F(KeyTraps, SpaceEndsWhatThePaneShows) {
       // A word built from tax, whose rest ie matches nothing: Space took
       // 台安县 and then nothing more, and every later key joined the rest.
       {"taxie Return Space", false, "taxie Return Space", "< >台安县ie", {"台安县ie"}},
-      {"taxie Return Space beijing", false, "taxie Return Space beijing", "< >台安县iebeijing",
+      {"taxie Return Space beijing",
+       false,
+       "taxie Return Space beijing",
+       "< >台安县iebeijing",
        {"台安县iebeijing"}},
       {"taxiao Return Space", false, "taxiao Return Space", "< >台安县iao", {"台安县iao"}},
       // Keys none of whose beginnings match: Space started a word with
