@@ -87,7 +87,8 @@ struct Key {
   Act act = Act::kKey;
   unsigned long key = 0;
   int mods = kNone;
-  const char* text = nullptr;  // null: the key's own character
+  std::string text;      // the key's text, when ownText
+  bool ownText = false;  // else the key's own character
   std::string name;
 };
 
@@ -96,7 +97,10 @@ inline Key Plain(unsigned long key, const char* name, int mods = kNone,
   Key k;
   k.key = key;
   k.mods = mods;
-  k.text = text;
+  if (text) {
+    k.text = text;
+    k.ownText = true;
+  }
   k.name = name;
   return k;
 }
@@ -120,124 +124,149 @@ inline std::string Describe(const std::vector<Key>& keys) {
   return out;
 }
 
-// Draws keys of every kind the engine treats apart.
+// A named key of a table the generator draws from.
+struct NamedKey {
+  unsigned long key;
+  const char* name;
+};
+
+// Draws keys of every kind the engine treats apart, each kind with its
+// weight (kKinds).
 class KeyGen {
  public:
   KeyGen(uint32_t seed, bool pinyin) : m_rng(seed), m_pinyin(pinyin) {}
 
-  std::vector<Key> Sequence(int length) {
-    std::vector<Key> out;
-    while (static_cast<int>(out.size()) < length) Add(out);
-    return out;
-  }
+  std::vector<Key> Sequence(int length);
 
  private:
-  int Pick(int n) { return static_cast<int>(m_rng() % static_cast<uint32_t>(n)); }
+  using Add = void (KeyGen::*)(std::vector<Key>&);
+  struct Kind {
+    int weight;
+    Add add;
+  };
+  static const Kind kKinds[];
 
-  void Letters(std::vector<Key>& out, const std::string& s) {
-    for (char c : s)
-      out.push_back(Plain(static_cast<unsigned long>(c - 'a' + 'A'), std::string(1, c).c_str()));
+  int Pick(int n) { return static_cast<int>(m_rng() % static_cast<uint32_t>(n)); }
+  template <size_t N>
+  const NamedKey& PickOf(const NamedKey (&keys)[N]) {
+    return keys[Pick(static_cast<int>(N))];
   }
 
-  void Add(std::vector<Key>& out) {
+  void Letters(std::vector<Key>& out) {
     static const char* const kSyllables[] = {
         "wo",    "men", "ta", "xie", "tax", "ie",  "hong", "xiao", "te", "ao", "bei", "jing",
         "zhong", "guo", "na", "ge",  "shi", "ren", "iao",  "ng",   "v",  "u",  "i"};
     static const char* const kCodes[] = {"trnt", "trwu", "wun", "vbn", "khlg", "q",
                                          "k",    "uxyi", "wbn", "zz",  "xyz",  "trntwun"};
-    static const char kPunct[] = ",./;'[]\\`-=";
-    const int r = Pick(100);
-    if (r < 34) {
-      if (Pick(3) == 0) {
-        Letters(out, std::string(1, static_cast<char>('a' + Pick(26))));
-      } else if (m_pinyin) {
-        Letters(out, kSyllables[Pick(sizeof kSyllables / sizeof *kSyllables)]);
-      } else {
-        Letters(out, kCodes[Pick(sizeof kCodes / sizeof *kCodes)]);
-      }
-    } else if (r < 44) {
-      out.push_back(Plain(keysym::kSpace, "Space"));
-    } else if (r < 52) {
-      const char d = static_cast<char>('0' + Pick(10));
-      out.push_back(Plain(static_cast<unsigned long>(d), std::string(1, d).c_str()));
-    } else if (r < 56) {
-      out.push_back(Plain(keysym::kReturn, "Return"));
-    } else if (r < 60) {
-      out.push_back(Plain(keysym::kBackSpace, "BackSpace"));
-    } else if (r < 62) {
-      out.push_back(Plain(keysym::kEscape, "Escape"));
-    } else if (r < 70) {
-      static const struct {
-        unsigned long key;
-        const char* name;
-      } kNav[] = {{keysym::kPrior, "PageUp"},  {keysym::kNext, "PageDown"},
-                  {keysym::kHome, "Home"},     {keysym::kEnd, "End"},
-                  {keysym::kLeft, "Left"},     {keysym::kRight, "Right"},
-                  {keysym::kUp, "Up"},         {keysym::kDown, "Down"},
-                  {keysym::kInsert, "Insert"}, {keysym::kDelete, "Delete"}};
-      const auto& k = kNav[Pick(sizeof kNav / sizeof *kNav)];
-      out.push_back(Plain(k.key, k.name));
-    } else if (r < 78) {
-      const char p = kPunct[Pick(sizeof kPunct - 1)];
-      const unsigned long key = p == '`' ? keysym::kGrave : static_cast<unsigned long>(p);
-      out.push_back(Plain(key, std::string(1, p).c_str()));
-    } else if (r < 82) {
-      // Tone keys of pinyin, key names of shape code.
-      static const struct {
-        unsigned long key;
-        const char* name;
-      } kMods[] = {{keysym::kShiftL, "Shift_L"},
-                   {keysym::kShiftR, "Shift_R"},
-                   {keysym::kTab, "Tab"},
-                   {keysym::kCapsLock, "Caps_Lock"}};
-      const auto& k = kMods[Pick(4)];
-      out.push_back(Plain(k.key, k.name,
-                          k.key == keysym::kShiftL || k.key == keysym::kShiftR ? kShift : kNone,
-                          ""));
-    } else if (r < 85) {
-      // The wildcard: the left Alt pressed.
-      out.push_back(Plain(keysym::kAltL, "Alt_L", kLeftAlt, ""));
-    } else if (r < 88) {
-      const char c = static_cast<char>('A' + Pick(26));
-      out.push_back(Plain(keysym::kShiftL, "Shift_L", kShift, ""));
-      out.push_back(Plain(static_cast<unsigned long>(c), (std::string("Shift+") + c).c_str(),
-                          kShift, nullptr));
-      out.back().text = Upper(c);
-    } else if (r < 94) {
-      static const struct {
-        unsigned long key;
-        const char* name;
-      } kRightAltKeys[] = {
-          {'1', "RAlt+1"}, {'2', "RAlt+2"}, {'3', "RAlt+3"}, {'-', "RAlt+-"},
-          {'I', "RAlt+I"}, {'E', "RAlt+E"}, {'P', "RAlt+P"}, {keysym::kGrave, "RAlt+`"},
-          {'U', "RAlt+U"}, {'[', "RAlt+["}};
-      const auto& k = kRightAltKeys[Pick(sizeof kRightAltKeys / sizeof *kRightAltKeys)];
-      out.push_back(Plain(keysym::kAltR, "Alt_R", kRightAlt, ""));
-      out.push_back(Plain(k.key, k.name, kRightAlt));
-    } else if (r < 95) {
-      out.push_back(Action(Act::kRightAltClick, "RAlt"));
-    } else if (r < 96) {
-      out.push_back(Action(Act::kToggleEnglish, "English/Chinese"));
-    } else if (r < 97) {
-      out.push_back(Action(Act::kVModeHotKey, "V-mode"));
-    } else if (r < 98) {
-      out.push_back(Action(Act::kChnNumMode, "number mode"));
-    } else {
-      const char c = static_cast<char>('A' + Pick(26));
-      out.push_back(
-          Plain(static_cast<unsigned long>(c), (std::string("Ctrl+") + c).c_str(), kCtrl));
-    }
+    std::string s(1, static_cast<char>('a' + Pick(26)));
+    if (Pick(3) != 0)
+      s = m_pinyin ? kSyllables[Pick(sizeof kSyllables / sizeof *kSyllables)]
+                   : kCodes[Pick(sizeof kCodes / sizeof *kCodes)];
+    for (char c : s)
+      out.push_back(Plain(static_cast<unsigned long>(c - 'a' + 'A'), std::string(1, c).c_str()));
   }
-
-  static const char* Upper(char c) {
-    static char texts[26][2];
-    texts[c - 'A'][0] = c;
-    return texts[c - 'A'];
+  void Space(std::vector<Key>& out) { out.push_back(Plain(keysym::kSpace, "Space")); }
+  void Digit(std::vector<Key>& out) {
+    const char d = static_cast<char>('0' + Pick(10));
+    out.push_back(Plain(static_cast<unsigned long>(d), std::string(1, d).c_str()));
+  }
+  void Editing(std::vector<Key>& out) {
+    static const NamedKey kKeys[] = {{keysym::kReturn, "Return"},
+                                     {keysym::kReturn, "Return"},
+                                     {keysym::kBackSpace, "BackSpace"},
+                                     {keysym::kBackSpace, "BackSpace"},
+                                     {keysym::kEscape, "Escape"}};
+    const NamedKey& k = PickOf(kKeys);
+    out.push_back(Plain(k.key, k.name));
+  }
+  // The page keys, the cursor keys, Insert and Delete.
+  void Navigation(std::vector<Key>& out) {
+    static const NamedKey kKeys[] = {{keysym::kPrior, "PageUp"},  {keysym::kNext, "PageDown"},
+                                     {keysym::kHome, "Home"},     {keysym::kEnd, "End"},
+                                     {keysym::kLeft, "Left"},     {keysym::kRight, "Right"},
+                                     {keysym::kUp, "Up"},         {keysym::kDown, "Down"},
+                                     {keysym::kInsert, "Insert"}, {keysym::kDelete, "Delete"}};
+    const NamedKey& k = PickOf(kKeys);
+    out.push_back(Plain(k.key, k.name));
+  }
+  void Punctuation(std::vector<Key>& out) {
+    static const char kPunct[] = ",./;'[]\\`-=";
+    const char p = kPunct[Pick(sizeof kPunct - 1)];
+    const unsigned long key = p == '`' ? keysym::kGrave : static_cast<unsigned long>(p);
+    out.push_back(Plain(key, std::string(1, p).c_str()));
+  }
+  // Tone keys of pinyin, key names of shape code.
+  void ToneKeys(std::vector<Key>& out) {
+    static const NamedKey kKeys[] = {{keysym::kShiftL, "Shift_L"},
+                                     {keysym::kShiftR, "Shift_R"},
+                                     {keysym::kTab, "Tab"},
+                                     {keysym::kCapsLock, "Caps_Lock"}};
+    const NamedKey& k = PickOf(kKeys);
+    const bool shift = k.key == keysym::kShiftL || k.key == keysym::kShiftR;
+    out.push_back(Plain(k.key, k.name, shift ? kShift : kNone, ""));
+  }
+  // The wildcard: the left Alt pressed.
+  void Wildcard(std::vector<Key>& out) {
+    out.push_back(Plain(keysym::kAltL, "Alt_L", kLeftAlt, ""));
+  }
+  void ShiftLetter(std::vector<Key>& out) {
+    static const char kUpper[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const int i = Pick(26);
+    out.push_back(Plain(keysym::kShiftL, "Shift_L", kShift, ""));
+    const std::string upper(1, kUpper[i]);
+    out.push_back(Plain(static_cast<unsigned long>(kUpper[i]), ("Shift+" + upper).c_str(), kShift,
+                        upper.c_str()));
+  }
+  // Re-choosing and picking a character of the last commit, English, the
+  // forecast, the i-mode and number mode of ShuangPin.
+  void RightAltKey(std::vector<Key>& out) {
+    static const NamedKey kKeys[] = {
+        {'1', "RAlt+1"}, {'2', "RAlt+2"}, {'3', "RAlt+3"}, {'-', "RAlt+-"},
+        {'I', "RAlt+I"}, {'E', "RAlt+E"}, {'P', "RAlt+P"}, {keysym::kGrave, "RAlt+`"},
+        {'U', "RAlt+U"}, {'[', "RAlt+["}};
+    const NamedKey& k = PickOf(kKeys);
+    out.push_back(Plain(keysym::kAltR, "Alt_R", kRightAlt, ""));
+    out.push_back(Plain(k.key, k.name, kRightAlt));
+  }
+  void RightAltClick(std::vector<Key>& out) { out.push_back(Action(Act::kRightAltClick, "RAlt")); }
+  void EnglishMode(std::vector<Key>& out) {
+    out.push_back(Action(Act::kToggleEnglish, "English/Chinese"));
+  }
+  void VMode(std::vector<Key>& out) { out.push_back(Action(Act::kVModeHotKey, "V-mode")); }
+  void NumberMode(std::vector<Key>& out) { out.push_back(Action(Act::kChnNumMode, "number mode")); }
+  void CtrlLetter(std::vector<Key>& out) {
+    const char c = static_cast<char>('A' + Pick(26));
+    out.push_back(Plain(static_cast<unsigned long>(c), (std::string("Ctrl+") + c).c_str(), kCtrl));
   }
 
   std::mt19937 m_rng;
   bool m_pinyin;
 };
+
+inline const KeyGen::Kind KeyGen::kKinds[] = {
+    {34, &KeyGen::Letters},    {10, &KeyGen::Space},        {8, &KeyGen::Digit},
+    {10, &KeyGen::Editing},    {8, &KeyGen::Navigation},    {8, &KeyGen::Punctuation},
+    {4, &KeyGen::ToneKeys},    {3, &KeyGen::Wildcard},      {3, &KeyGen::ShiftLetter},
+    {6, &KeyGen::RightAltKey}, {1, &KeyGen::RightAltClick}, {1, &KeyGen::EnglishMode},
+    {1, &KeyGen::VMode},       {1, &KeyGen::NumberMode},    {2, &KeyGen::CtrlLetter},
+};
+
+inline std::vector<Key> KeyGen::Sequence(int length) {
+  int total = 0;
+  for (const Kind& k : kKinds) total += k.weight;
+  std::vector<Key> out;
+  while (static_cast<int>(out.size()) < length) {
+    int r = Pick(total);
+    for (const Kind& k : kKinds) {
+      if (r < k.weight) {
+        (this->*k.add)(out);
+        break;
+      }
+      r -= k.weight;
+    }
+  }
+  return out;
+}
 
 // Types sequences into the engine bound to host and checks the rules.
 class Driver {
@@ -325,7 +354,7 @@ class Driver {
 
   void Press(const Key& k) {
     switch (k.act) {
-      case Act::kKey: keyfeed::Press(k.key, k.mods, k.text); break;
+      case Act::kKey: keyfeed::Press(k.key, k.mods, k.ownText ? k.text.c_str() : nullptr); break;
       case Act::kRightAltClick: keyfeed::RightAltClick(); break;
       case Act::kToggleEnglish:
         // The bar's mode switch: the keys typed go out as typed first.
