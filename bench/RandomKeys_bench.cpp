@@ -7,7 +7,7 @@
 // when there was one.
 //
 //   build/bench/RandomKeys_bench [seed [sequences [keys]]] [--shipped] [--trace]
-//                                [--method NAME]
+//                                [--method NAME] [--keys "KEYS"]
 //
 // Defaults: seed 1, 2000 sequences a method, 40 keys a sequence, on the
 // random-key test's fixture; --shipped types on a copy of the shipped
@@ -15,7 +15,8 @@
 // pinyin keys are real words; --trace prints every key with the panes after
 // it (to replay one broken seed: its number and a count of 1; the learned
 // lexicon makes a seed depend on the ones before it on the shipped data);
-// --method types only in the methods whose name starts with NAME.
+// --method types only in the methods whose name starts with NAME; --keys
+// types one reported key sequence (as the report names its keys) instead.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   bool shipped = false;
   bool trace = false;
   const char* only = "";
+  const char* replay = nullptr;
   long args[3] = {1, 2000, 40};
   int n = 0;
   for (int i = 1; i < argc; ++i) {
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
       trace = true;
     else if (std::strcmp(argv[i], "--method") == 0 && i + 1 < argc)
       only = argv[++i];
+    else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc)
+      replay = argv[++i];
     else if (n < 3)
       args[n++] = std::strtol(argv[i], nullptr, 10);
   }
@@ -66,14 +70,15 @@ int main(int argc, char** argv) {
     randomkeys::Driver driver(host, m);
     driver.Trace(trace);
     long methodBroken = 0;
-    for (long s = 0; s < sequences; ++s) {
+    for (long s = 0; s < (replay ? 1 : sequences); ++s) {
       randomkeys::KeyGen gen(seed + static_cast<uint32_t>(s), m.settings.InputMthd == kPinYin);
-      const std::string failure = driver.Run(gen.Sequence(length));
+      const std::string failure =
+          driver.Run(replay ? randomkeys::Parse(replay) : gen.Sequence(length));
       if (failure.empty()) continue;
       ++methodBroken;
       std::printf("seed %u: %s\n", seed + static_cast<unsigned>(s), failure.c_str());
     }
-    std::printf("%s: %ld sequences, %ld broken\n", m.name, sequences, methodBroken);
+    std::printf("%s: %ld sequences, %ld broken\n", m.name, replay ? 1 : sequences, methodBroken);
     broken += methodBroken > 0;
     dictionary.CloseDictionary();
     SetEngineHost(nullptr);

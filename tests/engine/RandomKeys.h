@@ -112,6 +112,12 @@ inline Key Action(Act act, const char* name) {
   return k;
 }
 
+// A named key (tables of the generator and of Parse).
+struct NamedKey {
+  unsigned long key;
+  const char* name;
+};
+
 inline std::string Describe(const std::vector<Key>& keys) {
   std::string out;
   bool afterLetter = false;
@@ -124,11 +130,77 @@ inline std::string Describe(const std::vector<Key>& keys) {
   return out;
 }
 
-// A named key of a table the generator draws from.
-struct NamedKey {
-  unsigned long key;
-  const char* name;
-};
+// The keys Describe names, read back (words of letters split into their
+// letters), so that a reported sequence can be typed again. A name it does
+// not know gives an empty result.
+inline std::vector<Key> Parse(const std::string& text) {
+  static const NamedKey kNamed[] = {{keysym::kSpace, "Space"},
+                                    {keysym::kReturn, "Return"},
+                                    {keysym::kBackSpace, "BackSpace"},
+                                    {keysym::kEscape, "Escape"},
+                                    {keysym::kPrior, "PageUp"},
+                                    {keysym::kNext, "PageDown"},
+                                    {keysym::kHome, "Home"},
+                                    {keysym::kEnd, "End"},
+                                    {keysym::kLeft, "Left"},
+                                    {keysym::kRight, "Right"},
+                                    {keysym::kUp, "Up"},
+                                    {keysym::kDown, "Down"},
+                                    {keysym::kInsert, "Insert"},
+                                    {keysym::kDelete, "Delete"},
+                                    {keysym::kTab, "Tab"},
+                                    {keysym::kCapsLock, "Caps_Lock"}};
+  std::vector<Key> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string w = text.substr(at, end - at);
+    at = end + 1;
+    if (w.empty()) continue;
+    bool done = false;
+    for (const NamedKey& k : kNamed)
+      if (w == k.name) {
+        out.push_back(Plain(k.key, k.name));
+        done = true;
+      }
+    if (done) continue;
+    if (w == "Shift_L" || w == "Shift_R") {
+      out.push_back(
+          Plain(w == "Shift_L" ? keysym::kShiftL : keysym::kShiftR, w.c_str(), kShift, ""));
+    } else if (w == "Alt_L") {
+      out.push_back(Plain(keysym::kAltL, "Alt_L", kLeftAlt, ""));
+    } else if (w == "Alt_R") {
+      out.push_back(Plain(keysym::kAltR, "Alt_R", kRightAlt, ""));
+    } else if (w == "RAlt") {
+      out.push_back(Action(Act::kRightAltClick, "RAlt"));
+    } else if (w == "English/Chinese") {
+      out.push_back(Action(Act::kToggleEnglish, "English/Chinese"));
+    } else if (w == "V-mode") {
+      out.push_back(Action(Act::kVModeHotKey, "V-mode"));
+    } else if (w == "number") {
+      out.push_back(Action(Act::kChnNumMode, "number mode"));
+      if (text.compare(at, 5, "mode ") == 0 || text.compare(at, 4, "mode") == 0) at += 5;
+    } else if (w.size() == 7 && w.compare(0, 6, "Shift+") == 0) {
+      out.push_back(
+          Plain(static_cast<unsigned long>(w[6]), w.c_str(), kShift, w.substr(6).c_str()));
+    } else if (w.size() == 6 && w.compare(0, 5, "Ctrl+") == 0) {
+      out.push_back(Plain(static_cast<unsigned long>(w[5]), w.c_str(), kCtrl));
+    } else if (w.size() == 6 && w.compare(0, 5, "RAlt+") == 0) {
+      out.push_back(Plain(w[5] == '`' ? keysym::kGrave : static_cast<unsigned long>(w[5]),
+                          w.c_str(), kRightAlt));
+    } else if (w.size() == 1 && !(w[0] >= 'a' && w[0] <= 'z')) {
+      out.push_back(
+          Plain(w[0] == '`' ? keysym::kGrave : static_cast<unsigned long>(w[0]), w.c_str()));
+    } else {
+      for (char c : w) {
+        if (c < 'a' || c > 'z') return {};
+        out.push_back(Plain(static_cast<unsigned long>(c - 'a' + 'A'), std::string(1, c).c_str()));
+      }
+    }
+  }
+  return out;
+}
 
 // Draws keys of every kind the engine treats apart, each kind with its
 // weight (kKinds).
@@ -415,6 +487,9 @@ class Driver {
     if (cfgInputManager.InputMode != kChineseInput) Press(Action(Act::kToggleEnglish, ""));
     for (int i = 0; i < 2 && dictionary.m_bIMode; ++i) keyfeed::Press(keysym::kSpace, kShift);
     if (dictionary.m_bIMode) return Where("Shift+Space twice left the i-mode on");
+    // Keys standing under the i-mode or English input were out of Space's
+    // reach.
+    if (Showing()) return Where("back in Chinese input, the keys pane shows " + Shown());
     TakeCalls();
     m_lastCommit.clear();
     for (const char* p = m_method.woMenKeys; *p; ++p) {

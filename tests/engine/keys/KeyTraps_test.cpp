@@ -97,6 +97,33 @@ TEST_F(KeyTraps, SpaceEndsWhatThePaneShows) {
   }
 }
 
+// The 'I' and 'U' keys while a word is built whose segment holds no keys
+// (BackSpace over it): they are letters of the word, not the i-mode (which
+// took the next keys past the open word) or the number mode (whose reset
+// dropped the characters chosen).
+TEST_F(KeyTraps, ModeKeysInsideAWordAreLetters) {
+  for (const char* key : {"i", "u"}) {
+    SCOPED_TRACE(key);
+    Begin(randomkeys::Methods()[0].settings);
+    Play("taxie Return Space");
+    CString matched;
+    dictionary.GetZuCiMatchedZis(matched);
+    ASSERT_EQ(lookuptest::ToUtf8(matched), "台安县");
+    Press(keysym::kBackSpace);
+    Press(keysym::kBackSpace);
+    ASSERT_EQ(Keys(), "");
+    ASSERT_NE(dictionary.m_nZuCiMode, 0);
+    EXPECT_EQ(Press(static_cast<unsigned long>(key[0] - 'a' + 'A')), 1);
+    EXPECT_EQ(dictionary.m_bIMode, 0);
+    EXPECT_EQ(dictionary.m_bChnNum, 0);
+    EXPECT_EQ(Keys(), key);
+    Play("women");
+    EXPECT_EQ(Pane(), std::string("< >台安县") + key + "women");
+    Press(keysym::kSpace);
+    EXPECT_EQ(Texts(), V{std::string("台安县") + key + "women"});
+  }
+}
+
 // ShuangPin's i-mode hot key over the number mode: the digits typed in
 // the i-mode were numerals.
 TEST_F(KeyTraps, TheIModeEndsTheNumberMode) {
