@@ -219,6 +219,16 @@ class CChnChars {
   // all to the host's panes. keepReSelection 0 closes the re-selection of
   // the last commit before a fresh lookup. m_strKeySeq is unchanged after.
   void ShowChoiceList(int keepList, int keepReSelection);
+  // What Space does when nothing is found for the keys shown: the text it
+  // sends (the characters chosen for a word being built, then the keys as
+  // typed; only the characters when the segment being filled holds no keys,
+  // whose rest then stays typed). Empty when nothing is shown.
+  CString TextSpaceSendsUnmatched();
+  // Space on keys nothing is found for: sends TextSpaceSendsUnmatched as
+  // the candidate pane shows it, so that no key string can be left that
+  // Space cannot end (the digits still only beep). 0 when nothing is
+  // shown.
+  int SendUnmatched(unsigned long window, int learn);
   // The fuzzy-pinyin lookup of prepared keys into m_arrChoices.
   void LookupFuzzyMerged(const CString& keys);
   // The status tip of one display from the prepared keys and pane text.

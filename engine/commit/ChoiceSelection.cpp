@@ -133,10 +133,11 @@ int CChnChars::ChooseIndexForKey(unsigned long key, int listSize) {
   const typInputSettings& cfg = cfgInputManager;
   const bool pinyin = cfg.IsPinYinMethod();
   if (listSize == 1) return 0;
-  if (key == keysym::kSpace) {
-    if (m_strKeySeq.GetLength() == 1 || m_nLeadChoices == 1 || pinyin || m_bSegDisplay) return 0;
-    return -1;
-  }
+  // Space takes the first candidate, in shape-code input also the first of
+  // several equal ones: the box that was to choose among them is not
+  // there, and a Space that did nothing left the code standing while the
+  // next code's keys piled up behind it.
+  if (key == keysym::kSpace) return 0;
   const unsigned long last = pinyin ? keysym::kF10 : keysym::kF9;
   if (key < keysym::kF1 || key > last) return -1;
   int index = static_cast<int>(key - keysym::kF1);
@@ -212,13 +213,31 @@ int CChnChars::SelectChoiceKey(unsigned long key, unsigned long window, int hasW
     host.ShowTipMsg(m_strTip);
   }
 
+  // Nothing found, and no rows shown instead: the pane shows the keys as
+  // typed under Space's label, and Space sends them so; a coding tip for
+  // the keys it ends still says why nothing was taken.
+  const bool nothingShown = m_bChoicesFound ? list.GetSize() == 0 : m_arrSegChoices.GetSize() == 0;
+  if (nothingShown && key == keysym::kSpace) {
+    CString message;
+    const bool tip =
+        cfgInputManager.ShowTip && !m_nZuCiMode && GetTipMsg(m_strKeySeq, message, kTipKeysEnded);
+    const int sent = SendUnmatched(window, ZuCiLearnFlag());
+    if (tip) host.ShowTipMsg(message);
+    return sent;
+  }
   if (!m_bChoicesFound) {
-    if (m_arrSegChoices.GetSize() < 2 || key < keysym::kF1 || key > kLastSegKey) {
+    // The rows shown instead of a list: F1 to F8 pick among their
+    // candidates and Space takes the first, as over a list (a Space that
+    // only beeped left the keys standing while the next ones piled up).
+    const bool rowKey = key == keysym::kSpace || (key >= keysym::kF1 && key <= kLastSegKey);
+    if (nothingShown || !rowKey) {
       host.MessageBeep();
       ShowTipOfKeysNotTaken();
       return 1;
     }
-    const int index = std::min(static_cast<int>(key - keysym::kF1), m_arrSegChoices.GetSize() - 1);
+    const int index = key == keysym::kSpace ? 0
+                                            : std::min(static_cast<int>(key - keysym::kF1),
+                                                       m_arrSegChoices.GetSize() - 1);
     typCharFatFmt chosen = m_arrSegChoices[index];
     if (!PickReachesClient(chosen)) return 1;
     m_lastCommit = chosen;
@@ -296,7 +315,11 @@ int CChnChars::CommitAndKeepRest(unsigned long window, typCharFatFmt chosen, int
   m_strKeySeq = rest;
   m_nInsertPt = static_cast<int16_t>(rest.GetLength());
   MakeBackCopyOfm_strKeySeq();
+  // The tip of the pick (a coding hint for the keys it ended) stays shown
+  // over the display of the keys kept, whose lookup sets a tip of its own.
+  const CString pickTip = m_strTip;
   ShowChoiceList(0, 1);  // the pick stays open for re-choosing
+  if (cfgInputManager.ShowTip && !pickTip.IsEmpty()) EngineHost().ShowTipMsg(pickTip);
   return 1;
 }
 

@@ -25,6 +25,8 @@ constexpr unsigned long kBarPaneColour = 0xAA0A0C;
 constexpr int kMaxTailTries = 8;
 // A tail of more keys than this is also tried in the sole-candidate map.
 constexpr int kSoleCandMinKeys = 3;
+// The label of the item Space takes.
+constexpr char kSpaceLabel[] = "< >";
 // Extra rows (following pages) of the multi-row layout.
 constexpr int kMaxExtraPanes = 2;
 
@@ -134,11 +136,31 @@ void CChnChars::ShowChoiceList(int keepList, int keepReSelection) {
                        d.filterMessage, d.pagingHint);
     else
       LayOutSegmentRows(d.highlightLength, d.colourFlag);
+    if (!list && m_arrSegChoices.GetSize() == 0) {
+      // Rows without a candidate offer nothing to take: the keys as typed
+      // take their place below.
+      m_strPane2.Empty();
+      ClearPaneGlobals();
+      d.highlightLength = 0;
+      d.colourFlag = true;
+    }
     if (!m_strPane2.IsEmpty()) DoThingsAfterChoicesShown(host.MyGetFocus());
     if (cfg.ShowTip) ComposeChoiceTip(d.keys, m_strPane2, tip);
   }
 
   m_strKeySeq = typedKeys;
+  if (m_strPane2.IsEmpty() && (m_nZuCiMode || !m_strKeySeq.IsEmpty())) {
+    // Nothing found: the one item is what Space sends, so that no keys
+    // stand over an empty pane that Space cannot end.
+    const CString text = TextSpaceSendsUnmatched();
+    const CString label(kSpaceLabel);
+    m_strPane2 = label + text;
+    arrStrInputPane2[0].Add(label);
+    arrStrInputPane2[1].Add(text);
+    d.highlightLength = 0;
+    d.colourFlag = true;
+    DoThingsAfterChoicesShown(host.MyGetFocus());
+  }
   host.SetKeyPane();
   tip += "  ";
   tip += d.filterMessage;
@@ -316,7 +338,7 @@ int CChnChars::PageSizeThatFits(const CString& keys, int pageSize, bool allPages
 CString CChnChars::ChoiceLabel(const CString& keys, int i, int x) {
   const bool pinyin = cfgInputManager.IsPinYinMethod();
   CString label;
-  if (i == 0 && (pinyin || keys.GetLength() == 1)) return CString("< >");
+  if (i == 0 && (pinyin || keys.GetLength() == 1)) return CString(kSpaceLabel);
   if (pinyin) {
     label.Format(" %d ", i + 1 > 9 ? 0 : i + 1);
     return label;
@@ -335,7 +357,8 @@ CString CChnChars::ChoiceLabel(const CString& keys, int i, int x) {
     return label;
   }
   if (x < m_nLeadChoices) {
-    if (m_nLeadChoices == 1) return CString("< >");
+    // Space takes the first of several equal candidates, as F1 does.
+    if (m_nLeadChoices == 1 || i == 0) return CString(kSpaceLabel);
     label.Format(" F%d ", i + 1);
     return label;
   }

@@ -180,6 +180,21 @@ void CChnChars::SendInputAsTyped(unsigned long window) {
   if (!text.IsEmpty()) SendChnChar2HwndDirect(window, text, text.GetLength(), 0, 0);
 }
 
+CString CChnChars::TextSpaceSendsUnmatched() {
+  CString matched;
+  if (m_nZuCiMode && !KeysTyped(*this) && GetZuCiMatchedZis(matched)) return matched;
+  return InputAsTyped();
+}
+
+int CChnChars::SendUnmatched(unsigned long window, int learn) {
+  if (!KeysTyped(*this) && !m_nZuCiMode) return 0;
+  CString matched;
+  if (m_nZuCiMode && !KeysTyped(*this) && GetZuCiMatchedZis(matched))
+    return SendZuCiKeepingRest(window, learn);
+  SendInputAsTyped(window);
+  return 1;
+}
+
 // Turns the Chinese number mode on or off; turning it on starts afresh.
 // The tip says how the digits type while the mode is on, and goes when it
 // is switched off.

@@ -82,7 +82,11 @@ int SpaceWithAltOrShift(CChnChars& e, unsigned long window) {
 
 int CChnChars::IModeKeyStep(unsigned long key, unsigned long window) {
   const typInputSettings& cfg = cfgInputManager;
-  const bool typed = KeysTyped(*this);
+  // A word being built counts as typed although its segment may hold no
+  // keys: the 'I' and 'U' keys there started the i-mode over the word (the
+  // next keys went to the client, the word stayed open under it) or the
+  // number mode, whose reset dropped the characters chosen.
+  const bool typed = KeysTyped(*this) || m_nZuCiMode;
   if (!cfg.ShuangPin && !typed && key == 'U' && !m_bShift && !m_bAlt && !m_bIMode &&
       cfg.UseUKey4ChnNum) {
     SetChnNumMode();

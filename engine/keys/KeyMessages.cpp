@@ -122,7 +122,7 @@ int KeyReleasedNoAlt(CChnChars& e, unsigned long key) {
   // The i-mode is pinyin's: in shape-code input Caps Lock is a key name, or
   // the client's when no code uses it.
   if (key == keysym::kCapsLock && ChnMode() && cfgInputManager.IsPinYinMethod() &&
-      e.m_strKeySeq.IsEmpty() && !e.m_bAlt && !e.m_bShift && !e.m_bIMode) {
+      e.m_strKeySeq.IsEmpty() && !e.m_nZuCiMode && !e.m_bAlt && !e.m_bShift && !e.m_bIMode) {
     e.m_bIMode = 1;
     ShowTip(e, gI_ModeTip);
     return 1;

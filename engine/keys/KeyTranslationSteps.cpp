@@ -24,8 +24,11 @@ bool OnlyWildcards(const CString& keys) {
 
 // ---- Chinese input (input mode 0).
 
-// Return in pinyin input, or Space while nothing was found, on three or
-// more keys starts phrase building. Return in shape-code input ends the
+// Return in pinyin input on three or more keys starts phrase building.
+// Space on keys nothing was found for sends them as typed, as the pane
+// shows (taken for phrase building, keys none of whose beginnings match
+// left a word with nothing to choose that swallowed every later key).
+// Return in shape-code input ends the
 // typing and goes to the client (the common path): taken for phrase
 // building it kept the code as the word's first segment, and the keys and
 // Returns typed after it went into that word instead of to the client.
@@ -33,9 +36,8 @@ int StartZuCi(CChnChars& e, typKeyRoad& r) {
   if (e.m_nZuCiMode || e.m_strKeySeq.GetLength() <= 2 || OnlyWildcards(e.m_strKeySeq) ||
       IsVModeKeySeq(e))
     return kGoOnWithKey;
-  const bool space = r.key == keysym::kSpace && !e.m_bShift && !e.m_bAlt && !e.m_bChoicesFound;
   const bool pinyinReturn = r.key == keysym::kReturn && cfgInputManager.IsPinYinMethod();
-  if (!pinyinReturn && !space) return kGoOnWithKey;
+  if (!pinyinReturn) return kGoOnWithKey;
   e.SetZuCiMode(0, 0);
   return 1;
 }
@@ -54,7 +56,11 @@ int ZuCiKeys(CChnChars& e, typKeyRoad& r) {
     const bool afterCtrl = e.m_nPrevKey == static_cast<int>(keysym::kControlL) ||
                            e.m_nPrevKey == static_cast<int>(keysym::kControlR);
     const int learn = !e.m_bCtrl && !afterCtrl ? 1 : 0;
-    if (!e.SendZuCiKeepingRest(r.window, learn)) EngineHost().MessageBeep();
+    // Nothing chosen yet: Space sends what the pane shows, the keys as
+    // typed; Return refuses.
+    const bool sent = e.SendZuCiKeepingRest(r.window, learn) ||
+                      (r.key == keysym::kSpace && e.SendUnmatched(r.window, learn));
+    if (!sent) EngineHost().MessageBeep();
     return 1;
   }
   if (r.key == keysym::kBackSpace) {
@@ -237,6 +243,9 @@ int RunSteps(const Step (&steps)[N], CChnChars& e, typKeyRoad& r) {
 
 int ChineseInputSteps(CChnChars& e, typKeyRoad& r) {
   if (cfgInputManager.InputMode != kChineseInput) return kGoOnWithKey;
+  // The i-mode types English: a number mode left on under it (the i-mode's
+  // hot keys do not end one) turned its digits into numerals.
+  if (e.m_bIMode) e.m_bChnNum = e.m_bChnNumFanTi = 0;
   if (e.m_bChnNum || e.m_bChnNumFanTi) return e.ChnNumDigitStep(r.key, r.window);
   return RunSteps(kChineseSteps, e, r);
 }

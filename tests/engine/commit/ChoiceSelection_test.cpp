@@ -71,22 +71,33 @@ TEST_F(Selection, OneAndTwoBothPickTheSecond) {
   EXPECT_EQ(Commits().back(), "commit 0/0 " + NthText(0));
 }
 
-TEST_F(Selection, ShapeCodeSpaceWithSeveralCandidatesDoesNothing) {
+// Space takes the first of several equal shape-code candidates, as F1
+// does (it did nothing, and the next code's keys piled up behind it).
+TEST_F(Selection, ShapeCodeSpaceWithSeveralCandidatesTakesTheFirst) {
   StartXingMa();
   Show("abcd", 3);
   EXPECT_EQ(dictionary.SelectChoiceKey(kSpace, kWindow, 0), 1);
-  EXPECT_TRUE(Commits().empty());
-  EXPECT_EQ(std::string(dictionary.m_strKeySeq), "abcd");
+  EXPECT_EQ(Commits(), std::vector<std::string>{"commit 0/0 " + NthText(0)});
+  EXPECT_EQ(std::string(dictionary.m_strKeySeq), "");
+  Show("abcd", 3);
   EXPECT_EQ(dictionary.SelectChoiceKey(kF1 + 1, kWindow, 0), 1);
-  EXPECT_EQ(Commits(), std::vector<std::string>{"commit 0/0 " + NthText(1)});
+  EXPECT_EQ(Commits().back(), "commit 0/0 " + NthText(1));
 }
 
+// Nothing found: Space sends the keys as typed, as the pane shows them;
+// an F key beeps, unless it picks from the rows shown.
 TEST_F(Selection, NothingFoundBeepsUnlessASegmentRowIsPicked) {
   StartPinYin();
   Keys("ab");
   dictionary.m_bChoicesFound = 0;
   EXPECT_EQ(dictionary.SelectChoiceKey(kF1, kWindow, 0), 1);
   EXPECT_EQ(m_host.Calls("beep").size(), 1u);
+  EXPECT_TRUE(Commits().empty());
+  EXPECT_EQ(dictionary.SelectChoiceKey(kSpace, kWindow, 0), 1);
+  EXPECT_EQ(Commits(), std::vector<std::string>{"commit 0/0 ab"});
+  m_host.calls.clear();
+  Keys("ab");
+  dictionary.m_bChoicesFound = 0;
   for (int i = 0; i < 3; ++i) {
     typCharFatFmt c = choicetest::NthChar(i);
     dictionary.m_arrSegChoices.Add(c);

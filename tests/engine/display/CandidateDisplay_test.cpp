@@ -116,12 +116,13 @@ TEST_F(XingMaDisplay, ExactHitsGetFunctionKeysAndTheHighlight) {
   dictionary.m_nSegOutcome = 0;
   dictionary.m_nExactHits = 3;
   dictionary.ShowChoiceList(1, 0);
-  const std::vector<std::string> want = {" F1 ",    " F2 ",    " F3 ",    " ABCDE ",
+  // The first is Space's, as F1's.
+  const std::vector<std::string> want = {"< >",     " F2 ",    " F3 ",    " ABCDE ",
                                          " ABCDF ", " ABCDG ", " ABCDH ", " ABCDI "};
   EXPECT_EQ(Column(0), want);
   EXPECT_EQ(highlightClrLenCountOfItems, 3);
   // The highlight covers the three exact hits: labels plus two-byte texts.
-  const int hl = 3 * (4 + 2);
+  const int hl = (3 + 2) + 2 * (4 + 2);
   EXPECT_EQ(Last("choicepane ").substr(Last("choicepane ").find(" hl=")),
             " hl=" + std::to_string(hl) + " colour=aa0a0c");
 }
@@ -167,4 +168,30 @@ TEST_F(PinYinDisplay, FuzzyMergeListsEachCandidateOnceExactFirst) {
   std::set<std::string> seen(all.begin(), all.end());
   EXPECT_EQ(seen.size(), all.size()) << "a candidate listed twice";
   EXPECT_EQ(Column(1)[0], "中国");
+}
+
+// Keys nothing is found for show as typed under Space's label, and so do
+// rows whose lists hold no candidate (a ShuangPin rest showed the row key
+// "chaguo" alone, over which Space sent the keys).
+TEST_F(PinYinDisplay, NothingToTakeShowsTheKeysAsTyped) {
+  Keys("qq'x");
+  dictionary.m_arrChoices.RemoveAll();
+  dictionary.m_bChoicesFound = 0;
+  dictionary.m_nSegOutcome = 0;
+  dictionary.ShowChoiceList(1, 0);
+  EXPECT_EQ(Column(0), std::vector<std::string>{"< >"});
+  EXPECT_EQ(Column(1), std::vector<std::string>{"qq'x"});
+  EXPECT_EQ(Last("choicepane "), "choicepane < >qq'x hl=0 colour=2c2150");
+
+  dictionary.m_nSegOutcome = 2;
+  dictionary.m_nExactHits = 0;
+  dictionary.m_nSegRows = 1;
+  dictionary.m_rows[kRowsMerged][0] = tagE_Dist{0, 0, 0, 1, 2};
+  dictionary.m_strRowKey[0][0][0] = "chaguo";
+  dictionary.m_arrRowCands[0][0][0].RemoveAll();
+  dictionary.ShowChoiceList(1, 0);
+  EXPECT_EQ(Last("choicepane "), "choicepane < >qq'x hl=0 colour=2c2150");
+  constexpr unsigned long kWindow = 5;
+  EXPECT_EQ(dictionary.SelectChoiceKey(keysym::kSpace, kWindow, 0), 1);
+  EXPECT_EQ(Last("commit "), "commit 0/0 qq'x");
 }

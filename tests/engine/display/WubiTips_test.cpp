@@ -222,7 +222,7 @@ TEST_F(WubiTips, TypedMistakesShowTheHint) {
 // Every row fires on its own mistake typed through the key feed: on the
 // display of the keys, or, where a longer code may still grow from them
 // (WLB of the phrase code WLBP), on the Space that ends them, whether Space
-// takes a candidate or finds none to take (then the keys stay).
+// takes a candidate or finds none to take (then the keys go out as typed).
 TEST_F(WubiTips, EveryRowShowsItsHintOnItsTypedMistake) {
   cfgInputManager.ShowTip = cfgInputManager.ShowTipOnStatusbar = 1;
   for (const wubitips::TipLink& link : wubitips::kLinks) {
