@@ -134,6 +134,7 @@ void CChnChars::ResetState() {
   m_strFailedSaveCause.Empty();
   m_tmLastKeyMs = 0;
   m_tmNewCiQueued = 0;
+  m_bSaveAtWordEnd = false;
 
   m_bAlt = m_bCtrl = m_bShift = 0;
   m_nXState = 0;

@@ -309,10 +309,11 @@ uint32_t CChnChars::SecondsToIdleSave(uint32_t nowSec) const {
   const uint32_t rested = m_tmLastKeyMs == 0 ? kRestBeforeNoteMs : nowMs - m_tmLastKeyMs;
   const uint32_t toRest =
       rested >= kRestBeforeNoteMs ? 0 : (kRestBeforeNoteMs - rested + 999) / 1000;
-  const bool typing = WordInProgress();
-  // A failed save is said once the user has rested long enough; while a
-  // word is typed the next key comes first.
-  const uint32_t note = m_nFailedSaveCode != 0 && !typing ? toRest : kNothing;
+  // While a word is open nothing is due: its next key or its end wakes
+  // the idle work again.
+  if (WordInProgress()) return kNothing;
+  // A failed save is said once the user has rested long enough.
+  const uint32_t note = m_nFailedSaveCode != 0 ? toRest : kNothing;
   // The last commit's lesson is learned once the keys rest.
   const uint32_t learn = LastCommitUnlearned() ? toRest : kNothing;
   auto left = [nowSec](uint32_t stamp) {
@@ -323,12 +324,10 @@ uint32_t CChnChars::SecondsToIdleSave(uint32_t nowSec) const {
   uint32_t save;
   if (m_tmLastSaveFailed != 0 && left(m_tmLastSaveFailed) > 0)
     save = left(m_tmLastSaveFailed);
-  else if (m_tmLastSaveFailed != 0 && (LexiconDirty() || m_bPyFlatDirty))
+  else if ((m_tmLastSaveFailed != 0 || m_bSaveAtWordEnd) && (LexiconDirty() || m_bPyFlatDirty))
     save = 0;
   else
     save = std::min({left(m_tmNewCiQueued), left(m_tmCiKuChanged), left(m_tmPyFlatChanged)});
-  // A save waits between the words, or for keys that stopped mid-word.
-  if (save != kNothing && typing) save = std::max(save, toRest);
   return std::min({note, learn, save});
 }
 
@@ -336,13 +335,20 @@ int CChnChars::SaveLexiconWhenIdle(uint32_t nowSec) {
   // Called from the idle work of a modal loop too: not from the box that
   // says a failed save.
   if (g_reportOpen) return 0;
+  // Saves run between words. A word left open (keys typed, a phrase being
+  // built, the i-mode) holds every save off however long its keys rest:
+  // its lessons wait for its end, and a session that ends by SIGTERM with
+  // the word open saves them on its way out (CloseDictionary).
+  if (WordInProgress()) return 0;
   SayFailedSave();
   const bool resting = KeysResting(EngineHost().GetMiliSecCount());
   // The last commit before a rest teaches at the next key, which may never
   // come (a kill, a crash, a lost display): it is learned once the keys
   // rest, and saved now, as a next key would have saved it.
   const bool learned = resting && LastCommitUnlearned() && LearnLastCommit();
-  if (WordInProgress() && !resting) return 0;
+  // What a key of the word just ended learned is saved now that it ended.
+  const bool wordEnded = m_bSaveAtWordEnd;
+  m_bSaveAtWordEnd = false;
   auto due = [nowSec](uint32_t stamp) { return stamp != 0 && nowSec - stamp >= kIdleSaveDelaySec; };
   if (m_tmLastSaveFailed != 0 && !due(m_tmLastSaveFailed)) {
     // The learning's own save may have failed just now; what it learned
@@ -351,10 +357,10 @@ int CChnChars::SaveLexiconWhenIdle(uint32_t nowSec) {
     return learned ? -1 : 0;
   }
   const bool queue = due(m_tmNewCiQueued);
-  const bool lexicon =
-      learned || due(m_tmCiKuChanged) || (m_tmLastSaveFailed != 0 && LexiconDirty());
-  const bool order =
-      learned || due(m_tmPyFlatChanged) || (m_tmLastSaveFailed != 0 && m_bPyFlatDirty);
+  const bool lexicon = learned || wordEnded || due(m_tmCiKuChanged) ||
+                       (m_tmLastSaveFailed != 0 && LexiconDirty());
+  const bool order = learned || wordEnded || due(m_tmPyFlatChanged) ||
+                     (m_tmLastSaveFailed != 0 && m_bPyFlatDirty);
   if (!queue && !lexicon && !order) return 0;
   int result = 1;
   if (queue) {

@@ -274,6 +274,7 @@ TEST_F(Save, IdleWorkSavesLearningShortlyAfterItChanges) {
   typCharFatFmt ch = choicetest::CharOf(zhong.back().c_str(), "zhong");
   EXPECT_EQ(dictionary.AdjustZiUsageWeight(ch), 1);
   const std::string flat = lexicontest::ReadFile(Path("flatAuto.dic"));
+  dictionary.m_strKeySeq.Empty();  // the lookup's keys: no word is open
 
   EXPECT_EQ(dictionary.SaveLexiconWhenIdle(t + 1), 0) << "not yet";
   EXPECT_EQ(Files(), added);
@@ -349,6 +350,7 @@ TEST_F(Save, ASaveThatAlwaysFailsIsSaidOncePerFile) {
   ASSERT_EQ(Add("中国"), 1);
   ASSERT_EQ(Add("种国"), 1);
   const std::vector<std::string> zhong = Lookup("zhong");
+  dictionary.m_strKeySeq.Empty();  // no word is open
   ASSERT_GE(zhong.size(), 2u);
   typCharFatFmt phrase = typCharFatFmt::PhraseAt(static_cast<uint32_t>(OffsetOf("种国")));
   phrase.SetKey("zhongguo");
@@ -697,24 +699,106 @@ TEST_F(Save, ARechoiceAfterTheRestLearnsTheRechosenPhrase) {
   EXPECT_FALSE(dictionary.LastCommitUnlearned());
 }
 
-// Saves run between words or once the keys rest, never at a key of a word
-// being typed; a word left half typed does not hold them off.
-TEST_F(Save, AnIdleSaveWaitsForTheEndOfTheWordOrForTheKeysToRest) {
+// Saves run between words, never while a word is open: not at the key of
+// the next word that closes the last commit's cycle and learns it, and
+// not while that word's keys rest, however long. What it learned is saved
+// as soon as the word ends. Each lesson: a phrase built, a phrase chosen,
+// a character chosen (the character order alone).
+TEST_F(Save, NoSaveRunsWhileAWordIsOpenEvenWhenItsKeysRest) {
+  ASSERT_EQ(Add("中国"), 1);
+  ASSERT_EQ(Add("种国"), 1);
+  const std::vector<std::string> zhong = Lookup("zhong");
+  ASSERT_GE(zhong.size(), 2u);
+  dictionary.m_strKeySeq.Empty();
+  const auto disk = [&] {
+    Snapshot s = Files();
+    s["flatAuto.dic"] = lexicontest::ReadFile(Path("flatAuto.dic"));
+    return s;
+  };
+  const auto open = [&](typCharFatFmt item) {
+    lookuptest::FatList list;
+    list.Add(item);
+    dictionary.InitReSelectionData(0, 9, list);
+  };
+  typCharFatFmt phrase = typCharFatFmt::PhraseAt(static_cast<uint32_t>(OffsetOf("种国")));
+  phrase.SetKey("zhongguo");
+  const struct {
+    const char* name;
+    std::function<void()> commit;  // the last commit: its cycle opens
+    const char* file;              // where the lesson goes
+  } cases[] = {
+      {"a phrase built",
+       [&] {
+         open(choicetest::CharOf("文", "wen"));
+         dictionary.m_strPendingCi = ToGbk("中");
+         dictionary.m_strPendingCiTail = ToGbk("文");
+         dictionary.m_nPendingCiMethod = kPinYin;
+       },
+       "CiZuFlat.igb"},
+      {"a phrase chosen", [&] { open(phrase); }, "pycizudic.idx"},
+      {"a character chosen", [&] { open(choicetest::CharOf(zhong.back().c_str(), "zhong")); },
+       "flatAuto.dic"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_host.nowMs += 60000;
+    m_host.nowSec += 60;
+    dictionary.m_tmLastKeyMs = m_host.nowMs;  // the commit's key
+    c.commit();
+    const Snapshot before = disk();
+    // The next word's first keys close the cycle and learn; the word stays
+    // open while the user pauses, far past every delay.
+    keyfeed::Type("wen");
+    ASSERT_FALSE(dictionary.m_strKeySeq.IsEmpty());
+    EXPECT_FALSE(dictionary.LastCommitUnlearned()) << "learned at the key";
+    for (int pause : {1, 6, 30, 600}) {
+      SCOPED_TRACE(pause);
+      m_host.nowMs += pause * 1000;
+      m_host.nowSec += pause;
+      EXPECT_EQ(dictionary.SecondsToIdleSave(m_host.nowSec), 0xffffffffu);
+      EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 0);
+      EXPECT_EQ(disk(), before) << "saved inside the word";
+    }
+    // The word ends: saved at once, keys resting or not.
+    keyfeed::Press(' ');
+    ASSERT_TRUE(dictionary.m_strKeySeq.IsEmpty());
+    EXPECT_EQ(dictionary.SecondsToIdleSave(m_host.nowSec), 0u);
+    EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1);
+    EXPECT_NE(disk().at(c.file), before.at(c.file));
+    EXPECT_EQ(dictionary.m_tmCiKuChanged, 0u) << "saved";
+    EXPECT_EQ(dictionary.m_bPyFlatDirty, 0) << "saved";
+    dictionary.ResetReSelectionData();
+    dictionary.SaveLexiconWhenIdle(m_host.nowSec + 1000);
+  }
+  Restart();
+  EXPECT_GT(OffsetOf("中文"), 0);
+  EXPECT_EQ(Lookup("zhongguo").front(), "种国");
+  EXPECT_NE(Lookup("zhong").back(), zhong.back()) << "it rose";
+}
+
+// Learning waiting for the idle save (the character order, changed a while
+// ago) waits for the word's end as well, then goes once it is due.
+TEST_F(Save, AnIdleSaveWaitsForTheEndOfTheWord) {
   const std::vector<std::string> zhong = Lookup("zhong");
   ASSERT_GE(zhong.size(), 2u);
   typCharFatFmt ch = choicetest::CharOf(zhong.back().c_str(), "zhong");
   ASSERT_EQ(dictionary.AdjustZiUsageWeight(ch), 1);
+  dictionary.m_strKeySeq.Empty();
   const std::string flat = lexicontest::ReadFile(Path("flatAuto.dic"));
   m_host.nowMs = 300000;
-  keyfeed::Type("wo");
+  keyfeed::Type("wen");
   ASSERT_FALSE(dictionary.m_strKeySeq.IsEmpty());
   m_host.nowSec += kIdleSaveDelaySec;
   m_host.nowMs += 1000;
   EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 0) << "inside a word";
-  EXPECT_EQ(dictionary.SecondsToIdleSave(m_host.nowSec), (kRestBeforeNoteMs - 1000) / 1000);
+  m_host.nowMs += 10 * kRestBeforeNoteMs;
+  m_host.nowSec += 10 * kRestBeforeNoteMs / 1000;
+  EXPECT_EQ(dictionary.SecondsToIdleSave(m_host.nowSec), 0xffffffffu);
+  EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 0) << "the keys rest, the word is open";
   EXPECT_EQ(lexicontest::ReadFile(Path("flatAuto.dic")), flat);
-  m_host.nowMs += kRestBeforeNoteMs - 1000;
-  EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1) << "the keys rest";
+  keyfeed::Press(' ');
+  ASSERT_TRUE(dictionary.m_strKeySeq.IsEmpty());
+  EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1) << "between words";
   EXPECT_NE(lexicontest::ReadFile(Path("flatAuto.dic")), flat);
 }
 
