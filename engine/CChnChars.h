@@ -103,6 +103,15 @@ class CChnChars {
   // Drops the phrase indexes (and with withStore the phrase store) and loads
   // what the current mode and method need; always 1.
   int ReLoadCizuDics(int withStore);
+  // For a kvr that saves nothing into its folder (another kvr holds it,
+  // or this user may not write it; InitDictionary decides): the files
+  // there may be rewritten by another process while this one runs, so
+  // every part of the lexicon is read once, at the start (each installed
+  // phrase index is loaded now with its two-key table), and none is let
+  // go or read again for the run: switches of mode and method, the filing
+  // of the queue and the learning work on what is in memory, whole.
+  void KeepLexiconInMemory();
+  bool LexiconKeptInMemory() const { return m_bCiKuInMemoryOnly; }
   // Files pending phrases, saves the lexicon and the learned order, releases
   // every buffer; gbInitDone 0.
   void CloseDictionary();
@@ -932,6 +941,8 @@ class CChnChars {
   // A key of the word being typed learned something: the idle work saves
   // it as soon as that word ends.
   bool m_bSaveAtWordEnd = false;
+  // KeepLexiconInMemory: no part of the lexicon is read after the start.
+  bool m_bCiKuInMemoryOnly = false;
   int m_bPyFlatLearned = 0;
 };
 

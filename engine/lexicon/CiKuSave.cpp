@@ -110,14 +110,6 @@ std::string DirOf(const CString& path) {
   return slash == std::string::npos ? std::string(".") : p.substr(0, slash + 1);
 }
 
-// A folder this kvr does not save into: one it may not write, or one
-// another kvr holds (said once at the start).
-bool DirShut(const std::string& dir) {
-  if (SavesRefusedFor(dir + "CiZuFlat.igb")) return true;
-  if (access(dir.c_str(), W_OK) == 0) return false;
-  return errno == EACCES || errno == EROFS || errno == EPERM;
-}
-
 }  // namespace
 
 void CChnChars::MarkCiKuChanged() {
@@ -211,7 +203,8 @@ int NoteSaveFailure(CChnChars& e, const SaveFault& fault) {
   // Said once a run for each file: a directory this user may not write
   // fails at every try.
   if (FirstSaveFailure(fault.file.GetString())) EngineDiag("%s", fault.detail.c_str());
-  if (!firstOfRun || e.m_nFailedSaveCode != 0 || DirShut(DirOf(fault.file))) return -1;
+  if (!firstOfRun || e.m_nFailedSaveCode != 0 || lexfile::FolderShutFor(fault.file.GetString()))
+    return -1;
   e.m_nFailedSaveCode = fault.code;
   e.m_strFailedSaveFile = fault.file;
   e.m_strFailedSaveCause = Cause(fault).c_str();
@@ -357,10 +350,10 @@ int CChnChars::SaveLexiconWhenIdle(uint32_t nowSec) {
     return learned ? -1 : 0;
   }
   const bool queue = due(m_tmNewCiQueued);
-  const bool lexicon = learned || wordEnded || due(m_tmCiKuChanged) ||
-                       (m_tmLastSaveFailed != 0 && LexiconDirty());
-  const bool order = learned || wordEnded || due(m_tmPyFlatChanged) ||
-                     (m_tmLastSaveFailed != 0 && m_bPyFlatDirty);
+  const bool lexicon =
+      learned || wordEnded || due(m_tmCiKuChanged) || (m_tmLastSaveFailed != 0 && LexiconDirty());
+  const bool order =
+      learned || wordEnded || due(m_tmPyFlatChanged) || (m_tmLastSaveFailed != 0 && m_bPyFlatDirty);
   if (!queue && !lexicon && !order) return 0;
   int result = 1;
   if (queue) {

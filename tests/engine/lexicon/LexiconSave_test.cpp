@@ -536,6 +536,63 @@ TEST_F(Save, AFailedSaveBeforeAReloadKeepsWhatWasLearned) {
   EXPECT_EQ(Lookup("zhongguo"), learned) << "saved, then reloaded from the files";
 }
 
+// A kvr that saves nothing into its folder (another kvr holds it, or this
+// user may not write it) holds the lexicon it read at the start, whole,
+// while the kvr that saves rewrites the files beside it: switching the
+// method twice, filing its own queue and learning read nothing from disk,
+// so no index read later names phrases of a store it never loaded (which
+// the start check would call damage and turn phrases off for).
+TEST_F(Save, AKvrThatSavesNothingNeverReadsTheLexiconAgain) {
+  m_host.fileOps = &NoWait();
+  const Snapshot old = Files();
+  // The other kvr's saves: a phrase in the store and both indexes.
+  ASSERT_EQ(Add("中国人"), 1);
+  ASSERT_EQ(dictionary.AddNewCiArrayToCiKu(), 1);
+  const Snapshot others = Files();
+  ASSERT_NE(others.at("pxcizudic.idx"), old.at("pxcizudic.idx"));
+  Reset(old);
+  dictionary.KeepLexiconInMemory();
+  ASSERT_NE(dictionary.m_pCiZuIdx[kXingMa], nullptr);
+  ASSERT_NE(dictionary.m_pCiZuIdx[kPinYin], nullptr);
+  const uint32_t storeLen = dictionary.m_nCiZuFlatLen;
+  const std::vector<std::string> zhongguo = Lookup("zhongguo");
+  ASSERT_FALSE(zhongguo.empty());
+  for (const auto& [name, bytes] : others) {
+    std::ofstream out(Path(name.c_str()), std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  m_host.calls.clear();
+  UseMethod(kXingMa);
+  EXPECT_EQ(cfgInputManager.useCizu, 1);
+  UseMethod(kPinYin);
+  EXPECT_EQ(Lookup("zhongguo"), zhongguo);
+  EXPECT_EQ(OffsetOf("中国人"), -1) << "the other's phrase read from disk";
+  // Its own lesson, filed for the other method in memory; its saves fail
+  // here as they are refused in a folder another kvr holds.
+  FaultyOps refused(0, Fault::kFail);
+  m_host.fileOps = &refused;
+  ASSERT_EQ(Add("种国"), 1);
+  m_host.nowSec += kIdleSaveDelaySec;
+  dictionary.m_strKeySeq.Empty();
+  dictionary.SaveLexiconWhenIdle(m_host.nowSec);
+  const int at = OffsetOf("种国");
+  ASSERT_GT(at, 0);
+  EXPECT_GT(dictionary.m_nCiZuFlatLen, storeLen);
+  const keyscan::KeyList px = keyscan::CiZuList(dictionary, kXingMa);
+  for (const std::string& key : Keys("种国", kXingMa)) EXPECT_TRUE(Filed(px, key, at)) << key;
+  UseMethod(kXingMa);
+  UseMethod(kPinYin);
+  EXPECT_NE(dictionary.m_pCiZuIdx[kXingMa], nullptr);
+  for (const std::string& d : m_host.Calls("diag ")) {
+    EXPECT_EQ(d.find("past the end"), std::string::npos) << d;
+    EXPECT_EQ(d.find("damaged"), std::string::npos) << d;
+  }
+  m_host.fileOps = &NoWait();
+  for (const auto& [name, bytes] : others)
+    EXPECT_EQ(lexicontest::ReadFile(Path(name.c_str())), bytes);
+  Reset(old);
+}
+
 }  // namespace
 
 // A store that is there but could not be loaded holds the user's phrases:
