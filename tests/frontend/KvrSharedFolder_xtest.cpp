@@ -119,20 +119,39 @@ class UserKvr {
   kvrtest::ChildProcess m_child;
 };
 
-TEST(KvrSharedFolder, TheFirstKvrSavesTheSecondLearnsForItsSessionAndAKillFreesTheFolder) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to run kvr as two users";
-  kvrtest::ScratchDir scratch;
-  const std::string folder = scratch.File("Kivra");
+// Sets up a folder holding a copy of the distribution, writable by all,
+// whose profile asks for the long bar.
+void MakeSharedFolder(const kvrtest::ScratchDir& scratch, const std::string& folder) {
   const std::string copy =
       "cp -a '" + kvrtest::DistDir() + "' '" + folder + "' && chmod -R a+rwX '" + folder + "'";
   ASSERT_EQ(std::system(copy.c_str()), 0);
+  const std::string ini = folder + "/kvr.ini";
+  kvrtest::WriteFileText(ini, "[Config]\nShortBar=0\n");
+  ASSERT_EQ(chmod(ini.c_str(), 0666), 0);
   ASSERT_EQ(chmod(scratch.Path().c_str(), 0755), 0);
-  ASSERT_NE(kvrtest::SharedXvfb(), nullptr);
-  const std::string display1 = kvrtest::SharedXvfb()->DisplayName();
-  kvrtest::XvfbServer second;
-  ASSERT_TRUE(second.Start(1280, 1024, kvrtest::KvrFontArgs())) << second.Error();
-  const std::string display2 = second.DisplayName();
+}
 
+// Two displays and the shared folder, for two users' kvr.
+class KvrSharedFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run kvr as two users";
+    ASSERT_NO_FATAL_FAILURE(MakeSharedFolder(scratch, folder));
+    ASSERT_NE(kvrtest::SharedXvfb(), nullptr);
+    display1 = kvrtest::SharedXvfb()->DisplayName();
+    ASSERT_TRUE(m_second.Start(1280, 1024, kvrtest::KvrFontArgs())) << m_second.Error();
+    display2 = m_second.DisplayName();
+  }
+
+  kvrtest::ScratchDir scratch;
+  const std::string folder = scratch.File("Kivra");
+  std::string display1, display2;
+
+ private:
+  kvrtest::XvfbServer m_second;
+};
+
+TEST_F(KvrSharedFolder, TheFirstKvrSavesTheSecondLearnsForItsSessionAndAKillFreesTheFolder) {
   // The first user's kvr, then the second user's, each on a display.
   UserKvr first(folder, scratch.File("first.log"), kFirstUser, display1);
   ASSERT_TRUE(first.Start()) << first.Log();
@@ -181,18 +200,6 @@ TEST(KvrSharedFolder, TheFirstKvrSavesTheSecondLearnsForItsSessionAndAKillFreesT
 // at x 103 to 134.
 constexpr int kLongBarW = 340, kBarH = 26, kMethodCellX = 118;
 
-// Sets up a folder holding a copy of the distribution, writable by all,
-// whose profile asks for the long bar.
-void MakeSharedFolder(const kvrtest::ScratchDir& scratch, const std::string& folder) {
-  const std::string copy =
-      "cp -a '" + kvrtest::DistDir() + "' '" + folder + "' && chmod -R a+rwX '" + folder + "'";
-  ASSERT_EQ(std::system(copy.c_str()), 0);
-  const std::string ini = folder + "/kvr.ini";
-  kvrtest::WriteFileText(ini, "[Config]\nShortBar=0\n");
-  ASSERT_EQ(chmod(ini.c_str(), 0666), 0);
-  ASSERT_EQ(chmod(scratch.Path().c_str(), 0755), 0);
-}
-
 // The one shown long bar of dpy; None until it shows (up to 10 s).
 Window Bar(Display* dpy) {
   for (int i = 0; i < 200; ++i) {
@@ -224,18 +231,7 @@ bool WaitMethodCell(Display* dpy, Window bar, const std::vector<uint32_t>& want,
 
 // A click on the bar's method cell, sent to the bar's window.
 void ClickMethodCell(Display* dpy, Window bar) {
-  for (int type : {ButtonPress, ButtonRelease}) {
-    XEvent ev{};
-    ev.xbutton.type = type;
-    ev.xbutton.display = dpy;
-    ev.xbutton.window = bar;
-    ev.xbutton.root = DefaultRootWindow(dpy);
-    ev.xbutton.x = kMethodCellX;
-    ev.xbutton.y = 10;
-    ev.xbutton.button = Button1;
-    ev.xbutton.same_screen = True;
-    XSendEvent(dpy, bar, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
-  }
+  kvrtest::ClickWindowAt(dpy, bar, kMethodCellX, 10);
   XSync(dpy, False);
 }
 
@@ -264,16 +260,7 @@ int DamageLines(const std::string& log) {
   return Count(log, "damaged") + Count(log, "past the end");
 }
 
-TEST(KvrSharedFolder, TheSecondKvrKeepsItsLexiconWholeWhileTheFirstSavesAndEnds) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to run kvr as two users";
-  kvrtest::ScratchDir scratch;
-  const std::string folder = scratch.File("Kivra");
-  MakeSharedFolder(scratch, folder);
-  ASSERT_NE(kvrtest::SharedXvfb(), nullptr);
-  const std::string display1 = kvrtest::SharedXvfb()->DisplayName();
-  kvrtest::XvfbServer second;
-  ASSERT_TRUE(second.Start(1280, 1024, kvrtest::KvrFontArgs())) << second.Error();
-  const std::string display2 = second.DisplayName();
+TEST_F(KvrSharedFolder, TheSecondKvrKeepsItsLexiconWholeWhileTheFirstSavesAndEnds) {
   UserKvr first(folder, scratch.File("first.log"), kFirstUser, display1);
   ASSERT_TRUE(first.Start()) << first.Log();
   UserKvr guest(folder, scratch.File("guest.log"), kSecondUser, display2);

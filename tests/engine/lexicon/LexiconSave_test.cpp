@@ -107,6 +107,46 @@ class Save : public Lexicon {
     dictionary.InitDictionary();
     m_host.calls.clear();
   }
+  // A last commit whose re-selection cycle is open, and the file its
+  // lesson goes to.
+  struct LessonCase {
+    const char* name;
+    std::function<void()> commit;  // the last commit: its cycle opens
+    const char* file;              // where the lesson goes
+  };
+  // Adds 中国 and 种国 and gives the three lessons: a phrase built, a
+  // phrase chosen, a character chosen (zhong: the candidates of zhong,
+  // the last of which is chosen). Empty when the set-up failed.
+  std::vector<LessonCase> ThreeLessons(std::vector<std::string>& zhong) {
+    if (Add("中国") != 1 || Add("种国") != 1) return {};
+    zhong = Lookup("zhong");
+    dictionary.m_strKeySeq.Empty();
+    if (zhong.size() < 2) return {};
+    typCharFatFmt phrase = typCharFatFmt::PhraseAt(static_cast<uint32_t>(OffsetOf("种国")));
+    phrase.SetKey("zhongguo");
+    const auto open = [](typCharFatFmt item) {
+      lookuptest::FatList list;
+      list.Add(item);
+      dictionary.InitReSelectionData(0, 9, list);
+    };
+    const typCharFatFmt last = choicetest::CharOf(zhong.back().c_str(), "zhong");
+    return {{"a phrase built",
+             [open] {
+               open(choicetest::CharOf("文", "wen"));
+               dictionary.m_strPendingCi = ToGbk("中");
+               dictionary.m_strPendingCiTail = ToGbk("文");
+               dictionary.m_nPendingCiMethod = kPinYin;
+             },
+             "CiZuFlat.igb"},
+            {"a phrase chosen", [open, phrase] { open(phrase); }, "pycizudic.idx"},
+            {"a character chosen", [open, last] { open(last); }, "flatAuto.dic"}};
+  }
+  // The lexicon's files and the learned order, as they are on disk.
+  Snapshot Disk() const {
+    Snapshot s = Files();
+    s["flatAuto.dic"] = lexicontest::ReadFile(Path("flatAuto.dic"));
+    return s;
+  }
   // Whether any temporary file of a save is left in the directory.
   bool StrayTemp() const {
     DIR* d = opendir(m_dir.Path().c_str());
@@ -674,55 +714,24 @@ TEST_F(Save, AStoreThatCannotBeLoadedIsNeverReplaced) {
 // another key; the cycle stays open for a re-choice, and closing it later
 // learns nothing twice. Each survives a restart.
 TEST_F(Save, TheLastCommitIsLearnedAndSavedOnceTheKeysRest) {
-  ASSERT_EQ(Add("中国"), 1);
-  ASSERT_EQ(Add("种国"), 1);
-  const std::vector<std::string> zhong = Lookup("zhong");
-  ASSERT_GE(zhong.size(), 2u);
-  dictionary.m_strKeySeq.Empty();
-  const auto disk = [&] {
-    Snapshot s = Files();
-    s["flatAuto.dic"] = lexicontest::ReadFile(Path("flatAuto.dic"));
-    return s;
-  };
-  const auto open = [&](typCharFatFmt item) {
-    lookuptest::FatList list;
-    list.Add(item);
-    dictionary.InitReSelectionData(0, 9, list);
-  };
-  typCharFatFmt phrase = typCharFatFmt::PhraseAt(static_cast<uint32_t>(OffsetOf("种国")));
-  phrase.SetKey("zhongguo");
-  const struct {
-    const char* name;
-    std::function<void()> commit;  // the last commit: its cycle opens
-    const char* file;              // where the lesson goes
-  } cases[] = {
-      {"a phrase built",
-       [&] {
-         open(choicetest::CharOf("文", "wen"));
-         dictionary.m_strPendingCi = ToGbk("中");
-         dictionary.m_strPendingCiTail = ToGbk("文");
-         dictionary.m_nPendingCiMethod = kPinYin;
-       },
-       "CiZuFlat.igb"},
-      {"a phrase chosen", [&] { open(phrase); }, "pycizudic.idx"},
-      {"a character chosen", [&] { open(choicetest::CharOf(zhong.back().c_str(), "zhong")); },
-       "flatAuto.dic"},
-  };
+  std::vector<std::string> zhong;
+  const std::vector<LessonCase> cases = ThreeLessons(zhong);
+  ASSERT_EQ(cases.size(), 3u);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     m_host.nowMs += 60000;
     dictionary.m_tmLastKeyMs = m_host.nowMs;  // the commit's key
     c.commit();
-    const Snapshot before = disk();
+    const Snapshot before = Disk();
     EXPECT_TRUE(dictionary.LastCommitUnlearned());
     m_host.nowMs += kRestBeforeNoteMs - 1000;
     EXPECT_EQ(dictionary.SecondsToIdleSave(m_host.nowSec), 1u);
     EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 0) << "the keys do not rest yet";
-    EXPECT_EQ(disk(), before);
+    EXPECT_EQ(Disk(), before);
     m_host.nowMs += 1000;
     EXPECT_EQ(dictionary.SecondsToIdleSave(m_host.nowSec), 0u);
     EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1);
-    const Snapshot after = disk();
+    const Snapshot after = Disk();
     EXPECT_NE(after.at(c.file), before.at(c.file));
     EXPECT_FALSE(dictionary.LastCommitUnlearned());
     EXPECT_EQ(dictionary.m_tmCiKuChanged, 0u) << "saved";
@@ -731,7 +740,7 @@ TEST_F(Save, TheLastCommitIsLearnedAndSavedOnceTheKeysRest) {
     dictionary.ResetReSelectionData();
     EXPECT_EQ(dictionary.m_tmCiKuChanged, 0u) << "learned twice";
     EXPECT_EQ(dictionary.m_bPyFlatDirty, 0) << "learned twice";
-    EXPECT_EQ(disk(), after);
+    EXPECT_EQ(Disk(), after);
   }
   Restart();
   EXPECT_GT(OffsetOf("中文"), 0);
@@ -762,47 +771,16 @@ TEST_F(Save, ARechoiceAfterTheRestLearnsTheRechosenPhrase) {
 // as soon as the word ends. Each lesson: a phrase built, a phrase chosen,
 // a character chosen (the character order alone).
 TEST_F(Save, NoSaveRunsWhileAWordIsOpenEvenWhenItsKeysRest) {
-  ASSERT_EQ(Add("中国"), 1);
-  ASSERT_EQ(Add("种国"), 1);
-  const std::vector<std::string> zhong = Lookup("zhong");
-  ASSERT_GE(zhong.size(), 2u);
-  dictionary.m_strKeySeq.Empty();
-  const auto disk = [&] {
-    Snapshot s = Files();
-    s["flatAuto.dic"] = lexicontest::ReadFile(Path("flatAuto.dic"));
-    return s;
-  };
-  const auto open = [&](typCharFatFmt item) {
-    lookuptest::FatList list;
-    list.Add(item);
-    dictionary.InitReSelectionData(0, 9, list);
-  };
-  typCharFatFmt phrase = typCharFatFmt::PhraseAt(static_cast<uint32_t>(OffsetOf("种国")));
-  phrase.SetKey("zhongguo");
-  const struct {
-    const char* name;
-    std::function<void()> commit;  // the last commit: its cycle opens
-    const char* file;              // where the lesson goes
-  } cases[] = {
-      {"a phrase built",
-       [&] {
-         open(choicetest::CharOf("文", "wen"));
-         dictionary.m_strPendingCi = ToGbk("中");
-         dictionary.m_strPendingCiTail = ToGbk("文");
-         dictionary.m_nPendingCiMethod = kPinYin;
-       },
-       "CiZuFlat.igb"},
-      {"a phrase chosen", [&] { open(phrase); }, "pycizudic.idx"},
-      {"a character chosen", [&] { open(choicetest::CharOf(zhong.back().c_str(), "zhong")); },
-       "flatAuto.dic"},
-  };
+  std::vector<std::string> zhong;
+  const std::vector<LessonCase> cases = ThreeLessons(zhong);
+  ASSERT_EQ(cases.size(), 3u);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     m_host.nowMs += 60000;
     m_host.nowSec += 60;
     dictionary.m_tmLastKeyMs = m_host.nowMs;  // the commit's key
     c.commit();
-    const Snapshot before = disk();
+    const Snapshot before = Disk();
     // The next word's first keys close the cycle and learn; the word stays
     // open while the user pauses, far past every delay.
     keyfeed::Type("wen");
@@ -814,14 +792,14 @@ TEST_F(Save, NoSaveRunsWhileAWordIsOpenEvenWhenItsKeysRest) {
       m_host.nowSec += pause;
       EXPECT_EQ(dictionary.SecondsToIdleSave(m_host.nowSec), 0xffffffffu);
       EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 0);
-      EXPECT_EQ(disk(), before) << "saved inside the word";
+      EXPECT_EQ(Disk(), before) << "saved inside the word";
     }
     // The word ends: saved at once, keys resting or not.
     keyfeed::Press(' ');
     ASSERT_TRUE(dictionary.m_strKeySeq.IsEmpty());
     EXPECT_EQ(dictionary.SecondsToIdleSave(m_host.nowSec), 0u);
     EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1);
-    EXPECT_NE(disk().at(c.file), before.at(c.file));
+    EXPECT_NE(Disk().at(c.file), before.at(c.file));
     EXPECT_EQ(dictionary.m_tmCiKuChanged, 0u) << "saved";
     EXPECT_EQ(dictionary.m_bPyFlatDirty, 0) << "saved";
     dictionary.ResetReSelectionData();
