@@ -811,6 +811,23 @@ TEST_F(Save, NoSaveRunsWhileAWordIsOpenEvenWhenItsKeysRest) {
   EXPECT_NE(Lookup("zhong").back(), zhong.back()) << "it rose";
 }
 
+// A session that ends (SIGTERM: the engine is closed) with a word open
+// saves what that word's first key learned.
+TEST_F(Save, TheEndOfTheSessionSavesWhatAWordStillOpenHeld) {
+  std::vector<std::string> zhong;
+  const std::vector<LessonCase> cases = ThreeLessons(zhong);
+  ASSERT_EQ(cases.size(), 3u);
+  cases[0].commit();  // a phrase built
+  const Snapshot before = Disk();
+  keyfeed::Type("wen");
+  ASSERT_FALSE(dictionary.m_strKeySeq.IsEmpty());
+  EXPECT_GT(OffsetOf("中文"), 0) << "learned at the key";
+  ASSERT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec + 600), 0);
+  EXPECT_EQ(Disk(), before) << "saved inside the word";
+  Restart();
+  EXPECT_GT(OffsetOf("中文"), 0);
+}
+
 // Learning waiting for the idle save (the character order, changed a while
 // ago) waits for the word's end as well, then goes once it is due.
 TEST_F(Save, AnIdleSaveWaitsForTheEndOfTheWord) {
