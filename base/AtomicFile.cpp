@@ -51,6 +51,25 @@ std::string DirOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// The write bits a new file in dir takes from dir, given the file's mode
+// and group. A folder its group or everybody may write, and that is not
+// sticky, is shared by users who take turns saving there (two users' kvr
+// from one program folder): each may replace any file in it already, so
+// a file one of them made gets the folder's write bits for those who may
+// read it; without them the next one's save is refused ("may not be
+// written") though the folder lets him replace the file. The group's bit
+// only where the file's group is the folder's: another group of the
+// maker's may not write the folder. A sticky folder lets nobody replace
+// another's file and gives nothing.
+mode_t FolderWriteBits(const std::string& dir, mode_t mode, gid_t gid) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_mode & S_ISVTX)) return 0;
+  mode_t bits = 0;
+  if ((st.st_mode & S_IWGRP) && (mode & S_IRGRP) && st.st_gid == gid) bits |= S_IWGRP;
+  if ((st.st_mode & S_IWOTH) && (mode & S_IROTH)) bits |= S_IWOTH;
+  return bits;
+}
+
 // The file a save replaces: a symbolic link is followed to its target so
 // that the link survives; a dangling link is replaced itself.
 std::string ResolveTarget(const std::string& path) {
@@ -156,8 +175,10 @@ bool AtomicFile::Commit() {
     // The temporary was made 0666 less the umask; what the umask took stays
     // taken, and nothing beyond the new file's mode is added.
     struct stat st;
-    const mode_t made = fstat(m_fd, &st) == 0 ? (st.st_mode & 0777) : 0600;
-    if (m_ops.Fchmod(m_fd, made & m_newMode) != 0)
+    const bool known = fstat(m_fd, &st) == 0;
+    const mode_t made = known ? (st.st_mode & 0777) & m_newMode : 0600;
+    const mode_t shared = known ? FolderWriteBits(DirOf(m_real), made, st.st_gid) : 0;
+    if (m_ops.Fchmod(m_fd, made | shared) != 0)
       return Fail("cannot set the permissions of the temporary file", m_temp, errno);
   }
   if (m_sync && m_ops.Fsync(m_fd) != 0)

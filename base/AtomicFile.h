@@ -41,7 +41,8 @@ class IFileOps {
 };
 
 // Permissions of a new file: readable by all, written by its owner only
-// (the umask alone would let a umask of 0 make data files world-writable).
+// (the umask alone would let a umask of 0 make data files world-writable),
+// unless its folder is shared for writing (AtomicFile::SetNewFileMode).
 constexpr mode_t kNewFileMode = 0644;
 // For files that hold what the user typed or learned.
 constexpr mode_t kPrivateFileMode = 0600;
@@ -80,7 +81,11 @@ class AtomicFile {
   void SkipSync() { m_sync = false; }
   // The permissions a file that did not exist yet gets (less the umask):
   // kNewFileMode unless set before Commit. A file that holds what the user
-  // typed is made kPrivateFileMode. An existing file keeps its own.
+  // typed is made kPrivateFileMode. In a folder shared for writing (its
+  // group or everybody may write it, not sticky) a new file also gets the
+  // folder's write bits for those who may read it, so that the others who
+  // save there may replace it too; never more than the folder allows. An
+  // existing file keeps its own.
   void SetNewFileMode(mode_t mode) { m_newMode = mode; }
 
   // What went wrong, naming the file and the operation; empty after success.

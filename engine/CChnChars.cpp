@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/EngineHost.h"
+#include "engine/lexicon/LexiconFiles.h"
 
 // The engine. Its member objects are constructed here; InitFirst sets the
 // rest. Written and read by the front end, the XIM glue, the edit controls
@@ -134,6 +135,8 @@ void CChnChars::ResetState() {
   m_strFailedSaveCause.Empty();
   m_tmLastKeyMs = 0;
   m_tmNewCiQueued = 0;
+  m_bSaveAtWordEnd = false;
+  m_bCiKuInMemoryOnly = false;
 
   m_bAlt = m_bCtrl = m_bShift = 0;
   m_nXState = 0;
@@ -243,8 +246,14 @@ void CChnChars::CheckCiZuIdxAtStart() {
     const bool installed =
         m == kXingMa ? m_nEngineMissing != kXingMaMissing : m_nEngineMissing != kPinYinMissing;
     if (!installed || m_pCiZuIdx[m] || m_bCiZuIdxRefused[m]) continue;
-    if (LoadKey2IdxIntoCizuDic(m, 0)) ReleaseCiZuIdx(m);
+    if (LoadKey2IdxIntoCizuDic(m, m_bCiKuInMemoryOnly ? 1 : 0) && !m_bCiKuInMemoryOnly)
+      ReleaseCiZuIdx(m);
   }
+}
+
+void CChnChars::KeepLexiconInMemory() {
+  m_bCiKuInMemoryOnly = true;
+  CheckCiZuIdxAtStart();
 }
 
 void CChnChars::InitDictionary() {
@@ -273,7 +282,10 @@ void CChnChars::InitDictionary() {
   m_bLexSumsSaid = false;
   (void)LoadFlatCizuDic();
   if (cfgInputManager.InputMode == kChineseInput) LoadCurrentCiZuIdx();
-  CheckCiZuIdxAtStart();
+  if (lexfile::FolderShutFor(m_strCiZuFlatPath.GetString()))
+    KeepLexiconInMemory();
+  else
+    CheckCiZuIdxAtStart();
 
   if (pinYin) {
     Load1KeyPyDic();
@@ -305,19 +317,30 @@ int CChnChars::ReLoadCizuDics(int withStore) {
   // it from the files would lose what was learned, and the idle work tries
   // the save again. The other method's index is loaded all the same, so
   // the switch works; both indexes may then be in memory at once.
+  //
+  // A kvr that saves nothing (KeepLexiconInMemory) reads nothing again:
+  // its files may have been rewritten by the kvr that saves, and an index
+  // read now beside the store read at the start names phrases that store
+  // does not hold. It switches on what it holds.
   m_segMatches.clear();
   const bool saved = SaveCiKuDirtyData() >= 0;
+  const bool reread = !m_bCiKuInMemoryOnly;
   for (typInputMethod m : {kXingMa, kPinYin})
-    if (saved || !m_bCiZuIdxDirty[m]) ReleaseCiZuIdx(m);
-  if (withStore && (saved || !m_bCiZuFlatDirty)) ReleaseCiZuFlat();
+    if (reread && (saved || !m_bCiZuIdxDirty[m])) ReleaseCiZuIdx(m);
+  if (reread && withStore && (saved || !m_bCiZuFlatDirty)) ReleaseCiZuFlat();
   if (cfgInputManager.InputMode != kChineseInput) return 1;
   if (!withStore) {
     AddNewCiArrayToCiKu();
     if (saved) SaveCiKuDirtyData();
-  } else if (!m_pCiZuFlat) {
+  } else if (!m_pCiZuFlat && reread) {
     (void)LoadFlatCizuDic();
   }
-  if (!m_pCiZuIdx[cfgInputManager.IsPinYinMethod() ? kPinYin : kXingMa]) LoadCurrentCiZuIdx();
+  const typInputMethod current = cfgInputManager.IsPinYinMethod() ? kPinYin : kXingMa;
+  if (m_pCiZuIdx[current]) return 1;
+  if (reread)
+    LoadCurrentCiZuIdx();
+  else if (current == kXingMa)
+    cfgInputManager.useCizu = 0;  // its index was refused at the start
   return 1;
 }
 

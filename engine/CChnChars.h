@@ -104,6 +104,15 @@ class CChnChars {
   // Drops the phrase indexes (and with withStore the phrase store) and loads
   // what the current mode and method need; always 1.
   int ReLoadCizuDics(int withStore);
+  // For a kvr that saves nothing into its folder (another kvr holds it,
+  // or this user may not write it; InitDictionary decides): the files
+  // there may be rewritten by another process while this one runs, so
+  // every part of the lexicon is read once, at the start (each installed
+  // phrase index is loaded now with its two-key table), and none is let
+  // go or read again for the run: switches of mode and method, the filing
+  // of the queue and the learning work on what is in memory, whole.
+  void KeepLexiconInMemory();
+  bool LexiconKeptInMemory() const { return m_bCiKuInMemoryOnly; }
   // Files pending phrases, saves the lexicon and the learned order, releases
   // every buffer; gbInitDone 0.
   void CloseDictionary();
@@ -350,12 +359,14 @@ class CChnChars {
   // Writes both association maps now (normally part of SaveCiKuDirtyData):
   // 1 written, -1 a file could not be replaced (the maps stay dirty).
   int SaveCharDependencyFiles();
-  // The front end's idle work, called often. Once the keys rest
-  // (KeysResting) it learns what the last commit teaches (LearnLastCommit)
-  // and saves it at once; it files the queue of new phrases and saves the
-  // lexicon and the learned character order once kIdleSaveDelaySec have
-  // passed since they changed (and, after a failed save, since the last
-  // try), between words or once the keys rest, never at a key of a word. 1
+  // The front end's idle work, called often. It does nothing while a word
+  // is open (WordInProgress), however long its keys rest. Between words,
+  // once the keys rest (KeysResting) it learns what the last commit
+  // teaches (LearnLastCommit) and saves it at once; it saves what a key of
+  // the word just ended learned; it files the queue of new phrases and
+  // saves the lexicon and the learned character order once
+  // kIdleSaveDelaySec have passed since they changed (and, after a failed
+  // save, since the last try). 1
   // when it saved, -1 when what it learned or had to save is not saved (a
   // save failed now or lately), 0 when nothing was due. A failed save
   // waiting to be said is said first, and one failing here is said at once
@@ -957,8 +968,14 @@ class CChnChars {
   // the learned order: SavePyDic writes it back there, even after the
   // options changed the order or the fuzzy pairs.
   CString m_strPyFlatFile;
-  // Set while the queue of new phrases is filed: one save at the end.
+  // Set while the queue of new phrases is filed (one save at the end) and
+  // while a lesson is learned inside a word (saved when the word ends).
   bool m_bHoldCiKuSave = false;
+  // A key of the word being typed learned something: the idle work saves
+  // it as soon as that word ends.
+  bool m_bSaveAtWordEnd = false;
+  // KeepLexiconInMemory: no part of the lexicon is read after the start.
+  bool m_bCiKuInMemoryOnly = false;
   int m_bPyFlatLearned = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/CString.h"
+#include "base/FolderClaim.h"
 #include "engine/CChnChars.h"
 #include "engine/FrameCommands.h"
 #include "engine/InputSettings.h"
@@ -27,6 +28,10 @@ const char kMsgTypeAltF[] = "Please type right Alt+F.";
 const char kMsgLexiconUnsaved[] =
     "The lexicon could not be saved (the disk is full or kvr's directory may not be written). "
     "Your new words are kept in memory until kvr ends.";
+const char kMsgLexiconOtherKvr[] =
+    "Another kvr, started earlier from the same folder, saves the lexicon there. What you "
+    "learn here (new words, the character order) is kept in memory until this kvr ends and is "
+    "not saved.";
 const char kMsgKeymapStatus[] = "ShengDiao/BiHua Keys Distribution";
 const char kMsgNoBrowser[] =
     "No web browser could be started to show the guide. Open it in a web browser yourself:";
@@ -44,14 +49,20 @@ const TipText kChnNumFanTiTip = {
 void OnInputMDChangeOp(int onlyMode) { dictionary.OnInputMDChange(onlyMode); }
 int MakeCapHitEvenOp(int a, int b, int c) { return dictionary.MakeCapHitEven(a, b, c); }
 int SetChnNumModeOp() { return dictionary.SetChnNumMode(); }
-// What a reload of the phrase indexes would drop is saved: the store and
-// the indexes. (The queue of new phrases stays in memory across a reload.)
-bool FileLexiconOp() {
+// Everything learned is saved before a switch: the store, the indexes, the
+// association maps and the learned character order. (The queue of new
+// phrases stays in memory across a reload.)
+LexiconFiling FileLexiconOp() {
   CChnChars& d = dictionary;
   d.AddNewCiArrayToCiKu();
   d.SaveCiKuDirtyData();
-  return d.m_tmCiKuChanged == 0 && !d.m_bCiZuFlatDirty && !d.m_bCiZuIdxDirty[kXingMa] &&
-         !d.m_bCiZuIdxDirty[kPinYin] && !d.m_bShouZiMuIdxDirty;
+  d.SavePyDic();
+  const bool saved = d.m_tmCiKuChanged == 0 && !d.m_bCiZuFlatDirty && !d.m_bCiZuIdxDirty[kXingMa] &&
+                     !d.m_bCiZuIdxDirty[kPinYin] && !d.m_bShouZiMuIdxDirty && !d.m_bDependDirty &&
+                     !d.m_bPyFlatDirty;
+  if (saved) return LexiconFiling::kSaved;
+  return SavesRefusedFor(d.m_strCiZuFlatPath.GetString()) ? LexiconFiling::kOtherSaves
+                                                          : LexiconFiling::kUnsaved;
 }
 
 void InitBiHuaKeysOp() { dictionary.InitBiHuaKeys(); }
@@ -289,12 +300,15 @@ void CMainFrame::OnToggleInputmethod() {
   // What the user taught the engine is filed under the method it was learned
   // in and saved before the phrase indexes are reloaded for the other
   // method. A lexicon that cannot be saved (an installation for all users,
-  // whose directory users may not write) stays in memory through the
-  // reload; the user is told so once a run, not at every switch.
+  // whose directory users may not write; a folder another kvr holds) stays
+  // in memory through the switch; the user is told so, and why, once a
+  // run, not at every switch.
   ResetInput();
-  if (!g_engineOps.fileLexicon() && !m_bWarnedUnsaved) {
+  const LexiconFiling filed = g_engineOps.fileLexicon();
+  if (filed != LexiconFiling::kSaved && !m_bWarnedUnsaved) {
     m_bWarnedUnsaved = true;
-    World().MessageBox(kMsgLexiconUnsaved);
+    World().MessageBox(filed == LexiconFiling::kOtherSaves ? kMsgLexiconOtherKvr
+                                                           : kMsgLexiconUnsaved);
   }
   c.InputMthd = c.IsXingMaMethod() ? kPinYin : kXingMa;
   c.useCizu = 1;

@@ -21,6 +21,13 @@
 
 #include <cstdint>
 
+// What filing and saving the lexicon before a switch of method came to.
+enum class LexiconFiling {
+  kSaved,       // nothing learned is left unsaved
+  kUnsaved,     // a save failed: a full disk, a folder this user may not write
+  kOtherSaves,  // another kvr holds the folder: nothing is saved by this one
+};
+
 // The engine's operations the commands call.
 struct CommandEngineOps {
   // After a change of input mode (onlyMode 1) or of the method: resets the
@@ -30,9 +37,10 @@ struct CommandEngineOps {
   int (*makeCapHitEven)(int english, int, int);
   // The Chinese-number mode on or off (Chinese input only).
   int (*setChnNumMode)();
-  // Files the queued new phrases into the lexicon and saves it; true when
-  // nothing learned is left unsaved afterwards.
-  bool (*fileLexicon)();
+  // Files the queued new phrases into the lexicon and saves it and the
+  // learned character order; whether anything learned is left unsaved, and
+  // why.
+  LexiconFiling (*fileLexicon)();
   // The options' effects, in the order the options dialog applies them.
   void (*initBiHuaKeys)();         // the stroke keys for the method and scheme
   void (*savePyDic)();             // the self-ordering pinyin list, when changed
@@ -89,6 +97,7 @@ extern const char kMsgNewWordsHelp[];
 extern const char kMsgTypeVOrAltF[];
 extern const char kMsgTypeAltF[];
 extern const char kMsgLexiconUnsaved[];
+extern const char kMsgLexiconOtherKvr[];
 // The first line of the box when a guide's browser could not be started;
 // the second is the guide's path.
 extern const char kMsgNoBrowser[];

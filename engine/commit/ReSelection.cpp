@@ -186,10 +186,19 @@ bool CChnChars::LearnLastCommit() {
     // Noted first: a box the add opens runs the idle work, which must not
     // add it again.
     m_strPendingCiLearned = phrase;
+    // Learned at a key of the next word (its first key closes this
+    // commit's cycle): saved when that word ends, not inside it.
+    const bool wasHeld = m_bHoldCiKuSave;
+    if (WordInProgress()) {
+      m_bHoldCiKuSave = true;
+      m_bSaveAtWordEnd = true;
+    }
     AddToCiKu(phrase.GetBuffer(phrase.GetLength()), m_nPendingCiMethod, 0, -1);
     phrase.ReleaseBuffer();
+    m_bHoldCiKuSave = wasHeld;
     return true;
   }
+  if (WordInProgress() && LessonOf(*this) != Lesson::kNone) m_bSaveAtWordEnd = true;
   typCharFatFmt& item = m_reSelItem;
   // Clearing the key text makes the same commit learn only once.
   switch (LessonOf(*this)) {

@@ -112,14 +112,6 @@ std::string DirOf(const CString& path) {
   return slash == std::string::npos ? std::string(".") : p.substr(0, slash + 1);
 }
 
-// A folder this kvr does not save into: one it may not write, or one
-// another kvr holds (said once at the start).
-bool DirShut(const std::string& dir) {
-  if (SavesRefusedFor(dir + "CiZuFlat.igb")) return true;
-  if (access(dir.c_str(), W_OK) == 0) return false;
-  return errno == EACCES || errno == EROFS || errno == EPERM;
-}
-
 }  // namespace
 
 void CChnChars::MarkCiKuChanged() {
@@ -283,7 +275,8 @@ int NoteSaveFailure(CChnChars& e, const SaveFault& fault) {
   // Said once a run for each file: a directory this user may not write
   // fails at every try.
   if (FirstSaveFailure(fault.file.GetString())) EngineDiag("%s", fault.detail.c_str());
-  if (!firstOfRun || e.m_nFailedSaveCode != 0 || DirShut(DirOf(fault.file))) return -1;
+  if (!firstOfRun || e.m_nFailedSaveCode != 0 || lexfile::FolderShutFor(fault.file.GetString()))
+    return -1;
   e.m_nFailedSaveCode = fault.code;
   e.m_strFailedSaveFile = fault.file;
   e.m_strFailedSaveCause = Cause(fault).c_str();
@@ -381,10 +374,11 @@ uint32_t CChnChars::SecondsToIdleSave(uint32_t nowSec) const {
   const uint32_t rested = m_tmLastKeyMs == 0 ? kRestBeforeNoteMs : nowMs - m_tmLastKeyMs;
   const uint32_t toRest =
       rested >= kRestBeforeNoteMs ? 0 : (kRestBeforeNoteMs - rested + 999) / 1000;
-  const bool typing = WordInProgress();
-  // A failed save is said once the user has rested long enough; while a
-  // word is typed the next key comes first.
-  const uint32_t note = m_nFailedSaveCode != 0 && !typing ? toRest : kNothing;
+  // While a word is open nothing is due: its next key or its end wakes
+  // the idle work again.
+  if (WordInProgress()) return kNothing;
+  // A failed save is said once the user has rested long enough.
+  const uint32_t note = m_nFailedSaveCode != 0 ? toRest : kNothing;
   // The last commit's lesson is learned once the keys rest.
   const uint32_t learn = LastCommitUnlearned() ? toRest : kNothing;
   auto left = [nowSec](uint32_t stamp) {
@@ -395,12 +389,10 @@ uint32_t CChnChars::SecondsToIdleSave(uint32_t nowSec) const {
   uint32_t save;
   if (m_tmLastSaveFailed != 0 && left(m_tmLastSaveFailed) > 0)
     save = left(m_tmLastSaveFailed);
-  else if (m_tmLastSaveFailed != 0 && (LexiconDirty() || m_bPyFlatDirty))
+  else if ((m_tmLastSaveFailed != 0 || m_bSaveAtWordEnd) && (LexiconDirty() || m_bPyFlatDirty))
     save = 0;
   else
     save = std::min({left(m_tmNewCiQueued), left(m_tmCiKuChanged), left(m_tmPyFlatChanged)});
-  // A save waits between the words, or for keys that stopped mid-word.
-  if (save != kNothing && typing) save = std::max(save, toRest);
   return std::min({note, learn, save});
 }
 
@@ -408,13 +400,20 @@ int CChnChars::SaveLexiconWhenIdle(uint32_t nowSec) {
   // Called from the idle work of a modal loop too: not from the box that
   // says a failed save.
   if (g_reportOpen) return 0;
+  // Saves run between words. A word left open (keys typed, a phrase being
+  // built, the i-mode) holds every save off however long its keys rest:
+  // its lessons wait for its end, and a session that ends by SIGTERM with
+  // the word open saves them on its way out (CloseDictionary).
+  if (WordInProgress()) return 0;
   SayFailedSave();
   const bool resting = KeysResting(EngineHost().GetMiliSecCount());
   // The last commit before a rest teaches at the next key, which may never
   // come (a kill, a crash, a lost display): it is learned once the keys
   // rest, and saved now, as a next key would have saved it.
   const bool learned = resting && LastCommitUnlearned() && LearnLastCommit();
-  if (WordInProgress() && !resting) return 0;
+  // What a key of the word just ended learned is saved now that it ended.
+  const bool wordEnded = m_bSaveAtWordEnd;
+  m_bSaveAtWordEnd = false;
   auto due = [nowSec](uint32_t stamp) { return stamp != 0 && nowSec - stamp >= kIdleSaveDelaySec; };
   if (m_tmLastSaveFailed != 0 && !due(m_tmLastSaveFailed)) {
     // The learning's own save may have failed just now; what it learned
@@ -424,9 +423,9 @@ int CChnChars::SaveLexiconWhenIdle(uint32_t nowSec) {
   }
   const bool queue = due(m_tmNewCiQueued);
   const bool lexicon =
-      learned || due(m_tmCiKuChanged) || (m_tmLastSaveFailed != 0 && LexiconDirty());
+      learned || wordEnded || due(m_tmCiKuChanged) || (m_tmLastSaveFailed != 0 && LexiconDirty());
   const bool order =
-      learned || due(m_tmPyFlatChanged) || (m_tmLastSaveFailed != 0 && m_bPyFlatDirty);
+      learned || wordEnded || due(m_tmPyFlatChanged) || (m_tmLastSaveFailed != 0 && m_bPyFlatDirty);
   if (!queue && !lexicon && !order) return 0;
   int result = 1;
   if (queue) {

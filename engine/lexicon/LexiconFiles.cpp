@@ -60,6 +60,16 @@ bool Replace(const std::string& path, std::string_view bytes, std::string& error
   return false;
 }
 
+bool FolderShutFor(const std::string& file) {
+  if (SavesRefusedFor(file)) return true;
+  const size_t slash = file.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".")
+                             : slash == 0               ? std::string("/")
+                                                        : file.substr(0, slash);
+  if (access(folder.c_str(), W_OK) == 0) return false;
+  return errno == EACCES || errno == EROFS || errno == EPERM;
+}
+
 DirLock::DirLock(const std::string& dir) {
   // The folder this process holds for its life keeps every other saver
   // out already; a second flock of ours on it would wait for ourselves.

@@ -51,6 +51,12 @@ class LexiconFile {
 [[nodiscard]] bool Replace(const std::string& path, std::string_view bytes, std::string& error,
                            IFileOps& ops);
 
+// Whether this process saves nothing into the folder of file: another
+// process holds it for its life (base/FolderClaim.h), or this user may not
+// write it. Files there may then be rewritten by another process at any
+// time.
+bool FolderShutFor(const std::string& file);
+
 // An exclusive lock on a directory (flock on the directory itself, so no
 // lock file is left behind), held from construction to destruction. Waits
 // a little for another process's save to end, then gives up. Holds one

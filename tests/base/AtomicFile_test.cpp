@@ -94,22 +94,31 @@ TEST(AtomicFile, CreatesAMissingFile) {
   EXPECT_EQ(ReadFileText(dir.File("new.ini")), kNew);
 }
 
-// A new file is never writable by others, whatever the umask; one that
-// holds what the user typed is the user's alone; an existing file keeps its
-// mode.
+// A new file is never writable by others, whatever the umask, unless its
+// folder is shared for writing: then it gets the folder's write bits for
+// those who may read it (the group's only where the file's group is the
+// folder's), and none from a sticky folder. One that holds what the user
+// typed is the user's alone; an existing file keeps its mode.
 TEST(AtomicFile, ANewFileGetsItsModeLessTheUmaskAndAnOldOneKeepsItsOwn) {
   struct Case {
     mode_t umask, newMode;
     bool existed;
+    mode_t folder;
     mode_t want;
   } const cases[] = {
-      {0, kNewFileMode, false, 0644},       {022, kNewFileMode, false, 0644},
-      {077, kNewFileMode, false, 0600},     {0, kPrivateFileMode, false, 0600},
-      {002, kPrivateFileMode, false, 0600}, {0, kPrivateFileMode, true, 0664},
+      {0, kNewFileMode, false, 0700, 0644},       {022, kNewFileMode, false, 0755, 0644},
+      {077, kNewFileMode, false, 0700, 0600},     {0, kPrivateFileMode, false, 0700, 0600},
+      {002, kPrivateFileMode, false, 0700, 0600}, {0, kPrivateFileMode, true, 0700, 0664},
+      {022, kNewFileMode, false, 0775, 0664},     {022, kNewFileMode, false, 02775, 0664},
+      {022, kNewFileMode, false, 0777, 0666},     {022, kNewFileMode, false, 01777, 0644},
+      {027, kNewFileMode, false, 0777, 0660},     {077, kNewFileMode, false, 0777, 0600},
+      {022, kPrivateFileMode, false, 0777, 0600}, {022, kNewFileMode, true, 0777, 0664},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::oct << c.umask << " " << c.newMode << " " << c.existed);
+    SCOPED_TRACE(testing::Message()
+                 << std::oct << c.umask << " " << c.newMode << " " << c.existed << " " << c.folder);
     kvrtest::ScratchDir dir;
+    ASSERT_EQ(chmod(dir.Path().c_str(), c.folder), 0);
     const std::string target = dir.File("data");
     if (c.existed) {
       WriteFileText(target, kOld);
@@ -123,6 +132,24 @@ TEST(AtomicFile, ANewFileGetsItsModeLessTheUmaskAndAnOldOneKeepsItsOwn) {
     ASSERT_EQ(stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, c.want);
   }
+}
+
+// A folder its group may write gives a new file no group write bit when
+// the file's group is another (a group of the maker's the folder does not
+// let in). Giving the folder away needs root: elsewhere the test skips.
+TEST(AtomicFile, AFolderOfAnotherGroupGivesNoGroupWriteBit) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the folder to another group";
+  kvrtest::ScratchDir dir;
+  ASSERT_EQ(chown(dir.Path().c_str(), static_cast<uid_t>(-1), getegid() + 1), 0);
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0775), 0);
+  const std::string target = dir.File("data");
+  const mode_t old = umask(022);
+  const bool ok = WriteFileAtomic(target, kNew);
+  umask(old);
+  ASSERT_TRUE(ok);
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
 // Fail each operation of a save in turn: the target must hold the old or the

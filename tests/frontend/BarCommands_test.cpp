@@ -24,7 +24,7 @@ using Calls = std::vector<std::string>;
 
 // The engine as the commands see it: every call recorded in order.
 Calls g_engine;
-bool g_lexiconSaves = true;
+LexiconFiling g_lexiconFiling = LexiconFiling::kSaved;
 
 void MdChange(int onlyMode) { g_engine.push_back("mdchange " + std::to_string(onlyMode)); }
 int CapHit(int english, int, int) {
@@ -35,9 +35,9 @@ int ChnNum() {
   g_engine.push_back("chnnum");
   return 1;
 }
-bool FileLexicon() {
+LexiconFiling FileLexicon() {
   g_engine.push_back("file lexicon");
-  return g_lexiconSaves;
+  return g_lexiconFiling;
 }
 void BiHuaKeys() { g_engine.push_back("bihua keys"); }
 void SavePyDic() { g_engine.push_back("save pydic"); }
@@ -75,7 +75,7 @@ class BarCommandsTest : public ::testing::Test {
     dictionary.m_nEngineMissing = kBothInstalled;
     dictionary.m_bChnNum = dictionary.m_bChnNumFanTi = 0;
     g_engine.clear();
-    g_lexiconSaves = true;
+    g_lexiconFiling = LexiconFiling::kSaved;
   }
   void TearDown() override {
     SetBarWorld(nullptr);
@@ -322,20 +322,32 @@ TEST_F(BarCommandsTest, MethodSwitchNeedsBothMethods) {
 // indexes are reloaded for the other. When they cannot be saved (users may
 // not write an installation for all users) the method still changes, the
 // engine keeps the words in memory, and the user is told once a run.
+// The box names the cause: a failed save (a full disk, a folder this user
+// may not write), or another kvr that holds the folder.
 TEST_F(BarCommandsTest, MethodSwitchWithAnUnsavedLexiconWarnsOnceAndSwitches) {
-  g_lexiconSaves = false;
-  cfgInputManager.useCizu = 0;
-  OnBarCommand(kCmdToggleInputMethod);
-  EXPECT_EQ(cfgInputManager.InputMthd, kXingMa);
-  EXPECT_EQ(cfgInputManager.useCizu, 1);
-  EXPECT_EQ(g_engine, (Calls{"reset 101", "file lexicon", "mdchange 0"}));
-  EXPECT_EQ(world.Take(),
-            (Calls{std::string("box ") + kMsgLexiconUnsaved, "menustate", "repaint"}));
-  g_engine.clear();
-  OnBarCommand(kCmdToggleInputMethod);
-  EXPECT_EQ(cfgInputManager.InputMthd, kPinYin);
-  EXPECT_EQ(g_engine, (Calls{"reset 101", "file lexicon", "mdchange 0"}));
-  EXPECT_EQ(world.Take(), (Calls{"menustate", "repaint"})) << "no second warning";
+  const struct {
+    LexiconFiling filing;
+    const char* box;
+  } cases[] = {{LexiconFiling::kUnsaved, kMsgLexiconUnsaved},
+               {LexiconFiling::kOtherSaves, kMsgLexiconOtherKvr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    frame.m_bWarnedUnsaved = false;
+    cfgInputManager.InputMthd = kPinYin;
+    g_engine.clear();
+    g_lexiconFiling = c.filing;
+    cfgInputManager.useCizu = 0;
+    OnBarCommand(kCmdToggleInputMethod);
+    EXPECT_EQ(cfgInputManager.InputMthd, kXingMa);
+    EXPECT_EQ(cfgInputManager.useCizu, 1);
+    EXPECT_EQ(g_engine, (Calls{"reset 101", "file lexicon", "mdchange 0"}));
+    EXPECT_EQ(world.Take(), (Calls{std::string("box ") + c.box, "menustate", "repaint"}));
+    g_engine.clear();
+    OnBarCommand(kCmdToggleInputMethod);
+    EXPECT_EQ(cfgInputManager.InputMthd, kPinYin);
+    EXPECT_EQ(g_engine, (Calls{"reset 101", "file lexicon", "mdchange 0"}));
+    EXPECT_EQ(world.Take(), (Calls{"menustate", "repaint"})) << "no second warning";
+  }
 }
 
 TEST_F(BarCommandsTest, TraditionalNumbers) {

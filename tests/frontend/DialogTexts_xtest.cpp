@@ -289,6 +289,7 @@ TEST_P(DialogTexts, EveryBoxOfTheBar) {
       {"symbols", kMsgTypeVOrAltF, kMsgBoxOk},
       {"symbols_shape_code", kMsgTypeAltF, kMsgBoxOk},
       {"lexicon_unsaved", kMsgLexiconUnsaved, kMsgBoxOk},
+      {"lexicon_other_kvr", kMsgLexiconOtherKvr, kMsgBoxOk},
       {"shuangpin_warning", kMsgShuangPinWarn, kMsgBoxYesNo},
       {"radicals_warning", kMsgRadicalsWarn, kMsgBoxYesNo},
       {"forecast_warning", kMsgForecastWarn, kMsgBoxYesNo},

@@ -61,7 +61,7 @@ TEST(IdleWork, WildcardInputLeftAloneIsReset) {
 
 // The loop sleeps until the idle work has something to do: the reset of a
 // wildcard input left alone at the turn of its second second, a save ten
-// seconds after the change; nothing when neither waits.
+// seconds after the change between words; nothing when neither waits.
 TEST(IdleWork, TellsTheLoopWhenItHasWorkAgain) {
   constexpr uint32_t kNever = 0xffffffffu;
   struct Case {
@@ -76,9 +76,12 @@ TEST(IdleWork, TellsTheLoopWhenItHasWorkAgain) {
       {"empty input, due", "", 1000, 0, 1002, 0, 0},
       {"a letter typed: nothing", "?a", 1000, 0, 1001, 0, kNever},
       {"the i-mode: nothing", "", 1000, 0, 1001, 0, kNever, 1},
-      {"a letter typed, the lexicon changed", "?a", 1000, 1000, 1003, 250, 6770},
+      // No save runs while a word is open, however long ago it was due:
+      // the word's next key or its end wakes the loop.
+      {"a letter typed, the lexicon changed", "?a", 1000, 1000, 1003, 250, kNever},
+      {"a save due long ago, a word open", "?a", 1000, 1000, 5000, 0, kNever},
       {"the lexicon changed, the reset sooner", "", 1003, 1000, 1003, 250, 1770},
-      {"a save due long ago", "?a", 1000, 1000, 5000, 0, 0},
+      {"a save due long ago", "", 1000, 1000, 5000, 0, 0},
       // A failed save is said once the user rests, never inside a word.
       {"a failed save, a word being typed: the next key first", "?a", 1000, 0, 1001, 0, kNever, 0,
        3},

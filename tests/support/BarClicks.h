@@ -22,30 +22,33 @@ inline std::vector<Window> ShownWindowsOfSize(Display* dpy, int width, int heigh
   return found;
 }
 
-// A click (press and release of button 1) at (x, y) of the one shown bar of
-// that size; false when there is no display or not exactly one such bar.
-inline bool ClickBar(int width, int height, int x, int y) {
-  Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy) return false;
-  const std::vector<Window> bars = ShownWindowsOfSize(dpy, width, height);
-  if (bars.size() != 1) {
-    XCloseDisplay(dpy);
-    return false;
-  }
+// A click (press and release of button 1) at (x, y) of window w, sent to
+// it; flushed.
+inline void ClickWindowAt(Display* dpy, Window w, int x, int y) {
   for (int type : {ButtonPress, ButtonRelease}) {
     XEvent ev{};
     ev.xbutton.type = type;
     ev.xbutton.display = dpy;
-    ev.xbutton.window = bars[0];
+    ev.xbutton.window = w;
     ev.xbutton.root = DefaultRootWindow(dpy);
     ev.xbutton.x = x;
     ev.xbutton.y = y;
     ev.xbutton.button = Button1;
     ev.xbutton.same_screen = True;
-    XSendEvent(dpy, bars[0], False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
+    XSendEvent(dpy, w, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
   }
+  XFlush(dpy);
+}
+
+// A click at (x, y) of the one shown bar of that size; false when there is
+// no display or not exactly one such bar.
+inline bool ClickBar(int width, int height, int x, int y) {
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return false;
+  const std::vector<Window> bars = ShownWindowsOfSize(dpy, width, height);
+  if (bars.size() == 1) ClickWindowAt(dpy, bars[0], x, y);
   XCloseDisplay(dpy);
-  return true;
+  return bars.size() == 1;
 }
 
 }  // namespace kvrtest

@@ -108,6 +108,46 @@ class Save : public Lexicon {
     dictionary.InitDictionary();
     m_host.calls.clear();
   }
+  // A last commit whose re-selection cycle is open, and the file its
+  // lesson goes to.
+  struct LessonCase {
+    const char* name;
+    std::function<void()> commit;  // the last commit: its cycle opens
+    const char* file;              // where the lesson goes
+  };
+  // Adds 中国 and 种国 and gives the three lessons: a phrase built, a
+  // phrase chosen, a character chosen (zhong: the candidates of zhong,
+  // the last of which is chosen). Empty when the set-up failed.
+  std::vector<LessonCase> ThreeLessons(std::vector<std::string>& zhong) {
+    if (Add("中国") != 1 || Add("种国") != 1) return {};
+    zhong = Lookup("zhong");
+    dictionary.m_strKeySeq.Empty();
+    if (zhong.size() < 2) return {};
+    typCharFatFmt phrase = typCharFatFmt::PhraseAt(static_cast<uint32_t>(OffsetOf("种国")));
+    phrase.SetKey("zhongguo");
+    const auto open = [](typCharFatFmt item) {
+      lookuptest::FatList list;
+      list.Add(item);
+      dictionary.InitReSelectionData(0, 9, list);
+    };
+    const typCharFatFmt last = choicetest::CharOf(zhong.back().c_str(), "zhong");
+    return {{"a phrase built",
+             [open] {
+               open(choicetest::CharOf("文", "wen"));
+               dictionary.m_strPendingCi = ToGbk("中");
+               dictionary.m_strPendingCiTail = ToGbk("文");
+               dictionary.m_nPendingCiMethod = kPinYin;
+             },
+             "CiZuFlat.igb"},
+            {"a phrase chosen", [open, phrase] { open(phrase); }, "pycizudic.idx"},
+            {"a character chosen", [open, last] { open(last); }, "flatAuto.dic"}};
+  }
+  // The lexicon's files and the learned order, as they are on disk.
+  Snapshot Disk() const {
+    Snapshot s = Files();
+    s["flatAuto.dic"] = lexicontest::ReadFile(Path("flatAuto.dic"));
+    return s;
+  }
   // Whether any temporary file of a save is left in the directory.
   bool StrayTemp() const {
     DIR* d = opendir(m_dir.Path().c_str());
@@ -278,6 +318,7 @@ TEST_F(Save, IdleWorkSavesLearningShortlyAfterItChanges) {
   typCharFatFmt ch = choicetest::CharOf(zhong.back().c_str(), "zhong");
   EXPECT_EQ(dictionary.AdjustZiUsageWeight(ch), 1);
   const std::string flat = lexicontest::ReadFile(Path("flatAuto.dic"));
+  dictionary.m_strKeySeq.Empty();  // the lookup's keys: no word is open
 
   EXPECT_EQ(dictionary.SaveLexiconWhenIdle(t + 1), 0) << "not yet";
   EXPECT_EQ(Files(), added);
@@ -352,6 +393,7 @@ TEST_F(Save, ASaveThatAlwaysFailsIsSaidOncePerFile) {
   ASSERT_EQ(Add("中国"), 1);
   ASSERT_EQ(Add("种国"), 1);
   const std::vector<std::string> zhong = Lookup("zhong");
+  dictionary.m_strKeySeq.Empty();  // no word is open
   ASSERT_GE(zhong.size(), 2u);
   typCharFatFmt phrase = typCharFatFmt::PhraseAt(static_cast<uint32_t>(OffsetOf("种国")));
   phrase.SetKey("zhongguo");
@@ -540,6 +582,63 @@ TEST_F(Save, AFailedSaveBeforeAReloadKeepsWhatWasLearned) {
   EXPECT_EQ(Lookup("zhongguo"), learned) << "saved, then reloaded from the files";
 }
 
+// A kvr that saves nothing into its folder (another kvr holds it, or this
+// user may not write it) holds the lexicon it read at the start, whole,
+// while the kvr that saves rewrites the files beside it: switching the
+// method twice, filing its own queue and learning read nothing from disk,
+// so no index read later names phrases of a store it never loaded (which
+// the start check would call damage and turn phrases off for).
+TEST_F(Save, AKvrThatSavesNothingNeverReadsTheLexiconAgain) {
+  m_host.fileOps = &NoWait();
+  const Snapshot old = Files();
+  // The other kvr's saves: a phrase in the store and both indexes.
+  ASSERT_EQ(Add("中国人"), 1);
+  ASSERT_EQ(dictionary.AddNewCiArrayToCiKu(), 1);
+  const Snapshot others = Files();
+  ASSERT_NE(others.at("pxcizudic.idx"), old.at("pxcizudic.idx"));
+  Reset(old);
+  dictionary.KeepLexiconInMemory();
+  ASSERT_NE(dictionary.m_pCiZuIdx[kXingMa], nullptr);
+  ASSERT_NE(dictionary.m_pCiZuIdx[kPinYin], nullptr);
+  const uint32_t storeLen = dictionary.m_nCiZuFlatLen;
+  const std::vector<std::string> zhongguo = Lookup("zhongguo");
+  ASSERT_FALSE(zhongguo.empty());
+  for (const auto& [name, bytes] : others) {
+    std::ofstream out(Path(name.c_str()), std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  m_host.calls.clear();
+  UseMethod(kXingMa);
+  EXPECT_EQ(cfgInputManager.useCizu, 1);
+  UseMethod(kPinYin);
+  EXPECT_EQ(Lookup("zhongguo"), zhongguo);
+  EXPECT_EQ(OffsetOf("中国人"), -1) << "the other's phrase read from disk";
+  // Its own lesson, filed for the other method in memory; its saves fail
+  // here as they are refused in a folder another kvr holds.
+  FaultyOps refused(0, Fault::kFail);
+  m_host.fileOps = &refused;
+  ASSERT_EQ(Add("种国"), 1);
+  m_host.nowSec += kIdleSaveDelaySec;
+  dictionary.m_strKeySeq.Empty();
+  dictionary.SaveLexiconWhenIdle(m_host.nowSec);
+  const int at = OffsetOf("种国");
+  ASSERT_GT(at, 0);
+  EXPECT_GT(dictionary.m_nCiZuFlatLen, storeLen);
+  const keyscan::KeyList px = keyscan::CiZuList(dictionary, kXingMa);
+  for (const std::string& key : Keys("种国", kXingMa)) EXPECT_TRUE(Filed(px, key, at)) << key;
+  UseMethod(kXingMa);
+  UseMethod(kPinYin);
+  EXPECT_NE(dictionary.m_pCiZuIdx[kXingMa], nullptr);
+  for (const std::string& d : m_host.Calls("diag ")) {
+    EXPECT_EQ(d.find("past the end"), std::string::npos) << d;
+    EXPECT_EQ(d.find("damaged"), std::string::npos) << d;
+  }
+  m_host.fileOps = &NoWait();
+  for (const auto& [name, bytes] : others)
+    EXPECT_EQ(lexicontest::ReadFile(Path(name.c_str())), bytes);
+  Reset(old);
+}
+
 }  // namespace
 
 // A store that is there but could not be loaded holds the user's phrases:
@@ -621,55 +720,24 @@ TEST_F(Save, AStoreThatCannotBeLoadedIsNeverReplaced) {
 // another key; the cycle stays open for a re-choice, and closing it later
 // learns nothing twice. Each survives a restart.
 TEST_F(Save, TheLastCommitIsLearnedAndSavedOnceTheKeysRest) {
-  ASSERT_EQ(Add("中国"), 1);
-  ASSERT_EQ(Add("种国"), 1);
-  const std::vector<std::string> zhong = Lookup("zhong");
-  ASSERT_GE(zhong.size(), 2u);
-  dictionary.m_strKeySeq.Empty();
-  const auto disk = [&] {
-    Snapshot s = Files();
-    s["flatAuto.dic"] = lexicontest::ReadFile(Path("flatAuto.dic"));
-    return s;
-  };
-  const auto open = [&](typCharFatFmt item) {
-    lookuptest::FatList list;
-    list.Add(item);
-    dictionary.InitReSelectionData(0, 9, list);
-  };
-  typCharFatFmt phrase = typCharFatFmt::PhraseAt(static_cast<uint32_t>(OffsetOf("种国")));
-  phrase.SetKey("zhongguo");
-  const struct {
-    const char* name;
-    std::function<void()> commit;  // the last commit: its cycle opens
-    const char* file;              // where the lesson goes
-  } cases[] = {
-      {"a phrase built",
-       [&] {
-         open(choicetest::CharOf("文", "wen"));
-         dictionary.m_strPendingCi = ToGbk("中");
-         dictionary.m_strPendingCiTail = ToGbk("文");
-         dictionary.m_nPendingCiMethod = kPinYin;
-       },
-       "CiZuFlat.igb"},
-      {"a phrase chosen", [&] { open(phrase); }, "pycizudic.idx"},
-      {"a character chosen", [&] { open(choicetest::CharOf(zhong.back().c_str(), "zhong")); },
-       "flatAuto.dic"},
-  };
+  std::vector<std::string> zhong;
+  const std::vector<LessonCase> cases = ThreeLessons(zhong);
+  ASSERT_EQ(cases.size(), 3u);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     m_host.nowMs += 60000;
     dictionary.m_tmLastKeyMs = m_host.nowMs;  // the commit's key
     c.commit();
-    const Snapshot before = disk();
+    const Snapshot before = Disk();
     EXPECT_TRUE(dictionary.LastCommitUnlearned());
     m_host.nowMs += kRestBeforeNoteMs - 1000;
     EXPECT_EQ(dictionary.SecondsToIdleSave(m_host.nowSec), 1u);
     EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 0) << "the keys do not rest yet";
-    EXPECT_EQ(disk(), before);
+    EXPECT_EQ(Disk(), before);
     m_host.nowMs += 1000;
     EXPECT_EQ(dictionary.SecondsToIdleSave(m_host.nowSec), 0u);
     EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1);
-    const Snapshot after = disk();
+    const Snapshot after = Disk();
     EXPECT_NE(after.at(c.file), before.at(c.file));
     EXPECT_FALSE(dictionary.LastCommitUnlearned());
     EXPECT_EQ(dictionary.m_tmCiKuChanged, 0u) << "saved";
@@ -678,7 +746,7 @@ TEST_F(Save, TheLastCommitIsLearnedAndSavedOnceTheKeysRest) {
     dictionary.ResetReSelectionData();
     EXPECT_EQ(dictionary.m_tmCiKuChanged, 0u) << "learned twice";
     EXPECT_EQ(dictionary.m_bPyFlatDirty, 0) << "learned twice";
-    EXPECT_EQ(disk(), after);
+    EXPECT_EQ(Disk(), after);
   }
   Restart();
   EXPECT_GT(OffsetOf("中文"), 0);
@@ -703,24 +771,92 @@ TEST_F(Save, ARechoiceAfterTheRestLearnsTheRechosenPhrase) {
   EXPECT_FALSE(dictionary.LastCommitUnlearned());
 }
 
-// Saves run between words or once the keys rest, never at a key of a word
-// being typed; a word left half typed does not hold them off.
-TEST_F(Save, AnIdleSaveWaitsForTheEndOfTheWordOrForTheKeysToRest) {
+// Saves run between words, never while a word is open: not at the key of
+// the next word that closes the last commit's cycle and learns it, and
+// not while that word's keys rest, however long. What it learned is saved
+// as soon as the word ends. Each lesson: a phrase built, a phrase chosen,
+// a character chosen (the character order alone).
+TEST_F(Save, NoSaveRunsWhileAWordIsOpenEvenWhenItsKeysRest) {
+  std::vector<std::string> zhong;
+  const std::vector<LessonCase> cases = ThreeLessons(zhong);
+  ASSERT_EQ(cases.size(), 3u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_host.nowMs += 60000;
+    m_host.nowSec += 60;
+    dictionary.m_tmLastKeyMs = m_host.nowMs;  // the commit's key
+    c.commit();
+    const Snapshot before = Disk();
+    // The next word's first keys close the cycle and learn; the word stays
+    // open while the user pauses, far past every delay.
+    keyfeed::Type("wen");
+    ASSERT_FALSE(dictionary.m_strKeySeq.IsEmpty());
+    EXPECT_FALSE(dictionary.LastCommitUnlearned()) << "learned at the key";
+    for (int pause : {1, 6, 30, 600}) {
+      SCOPED_TRACE(pause);
+      m_host.nowMs += pause * 1000;
+      m_host.nowSec += pause;
+      EXPECT_EQ(dictionary.SecondsToIdleSave(m_host.nowSec), 0xffffffffu);
+      EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 0);
+      EXPECT_EQ(Disk(), before) << "saved inside the word";
+    }
+    // The word ends: saved at once, keys resting or not.
+    keyfeed::Press(' ');
+    ASSERT_TRUE(dictionary.m_strKeySeq.IsEmpty());
+    EXPECT_EQ(dictionary.SecondsToIdleSave(m_host.nowSec), 0u);
+    EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1);
+    EXPECT_NE(Disk().at(c.file), before.at(c.file));
+    EXPECT_EQ(dictionary.m_tmCiKuChanged, 0u) << "saved";
+    EXPECT_EQ(dictionary.m_bPyFlatDirty, 0) << "saved";
+    dictionary.ResetReSelectionData();
+    dictionary.SaveLexiconWhenIdle(m_host.nowSec + 1000);
+  }
+  Restart();
+  EXPECT_GT(OffsetOf("中文"), 0);
+  EXPECT_EQ(Lookup("zhongguo").front(), "种国");
+  EXPECT_NE(Lookup("zhong").back(), zhong.back()) << "it rose";
+}
+
+// A session that ends (SIGTERM: the engine is closed) with a word open
+// saves what that word's first key learned.
+TEST_F(Save, TheEndOfTheSessionSavesWhatAWordStillOpenHeld) {
+  std::vector<std::string> zhong;
+  const std::vector<LessonCase> cases = ThreeLessons(zhong);
+  ASSERT_EQ(cases.size(), 3u);
+  cases[0].commit();  // a phrase built
+  const Snapshot before = Disk();
+  keyfeed::Type("wen");
+  ASSERT_FALSE(dictionary.m_strKeySeq.IsEmpty());
+  EXPECT_GT(OffsetOf("中文"), 0) << "learned at the key";
+  ASSERT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec + 600), 0);
+  EXPECT_EQ(Disk(), before) << "saved inside the word";
+  Restart();
+  EXPECT_GT(OffsetOf("中文"), 0);
+}
+
+// Learning waiting for the idle save (the character order, changed a while
+// ago) waits for the word's end as well, then goes once it is due.
+TEST_F(Save, AnIdleSaveWaitsForTheEndOfTheWord) {
   const std::vector<std::string> zhong = Lookup("zhong");
   ASSERT_GE(zhong.size(), 2u);
   typCharFatFmt ch = choicetest::CharOf(zhong.back().c_str(), "zhong");
   ASSERT_EQ(dictionary.AdjustZiUsageWeight(ch), 1);
+  dictionary.m_strKeySeq.Empty();
   const std::string flat = lexicontest::ReadFile(Path("flatAuto.dic"));
   m_host.nowMs = 300000;
-  keyfeed::Type("wo");
+  keyfeed::Type("wen");
   ASSERT_FALSE(dictionary.m_strKeySeq.IsEmpty());
   m_host.nowSec += kIdleSaveDelaySec;
   m_host.nowMs += 1000;
   EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 0) << "inside a word";
-  EXPECT_EQ(dictionary.SecondsToIdleSave(m_host.nowSec), (kRestBeforeNoteMs - 1000) / 1000);
+  m_host.nowMs += 10 * kRestBeforeNoteMs;
+  m_host.nowSec += 10 * kRestBeforeNoteMs / 1000;
+  EXPECT_EQ(dictionary.SecondsToIdleSave(m_host.nowSec), 0xffffffffu);
+  EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 0) << "the keys rest, the word is open";
   EXPECT_EQ(lexicontest::ReadFile(Path("flatAuto.dic")), flat);
-  m_host.nowMs += kRestBeforeNoteMs - 1000;
-  EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1) << "the keys rest";
+  keyfeed::Press(' ');
+  ASSERT_TRUE(dictionary.m_strKeySeq.IsEmpty());
+  EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1) << "between words";
   EXPECT_NE(lexicontest::ReadFile(Path("flatAuto.dic")), flat);
 }
 
