@@ -428,7 +428,10 @@ int CChnChars::SaveLexiconWhenIdle(uint32_t nowSec) {
       learned || wordEnded || due(m_tmPyFlatChanged) || (m_tmLastSaveFailed != 0 && m_bPyFlatDirty);
   if (!queue && !lexicon && !order) return 0;
   int result = 1;
-  if (queue) {
+  // Whatever saves the lexicon files the queue with it: a phrase learned
+  // inside a word waits in the queue until the word ends, and the save at
+  // its end must take it into the other method's index too.
+  if (m_arrNewCiQueue.GetSize() > 0) {
     AddNewCiArrayToCiKu();
     if (m_arrNewCiQueue.GetSize() == 0) m_tmNewCiQueued = 0;
   }

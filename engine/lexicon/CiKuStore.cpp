@@ -360,15 +360,17 @@ int CChnChars::AddNewCiArrayToCiKu() {
   const auto method = static_cast<typInputMethod>(m);
   const bool loadedHere = m_pCiZuIdx[method] == nullptr;
   if (loadedHere && !LoadKey2IdxIntoCizuDic(method, 1)) return 0;
-  // One save for the whole queue instead of one per phrase.
+  // One save for the whole queue instead of one per phrase, and none while
+  // a word holds the saves off.
+  const bool wasHeld = m_bHoldCiKuSave;
   m_bHoldCiKuSave = true;
   for (int i = 0; i < m_arrNewCiQueue.GetSize(); ++i) {
     CString ci = m_arrNewCiQueue[i].ci;
     AddToCiKu(ci.GetBuffer(ci.GetLength()), m, 0, m_arrNewCiQueue[i].offset);
     ci.ReleaseBuffer();
   }
-  m_bHoldCiKuSave = false;
-  SaveCiKuDirtyData();
+  m_bHoldCiKuSave = wasHeld;
+  if (!wasHeld) SaveCiKuDirtyData();
   // An index loaded only for the queue goes again, unless its save failed:
   // then it stays, dirty, for the next try.
   if (loadedHere && !m_bCiZuIdxDirty[method]) ReleaseCiZuIdx(method);

@@ -305,11 +305,13 @@ TEST_F(Install, ReinstallingAsksAboutTheOldLexiconAndOnlyNoReplacesIt) {
   } const cases[] = {{6, true}, {2, true}, {7, false}};
   // The whole set: the store and everything that points into it; the
   // package ships no association maps, so No leaves none of the old ones.
-  const std::map<std::string, std::string> lexicon = {
-      {"CiZuFlat.igb", "old store"},       {"pycizudic.idx", "\x81old py index"},
-      {"py2_3ZiCi1stZuMu.idx", "old py2"}, {"pxcizudic.idx", "old px index"},
-      {"depend1.map", "old map 1"},        {"depend2.map", "old map 2"},
-      {"ciku.sums", "old sums"}};
+  const std::map<std::string, std::string> lexicon = {{"CiZuFlat.igb", "old store"},
+                                                      {"pycizudic.idx", "\x81old py index"},
+                                                      {"py2_3ZiCi1stZuMu.idx", "old py2"},
+                                                      {"pxcizudic.idx", "old px index"},
+                                                      {"depend1.map", "old map 1"},
+                                                      {"depend2.map", "old map 2"},
+                                                      {"ciku.sums", "old sums"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     MakeDirs(Installed());

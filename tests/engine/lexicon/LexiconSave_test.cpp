@@ -593,7 +593,7 @@ TEST_F(Save, AKvrThatSavesNothingNeverReadsTheLexiconAgain) {
   const Snapshot old = Files();
   // The other kvr's saves: a phrase in the store and both indexes.
   ASSERT_EQ(Add("中国人"), 1);
-  ASSERT_EQ(dictionary.AddNewCiArrayToCiKu(), 1);
+  ASSERT_EQ(dictionary.m_arrNewCiQueue.GetSize(), 0) << "filed for both methods in one save";
   const Snapshot others = Files();
   ASSERT_NE(others.at("pxcizudic.idx"), old.at("pxcizudic.idx"));
   Reset(old);
@@ -815,6 +815,31 @@ TEST_F(Save, NoSaveRunsWhileAWordIsOpenEvenWhenItsKeysRest) {
   EXPECT_GT(OffsetOf("中文"), 0);
   EXPECT_EQ(Lookup("zhongguo").front(), "种国");
   EXPECT_NE(Lookup("zhong").back(), zhong.back()) << "it rose";
+}
+
+// A phrase built and learned at the next word's first key waits for that
+// word's end; the save at its end takes it into the shape-code index too,
+// however short the word, not in a later save a kill may never let come.
+TEST_F(Save, APhraseHeldForTheWordsEndReachesEveryIndexInItsSave) {
+  std::vector<std::string> zhong;
+  const std::vector<LessonCase> cases = ThreeLessons(zhong);
+  ASSERT_EQ(cases.size(), 3u);
+  m_host.nowMs += 60000;
+  m_host.nowSec += 60;
+  dictionary.m_tmLastKeyMs = m_host.nowMs;
+  cases[0].commit();  // a phrase built
+  const Snapshot before = Disk();
+  keyfeed::Type("wen");
+  ASSERT_FALSE(dictionary.LastCommitUnlearned());
+  m_host.nowMs += 1000;
+  m_host.nowSec += 1;
+  keyfeed::Press(' ');
+  ASSERT_TRUE(dictionary.m_strKeySeq.IsEmpty());
+  EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1);
+  EXPECT_EQ(dictionary.m_arrNewCiQueue.GetSize(), 0);
+  const Snapshot after = Disk();
+  EXPECT_NE(after.at("CiZuFlat.igb"), before.at("CiZuFlat.igb"));
+  EXPECT_NE(after.at("pxcizudic.idx"), before.at("pxcizudic.idx"));
 }
 
 // A session that ends (SIGTERM: the engine is closed) with a word open
