@@ -48,8 +48,8 @@ constexpr const char* kDerivedDictionaries[] = {"pykeys.dic", "gbkflat.dic", "fl
 // each one's size and checksum in ciku.sums, which comes last: it must
 // describe the files beside it, never a set on its way in.
 constexpr const char kLexiconSums[] = "ciku.sums";
-constexpr const char* kLexiconSet[] = {"CiZuFlat.igb", "pycizudic.idx", "py2_3ZiCi1stZuMu.idx",
-                                       "pxcizudic.idx", "depend1.map",  "depend2.map",
+constexpr const char* kLexiconSet[] = {"CiZuFlat.igb",  "pycizudic.idx", "py2_3ZiCi1stZuMu.idx",
+                                       "pxcizudic.idx", "depend1.map",   "depend2.map",
                                        kLexiconSums};
 
 bool IsLexiconFile(const char* name) {
