@@ -124,6 +124,14 @@ class NoWindowManager : public testing::Test {
     return false;
   }
   bool FocusLeaves(Window w) { return FocusBecomes(w, false); }
+  // Waits up to 30 s for kvr's profile to hold line.
+  bool ProfileSays(const std::string& line) {
+    for (int i = 0; i < 600; ++i) {
+      if (kvrtest::ReadFileText(m_kvr.File("kvr.ini")).find(line) != std::string::npos) return true;
+      Sleep(50);
+    }
+    return false;
+  }
   Window FocusNow() {
     Window focus = None;
     int revert = 0;
@@ -175,18 +183,15 @@ TEST_P(BarUnderPointer, KeysTypedWithThePointerOnTheBarReachTheClient) {
   EXPECT_TRUE(WaitForText("a\n我们\n"))
       << kvrtest::Escaped(m_xterm.Text()) << "\nkvr: " << m_kvr.Log();
 
-  // A click on the mode cell with the pointer: English input.
-  const std::string profile = m_kvr.File("kvr.ini");
+  // A click on the mode cell with the pointer: English input, which the
+  // profile says at once.
+  ASSERT_TRUE(ProfileSays("InputMode=0"));
   PointerTo(b.x + kModeCellX, b.y + kBarH / 2);
   XTestFakeButtonEvent(m_dpy, 1, True, CurrentTime);
   XTestFakeButtonEvent(m_dpy, 1, False, CurrentTime);
   XSync(m_dpy, False);
-  bool english = false;
-  for (int i = 0; i < 600 && !english; ++i) {
-    english = kvrtest::ReadFileText(profile).find("InputMode=1") != std::string::npos;
-    if (!english) Sleep(50);
-  }
-  EXPECT_TRUE(english) << "the click on the mode cell did not switch to English input";
+  EXPECT_TRUE(ProfileSays("InputMode=1"))
+      << "the click on the mode cell did not switch to English input";
 
   TypeAsAsked("hello<Return>");
   EXPECT_TRUE(WaitForText("a\n我们\nhello\n"))
