@@ -64,7 +64,7 @@ bool OnlyWildToneOrStroke(const CString& keys) {
 void KvrExitCallback(int sig) {
   if (sig != SIGALRM && sig != SIGCHLD) {
     // The pointer may rest on the bar: the keys follow it again.
-    KeepKeysOffBar(false);
+    GiveBackFocusAtEnd();
     SaveAtSessionEnd(true);
   }
   ExceptionHandler(sig);

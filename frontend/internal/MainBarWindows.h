@@ -43,6 +43,9 @@ void KeepKeysOffBar(bool barShown);
 void KeepKeysOffBar();
 // Whether the bar holds a focus it gave.
 bool BarHoldsFocus();
+// As kvr ends: a focus the bar gave goes back to the pointer, and the X
+// server has it before kvr's connection closes.
+void GiveBackFocusAtEnd();
 // The tool tip's text for the first cell bit of cells, translated through
 // [UI_STR] under a Chinese UI.
 CString ToolTipText(int cells);

@@ -63,8 +63,6 @@ Window WindowUnderBar(Display* dpy, Window root, int x, int y) {
 
 void GiveBack(Display* dpy) {
   XSetInputFocus(dpy, g_before, RevertToPointerRoot, CurrentTime);
-  // Out at once: kvr may be ending.
-  XFlush(dpy);
   g_givenTo = None;
 }
 
@@ -103,3 +101,12 @@ void KeepKeysOffBar(bool barShown) {
 void KeepKeysOffBar() { KeepKeysOffBar(ghMainePane && IsWinShown(ghMainePane)); }
 
 bool BarHoldsFocus() { return g_givenTo != None; }
+
+void GiveBackFocusAtEnd() {
+  if (!dsply || g_givenTo == None) return;
+  KeepKeysOffBar(false);
+  // Taken by the X server before kvr's connection closes: one that finds
+  // the connection gone as it sends kvr an event drops the requests it
+  // has not read, and the focus stayed on the window.
+  XSync(dsply, False);
+}

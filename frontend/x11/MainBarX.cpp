@@ -34,7 +34,7 @@ int WinMsgProc(XEvent* event) {
       KeepKeysOffBar();
       return result;
     }
-    case WM_AFC_DESTROY: KeepKeysOffBar(false); return 1;
+    case WM_AFC_DESTROY: GiveBackFocusAtEnd(); return 1;
     case WM_KVR_ENGLISHKEY: OnEnglishKey(WinMsgWord(event, 0)); return 1;
     case WM_AFC_CREATE: OnBarCreate(event->xclient.window); return 1;
     case WM_AFC_AFTERCREATE: PlaceStatusWindow(); return 1;
