@@ -19,9 +19,7 @@
 #include <X11/extensions/XTest.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/BarClicks.h"
@@ -31,77 +29,28 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TraceLines.h"
 #include "tests/support/XTestKeys.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/XtermWithoutWm.h"
 
 namespace {
 
-using kvrtest::CatXterm;
-using kvrtest::ClientKind;
 using kvrtest::FocusChanges;
-using kvrtest::ForwardedPresses;
-using kvrtest::KeysOf;
 using kvrtest::LinesWith;
 using kvrtest::Pace;
-using kvrtest::ScriptKey;
 using kvrtest::TraceFrom;
-using kvrtest::TraceShows;
 using kvrtest::TraceSize;
 
-constexpr int kScreenW = 640, kScreenH = 480;
 constexpr int kPointerX = 400, kPointerY = 340;
 constexpr int kBarW = 155, kBarH = 26;
 // The mode cell of the short bar spans x 21 to 41.
 constexpr int kModeCellX = 30;
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 // Messages kvr sent to make a client answer for one that went without the
 // focus it had waited for in vain (XIM_SYNC).
 size_t GaveUpWaiting(const std::string& trace) { return LinesWith(trace, {" > c", " 61/"}); }
 
-class NoWindowManager : public testing::Test {
+class NoWindowManager : public kvrtest::XtermWithoutWm {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_screen.Start(kScreenW, kScreenH)) << m_screen.Error();
-    ASSERT_TRUE(m_kvr.Start(kvrtest::UniqueImName("KvrBarUnderPointer"))) << m_kvr.Log();
-    m_dpy = XOpenDisplay(nullptr);
-    ASSERT_NE(m_dpy, nullptr);
-    ASSERT_TRUE(kvrtest::HasXTest(m_dpy));
-    ASSERT_TRUE(m_xterm.Start(ClientKind::XtermUtf8, m_kvr.Name(), "70x20+0+100"))
-        << m_xterm.Diagnosis();
-  }
-  void TearDown() override {
-    if (m_dpy) XCloseDisplay(m_dpy);
-    m_dpy = nullptr;
-    m_xterm.Process().Kill();
-    m_kvr.Stop();
-    m_screen.Stop();
-  }
-
-  void Type(const std::string& script, Pace pace = Pace::Strokes) {
-    ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, KeysOf(script), pace)) << script;
-    XSync(m_dpy, False);
-  }
-  // Types each key once kvr has read the press of the one before; false,
-  // with the key, when one never reached kvr.
-  bool TypeOneByOne(const std::string& script, std::string* lost) {
-    for (const ScriptKey& k : KeysOf(script)) {
-      const size_t from = TraceSize(m_kvr);
-      if (!kvrtest::XTestTap(m_dpy, k.sym, k.state)) return false;
-      XSync(m_dpy, False);
-      if (!TraceShows(m_kvr, from, [](const std::string& t) { return ForwardedPresses(t) > 0; })) {
-        *lost = XKeysymToString(k.sym) ? XKeysymToString(k.sym) : "?";
-        return false;
-      }
-    }
-    return true;
-  }
-  bool WaitForText(const std::string& want) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (m_xterm.Text().size() < want.size() && std::chrono::steady_clock::now() < deadline)
-      Sleep(50);
-    return m_xterm.Text() == want;
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartAll("KvrBarUnderPointer", "70x20+0+100")); }
   void PointerTo(int x, int y) {
     XTestFakeMotionEvent(m_dpy, -1, x, y, CurrentTime);
     XSync(m_dpy, False);
@@ -138,11 +87,6 @@ class NoWindowManager : public testing::Test {
     XGetInputFocus(m_dpy, &focus, &revert);
     return focus;
   }
-
-  kvrtest::ScreenOfItsOwn m_screen;
-  kvrtest::KvrProcess m_kvr;
-  Display* m_dpy = nullptr;
-  CatXterm m_xterm;
 };
 
 enum class Typing { FullSpeed, OneByOne };

@@ -29,20 +29,18 @@
 #include "tests/support/ShownPopups.h"
 #include "tests/support/TraceLines.h"
 #include "tests/support/XTestKeys.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/XtermWithoutWm.h"
 
 namespace {
 
 using kvrtest::CatXterm;
 using kvrtest::ClientKind;
 using kvrtest::Pace;
-using kvrtest::ScriptKey;
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 using kvrtest::FocusChanges;
 using kvrtest::FocusFollowsPointerOnto;
-using kvrtest::ForwardedPresses;
 using kvrtest::KeysOf;
 using kvrtest::LinesWith;
 using kvrtest::TraceFrom;
@@ -198,57 +196,13 @@ std::string TypingName(const testing::TestParamInfo<Typing>& info) {
 
 // No window manager on a small screen: the focus follows the pointer, which
 // rests where the candidates of the next word open.
-class FocusFollowsPointer : public testing::TestWithParam<Typing> {
+class FocusFollowsPointer : public kvrtest::XtermWithoutWm,
+                            public testing::WithParamInterface<Typing> {
  protected:
-  static constexpr int kScreenW = 640, kScreenH = 480;
-
   void SetUp() override {
-    ASSERT_TRUE(m_screen.Start(kScreenW, kScreenH)) << m_screen.Error();
-    ASSERT_TRUE(m_kvr.Start(kvrtest::UniqueImName("KvrFocusFollows"))) << m_kvr.Log();
-    m_dpy = XOpenDisplay(nullptr);
-    ASSERT_NE(m_dpy, nullptr);
-    ASSERT_TRUE(kvrtest::HasXTest(m_dpy));
-    ASSERT_TRUE(m_xterm.Start(ClientKind::XtermUtf8, m_kvr.Name(), "70x20+0+100"))
-        << m_xterm.Diagnosis();
+    ASSERT_NO_FATAL_FAILURE(StartAll("KvrFocusFollows", "70x20+0+100"));
     ASSERT_TRUE(FocusFollowsPointerOnto(m_dpy, m_kvr, m_xterm.Win())) << m_kvr.Log();
   }
-  void TearDown() override {
-    if (m_dpy) XCloseDisplay(m_dpy);
-    m_dpy = nullptr;
-    m_xterm.Process().Kill();
-    m_kvr.Stop();
-    m_screen.Stop();
-  }
-
-  void Type(const std::string& script) {
-    ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, KeysOf(script), Pace::Strokes)) << script;
-    XSync(m_dpy, False);
-  }
-  // Types each key once kvr has read the press of the one before; false
-  // when a key never reached kvr.
-  bool TypeOneByOne(const std::string& script, std::string* lost) {
-    for (const ScriptKey& k : KeysOf(script)) {
-      const size_t from = TraceSize(m_kvr);
-      if (!kvrtest::XTestTap(m_dpy, k.sym, k.state)) return false;
-      XSync(m_dpy, False);
-      if (!TraceShows(m_kvr, from, [](const std::string& t) { return ForwardedPresses(t) > 0; })) {
-        *lost = XKeysymToString(k.sym) ? XKeysymToString(k.sym) : "?";
-        return false;
-      }
-    }
-    return true;
-  }
-  bool WaitForText(const std::string& want) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (m_xterm.Text().size() < want.size() && std::chrono::steady_clock::now() < deadline)
-      Sleep(50);
-    return m_xterm.Text() == want;
-  }
-
-  kvrtest::ScreenOfItsOwn m_screen;
-  kvrtest::KvrProcess m_kvr;
-  Display* m_dpy = nullptr;
-  CatXterm m_xterm;
 };
 
 TEST_P(FocusFollowsPointer, WordsTypedWithThePointerWhereThePanesOpenArriveWhole) {
