@@ -38,6 +38,7 @@
 #include "frontend/Settings.h"
 #include "frontend/ShippedTexts.h"
 #include "frontend/XimGlue.h"
+#include "frontend/internal/MainBarWindows.h"
 
 namespace {
 
@@ -61,7 +62,11 @@ bool OnlyWildToneOrStroke(const CString& keys) {
 }
 
 void KvrExitCallback(int sig) {
-  if (sig != SIGALRM && sig != SIGCHLD) SaveAtSessionEnd(true);
+  if (sig != SIGALRM && sig != SIGCHLD) {
+    // The pointer may rest on the bar: the keys follow it again.
+    GiveBackFocusAtEnd();
+    SaveAtSessionEnd(true);
+  }
   ExceptionHandler(sig);
 }
 

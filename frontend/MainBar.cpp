@@ -160,6 +160,8 @@ void OnBarTimer(int slot) {
     InvalidateRect(ghMainePane, nullptr, 0);
   }
   RaiseBarKeepingState();
+  // A crossing that a loop of another window took.
+  if (BarHoldsFocus()) KeepKeysOffBar();
 }
 
 void PaintMain(unsigned long window, XEvent*, int cells) {

@@ -97,6 +97,14 @@ void SetInputFocus(unsigned long window, int revert) {
   XSetInputFocus(dsply, window, revert, CurrentTime);
 }
 
+bool FocusFollowsPointer(unsigned long focus) {
+  if (focus == PointerRoot) return true;
+  for (int i = 0; dsply && i < ScreenCount(dsply); ++i) {
+    if (RootWindow(dsply, i) == focus) return true;
+  }
+  return false;
+}
+
 void GrabPointerOwner(unsigned long window) {
   if (!dsply || !window) return;
   XGrabPointer(dsply, window, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,

@@ -52,6 +52,11 @@ constexpr int kRevertToParent = 2;
 void GetInputFocus(unsigned long* window, int* revert);
 // Gives window the keyboard focus (current time); window 0 does nothing.
 void SetInputFocus(unsigned long window, int revert);
+// Whether a focus window as GetInputFocus gives it lets the keys follow the
+// pointer: PointerRoot, or a root window (where a program that had the focus
+// and ended leaves it), for whose descendants the X server gives each key to
+// the window under the pointer.
+bool FocusFollowsPointer(unsigned long focus);
 
 // Grabs the pointer for window with owner events on (press, release,
 // motion; asynchronous; current time). The framework's SetPtrGrab grabs

@@ -31,6 +31,21 @@ void OnBarTimer(int slot);
 // Raises the bar above its siblings but the shown panes (RaiseUnderPanes)
 // without moving, mapping or unmapping it.
 void RaiseBarKeepingState();
+// While the keyboard focus follows the pointer (no window manager) and the
+// pointer rests on the bar, the focus goes to the window the keys would
+// reach without the bar; once the pointer is off the bar, or the bar is
+// not shown (barShown false: about to hide, or hidden), a focus the bar
+// gave goes back to the pointer (frontend/x11/BarFocus.cpp). Asked when
+// the bar is about to show, after it hid, moved or ran a menu or a
+// dialog, and when the pointer crosses it. Without an argument: for the
+// bar as it is shown now.
+void KeepKeysOffBar(bool barShown);
+void KeepKeysOffBar();
+// Whether the bar holds a focus it gave.
+bool BarHoldsFocus();
+// As kvr ends: a focus the bar gave goes back to the pointer, and the X
+// server has it before kvr's connection closes.
+void GiveBackFocusAtEnd();
 // The tool tip's text for the first cell bit of cells, translated through
 // [UI_STR] under a Chinese UI.
 CString ToolTipText(int cells);

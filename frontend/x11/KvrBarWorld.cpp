@@ -22,6 +22,7 @@
 #include "frontend/PaneDrawing.h"
 #include "frontend/Settings.h"
 #include "frontend/ShowKeymap.h"
+#include "frontend/internal/MainBarWindows.h"
 
 namespace {
 
@@ -37,11 +38,15 @@ class KvrBarWorld final : public IBarWorld {
   void MapBar(bool show) override {
     if (!ghMainePane) return;
     if (show) {
+      // The focus moves before the bar maps: no key typed meanwhile
+      // reaches the bar under a resting pointer.
+      KeepKeysOffBar(true);
       RaiseUnderPanes(ghMainePane);
       SetWinPos(ghMainePane, 0, 0, 0, 0, kSwpKeepPos | kSwpKeepSize | kSwpShow, 0, 0);
     } else {
       ShowWin(0, ghMainePane);
       HideToolTip();
+      KeepKeysOffBar(false);
     }
   }
   bool IsBarShown() override { return ghMainePane && IsWinShown(ghMainePane); }

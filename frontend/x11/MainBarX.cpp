@@ -28,7 +28,13 @@ int WinMsgProc(XEvent* event) {
   switch (WinMsgId(event)) {
     case WM_KVR_KEY:
     case WM_KVR_TRIGGER: return BarKeyMessage(event);
-    case WM_AFC_COMMAND: return OnBarCommand(WinMsgWord(event, 0));
+    case WM_AFC_COMMAND: {
+      const int result = OnBarCommand(WinMsgWord(event, 0));
+      // A menu or a dialog took the pointer's crossings of the bar.
+      KeepKeysOffBar();
+      return result;
+    }
+    case WM_AFC_DESTROY: GiveBackFocusAtEnd(); return 1;
     case WM_KVR_ENGLISHKEY: OnEnglishKey(WinMsgWord(event, 0)); return 1;
     case WM_AFC_CREATE: OnBarCreate(event->xclient.window); return 1;
     case WM_AFC_AFTERCREATE: PlaceStatusWindow(); return 1;
@@ -77,7 +83,16 @@ int MainWndProc(XEvent* event) {
       if (afc::x11::PaintsNow(event)) PaintMain(event->xexpose.window, event, 0);
       return 1;
     case ButtonPress: OnBarPress(CPoint(event->xbutton.x, event->xbutton.y)); return 1;
-    case ButtonRelease: OnBarRelease(CPoint(event->xbutton.x, event->xbutton.y)); return 1;
+    case ButtonRelease:
+      OnBarRelease(CPoint(event->xbutton.x, event->xbutton.y));
+      // After a drag, or a menu whose loop took the crossings.
+      KeepKeysOffBar();
+      return 1;
+    case EnterNotify:
+    case LeaveNotify:
+    // The focus back to the pointer, which is on the bar (the window the
+    // bar gave it to went).
+    case FocusIn: KeepKeysOffBar(); return 1;
     case MotionNotify: OnBarMotion(CPoint(event->xmotion.x, event->xmotion.y)); return 1;
     default: return 1;
   }

@@ -22,6 +22,7 @@
 #include "framework/CWinApp.h"
 #include "framework/SysUtil.h"
 #include "framework/WinGeometry.h"
+#include "framework/x11/CtrlEvents.h"
 #include "frontend/BarKeys.h"
 #include "frontend/CommitText.h"
 #include "frontend/InputPanes.h"
@@ -70,7 +71,9 @@ std::map<uint16_t, CommitCharset> g_connForm;
 // Whether LC_CTYPE is GB18030, which the commit conversion needs.
 bool g_commitLocaleOk = false;
 
-bool IsUsableFocus(unsigned long w) { return w != None && w != PointerRoot; }
+// A window of a client: not None, PointerRoot or a root window (a focus
+// there gives the keys to the window under the pointer).
+bool IsUsableFocus(unsigned long w) { return w != None && !afc::x11::FocusFollowsPointer(w); }
 
 }  // namespace
 

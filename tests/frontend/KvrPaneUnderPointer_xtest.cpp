@@ -27,19 +27,25 @@
 #include "tests/support/RootRects.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ShownPopups.h"
+#include "tests/support/TraceLines.h"
 #include "tests/support/XTestKeys.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/XtermWithoutWm.h"
 
 namespace {
 
 using kvrtest::CatXterm;
 using kvrtest::ClientKind;
 using kvrtest::Pace;
-using kvrtest::ScriptKey;
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+using kvrtest::FocusChanges;
+using kvrtest::FocusFollowsPointerOnto;
 using kvrtest::KeysOf;
+using kvrtest::LinesWith;
+using kvrtest::TraceFrom;
+using kvrtest::TraceShows;
+using kvrtest::TraceSize;
 
 Window TopLevelOf(Display* dpy, Window w) {
   for (;;) {
@@ -53,72 +59,10 @@ Window TopLevelOf(Display* dpy, Window w) {
   }
 }
 
-// kvr's trace from byte `from` on.
-std::string TraceFrom(const kvrtest::KvrProcess& kvr, size_t from) {
-  const std::string all = kvrtest::ReadFileText(kvr.TracePath());
-  return from < all.size() ? all.substr(from) : "";
-}
-
-// Lines of a trace that hold every one of the parts.
-size_t LinesWith(const std::string& trace, const std::vector<std::string>& parts) {
-  size_t n = 0, at = 0;
-  while (at < trace.size()) {
-    size_t end = trace.find('\n', at);
-    if (end == std::string::npos) end = trace.size();
-    const std::string line = trace.substr(at, end - at);
-    bool all = true;
-    for (const std::string& p : parts) all = all && line.find(p) != std::string::npos;
-    n += all ? 1 : 0;
-    at = end + 1;
-  }
-  return n;
-}
-
-// The requests of a client that tell kvr its context gained or lost the
-// focus (XIM_SET_IC_FOCUS, XIM_UNSET_IC_FOCUS), as kvr read them.
-size_t FocusChanges(const std::string& trace) {
-  return LinesWith(trace, {" < c", " 58/"}) + LinesWith(trace, {" < c", " 59/"});
-}
-// The key presses clients forwarded (XIM_FORWARD_EVENT), as kvr read them.
-size_t ForwardedPresses(const std::string& trace) {
-  return LinesWith(trace, {" < c", " 60/", " type 2 "});
-}
-
-// Waits up to 30 s until kvr's trace from byte `from` on satisfies done.
-template <typename Done>
-bool TraceShows(const kvrtest::KvrProcess& kvr, size_t from, Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done(TraceFrom(kvr, from))) {
-    if (std::chrono::steady_clock::now() >= deadline || !kvr.Running()) return false;
-    Sleep(5);
-  }
-  return true;
-}
-
-size_t TraceSize(const kvrtest::KvrProcess& kvr) {
-  return kvrtest::ReadFileText(kvr.TracePath()).size();
-}
-
 // How the keyboard focus finds the xterm: given to its top-level window,
 // as a window manager gives it, or following the pointer (PointerRoot), as
 // the X server has it without a window manager.
 enum class Focus { Given, FollowsPointer };
-
-// Makes the focus follow the pointer and puts the pointer on win; true
-// once kvr has taken the focus-in of win's context.
-bool FocusFollowsPointerOnto(Display* dpy, const kvrtest::KvrProcess& kvr, Window win) {
-  const size_t from = TraceSize(kvr);
-  const kvrtest::Rect r = kvrtest::RootRect(dpy, win);
-  const Window root = DefaultRootWindow(dpy);
-  XSetInputFocus(dpy, PointerRoot, RevertToPointerRoot, CurrentTime);
-  // Off the window first: the pointer may rest on it already (the screen's
-  // middle), and its focus-in may have come before.
-  XWarpPointer(dpy, None, root, 0, 0, 0, 0, DisplayWidth(dpy, 0) - 1, DisplayHeight(dpy, 0) - 1);
-  XWarpPointer(dpy, None, root, 0, 0, 0, 0, r.x + r.w / 2, r.y + r.h / 2);
-  XSync(dpy, False);
-  return TraceShows(kvr, from,
-                    [](const std::string& t) { return t.find(" focus-in ") != std::string::npos; });
-}
 
 // The popups shown beyond those of `before`, waiting up to 30 s for one.
 std::vector<kvrtest::ShownPopup> PopupsBeyond(Display* dpy,
@@ -252,57 +196,13 @@ std::string TypingName(const testing::TestParamInfo<Typing>& info) {
 
 // No window manager on a small screen: the focus follows the pointer, which
 // rests where the candidates of the next word open.
-class FocusFollowsPointer : public testing::TestWithParam<Typing> {
+class FocusFollowsPointer : public kvrtest::XtermWithoutWm,
+                            public testing::WithParamInterface<Typing> {
  protected:
-  static constexpr int kScreenW = 640, kScreenH = 480;
-
   void SetUp() override {
-    ASSERT_TRUE(m_screen.Start(kScreenW, kScreenH)) << m_screen.Error();
-    ASSERT_TRUE(m_kvr.Start(kvrtest::UniqueImName("KvrFocusFollows"))) << m_kvr.Log();
-    m_dpy = XOpenDisplay(nullptr);
-    ASSERT_NE(m_dpy, nullptr);
-    ASSERT_TRUE(kvrtest::HasXTest(m_dpy));
-    ASSERT_TRUE(m_xterm.Start(ClientKind::XtermUtf8, m_kvr.Name(), "70x20+0+100"))
-        << m_xterm.Diagnosis();
+    ASSERT_NO_FATAL_FAILURE(StartAll("KvrFocusFollows", "70x20+0+100"));
     ASSERT_TRUE(FocusFollowsPointerOnto(m_dpy, m_kvr, m_xterm.Win())) << m_kvr.Log();
   }
-  void TearDown() override {
-    if (m_dpy) XCloseDisplay(m_dpy);
-    m_dpy = nullptr;
-    m_xterm.Process().Kill();
-    m_kvr.Stop();
-    m_screen.Stop();
-  }
-
-  void Type(const std::string& script) {
-    ASSERT_TRUE(kvrtest::TypeKeys(m_dpy, KeysOf(script), Pace::Strokes)) << script;
-    XSync(m_dpy, False);
-  }
-  // Types each key once kvr has read the press of the one before; false
-  // when a key never reached kvr.
-  bool TypeOneByOne(const std::string& script, std::string* lost) {
-    for (const ScriptKey& k : KeysOf(script)) {
-      const size_t from = TraceSize(m_kvr);
-      if (!kvrtest::XTestTap(m_dpy, k.sym, k.state)) return false;
-      XSync(m_dpy, False);
-      if (!TraceShows(m_kvr, from, [](const std::string& t) { return ForwardedPresses(t) > 0; })) {
-        *lost = XKeysymToString(k.sym) ? XKeysymToString(k.sym) : "?";
-        return false;
-      }
-    }
-    return true;
-  }
-  bool WaitForText(const std::string& want) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (m_xterm.Text().size() < want.size() && std::chrono::steady_clock::now() < deadline)
-      Sleep(50);
-    return m_xterm.Text() == want;
-  }
-
-  kvrtest::ScreenOfItsOwn m_screen;
-  kvrtest::KvrProcess m_kvr;
-  Display* m_dpy = nullptr;
-  CatXterm m_xterm;
 };
 
 TEST_P(FocusFollowsPointer, WordsTypedWithThePointerWhereThePanesOpenArriveWhole) {

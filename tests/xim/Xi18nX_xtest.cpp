@@ -577,7 +577,7 @@ TEST_F(Transport, TheFocusInAnotherTopLevelWindowCountsAsAFocusOutAhead) {
       {"a window inside its own", inner, 0},
       {"a window beside it in its top-level", beside, 0},
       {"a window inside another top-level", otherInner, 1},
-      {"the root window", root, 1},
+      {"the root window (the pointer's window again)", root, 0},
       {"its top-level, framed since", top, 0, top, frame},
       {"the frame around its top-level", frame, 0},
       {"another top-level still", other, 1},

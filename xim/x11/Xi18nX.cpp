@@ -469,6 +469,17 @@ bool ParentOf(Display* dpy, Window w, Window* parent, Window* root) {
   return true;
 }
 
+// Whether w is the root window of one of the display's screens. A program
+// that gave the focus to its own window and ended leaves it there (it
+// reverts to the parent); the keys then go to the window under the
+// pointer, as they do with PointerRoot.
+bool IsRootWindow(Display* dpy, Window w) {
+  for (int i = 0; i < ScreenCount(dpy); ++i) {
+    if (RootWindow(dpy, i) == w) return true;
+  }
+  return false;
+}
+
 // Whether the X server has given the keyboard focus to another top-level
 // window (a child of the root: a window manager's frame, or the client's
 // own top-level window) than the context's. The client is then sent its
@@ -484,7 +495,10 @@ bool ParentOf(Display* dpy, Window w, Window* parent, Window* root) {
 // top-level window often holds the focus while a child takes the keys),
 // and only when the focus lies elsewhere, one a level up the focus window
 // until it meets the context's branch or the root. Nothing is kept between
-// calls: a window manager reparents windows at any time.
+// calls: a window manager reparents windows at any time. A focus on the
+// root window gives the keys to the window under the pointer, as PointerRoot
+// does: neither has left the context's window (taken for left, every
+// commit and key handed back waited the full second).
 bool FocusLeftTopLevel(Display* dpy, uint16_t ic_id) {
   const IC* rec = FindIC(ic_id);
   if (!rec) return false;
@@ -493,7 +507,7 @@ bool FocusLeftTopLevel(Display* dpy, uint16_t ic_id) {
   Window focus = None;
   int revert = 0;
   XGetInputFocus(dpy, &focus, &revert);
-  if (focus == None || focus == PointerRoot) return false;
+  if (focus == None || focus == PointerRoot || IsRootWindow(dpy, focus)) return false;
   if (focus == w) return false;
   // The context's window and its ancestors up to its top-level window.
   constexpr int kDepth = 32;
