@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "engine/CChnChars.h"
@@ -61,6 +62,11 @@ using panes::kArrowsUnderW;
 
 // The last candidate layout, for re-placing the parallel rows.
 panes::ChoiceLayout gChoiceLayout;
+
+// The top of the caret's line as the last caret lookup found it, with the
+// point it found: the panes put above the caret end over that line.
+int gCaretLineTop = 0;
+CPoint gCaretLookedUp;
 
 class UiMeasure final : public panes::ITextMeasure {
  public:
@@ -201,6 +207,7 @@ int MyGetCaretPos(unsigned long window, CPoint* pt) {
   in.spotInside = thisIcReportLoc != 0;
   in.spot = gptCaretPos;
   in.spotAtLineTop = thisIcSpotAtCorner != 0;
+  in.spotLineH = thisIcLineHeight;
   in.ownCaret = window && GetCaretWin() == window;
   if (in.ownCaret) in.ownCaretPt = GetCaretPt(1);
   in.haveFocusRect = gwinFocus && GetWinRect(gwinFocus, &in.focusRect);
@@ -211,13 +218,26 @@ int MyGetCaretPos(unsigned long window, CPoint* pt) {
   in.work = WorkArea();
   const panes::CaretResult r = panes::CaretPos(in);
   if (in.floatPane) GetCaretPosFlag = r.flag;
+  gCaretLineTop = r.lineTop;
+  gCaretLookedUp = r.pt;
   if (pt) *pt = r.pt;
   return 1;
 }
 
+namespace {
+
+// The line's top for a caret point: the one the last lookup found with it.
+std::optional<int> CaretLineTop(CPoint caret) {
+  if (caret == gCaretLookedUp) return gCaretLineTop;
+  return std::nullopt;
+}
+
+}  // namespace
+
 void CalcPanePos(CPoint* pt) {
   panes::KeysPosInputs in;
   in.caret = *pt;
+  in.lineTop = CaretLineTop(*pt);
   in.keysW = sizInputPane1.cx;
   in.keysH = sizInputPane1.cy;
   in.phraseExtra = dictionary.m_nZuCiMode ? xZuCiPrefixExtra + xZuCiPostfixExtra : 0;
@@ -245,6 +265,7 @@ void CalcPanePos2(CPoint* pt) {
   if (!Exists(hwndInputPane1)) return;
   panes::ChoicePosInputs in;
   in.caret = *pt;
+  in.lineTop = CaretLineTop(*pt);
   in.keysShown = bShowPane1 != 0;
   in.keysPos = posInputPane1;
   in.keysH = sizInputPane1.cy;

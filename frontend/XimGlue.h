@@ -32,6 +32,9 @@ extern int thisIcReportLoc;      // the last spot location lay inside the focus 
 // That spot is (0, 0), the focus window's top-left corner: the top of the
 // first line of a client that never moved its spot, not a caret's baseline.
 extern int thisIcSpotAtCorner;
+// The height of that client's line as it told it: the larger of its line
+// spacing and its font set's height; 0 when it told neither.
+extern int thisIcLineHeight;
 extern CPoint gptCaretPos;                         // where the panes go, root coordinates
 extern uint32_t justTriggeredAndHereIstheDownKey;  // the held trigger letter; 0 idle
 extern AArray<IMForwardEventStruct, IMForwardEventStruct&>

@@ -7,6 +7,7 @@
 // whole screen.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "base/Geometry.h"
@@ -46,11 +47,23 @@ enum CaretFlag : int {
   kCaretNoWin = 3,        // a focus window under 3 pixels, or none
 };
 
+// How high a client's line is taken to be above its spot when the client
+// tells nothing of it (neither its line spacing nor its font set): a GTK
+// program gives only the bottom of its cursor, 17 to 20 pixels under the
+// line's top at the usual font sizes. The panes put above the caret end
+// this far above the spot.
+constexpr int kSafeLineH = 32;
+// The panes above the caret end this far above the line's top.
+constexpr int kLineGap = 2;
+
 struct CaretInputs {
   bool floatPane = true;       // useFloatPromptPane
   bool spotInside = false;     // the client's last spot lay inside its focus window
   CPoint spot;                 // gptCaretPos
   bool spotAtLineTop = false;  // it is the top of a line, not a caret's baseline or bottom
+  // The client's line height as it told it (the larger of its line spacing
+  // and its font set's height); 0 when it told neither.
+  int spotLineH = 0;
   bool ownCaret = false;       // kvr's own caret is in the window asked about
   CPoint ownCaretPt;           // that caret, root coordinates
   bool haveFocusRect = false;  // the focus window's rectangle could be read
@@ -65,6 +78,10 @@ struct CaretInputs {
 struct CaretResult {
   CPoint pt;
   int flag = kCaretReported;
+  // The top of the caret's line: a client's spot is on its line's baseline
+  // (xterm) or bottom (GTK, Tk), so the line reaches up from it by the
+  // height the client told, or kSafeLineH. Elsewhere pt is the caret's top.
+  int lineTop = 0;
 };
 
 // MyGetCaretPos: the client's spot when it lay inside its focus window
@@ -84,6 +101,7 @@ inline bool UsingFloatPane(bool floatPane, int flag) {
 
 struct KeysPosInputs {
   CPoint caret;
+  std::optional<int> lineTop;  // the caret's line's top (CaretResult); none: caret.y
   int keysW = 0, keysH = 0;  // the keys pane's size (content)
   int phraseExtra = 0;       // both phrase-building widths, while building
   bool usingFloat = true;
@@ -103,7 +121,8 @@ struct KeysPos {
 };
 
 // CalcPanePos: 12 left of and 24 below the caret, on the screen; above the
-// caret when the panes would not fit below it. Obstacles do not move panes
+// caret, ending kLineGap above its whole line, when the panes would not fit
+// below it. Obstacles do not move panes
 // at a caret (usingFloat); without a caret, when the keys pane and the
 // candidate pane under it would meet an obstacle, both move up or down,
 // the shorter way, until they are clear of them.
@@ -114,6 +133,7 @@ int ChoicePaneX(int caretX, int choiceW, const CRect& work);
 
 struct ChoicePosInputs {
   CPoint caret;
+  std::optional<int> lineTop;  // the caret's line's top (CaretResult); none: caret.y
   bool keysShown = false;   // the keys pane is shown
   CPoint keysPos;           // the keys pane's last position
   int keysH = 0;            // the keys pane's height
@@ -127,7 +147,8 @@ struct ChoicePosInputs {
 };
 
 // CalcPanePos2: under the keys pane (or 24 below the caret), on the screen;
-// above when the keys pane jumped or there is no room below. Without a
+// above when the keys pane jumped (right over it) or there is no room below
+// (ending kLineGap above the caret's line). Without a
 // caret and without the keys pane it moves clear of obstacles by itself.
 CPoint ChoicePanePos(const ChoicePosInputs& in);
 

@@ -35,6 +35,7 @@ XIMS ims = nullptr;
 unsigned long gwinFocus = 0;
 int thisIcReportLoc = 0;
 int thisIcSpotAtCorner = 0;
+int thisIcLineHeight = 0;
 CPoint gptCaretPos;
 uint32_t justTriggeredAndHereIstheDownKey = 0;
 AArray<IMForwardEventStruct, IMForwardEventStruct&> arrRecordedKeydownsBeforeTriggerKeyRelease;
@@ -519,10 +520,50 @@ int XimGetICValuesHandler(XIMS, IMChangeICStruct* call_data) {
 
 namespace {
 
+// The tallest font (ascent + descent) of a client's base font name list,
+// as the X server has them; 0 when none loads. Names are looked up once.
+int FontListHeight(const char* names) {
+  if (!names || !*names || !dsply) return 0;
+  static std::map<std::string, int> known;
+  const auto at = known.find(names);
+  if (at != known.end()) return at->second;
+  int height = 0;
+  std::string list(names);
+  size_t start = 0;
+  // A few names at most: a client names a font per charset.
+  for (int n = 0; n < 8 && start < list.size(); ++n) {
+    size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    std::string name = list.substr(start, end - start);
+    start = end + 1;
+    const size_t first = name.find_first_not_of(' ');
+    const size_t last = name.find_last_not_of(' ');
+    if (first == std::string::npos || last - first >= 256) continue;
+    name = name.substr(first, last - first + 1);
+    if (XFontStruct* font = XLoadQueryFont(dsply, name.c_str())) {
+      height = std::max(height, font->ascent + font->descent);
+      XFreeFont(dsply, font);
+    }
+  }
+  if (known.size() >= 32) known.clear();
+  known.emplace(list, height);
+  return height;
+}
+
+// The height of a context's line as its client told it: the larger of its
+// line spacing and its font set's height; 0 when it told neither. A height
+// past any screen's is no line's.
+int ToldLineHeight(const IC* ic) {
+  if (!ic) return 0;
+  const int space = ic->pre_attr.line_space <= 4096 ? static_cast<int>(ic->pre_attr.line_space) : 0;
+  return std::max(space, FontListHeight(ic->pre_attr.base_font));
+}
+
 // Places the panes' point at a spot given in window w: the root point when
-// it lies inside w, else w's bottom-left corner. False, with nothing
-// changed, when w is gone or not shown.
-bool PlaceAtSpot(Window w, int16_t sx, int16_t sy) {
+// it lies inside w, else w's bottom-left corner; the line's height from
+// what ic (may be null) told. False, with nothing changed, when w is gone
+// or not shown.
+bool PlaceAtSpot(Window w, int16_t sx, int16_t sy, const IC* ic) {
   Window child = None;
   int rx = 0, ry = 0;
   CRect rect;
@@ -534,6 +575,7 @@ bool PlaceAtSpot(Window w, int16_t sx, int16_t sy) {
   gptCaretPos = CPoint(rx < 0 ? 0 : rx, ry < 0 ? 0 : ry);
   g_spotPlace = {w, rect.left, rect.top};
   thisIcSpotAtCorner = sx == 0 && sy == 0;
+  thisIcLineHeight = ToldLineHeight(ic);
   if (SpotInside(rect, gptCaretPos.x, gptCaretPos.y)) {
     thisIcReportLoc = 1;
   } else {
@@ -543,9 +585,10 @@ bool PlaceAtSpot(Window w, int16_t sx, int16_t sy) {
   // The trace has a line for each placement: where the window was taken
   // to be and the root point the panes follow from then on.
   if (std::FILE* trace = IMTraceFile())
-    std::fprintf(trace, "%lld place window 0x%lx at %d,%d spot %d,%d point %d,%d%s\n", IMTraceMs(),
-                 static_cast<unsigned long>(w), rect.left, rect.top, sx, sy, gptCaretPos.x,
-                 gptCaretPos.y, thisIcReportLoc ? "" : " (corner)");
+    std::fprintf(trace, "%lld place window 0x%lx at %d,%d spot %d,%d point %d,%d line %d%s\n",
+                 IMTraceMs(), static_cast<unsigned long>(w), rect.left, rect.top, sx, sy,
+                 gptCaretPos.x, gptCaretPos.y, thisIcLineHeight,
+                 thisIcReportLoc ? "" : " (corner)");
   return true;
 }
 
@@ -565,7 +608,7 @@ void PlaceForContext(uint16_t connect, uint16_t icid) {
   gwinFocus = w;
   const XPoint spot = ic->pre_attr.spot_location;
   if ((ic->input_style & XIMPreeditPosition) || spot.x != 0 || spot.y != 0)
-    (void)PlaceAtSpot(w, spot.x, spot.y);
+    (void)PlaceAtSpot(w, spot.x, spot.y, ic);
 }
 
 }  // namespace
@@ -596,7 +639,7 @@ int XimSetICValuesHandler(XIMS, IMChangeICStruct* call_data) {
     int16_t sx, sy;
     std::memcpy(&sx, a.value, 2);
     std::memcpy(&sy, static_cast<const char*>(a.value) + 2, 2);
-    const bool placed = PlaceAtSpot(w, sx, sy);
+    const bool placed = PlaceAtSpot(w, sx, sy, ic);
     if (placed) g_placedFor = {call_data->connect_id, call_data->icid};
     EngineHost().SetKeyPane();
     if (!placed) return 1;
@@ -784,16 +827,20 @@ void DeliverWithoutTheFocus(XIMS im, IMForwardEventStruct* rec) {
   const unsigned long focusWin = gwinFocus;
   const CPoint caret = gptCaretPos;
   const int reportLoc = thisIcReportLoc;
+  const int atCorner = thisIcSpotAtCorner;
+  const int lineH = thisIcLineHeight;
   const SpotPlace spotPlace = g_spotPlace;
   const IC* ic = FindIC(rec->icid);
   const Window w = SpotWindowOf(rec->connect_id, rec->icid);
   if (ic && w && (ic->input_style & XIMPreeditPosition))
-    (void)PlaceAtSpot(w, ic->pre_attr.spot_location.x, ic->pre_attr.spot_location.y);
+    (void)PlaceAtSpot(w, ic->pre_attr.spot_location.x, ic->pre_attr.spot_location.y, ic);
   g_deliver(im, rec);
   ShowNMoveInputPanes(1);
   gwinFocus = focusWin;
   gptCaretPos = caret;
   thisIcReportLoc = reportLoc;
+  thisIcSpotAtCorner = atCorner;
+  thisIcLineHeight = lineH;
   g_spotPlace = spotPlace;
 }
 
