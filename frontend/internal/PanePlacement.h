@@ -102,8 +102,8 @@ inline bool UsingFloatPane(bool floatPane, int flag) {
 struct KeysPosInputs {
   CPoint caret;
   std::optional<int> lineTop;  // the caret's line's top (CaretResult); none: caret.y
-  int keysW = 0, keysH = 0;  // the keys pane's size (content)
-  int phraseExtra = 0;       // both phrase-building widths, while building
+  int keysW = 0, keysH = 0;    // the keys pane's size (content)
+  int phraseExtra = 0;         // both phrase-building widths, while building
   bool usingFloat = true;
   bool multiRow = false;  // PYSingleCharShowMultiRow
   bool parallel = false;  // PromptParallelSel
@@ -134,10 +134,10 @@ int ChoicePaneX(int caretX, int choiceW, const CRect& work);
 struct ChoicePosInputs {
   CPoint caret;
   std::optional<int> lineTop;  // the caret's line's top (CaretResult); none: caret.y
-  bool keysShown = false;   // the keys pane is shown
-  CPoint keysPos;           // the keys pane's last position
-  int keysH = 0;            // the keys pane's height
-  bool keysJumped = false;  // pane1yJumped
+  bool keysShown = false;      // the keys pane is shown
+  CPoint keysPos;              // the keys pane's last position
+  int keysH = 0;               // the keys pane's height
+  bool keysJumped = false;     // pane1yJumped
   int choiceW = 0, choiceH = 0;
   bool usingFloat = true;
   bool parallel = false;

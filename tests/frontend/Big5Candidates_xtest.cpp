@@ -51,11 +51,12 @@ TEST(Big5Candidates, ThoseWithoutABig5FormShowGreyed) {
   const std::string wid = dir.File("wid");
   kvrtest::ChildProcess xterm;
   const std::string locale = "zh_TW.Big5";
-  ASSERT_TRUE(xterm.Exec({"xterm", "-geometry", "50x6+30+40", "-e", "sh", "-c",
-                          "echo $WINDOWID > '" + wid + ".tmp' && mv '" + wid + ".tmp' '" + wid +
-                              "' && exec cat > /dev/null"},
-                         {{"LC_ALL", locale}, {"LANG", locale}, {"XMODIFIERS", "@im=" + kvr.Name()}},
-                         dir.File("xterm.log")));
+  ASSERT_TRUE(
+      xterm.Exec({"xterm", "-geometry", "50x6+30+40", "-e", "sh", "-c",
+                  "echo $WINDOWID > '" + wid + ".tmp' && mv '" + wid + ".tmp' '" + wid +
+                      "' && exec cat > /dev/null"},
+                 {{"LC_ALL", locale}, {"LANG", locale}, {"XMODIFIERS", "@im=" + kvr.Name()}},
+                 dir.File("xterm.log")));
   std::string id;
   for (int i = 0; i < 1000 && (id = kvrtest::ReadFileText(wid)).empty(); ++i) Sleep(20);
   ASSERT_FALSE(id.empty()) << kvrtest::ReadFileText(dir.File("xterm.log"));

@@ -260,9 +260,8 @@ class PanesAboveTheLastLine : public ::testing::TestWithParam<Case> {
               (k.attr.y == c.attr.y + c.attr.height || k.attr.y + k.attr.height == c.attr.y))
             now = {k.attr, c.attr};
       }
-      const bool equal = !now.empty() && now.size() == last.size() &&
-                         now[0].y == last[0].y && now[0].width == last[0].width &&
-                         now[1].y == last[1].y;
+      const bool equal = !now.empty() && now.size() == last.size() && now[0].y == last[0].y &&
+                         now[0].width == last[0].width && now[1].y == last[1].y;
       same = equal ? same + 1 : 0;
       last = now;
       if (same >= 4) return last;
