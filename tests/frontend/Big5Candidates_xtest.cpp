@@ -29,14 +29,7 @@ void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 constexpr uint32_t kChoiceText = 0x0000B9, kNoBig5Grey = 0xA0A0A0;
 
 bool Type(Display* dpy, const std::string& script) {
-  std::vector<kvrtest::ScriptKey> keys;
-  if (!kvrtest::ParseKeyScript(script, &keys)) return false;
-  for (const kvrtest::ScriptKey& k : keys) {
-    if (!kvrtest::XTestTap(dpy, k.sym, k.state)) return false;
-    XSync(dpy, False);
-    Sleep(40);
-  }
-  return true;
+  return kvrtest::XTestStrokes(dpy, script, 40);
 }
 
 }  // namespace

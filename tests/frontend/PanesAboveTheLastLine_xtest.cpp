@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ClientWindows.h"
 #include "tests/support/FileText.h"
 #include "tests/support/KvrProcess.h"
 #include "tests/support/RootRects.h"
@@ -46,80 +47,6 @@ void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 // The candidate text's ink in the modern scheme.
 constexpr uint32_t kChoiceText = 0x0000B9;
 
-bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  const std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t at = 0;
-  while (at <= dirs.size()) {
-    size_t end = dirs.find(':', at);
-    if (end == std::string::npos) end = dirs.size();
-    if (access((dirs.substr(at, end - at) + "/" + program).c_str(), X_OK) == 0) return true;
-    at = end + 1;
-  }
-  return false;
-}
-
-// The mapped window named title among the root's children and theirs (a
-// managed window sits in its frame), or None.
-Window FindTitled(Display* dpy, Window under, const std::string& title, int depth = 2) {
-  const kvrtest::WindowsMayVanish vanishing(dpy);
-  Window found = None, root = 0, parent = 0, *kids = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(dpy, under, &root, &parent, &kids, &n)) n = 0;
-  for (unsigned i = 0; i < n && found == None; ++i) {
-    char* name = nullptr;
-    XWindowAttributes wa;
-    if (XFetchName(dpy, kids[i], &name) && name && title == name &&
-        XGetWindowAttributes(dpy, kids[i], &wa) && wa.map_state == IsViewable)
-      found = kids[i];
-    if (name) XFree(name);
-    if (found == None && depth > 1) found = FindTitled(dpy, kids[i], title, depth - 1);
-  }
-  if (kids) XFree(kids);
-  return found;
-}
-
-// The screen's pixels in area (which must lie on the screen).
-kvrtest::Pixels ScreenArea(Display* dpy, const Rect& area) {
-  kvrtest::Pixels p;
-  if (area.w <= 0 || area.h <= 0) return p;
-  XImage* img =
-      XGetImage(dpy, DefaultRootWindow(dpy), area.x, area.y, area.w, area.h, AllPlanes, ZPixmap);
-  if (!img) return p;
-  p.w = area.w;
-  p.h = area.h;
-  p.px.reserve(static_cast<size_t>(area.w) * area.h);
-  for (int y = 0; y < area.h; ++y)
-    for (int x = 0; x < area.w; ++x)
-      p.px.push_back(static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF);
-  XDestroyImage(img);
-  return p;
-}
-
-// A GTK entry's cursor: the longest one-pixel-wide vertical line of a dark
-// grey, with light pixels on both sides all along it.
-Rect CursorLine(const kvrtest::Pixels& p) {
-  const auto light = [&](int x, int y) {
-    const uint32_t c = p.At(x, y);
-    return (c >> 16 & 0xFF) > 0xB0 && (c >> 8 & 0xFF) > 0xB0 && (c & 0xFF) > 0xB0;
-  };
-  const auto dark = [&](int x, int y) {
-    const uint32_t c = p.At(x, y);
-    const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
-    return std::max({r, g, b}) < 0x70 && std::max({r, g, b}) - std::min({r, g, b}) < 0x20;
-  };
-  Rect best;
-  for (int x = 1; x + 1 < p.w; ++x) {
-    for (int y = 0; y < p.h;) {
-      int n = 0;
-      while (y + n < p.h && dark(x, y + n) && light(x - 1, y + n) && light(x + 1, y + n)) ++n;
-      if (n > best.h) best = {x, y, 1, n};
-      y += n > 0 ? n : 1;
-    }
-  }
-  return best.h >= 12 ? best : Rect{};
-}
-
 struct Case {
   int screenW, screenH;
   bool openbox;
@@ -133,18 +60,19 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 class PanesAboveTheLastLine : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    if (!OnPath("zenity")) GTEST_SKIP() << "zenity is not installed";
-    if (GetParam().openbox && !OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+    if (!kvrtest::OnPath("zenity")) GTEST_SKIP() << "zenity is not installed";
+    if (GetParam().openbox && !kvrtest::OnPath("openbox"))
+      GTEST_SKIP() << "openbox is not installed";
     ASSERT_TRUE(m_screen.Start(GetParam().screenW, GetParam().screenH)) << m_screen.Error();
     m_dpy = XOpenDisplay(nullptr);
     ASSERT_NE(m_dpy, nullptr);
     ASSERT_TRUE(kvrtest::HasXTest(m_dpy));
-    mkdir(m_config.c_str(), 0700);
-    mkdir((m_config + "/gtk-3.0").c_str(), 0700);
-    // A cursor that does not blink, so that its pixels can be found.
-    kvrtest::WriteFileText(m_config + "/gtk-3.0/settings.ini",
-                           "[Settings]\ngtk-cursor-blink=false\n");
-    if (GetParam().openbox) StartOpenbox();
+    kvrtest::WriteSteadyCursorConfig(m_config);
+    std::string why;
+    if (GetParam().openbox) {
+      ASSERT_TRUE(kvrtest::StartOpenbox(m_dpy, m_wm, m_config, m_dir.File("openbox.log"), &why))
+          << why;
+    }
   }
   void TearDown() override {
     m_client.Kill();
@@ -152,25 +80,6 @@ class PanesAboveTheLastLine : public ::testing::TestWithParam<Case> {
     if (m_dpy) XCloseDisplay(m_dpy);
     m_dpy = nullptr;
     m_screen.Stop();
-  }
-
-  void StartOpenbox() {
-    ASSERT_TRUE(m_wm.Exec({"openbox", "--sm-disable"}, {{"XDG_CONFIG_HOME", m_config}},
-                          m_dir.File("openbox.log")));
-    const Atom check = XInternAtom(m_dpy, "_NET_SUPPORTING_WM_CHECK", False);
-    bool managing = false;
-    for (int i = 0; i < 200 && !managing; ++i) {
-      Sleep(50);
-      Atom type = None;
-      int format = 0;
-      unsigned long n = 0, after = 0;
-      unsigned char* data = nullptr;
-      managing = XGetWindowProperty(m_dpy, DefaultRootWindow(m_dpy), check, 0, 1, False, XA_WINDOW,
-                                    &type, &format, &n, &after, &data) == Success &&
-                 n == 1;
-      if (data) XFree(data);
-    }
-    ASSERT_TRUE(managing) << "openbox does not manage the screen";
   }
 
   // zenity's entry, moved so that its window's bottom edge lies on the
@@ -187,20 +96,14 @@ class PanesAboveTheLastLine : public ::testing::TestWithParam<Case> {
                                {"NO_AT_BRIDGE", "1"},
                                {"XDG_CONFIG_HOME", m_config}},
                               m_dir.File("zenity.log")));
-    for (int i = 0; i < 400 && (m_top = FindTitled(m_dpy, DefaultRootWindow(m_dpy), title)) == None;
+    for (int i = 0; i < 400 && (m_top = kvrtest::FindTitledUnder(m_dpy, DefaultRootWindow(m_dpy),
+                                                                 title)) == None;
          ++i)
       Sleep(50);
     ASSERT_NE(m_top, None) << kvrtest::ReadFileText(m_dir.File("zenity.log"));
     // The frame (under openbox) is what lies on the screen; the request
     // names the frame's place.
-    Window frame = m_top, root = 0, parent = 0, *kids = nullptr;
-    unsigned n = 0;
-    while (XQueryTree(m_dpy, frame, &root, &parent, &kids, &n) && parent != root) {
-      if (kids) XFree(kids);
-      kids = nullptr;
-      frame = parent;
-    }
-    if (kids) XFree(kids);
+    const Window frame = kvrtest::FrameOf(m_dpy, m_top);
     const Rect f = RootRect(m_dpy, frame);
     const int wantY = GetParam().screenH - f.h;
     XMoveWindow(m_dpy, m_top, 20, wantY);
@@ -217,16 +120,7 @@ class PanesAboveTheLastLine : public ::testing::TestWithParam<Case> {
     Sleep(300);
   }
 
-  bool Type(const std::string& script) {
-    std::vector<kvrtest::ScriptKey> keys;
-    if (!kvrtest::ParseKeyScript(script, &keys)) return false;
-    for (const kvrtest::ScriptKey& k : keys) {
-      if (!kvrtest::XTestTap(m_dpy, k.sym, k.state)) return false;
-      XSync(m_dpy, False);
-      Sleep(40);
-    }
-    return true;
-  }
+  bool Type(const std::string& script) { return kvrtest::XTestStrokes(m_dpy, script, 40); }
 
   // The entry's cursor on the root, from the screen's pixels of the
   // entry's window; w 0 when it is not found.
@@ -235,7 +129,7 @@ class PanesAboveTheLastLine : public ::testing::TestWithParam<Case> {
       Rect win = RootRect(m_dpy, m_top);
       win.h = std::min(win.h, GetParam().screenH - win.y);
       win.w = std::min(win.w, GetParam().screenW - win.x);
-      const Rect c = CursorLine(ScreenArea(m_dpy, win));
+      const Rect c = kvrtest::GtkCursorLine(kvrtest::ScreenArea(m_dpy, win));
       if (c.w) return {win.x + c.x, win.y + c.y, c.w, c.h};
       Sleep(100);
     }
