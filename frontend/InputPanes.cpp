@@ -229,6 +229,7 @@ int MyGetCaretPos(unsigned long window, CPoint* pt) {
   in.spot = gptCaretPos;
   in.spotAtLineTop = thisIcSpotAtCorner != 0;
   in.spotLineH = thisIcLineHeight;
+  in.spotAtBaseline = thisIcSpotAtBaseline != 0;
   in.ownCaret = window && GetCaretWin() == window;
   if (in.ownCaret) in.ownCaretPt = GetCaretPt(1);
   in.haveFocusRect = gwinFocus && GetWinRect(gwinFocus, &in.focusRect);

@@ -158,7 +158,8 @@ CaretResult CaretPos(const CaretInputs& in) {
         r.lineTop = in.spot.y;
       } else {
         r.pt = CPoint(in.spot.x, in.spot.y + kSpotToKeys - kCaretDy);
-        r.lineTop = in.spot.y - (in.spotLineH > 0 ? in.spotLineH : kSafeLineH);
+        r.lineTop =
+            in.spot.y - std::max(in.spotLineH, in.spotAtBaseline ? kSafeAscent : kSafeLineH);
       }
       return r;
     }

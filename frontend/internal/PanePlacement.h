@@ -47,11 +47,16 @@ enum CaretFlag : int {
   kCaretNoWin = 3,        // a focus window under 3 pixels, or none
 };
 
-// How high a client's line is taken to be above its spot when the client
-// tells nothing of it (neither its line spacing nor its font set): a GTK
-// program gives only the bottom of its cursor, 17 to 20 pixels under the
-// line's top at the usual font sizes. The panes put above the caret end
-// this far above the spot.
+// How far a client's line reaches above its spot at least, whatever the
+// client tells of it: what it tells may be less than its line (xterm names
+// the font set "fixed", 13 high, whatever font it draws with; Tk a 14-pixel
+// one beside its own fonts). An over-the-spot client's spot is its
+// baseline: the line reaches up by its font's ascent, 22 at most at the
+// usual terminal sizes (xterm's 10x20: 16). Any other client's spot is its
+// cursor's bottom (GTK's XIM module gives nothing else): the line reaches up
+// by its whole height, 17 to 20 pixels at the usual sizes (a GTK entry, a
+// text view).
+constexpr int kSafeAscent = 22;
 constexpr int kSafeLineH = 32;
 // The panes above the caret end this far above the line's top.
 constexpr int kLineGap = 2;
@@ -64,9 +69,10 @@ struct CaretInputs {
   // The client's line height as it told it (the larger of its line spacing
   // and its font set's height); 0 when it told neither.
   int spotLineH = 0;
-  bool ownCaret = false;       // kvr's own caret is in the window asked about
-  CPoint ownCaretPt;           // that caret, root coordinates
-  bool haveFocusRect = false;  // the focus window's rectangle could be read
+  bool spotAtBaseline = false;  // an over-the-spot client's spot: its baseline
+  bool ownCaret = false;        // kvr's own caret is in the window asked about
+  CPoint ownCaretPt;            // that caret, root coordinates
+  bool haveFocusRect = false;   // the focus window's rectangle could be read
   CRect focusRect;
   int fontH = 16;    // the application's default font height
   CRect barRect;     // the main bar
@@ -79,8 +85,9 @@ struct CaretResult {
   CPoint pt;
   int flag = kCaretReported;
   // The top of the caret's line: a client's spot is on its line's baseline
-  // (xterm) or bottom (GTK, Tk), so the line reaches up from it by the
-  // height the client told, or kSafeLineH. Elsewhere pt is the caret's top.
+  // (xterm, Tk) or bottom (GTK), so the line reaches up from it by the
+  // height the client told, but at least kSafeAscent or kSafeLineH.
+  // Elsewhere pt is the caret's top.
   int lineTop = 0;
 };
 

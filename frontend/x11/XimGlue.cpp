@@ -36,6 +36,7 @@ unsigned long gwinFocus = 0;
 int thisIcReportLoc = 0;
 int thisIcSpotAtCorner = 0;
 int thisIcLineHeight = 0;
+int thisIcSpotAtBaseline = 0;
 CPoint gptCaretPos;
 uint32_t justTriggeredAndHereIstheDownKey = 0;
 AArray<IMForwardEventStruct, IMForwardEventStruct&> arrRecordedKeydownsBeforeTriggerKeyRelease;
@@ -476,12 +477,12 @@ void TraceContext(const char* request, const IMChangeICStruct* call_data) {
   const PreeditAttributes& pre = ic->pre_attr;
   std::fprintf(trace,
                "%lld %s c%u ic %u style 0x%x client 0x%lx focus 0x%lx preedit [%s] spot %d,%d "
-               "area %d,%d %ux%u lineSpace %u\n",
+               "area %d,%d %ux%u lineSpace %u fontSet \"%.200s\"\n",
                IMTraceMs(), request, call_data->connect_id, call_data->icid, ic->input_style,
                static_cast<unsigned long>(ic->client_win),
                static_cast<unsigned long>(ic->focus_win), names.c_str(), pre.spot_location.x,
                pre.spot_location.y, pre.area.x, pre.area.y, pre.area.width, pre.area.height,
-               pre.line_space);
+               pre.line_space, pre.base_font ? pre.base_font : "");
 }
 
 }  // namespace
@@ -576,6 +577,7 @@ bool PlaceAtSpot(Window w, int16_t sx, int16_t sy, const IC* ic) {
   g_spotPlace = {w, rect.left, rect.top};
   thisIcSpotAtCorner = sx == 0 && sy == 0;
   thisIcLineHeight = ToldLineHeight(ic);
+  thisIcSpotAtBaseline = ic && (ic->input_style & XIMPreeditPosition) ? 1 : 0;
   if (SpotInside(rect, gptCaretPos.x, gptCaretPos.y)) {
     thisIcReportLoc = 1;
   } else {
@@ -829,6 +831,7 @@ void DeliverWithoutTheFocus(XIMS im, IMForwardEventStruct* rec) {
   const int reportLoc = thisIcReportLoc;
   const int atCorner = thisIcSpotAtCorner;
   const int lineH = thisIcLineHeight;
+  const int atBaseline = thisIcSpotAtBaseline;
   const SpotPlace spotPlace = g_spotPlace;
   const IC* ic = FindIC(rec->icid);
   const Window w = SpotWindowOf(rec->connect_id, rec->icid);
@@ -841,6 +844,7 @@ void DeliverWithoutTheFocus(XIMS im, IMForwardEventStruct* rec) {
   thisIcReportLoc = reportLoc;
   thisIcSpotAtCorner = atCorner;
   thisIcLineHeight = lineH;
+  thisIcSpotAtBaseline = atBaseline;
   g_spotPlace = spotPlace;
 }
 

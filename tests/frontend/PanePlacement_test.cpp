@@ -511,20 +511,27 @@ TEST(PanePlacement, AboveTheCaretThePanesEndOverTheWholeLine) {
     const char* what;
     int spotY;
     int toldH;                // what the client told of its line; 0 nothing
+    bool baseline;            // an over-the-spot client: its spot its baseline
     int lineTop, lineBottom;  // the caret's rows on the screen
   } const cases[] = {
-      // xterm, font "fixed" (ascent 11, descent 2): its spot the baseline.
-      {"xterm fixed", 750, 13, 739, 752},
-      // xterm, font 10x20 (ascent 16, descent 4).
-      {"xterm 10x20", 748, 20, 732, 752},
+      // xterm, font "fixed" (ascent 11, descent 2): its spot the baseline,
+      // its font set "fixed" too.
+      {"xterm fixed", 750, 13, true, 739, 752},
+      // xterm, font 10x20 (ascent 16, descent 4), tells the font set
+      // "fixed" all the same.
+      {"xterm 10x20", 748, 13, true, 732, 752},
+      {"xterm 12x24", 748, 13, true, 728, 752},
       // A GTK entry tells nothing; its spot is its cursor's bottom, 17 rows.
-      {"GTK entry", 760, 0, 743, 760},
+      {"GTK entry", 760, 0, false, 743, 760},
       // mousepad at its last line: a cursor of 20 rows.
-      {"GTK text view", 758, 0, 738, 758},
+      {"GTK text view", 758, 0, false, 738, 758},
       // A client that tells its line spacing, 40, its spot the line's bottom.
-      {"line spacing told", 760, 40, 720, 760},
-      // Tk: its spot the bottom of its insert cursor, its font set 19 high.
-      {"Tk entry", 755, 19, 736, 755},
+      {"line spacing told", 760, 40, false, 720, 760},
+      // A large over-the-spot font set: its height counts.
+      {"large font set told", 760, 36, true, 726, 768},
+      // Tk: its spot the bottom of its insert cursor (19 rows); a font set
+      // of 14.
+      {"Tk entry", 755, 14, true, 736, 755},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -532,6 +539,7 @@ TEST(PanePlacement, AboveTheCaretThePanesEndOverTheWholeLine) {
     in.spotInside = true;
     in.spot = CPoint(300, c.spotY);
     in.spotLineH = c.toldH;
+    in.spotAtBaseline = c.baseline;
     in.work = kWork;
     const CaretResult caret = CaretPos(in);
     ASSERT_EQ(caret.flag, kCaretReported);

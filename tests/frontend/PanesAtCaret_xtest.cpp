@@ -564,11 +564,17 @@ TEST_P(PanesAtTheCaretOverTheBar, NoWindowOfKvrCoversAPane) {
                                                           : std::max(0, spotX - 12);
   EXPECT_EQ(k.x, wantX) << where;
   // The spot is the caret's baseline: under it by its descent and a few
-  // pixels, or over it by at most its ascent and a few pixels.
-  if (k.y >= spotY)
+  // pixels, or over it by at most its ascent and a few pixels, and then
+  // over the whole line: over the ascent of the terminal's font.
+  if (k.y >= spotY) {
     EXPECT_LE(k.y, spotY + 8) << where;
-  else
+  } else {
     EXPECT_TRUE(k.y + k.height <= spotY && k.y + k.height >= spotY - 24) << where;
+    XFontStruct* font = XLoadQueryFont(s.Dpy(), corner.font);
+    ASSERT_NE(font, nullptr) << corner.font;
+    EXPECT_LE(k.y + k.height, spotY - font->ascent) << "the keys pane lies on the line: " << where;
+    XFreeFont(s.Dpy(), font);
+  }
   for (const kvrtest::ShownPopup* pane : {panes.keys, panes.choice})
     EXPECT_EQ(CoveredBy(shown, *pane), "");
 

@@ -42,8 +42,7 @@ inline bool OnPath(const std::string& program) {
 
 // The mapped window named title among under's children and, depth levels
 // down, theirs (a managed window sits in its frame), or None.
-inline Window FindTitledUnder(Display* dpy, Window under, const std::string& title,
-                              int depth = 2) {
+inline Window FindTitledUnder(Display* dpy, Window under, const std::string& title, int depth = 2) {
   const WindowsMayVanish vanishing(dpy);
   Window found = None, root = 0, parent = 0, *kids = nullptr;
   unsigned n = 0;
@@ -145,10 +144,10 @@ inline bool StartOpenbox(Display* dpy, ChildProcess& wm, const std::string& conf
     int format = 0;
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool managing = XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False,
-                                             XA_WINDOW, &type, &format, &n, &after,
-                                             &data) == Success &&
-                          n == 1;
+    const bool managing =
+        XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type,
+                           &format, &n, &after, &data) == Success &&
+        n == 1;
     if (data) XFree(data);
     if (managing) return true;
   }
