@@ -552,12 +552,16 @@ int FontListHeight(const char* names) {
 }
 
 // The height of a context's line as its client told it: the larger of its
-// line spacing and its font set's height; 0 when it told neither. A height
-// past any screen's is no line's.
+// line spacing and its font set's height; 0 when it told neither. A line
+// higher than kMaxToldLineH is no line of text (the panes would go off the
+// screen above it) and counts as not told.
+constexpr int kMaxToldLineH = 256;
 int ToldLineHeight(const IC* ic) {
   if (!ic) return 0;
-  const int space = ic->pre_attr.line_space <= 4096 ? static_cast<int>(ic->pre_attr.line_space) : 0;
-  return std::max(space, FontListHeight(ic->pre_attr.base_font));
+  const uint32_t space = ic->pre_attr.line_space;
+  const int told = std::max(space <= kMaxToldLineH ? static_cast<int>(space) : 0,
+                            FontListHeight(ic->pre_attr.base_font));
+  return told <= kMaxToldLineH ? told : 0;
 }
 
 // Places the panes' point at a spot given in window w: the root point when

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ClientWindows.h"
 #include "tests/support/FileText.h"
+#include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
 #include "tests/support/RootRects.h"
 #include "tests/support/Screenshot.h"
@@ -34,6 +36,7 @@
 #include "tests/support/TestPaths.h"
 #include "tests/support/WindowsMayVanish.h"
 #include "tests/support/XTestKeys.h"
+#include "tests/support/XimTestClient.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
@@ -46,6 +49,33 @@ void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 
 // The candidate text's ink in the modern scheme.
 constexpr uint32_t kChoiceText = 0x0000B9;
+
+// The shown panes once they keep their places: the candidate pane (its
+// ink) and the keys pane right over or under it; none when they do not
+// show or do not settle.
+std::vector<XWindowAttributes> SettledPanes(Display* dpy) {
+  std::vector<XWindowAttributes> last;
+  for (int i = 0, same = 0; i < 150; ++i) {
+    Sleep(100);
+    const kvrtest::WindowsMayVanish vanishing(dpy);
+    std::vector<XWindowAttributes> now;
+    const std::vector<kvrtest::ShownPopup> shown = kvrtest::ShownPopups(dpy);
+    for (const kvrtest::ShownPopup& c : shown) {
+      if (kvrtest::Grab(dpy, c.window, c.attr.width, c.attr.height).Count(kChoiceText) <= 20)
+        continue;
+      for (const kvrtest::ShownPopup& k : shown)
+        if (&k != &c && k.attr.x == c.attr.x && k.attr.height >= 18 &&
+            (k.attr.y == c.attr.y + c.attr.height || k.attr.y + k.attr.height == c.attr.y))
+          now = {k.attr, c.attr};
+    }
+    const bool equal = !now.empty() && now.size() == last.size() && now[0].y == last[0].y &&
+                       now[0].width == last[0].width && now[1].y == last[1].y;
+    same = equal ? same + 1 : 0;
+    last = now;
+    if (same >= 4) return last;
+  }
+  return {};
+}
 
 struct Case {
   int screenW, screenH;
@@ -136,33 +166,6 @@ class PanesAboveTheLastLine : public ::testing::TestWithParam<Case> {
     return {};
   }
 
-  // The shown panes once they keep their places: the candidate pane (its
-  // ink) and the keys pane right over or under it; none when they do not
-  // show or do not settle.
-  std::vector<XWindowAttributes> SettledPanes() {
-    std::vector<XWindowAttributes> last;
-    for (int i = 0, same = 0; i < 150; ++i) {
-      Sleep(100);
-      const kvrtest::WindowsMayVanish vanishing(m_dpy);
-      std::vector<XWindowAttributes> now;
-      const std::vector<kvrtest::ShownPopup> shown = kvrtest::ShownPopups(m_dpy);
-      for (const kvrtest::ShownPopup& c : shown) {
-        if (kvrtest::Grab(m_dpy, c.window, c.attr.width, c.attr.height).Count(kChoiceText) <= 20)
-          continue;
-        for (const kvrtest::ShownPopup& k : shown)
-          if (&k != &c && k.attr.x == c.attr.x && k.attr.height >= 18 &&
-              (k.attr.y == c.attr.y + c.attr.height || k.attr.y + k.attr.height == c.attr.y))
-            now = {k.attr, c.attr};
-      }
-      const bool equal = !now.empty() && now.size() == last.size() && now[0].y == last[0].y &&
-                         now[0].width == last[0].width && now[1].y == last[1].y;
-      same = equal ? same + 1 : 0;
-      last = now;
-      if (same >= 4) return last;
-    }
-    return {};
-  }
-
   // Types keys; the panes must then show above the caret, none of their
   // rows on the caret's.
   // The caret's rows are found before anything of kvr shows (the letters
@@ -171,7 +174,7 @@ class PanesAboveTheLastLine : public ::testing::TestWithParam<Case> {
   // until it is committed, and a commit moves its cursor along its line.
   void TypeAboveTheCaret(const std::string& keys, const Rect& caret, const std::string& shot) {
     ASSERT_TRUE(Type(keys));
-    const std::vector<XWindowAttributes> panes = SettledPanes();
+    const std::vector<XWindowAttributes> panes = SettledPanes(m_dpy);
     kvrtest::SaveScreen(m_dpy, shot, GetParam().screenW, GetParam().screenH);
     ASSERT_EQ(panes.size(), 2u) << "no keys and candidate pane";
     for (const XWindowAttributes& p : panes) {
@@ -222,3 +225,52 @@ INSTANTIATE_TEST_SUITE_P(Screens, PanesAboveTheLastLine,
                          ::testing::Values(Case{640, 480, false}, Case{1024, 768, false},
                                            Case{640, 480, true}, Case{1024, 768, true}),
                          CaseName);
+
+// Our Xlib client at the screen's bottom, over the spot, telling its line
+// spacing (48) or not: above its spot (its baseline) the panes end over
+// the line it told, or over the safe ascent of a line.
+TEST(PanesAboveTheLastLineOfAnXlibClient, ItsLineSpacingCounts) {
+  for (const int lineSpace : {48, 0}) {
+    SCOPED_TRACE("line spacing " + std::to_string(lineSpace));
+    kvrtest::KvrProcess kvr;
+    ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrLine"))) << kvr.Log();
+    kvrtest::ChildProcess client;
+    ASSERT_TRUE(client.Start([&](int fd) {
+      alarm(120);
+      kvrtest::XimTestClient c;
+      kvrtest::XimClientOptions options{kvr.Name(), "zh_CN.UTF-8"};
+      options.lineSpace = lineSpace;
+      options.spotX = 30;
+      options.spotY = 90;
+      if (!kvrtest::OpenInChineseInput(c, options, fd, 300)) return 1;
+      Display* d = c.Dpy();
+      // The window's bottom on the screen's: its spot 10 above it.
+      XMoveWindow(d, c.Win(), 10, DisplayHeight(d, DefaultScreen(d)) - 100);
+      XSync(d, False);
+      c.Serve(300);
+      const XPoint root = c.MoveSpot(30, 90, 300);
+      kvrtest::ReportLine(fd, "ready " + std::to_string(c.Win()) + " " + std::to_string(root.x) +
+                                  " " + std::to_string(root.y));
+      for (;;) c.Serve(1000);
+    }));
+    ASSERT_TRUE(client.WaitFor("ready ", 30000)) << client.Output() << kvr.Log();
+    unsigned long win = 0;
+    int spotX = 0, spotY = 0;
+    const std::vector<std::string> ready = client.Lines("ready ");
+    ASSERT_FALSE(ready.empty());
+    ASSERT_EQ(std::sscanf(ready[0].c_str(), "%lu %d %d", &win, &spotX, &spotY), 3);
+    Display* dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(dpy, nullptr);
+    ASSERT_TRUE(kvr.Focus(dpy, static_cast<Window>(win)));
+    ASSERT_TRUE(kvrtest::XTestStrokes(dpy, "zhong", 40));
+    const std::vector<XWindowAttributes> panes = SettledPanes(dpy);
+    kvrtest::SaveScreen(dpy, "panes_above_xlib_line_" + std::to_string(lineSpace), 640, 200);
+    ASSERT_EQ(panes.size(), 2u) << "no keys and candidate pane";
+    const int lineTop = spotY - (lineSpace > 0 ? lineSpace : 22);
+    for (const XWindowAttributes& p : panes) {
+      EXPECT_LE(p.y + p.height, lineTop) << "a pane on the line: at y " << p.y;
+      EXPECT_GE(p.y + p.height, lineTop - 40) << "a pane lines away: at y " << p.y;
+    }
+    XCloseDisplay(dpy);
+  }
+}
