@@ -94,6 +94,22 @@ std::string FontPathAdvice(const char* program, const std::string& fontDir,
 // Does nothing; 1.
 int DeleteUIFonts(int);
 
+// While an object lives, the characters that ChBmpStrOut is to show in
+// traditional Chinese but that have no Big5 form (drawn in their GBK form
+// with the GBK set) take the colour rgb (0xRRGGBB) instead of the text's:
+// the input panes grey the candidates a Big5 client cannot receive. Scopes
+// nest; without one such characters take the text's colour.
+class NoBig5Ink {
+ public:
+  explicit NoBig5Ink(unsigned long rgb);
+  ~NoBig5Ink();
+  NoBig5Ink(const NoBig5Ink&) = delete;
+  NoBig5Ink& operator=(const NoBig5Ink&) = delete;
+
+ private:
+  long m_saved;  // the colour of the scope around, -1 none
+};
+
 // Drawing modes of ChBmpStrOut.
 constexpr int kChStrAuto = 0;      // by the window's language
 constexpr int kChStrNoDouble = 1;  // double-byte cells stay blank

@@ -46,14 +46,24 @@ int WinToScreenRc(unsigned long window, CRect* rect);
 constexpr unsigned long kSwpKeepPos = 1;
 constexpr unsigned long kSwpKeepSize = 2;
 constexpr unsigned long kSwpShow = 8;
-// SetWinPos's raise argument: kSwpRaise puts the window above its siblings,
-// 0 leaves the stacking order alone.
+// SetWinPos's raise argument: kSwpRaise puts the window above its siblings
+// (nothing is asked when it is known to be there: StackOnTop), 0 leaves the
+// stacking order alone.
 constexpr unsigned long kSwpRaise = 1;
 
 // Configures the window and maps or unmaps it by the kSwp flags above. A
-// registered window's object follows the move and the resize. Returns 1.
+// registered window's object follows the move and the resize; a registered
+// window already at the asked place or size is not asked for it again.
+// Returns 1.
 int SetWinPos(unsigned long window, long x, long y, long w, long h, unsigned long flags,
               unsigned long raise, int);
+// Stacks windows[0..n), the framework's own, top first, above every other
+// window of the screen, each right under the one before. Nothing is sent
+// while they already lie so: the framework keeps the order its own
+// requests left and, from the first call on, follows the root's other
+// children; another program's window made, mapped, moved or restacked
+// there makes the next call restack. 1 when requests went out, else 0.
+int StackOnTop(const unsigned long* windows, int n);
 // SetWinPos(window, x, y, w, h, kSwpShow, 0, 0).
 int WinMove(unsigned long window, long x, long y, long w, long h);
 // Moves the window; a registered window's object follows (client origin by

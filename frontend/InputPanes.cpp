@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "engine/CChnChars.h"
@@ -62,6 +63,11 @@ using panes::kArrowsUnderW;
 // The last candidate layout, for re-placing the parallel rows.
 panes::ChoiceLayout gChoiceLayout;
 
+// The top of the caret's line as the last caret lookup found it, with the
+// point it found: the panes put above the caret end over that line.
+int gCaretLineTop = 0;
+CPoint gCaretLookedUp;
+
 class UiMeasure final : public panes::ITextMeasure {
  public:
   CSize UiText(const char* text, int nBytes) override {
@@ -112,13 +118,34 @@ std::vector<unsigned long> AllPanes() {
   return all;
 }
 
+// The shown panes (and `also`, about to be shown), in the order they are
+// stacked, top first.
+std::vector<unsigned long> PaneStack(unsigned long also = 0) {
+  std::vector<unsigned long> stack;
+  for (unsigned long w : AllPanes())
+    if (w && (w == also || IsWinShown(w))) stack.push_back(w);
+  return stack;
+}
+
+// The shown panes over every other window. They are stacked again only
+// when another window may have come over them (panes::RaiseStack): moved
+// or resized, a window keeps its place in the stack.
+void RaisePanes() { panes::RaiseStack(PaneStack()); }
+
+// SetWinPos for a pane (flags as there, no raise); a pane it shows is
+// stacked over the others first, as SetPaneShown does.
+void PlacePane(unsigned long pane, int x, int y, int w, int h, unsigned long flags) {
+  if ((flags & kSwpShow) && Exists(pane) && !IsWinShown(pane)) panes::RaiseStack(PaneStack(pane));
+  SetWinPos(pane, x, y, w, h, flags, 0, 0);
+}
+
 // Shows or hides a pane; one already as asked is left alone (ShowWin would
 // map it again and post its show message: two requests a pane and a key).
 // A pane is shown on top: mapped where it lay in the stack, it could come
 // under the bar or its status tip, raised while it was hidden.
 void SetPaneShown(unsigned long window, bool show) {
   if (!Exists(window) || (IsWinShown(window) != 0) == show) return;
-  if (show) panes::RaiseStack({window});
+  if (show) panes::RaiseStack(PaneStack(window));
   ShowWin(show ? 1 : 0, window);
 }
 
@@ -201,6 +228,8 @@ int MyGetCaretPos(unsigned long window, CPoint* pt) {
   in.spotInside = thisIcReportLoc != 0;
   in.spot = gptCaretPos;
   in.spotAtLineTop = thisIcSpotAtCorner != 0;
+  in.spotLineH = thisIcLineHeight;
+  in.spotAtBaseline = thisIcSpotAtBaseline != 0;
   in.ownCaret = window && GetCaretWin() == window;
   if (in.ownCaret) in.ownCaretPt = GetCaretPt(1);
   in.haveFocusRect = gwinFocus && GetWinRect(gwinFocus, &in.focusRect);
@@ -211,13 +240,26 @@ int MyGetCaretPos(unsigned long window, CPoint* pt) {
   in.work = WorkArea();
   const panes::CaretResult r = panes::CaretPos(in);
   if (in.floatPane) GetCaretPosFlag = r.flag;
+  gCaretLineTop = r.lineTop;
+  gCaretLookedUp = r.pt;
   if (pt) *pt = r.pt;
   return 1;
 }
 
+namespace {
+
+// The line's top for a caret point: the one the last lookup found with it.
+std::optional<int> CaretLineTop(CPoint caret) {
+  if (caret == gCaretLookedUp) return gCaretLineTop;
+  return std::nullopt;
+}
+
+}  // namespace
+
 void CalcPanePos(CPoint* pt) {
   panes::KeysPosInputs in;
   in.caret = *pt;
+  in.lineTop = CaretLineTop(*pt);
   in.keysW = sizInputPane1.cx;
   in.keysH = sizInputPane1.cy;
   in.phraseExtra = dictionary.m_nZuCiMode ? xZuCiPrefixExtra + xZuCiPostfixExtra : 0;
@@ -245,6 +287,7 @@ void CalcPanePos2(CPoint* pt) {
   if (!Exists(hwndInputPane1)) return;
   panes::ChoicePosInputs in;
   in.caret = *pt;
+  in.lineTop = CaretLineTop(*pt);
   in.keysShown = bShowPane1 != 0;
   in.keysPos = posInputPane1;
   in.keysH = sizInputPane1.cy;
@@ -287,7 +330,8 @@ void FollowCaret(unsigned long pane, CPoint& lastPos, void (*calc)(CPoint*)) {
   CRect old;
   const bool hadRect = GetWinRect(pane, &old) != 0;
   lastPos = pt;
-  SetWinPos(pane, pt.x, pt.y, 0, 0, kMoveKeepSize, kSwpRaise, 0);
+  PlacePane(pane, pt.x, pt.y, 0, 0, kMoveKeepSize);
+  RaisePanes();
   if (hadRect) RepaintFocusUnder(old);
 }
 
@@ -379,9 +423,7 @@ std::vector<CRect> ShownPaneRects() {
 
 void RaiseUnderPanes(unsigned long window) {
   if (!window) return;
-  std::vector<unsigned long> stack;
-  for (unsigned long w : AllPanes())
-    if (w && IsWinShown(w)) stack.push_back(w);
+  std::vector<unsigned long> stack = PaneStack();
   stack.push_back(window);
   panes::RaiseStack(stack);
 }
@@ -438,8 +480,8 @@ void SetKeyPane() {
       moved = true;
     }
   }
-  SetWinPos(hwndInputPane1, posInputPane1.x, posInputPane1.y, k.window.cx, k.window.cy, flags,
-            kSwpRaise, 0);
+  PlacePane(hwndInputPane1, posInputPane1.x, posInputPane1.y, k.window.cx, k.window.cy, flags);
+  RaisePanes();
   if (pt.x >= 0) InvalidateRect(hwndInputPane1, nullptr, 1);
   if (moved) ShowNMoveInputPanes(0);
 }
@@ -507,7 +549,7 @@ void SetChoicePane(const char* text, int highlightLength, unsigned long colour) 
       CalcPanePos(&keys);
       if (!(keys == posInputPane1)) {
         posInputPane1 = keys;
-        SetWinPos(hwndInputPane1, keys.x, keys.y, 0, 0, kMoveKeepSize, kSwpRaise, 0);
+        PlacePane(hwndInputPane1, keys.x, keys.y, 0, 0, kMoveKeepSize);
       }
     }
     CalcPanePos2(&pt);
@@ -529,18 +571,18 @@ int SetWindowPos_hwndInputPane2(int x, int y, int width, int height, unsigned lo
   const unsigned long arrowFlags = width > 0 ? flags & ~(kSwpKeepPos | kSwpKeepSize) : flags;
   if (!Parallel()) {
     if (!Exists(hwndInputPane2[0])) return 0;
-    SetWinPos(hwndInputPane2[0], x, y, width, height, flags, kSwpRaise, 0);
+    PlacePane(hwndInputPane2[0], x, y, width, height, flags);
     InvalidateRect(hwndInputPane2[0], nullptr, 1);
     if (ArrowsWanted() && Exists(hwndInputPane3)) {
       // Re-placed with the size kept (width 0), the arrows still go beside
       // the pane, not over it.
       const int paneW = width > 0 ? width : GetWinSize(hwndInputPane2[0]).cx;
-      SetWinPos(hwndInputPane3, x + paneW, y, kArrowsBesideW, kArrowsBesideH, arrowFlags, kSwpRaise,
-                0);
+      PlacePane(hwndInputPane3, x + paneW, y, kArrowsBesideW, kArrowsBesideH, arrowFlags);
       InvalidateRect(hwndInputPane3, nullptr, 1);
     } else {
       Hide(hwndInputPane3);
     }
+    RaisePanes();
     return 1;
   }
   const int pane0H = hwndInputPane2[0] ? GetWinSize(hwndInputPane2[0]).cy : 0;
@@ -552,19 +594,19 @@ int SetWindowPos_hwndInputPane2(int x, int y, int width, int height, unsigned lo
   for (size_t r = 0; r < rows.size(); ++r) {
     const unsigned long pane = hwndInputPane2[r];
     if (!Exists(pane)) continue;
-    SetWinPos(pane, rows[r].left, rows[r].top, rows[r].Width(), rows[r].Height(), flags, kSwpRaise,
-              0);
+    PlacePane(pane, rows[r].left, rows[r].top, rows[r].Width(), rows[r].Height(), flags);
     InvalidateRect(pane, nullptr, 1);
   }
   for (int r = static_cast<int>(rows.size()); r < kCandidatePanes; ++r) Hide(hwndInputPane2[r]);
   if (ArrowsWanted() && !pane1yJumped && Exists(hwndInputPane3)) {
     const int total = height > 0 ? height : rows.front().Height() * static_cast<int>(rows.size());
-    SetWinPos(hwndInputPane3, x, y + total + 1, kArrowsUnderW, kArrowsUnderH,
-              arrowFlags & ~kSwpKeepPos, kSwpRaise, 0);
+    PlacePane(hwndInputPane3, x, y + total + 1, kArrowsUnderW, kArrowsUnderH,
+              arrowFlags & ~kSwpKeepPos);
     InvalidateRect(hwndInputPane3, nullptr, 1);
   } else {
     Hide(hwndInputPane3);
   }
+  RaisePanes();
   return 1;
 }
 
@@ -597,7 +639,8 @@ void SetChoicePane4() {
   }
   CRect old;
   if (GetWinRect(hwndInputPane4, &old)) RepaintFocusUnder(old);
-  SetWinPos(hwndInputPane4, posInputPane4.x, posInputPane4.y, sizInputPane4.cx, sizInputPane4.cy,
-            flags, kSwpRaise, 0);
+  PlacePane(hwndInputPane4, posInputPane4.x, posInputPane4.y, sizInputPane4.cx, sizInputPane4.cy,
+            flags);
+  RaisePanes();
   InvalidateRect(hwndInputPane4, nullptr, 1);
 }

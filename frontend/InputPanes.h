@@ -70,7 +70,8 @@ bool UsingFloatPane();
 int MyGetCaretPos(unsigned long window, CPoint* pt);
 // The keys, candidate and forecast pane's position for the caret point
 // (in place). CalcPanePos also sets pane1yJumped; CalcPanePos2 does
-// nothing while the keys pane does not exist.
+// nothing while the keys pane does not exist. Put above the caret, they end
+// over its whole line, whose top the last MyGetCaretPos found with the point.
 void CalcPanePos(CPoint* pt);
 void CalcPanePos2(CPoint* pt);
 void CalcPanePos4(CPoint* pt);

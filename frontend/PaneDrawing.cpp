@@ -40,6 +40,9 @@ constexpr unsigned long kBlack = 0x000000, kRed = 0xFF0000, kBlue = 0x0000FF;
 constexpr unsigned long kGreen = 0x00FF00, kGrey = 0x929296;
 constexpr unsigned long kHighlightText = 0x2C2150;
 constexpr unsigned long kStrokeFg = 0x416222;
+// Candidates shown in traditional Chinese that have no Big5 form: a Big5
+// client cannot receive them, and picking one is refused.
+constexpr unsigned long kNoBig5Grey = 0xA0A0A0;
 constexpr int kBmpStrokes = 131, kBmpArrowsUnder = 172, kBmpArrowsBeside = 173;
 constexpr int kBmpForecast = 175;
 constexpr int kStrokeCellW = 6;  // a stroke symbol's width in bitmap 131
@@ -379,6 +382,7 @@ void DrawInputPane2(unsigned long window, GC gc, int row) {
   if (!window) return;
   GcState keep(gc);
   SetWinLang(window, PaneLang());
+  const NoBig5Ink unsendable(kNoBig5Grey);
   const bool parallel = cfgInputManager.PromptParallelSel != 0;
   const CSize size = GetWinSize(window);
   const int W = size.cx, H = size.cy;
@@ -422,6 +426,7 @@ void DrawInputPane4(GC gc) {
   if (items.GetSize() == 0 && !cfgInputManager.useZiCiForecast) return;
   GcState keep(gc);
   SetWinLang(w, PaneLang());
+  const NoBig5Ink unsendable(kNoBig5Grey);
   const CSize size = GetWinSize(w);
   Fill(w, gc, 0, 0, size.cx, size.cy, clrbkInputPaneForecast);
   PutWholeImage(w, gc, PaneImage(kBmpForecast), 1, 2);

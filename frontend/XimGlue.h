@@ -32,6 +32,12 @@ extern int thisIcReportLoc;      // the last spot location lay inside the focus 
 // That spot is (0, 0), the focus window's top-left corner: the top of the
 // first line of a client that never moved its spot, not a caret's baseline.
 extern int thisIcSpotAtCorner;
+// The height of that client's line as it told it: the larger of its line
+// spacing and its font set's height; 0 when it told neither.
+extern int thisIcLineHeight;
+// That client draws over the spot (XIMPreeditPosition): its spot is its
+// line's baseline, where its preedit text would start.
+extern int thisIcSpotAtBaseline;
 extern CPoint gptCaretPos;                         // where the panes go, root coordinates
 extern uint32_t justTriggeredAndHereIstheDownKey;  // the held trigger letter; 0 idle
 extern AArray<IMForwardEventStruct, IMForwardEventStruct&>

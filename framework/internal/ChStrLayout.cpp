@@ -16,6 +16,8 @@ constexpr uint16_t kBig5Huang = 0xACD3;              // 皇
 constexpr uint16_t kBig5Mu = 0xA5C0;                 // 母
 constexpr uint16_t kBig5Tai = 0xA4D3;                // 太
 constexpr unsigned char kGbkGong[2] = {0xB9, 0xAC};  // 宫
+constexpr uint16_t kNoBig5 = 0xA1BC;                 // the table's "none", also □
+constexpr uint16_t kGbkSquare = 0xA1F5;              // □, whose Big5 form is 0xA1BC
 
 // A lead byte starts a double-byte character only when a trail byte
 // follows; a lead byte at the very end is one byte (the walk never reads
@@ -72,18 +74,27 @@ CSize LayOutChStr(IChStrCanvas& canvas, const ChStrStyle& style, int x, int y, c
       const int n = dbl ? 2 : 1;
       if (dbl) ++i;
       if (!(dbl && mode == kChStrNoDouble)) {
+        bool noBig5 = false;
         if (dbl && wantBig5) {
           const auto gbk = static_cast<uint16_t>((s[lead] << 8) | s[lead + 1]);
           const uint16_t raw = style.gbk2Big5 ? style.gbk2Big5(gbk) : gbk;
-          const uint16_t code = fixUp.Next(s, len, lead, raw);
-          bytes[0] = static_cast<char>(code >> 8);
-          bytes[1] = static_cast<char>(code & 0xFF);
+          noBig5 = raw == kNoBig5 && gbk != kGbkSquare;
+          if (!noBig5) {
+            const uint16_t code = fixUp.Next(s, len, lead, raw);
+            bytes[0] = static_cast<char>(code >> 8);
+            bytes[1] = static_cast<char>(code & 0xFF);
+          }
         }
         // The cell is measured on the bytes that are drawn, so a converted
         // character is measured as Big5, not as the GBK it came from.
-        cell = canvas.Extent(chosen, bytes, n);
-        const FontSetId drawSet = (!dbl || style.installer) ? FontSetId::kGbk : chosen;
-        canvas.Draw(drawSet, x, y + ascent, bytes, n);
+        if (noBig5) {
+          cell = canvas.Extent(FontSetId::kGbk, bytes, n);
+          canvas.DrawWithoutBig5(x, y + ascent, bytes, n);
+        } else {
+          cell = canvas.Extent(chosen, bytes, n);
+          const FontSetId drawSet = (!dbl || style.installer) ? FontSetId::kGbk : chosen;
+          canvas.Draw(drawSet, x, y + ascent, bytes, n);
+        }
       }
     }
     if (clip && x > clip->right) {

@@ -23,6 +23,12 @@ class IChStrCanvas {
   virtual void Draw(FontSetId set, int x, int y, const char* bytes, int n) = 0;
   // The GBK set's ascent (every character's baseline is y + this).
   virtual int GbkAscent() = 0;
+  // Draws a character that was to be shown in Big5 but has no Big5 form:
+  // its GBK bytes with the GBK set, baseline left end at (x, y). A canvas
+  // may set it apart (the panes grey it: a Big5 client cannot receive it).
+  virtual void DrawWithoutBig5(int x, int y, const char* gbk, int n) {
+    Draw(FontSetId::kGbk, x, y, gbk, n);
+  }
 };
 
 struct ChStrStyle {
@@ -52,7 +58,10 @@ class HouFixUp {
   Seen m_p, m_q;  // P: the last converted character, Q: the one before
 };
 
-// The walk of ChBmpStrOut (see CFont.h), drawing on canvas.
+// The walk of ChBmpStrOut (see CFont.h), drawing on canvas. A character to
+// be shown in Big5 that has none (the table gives 0xA1BC for anything but
+// GBK's own square, 0xA1F5) is measured and drawn in its GBK form
+// (DrawWithoutBig5) rather than as the table's stand-in.
 CSize LayOutChStr(IChStrCanvas& canvas, const ChStrStyle& style, int x, int y, const char* text,
                   int cellW, int cellH, const CRect* clip, int stopAtClip);
 

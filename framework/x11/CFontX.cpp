@@ -1,6 +1,8 @@
 // Font sets over Xlib, and the X canvas of the character walk.
 #include "framework/CFont.h"
 
+#include "framework/Colours.h"
+
 #include <X11/Xlib.h>
 
 #include <cctype>
@@ -14,6 +16,7 @@
 
 #include "framework/AfcKernel.h"
 #include "framework/CWinApp.h"
+#include "framework/Colours.h"
 #include "framework/Drawing.h"
 #include "framework/EngineHooks.h"
 #include "framework/WinGeometry.h"
@@ -132,6 +135,10 @@ std::string ProgramFontDir() {
 // changes once a text, not at every switch between digits and characters.
 // Text is drawn without a background, in the GC's one foreground, so the
 // order of the strings changes no pixel.
+// The colour of characters drawn without their Big5 form (NoBig5Ink), -1
+// while no scope is open.
+long g_noBig5Ink = -1;
+
 class XCanvas : public afc::IChStrCanvas {
  public:
   XCanvas(unsigned long window, GC gc) : m_window(window), m_gc(gc) {}
@@ -143,38 +150,54 @@ class XCanvas : public afc::IChStrCanvas {
     return GetTextExtent(Font(set).m_fontSet, bytes, n);
   }
   void Draw(afc::FontSetId set, int x, int y, const char* bytes, int n) override {
-    if (!Font(set).m_fontSet || !dsply || !m_window || n <= 0) return;
-    const bool wide = n > 1;
-    const int advance = Extent(set, bytes, n).cx;
-    int& last = m_last[wide ? 1 : 0];
-    if (last >= 0) {
-      Run& r = m_runs[static_cast<size_t>(last)];
-      if (r.set == set && r.y == y && r.end == x) {
-        r.bytes.append(bytes, static_cast<size_t>(n));
-        r.end += advance;
-        return;
-      }
-    }
-    last = static_cast<int>(m_runs.size());
-    m_runs.push_back(Run{set, wide, x, y, x + advance, std::string(bytes, static_cast<size_t>(n))});
+    Add(set, false, x, y, bytes, n);
+  }
+  void DrawWithoutBig5(int x, int y, const char* gbk, int n) override {
+    Add(afc::FontSetId::kGbk, g_noBig5Ink >= 0, x, y, gbk, n);
   }
   int GbkAscent() override { return diplayUIFont.m_nAscent; }
 
  private:
   struct Run {
     afc::FontSetId set;
-    bool wide;  // double-byte characters
+    bool wide;    // double-byte characters
+    bool marked;  // drawn in the NoBig5Ink colour
     int x, y;
     int end;  // where the next character of the run would start
     std::string bytes;
   };
-  void Flush() {
-    for (const bool wide : {false, true}) {
-      for (const Run& r : m_runs) {
-        if (r.wide != wide) continue;
-        XmbDrawString(dsply, m_window, Font(r.set).m_fontSet, m_gc, r.x, r.y, r.bytes.data(),
-                      static_cast<int>(r.bytes.size()));
+  void Add(afc::FontSetId set, bool marked, int x, int y, const char* bytes, int n) {
+    if (!Font(set).m_fontSet || !dsply || !m_window || n <= 0) return;
+    const bool wide = n > 1;
+    const int advance = Extent(set, bytes, n).cx;
+    int& last = m_last[wide ? 1 : 0];
+    if (last >= 0) {
+      Run& r = m_runs[static_cast<size_t>(last)];
+      if (r.set == set && r.marked == marked && r.y == y && r.end == x) {
+        r.bytes.append(bytes, static_cast<size_t>(n));
+        r.end += advance;
+        return;
       }
+    }
+    last = static_cast<int>(m_runs.size());
+    m_runs.push_back(
+        Run{set, wide, marked, x, y, x + advance, std::string(bytes, static_cast<size_t>(n))});
+  }
+  void Flush() {
+    // The marked runs go last, in their colour; the text's is put back.
+    for (const bool marked : {false, true}) {
+      unsigned long textPixel = 0;
+      bool any = false;
+      for (const bool wide : {false, true}) {
+        for (const Run& r : m_runs) {
+          if (r.wide != wide || r.marked != marked) continue;
+          if (marked && !any) textPixel = SetFgClr(m_gc, static_cast<unsigned long>(g_noBig5Ink));
+          any = true;
+          XmbDrawString(dsply, m_window, Font(r.set).m_fontSet, m_gc, r.x, r.y, r.bytes.data(),
+                        static_cast<int>(r.bytes.size()));
+        }
+      }
+      if (marked && any) SetFgClrPxl(m_gc, textPixel);
     }
     m_runs.clear();
     m_last[0] = m_last[1] = -1;
@@ -189,6 +212,12 @@ class XCanvas : public afc::IChStrCanvas {
 };
 
 }  // namespace
+
+NoBig5Ink::NoBig5Ink(unsigned long rgb) : m_saved(g_noBig5Ink) {
+  g_noBig5Ink = static_cast<long>(rgb & 0xFFFFFF);
+}
+
+NoBig5Ink::~NoBig5Ink() { g_noBig5Ink = m_saved; }
 
 int CFont::Create(Display* display, const char* patterns) {
   if (m_fontSet && m_pDisplay) XFreeFontSet(m_pDisplay, m_fontSet);

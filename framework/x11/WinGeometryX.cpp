@@ -1,6 +1,8 @@
 // The window helpers that ask the X server.
 #include <X11/Xlib.h>
 
+#include <vector>
+
 #include "framework/AWnd.h"
 #include "framework/AfcKernel.h"
 #include "framework/WinGeometry.h"
@@ -136,9 +138,21 @@ int SetWinPos(unsigned long window, long x, long y, long w, long h, unsigned lon
     ch.height = h > 0 ? static_cast<int>(h) : 1;
     mask |= CWWidth | CWHeight;
   }
-  if (raise) {
+  // An own window already where and as large as asked, and already on
+  // top, is not asked again (its kept state follows every request made).
+  const bool own = AfcFindWnd(window) != nullptr;
+  afc::WinState was;
+  if (own && afc::KnownWinState(window, &was)) {
+    if (move && was.x == ch.x && was.y == ch.y) mask &= ~static_cast<unsigned>(CWX | CWY);
+    if (size && was.width == ch.width && was.height == ch.height)
+      mask &= ~static_cast<unsigned>(CWWidth | CWHeight);
+  }
+  const unsigned long one[1] = {window};
+  if (raise) afc::FollowRootStacking();
+  if (raise && !afc::KnownOnTop(one, 1)) {
     ch.stack_mode = Above;
     mask |= CWStackMode;
+    afc::StackedOnTop(one, 1);
   }
   if (move) afc::WinMoved(window, ch.x, ch.y);
   if (size) afc::WinResized(window, ch.width, ch.height);
@@ -170,6 +184,18 @@ int SetWinPos(unsigned long window, long x, long y, long w, long h, unsigned lon
 
 int WinMove(unsigned long window, long x, long y, long w, long h) {
   return SetWinPos(window, x, y, w, h, kSwpShow, 0, 0);
+}
+
+int StackOnTop(const unsigned long* windows, int n) {
+  if (!dsply || !windows || n <= 0) return 0;
+  afc::FollowRootStacking();
+  if (afc::KnownOnTop(windows, n)) return 0;
+  afc::StackedOnTop(windows, n);
+  XRaiseWindow(dsply, windows[0]);
+  if (n < 2) return 1;
+  std::vector<Window> list(windows, windows + n);
+  XRestackWindows(dsply, list.data(), n);
+  return 1;
 }
 
 int WinMoveNoSize(unsigned long window, long x, long y) {

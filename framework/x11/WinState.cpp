@@ -3,8 +3,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
+#include <algorithm>
 #include <iterator>
 #include <unordered_map>
+#include <vector>
 
 #include "framework/AfcKernel.h"
 
@@ -34,6 +36,10 @@ struct Cache {
   std::unordered_map<unsigned long, Kept> windows;
   int others = 0;  // kept windows that are not the framework's
   WireToEvent previous[LASTEvent] = {};
+  // The framework's windows on top of the root's stack, top first (see
+  // FollowRootStacking); kept only while the root's children are followed.
+  std::vector<unsigned long> onTop;
+  bool followingRoot = false;
 
   void Erase(unsigned long window) {
     auto it = windows.find(window);
@@ -54,8 +60,29 @@ Cache& TheCache() {
   return cache;
 }
 
-constexpr int kFollowed[] = {ConfigureNotify, MapNotify, UnmapNotify, ReparentNotify,
-                             DestroyNotify};
+constexpr int kFollowed[] = {ConfigureNotify, MapNotify,    UnmapNotify,    ReparentNotify,
+                             DestroyNotify,   CreateNotify, CirculateNotify};
+
+// Whether an event the root's substructure reports changes what lies on
+// top of its stack: another program's child of the root made, mapped,
+// configured (a restack among them), circulated or reparented.
+bool ChangesRootStack(const Cache& c, const XEvent& e) {
+  const Window root = DefaultRootWindow(c.display);
+  const auto foreign = [&](Window w) {
+    const auto it = c.windows.find(w);
+    return it == c.windows.end() || !it->second.own;
+  };
+  switch (e.type) {
+    case CreateNotify: return e.xcreatewindow.parent == root && foreign(e.xcreatewindow.window);
+    case MapNotify: return e.xmap.event == root && foreign(e.xmap.window);
+    case ConfigureNotify:
+      return e.xconfigure.event == root && e.xconfigure.window != root &&
+             foreign(e.xconfigure.window);
+    case CirculateNotify: return e.xcirculate.event == root;
+    case ReparentNotify: return e.xreparent.parent == root && foreign(e.xreparent.window);
+    default: return false;
+  }
+}
 
 // Lets Xlib make the event, then follows it in the kept state.
 Bool FollowEvent(Display* display, XEvent* re, xEvent* wire) {
@@ -65,6 +92,7 @@ Bool FollowEvent(Display* display, XEvent* re, xEvent* wire) {
   // Events sent by clients (a window manager's synthetic ConfigureNotify
   // uses root coordinates) say nothing reliable about the window.
   if (!made || display != c.display || re->xany.send_event) return made;
+  if (c.followingRoot && !c.onTop.empty() && ChangesRootStack(c, *re)) c.onTop.clear();
   const unsigned long serial = re->xany.serial;
   switch (re->type) {
     case ConfigureNotify: {
@@ -95,7 +123,14 @@ Bool FollowEvent(Display* display, XEvent* re, xEvent* wire) {
       }
       break;
     }
-    case DestroyNotify: c.Erase(re->xdestroywindow.window); break;
+    case DestroyNotify: {
+      // Only the framework's own windows are in onTop; a destroyed one
+      // leaves the top with the others in their order.
+      const Window w = re->xdestroywindow.window;
+      c.onTop.erase(std::remove(c.onTop.begin(), c.onTop.end(), w), c.onTop.end());
+      c.Erase(w);
+      break;
+    }
     default: break;
   }
   return made;
@@ -109,6 +144,8 @@ Cache* Attached() {
   if (c.display != dsply) {
     c.windows.clear();
     c.others = 0;
+    c.onTop.clear();
+    c.followingRoot = false;
     c.display = dsply;
     for (int type : kFollowed) c.previous[type] = XESetWireToEvent(dsply, type, FollowEvent);
   }
@@ -178,6 +215,9 @@ void WinCreated(unsigned long window, const WinState& state) {
   Cache* c = Attached();
   if (!c || !window) return;
   c->Erase(window);
+  // A new child goes on top of its siblings.
+  if (state.parent == DefaultRootWindow(dsply) && c->followingRoot)
+    c->onTop.insert(c->onTop.begin(), window);
   Kept k;
   k.state = state;
   k.geometrySerial = k.mapSerial = k.parentSerial = XNextRequest(dsply);
@@ -209,7 +249,38 @@ void WinMapped(unsigned long window, bool mapped) {
 }
 
 void WinDestroyed(unsigned long window) {
-  if (Cache* c = Attached()) c->Erase(window);
+  if (Cache* c = Attached()) {
+    c->onTop.erase(std::remove(c->onTop.begin(), c->onTop.end(), window), c->onTop.end());
+    c->Erase(window);
+  }
+}
+
+void FollowRootStacking() {
+  Cache* c = Attached();
+  if (!c || c->followingRoot) return;
+  // Added to what this connection selects on the root (the XIM transport
+  // watches its properties).
+  const Window root = DefaultRootWindow(dsply);
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(dsply, root, &a)) return;
+  XSelectInput(dsply, root, a.your_event_mask | SubstructureNotifyMask);
+  c->followingRoot = true;
+  c->onTop.clear();
+}
+
+bool KnownOnTop(const unsigned long* windows, int n) {
+  Cache* c = Attached();
+  if (!c || !c->followingRoot || n <= 0 || static_cast<size_t>(n) > c->onTop.size()) return false;
+  return std::equal(windows, windows + n, c->onTop.begin());
+}
+
+void StackedOnTop(const unsigned long* windows, int n) {
+  Cache* c = Attached();
+  if (!c || !c->followingRoot || n <= 0) return;
+  std::vector<unsigned long> now(windows, windows + n);
+  for (unsigned long w : c->onTop)
+    if (std::find(now.begin(), now.end(), w) == now.end()) now.push_back(w);
+  c->onTop = std::move(now);
 }
 
 }  // namespace afc

@@ -51,4 +51,18 @@ void WinResized(unsigned long window, int width, int height);
 void WinMapped(unsigned long window, bool mapped);
 void WinDestroyed(unsigned long window);
 
+// The stacking of the framework's own windows among the root's children,
+// as far as it is known: the windows that lie on top of the root's stack,
+// top first. The framework's own requests keep it (a new child of the
+// root, a raise, a restack); a window of another program that is made,
+// mapped, moved, restacked or reparented under the root makes it unknown
+// (empty), as seen in the root's substructure events, which are followed
+// from the first call of FollowRootStacking on.
+void FollowRootStacking();
+// Whether windows[0..n) are the top of the root's stack in that order.
+bool KnownOnTop(const unsigned long* windows, int n);
+// Right before the requests that stack windows[0..n) (top first) above all
+// others.
+void StackedOnTop(const unsigned long* windows, int n);
+
 }  // namespace afc

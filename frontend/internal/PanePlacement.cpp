@@ -58,11 +58,17 @@ std::vector<CRect> KeysStack(const KeysPosInputs& in, CPoint keys, bool jumped) 
   return out;
 }
 
-// The keys pane's y above the caret.
+// The y of a pane of height h above the caret's line: its bottom
+// kLineGap over the line's top.
+int AboveLineY(const std::optional<int>& lineTop, CPoint caret, int h) {
+  return lineTop.value_or(caret.y) - kLineGap - h;
+}
+
+// The keys pane's y above the caret; a caret below the screen puts the
+// window's bottom on the screen's.
 int JumpedKeysY(const KeysPosInputs& in) {
-  const int y = in.caret.y - kCaretDy;
-  // A caret below the screen: the window's bottom on the screen's.
-  return y > in.work.bottom ? in.work.bottom - std::max(25, in.keysH) : y;
+  const int y = AboveLineY(in.lineTop, in.caret, in.keysH);
+  return y + in.keysH > in.work.bottom ? in.work.bottom - std::max(25, in.keysH) : y;
 }
 
 // The keys pane at the caret, before kvr's own windows are looked at.
@@ -147,11 +153,19 @@ CaretResult CaretPos(const CaretInputs& in) {
   CaretResult r;
   if (in.floatPane) {
     if (in.spotInside) {
-      r.pt = in.spotAtLineTop ? in.spot : CPoint(in.spot.x, in.spot.y + kSpotToKeys - kCaretDy);
+      if (in.spotAtLineTop) {
+        r.pt = in.spot;
+        r.lineTop = in.spot.y;
+      } else {
+        r.pt = CPoint(in.spot.x, in.spot.y + kSpotToKeys - kCaretDy);
+        r.lineTop =
+            in.spot.y - std::max(in.spotLineH, in.spotAtBaseline ? kSafeAscent : kSafeLineH);
+      }
       return r;
     }
     if (in.ownCaret) {
       r.pt = in.ownCaretPt;
+      r.lineTop = r.pt.y;
       return r;
     }
     const CRect win = in.haveFocusRect ? in.focusRect : CRect();
@@ -162,6 +176,7 @@ CaretResult CaretPos(const CaretInputs& in) {
     } else if (h <= kSmallWinRows * in.fontH && w <= kSmallWinCols * in.fontH) {
       r.flag = kCaretInSmallWin;
       r.pt = CPoint(win.left + 2 * w / 5, win.bottom - 16);
+      r.lineTop = r.pt.y;
       return r;
     } else {
       r.flag = kCaretWinTooLarge;
@@ -181,6 +196,7 @@ CaretResult CaretPos(const CaretInputs& in) {
     else if (r.pt.y > in.focusRect.bottom)
       r.pt.y = in.focusRect.bottom;
   }
+  r.lineTop = r.pt.y;
   return r;
 }
 
@@ -208,14 +224,14 @@ CPoint ChoicePaneAtCaret(const ChoicePosInputs& in) {
   const bool above =
       in.keysShown ? in.keysJumped : in.keysH + pt.y + in.choiceH - kCaretDy > in.work.bottom;
   if (!above) return pt;
-  if (!in.parallel) {
-    pt.y = in.caret.y - kCaretDy;
-    if (pt.y > in.work.bottom) pt.y = in.work.bottom - 25;
+  // Right over the keys pane, or over the caret's whole line (25 over the
+  // screen's bottom for a caret below the screen).
+  if (in.keysShown) {
+    pt.y = in.keysPos.y - in.choiceH;
   } else {
-    pt.y = in.caret.y - in.choiceH;
+    pt.y = AboveLineY(in.lineTop, in.caret, in.choiceH);
     if (pt.y + in.choiceH > in.work.bottom) pt.y = in.work.bottom - in.choiceH - 25;
   }
-  if (in.keysShown) pt.y = in.keysPos.y - in.choiceH;
   return pt;
 }
 

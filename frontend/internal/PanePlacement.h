@@ -7,6 +7,7 @@
 // whole screen.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "base/Geometry.h"
@@ -46,14 +47,32 @@ enum CaretFlag : int {
   kCaretNoWin = 3,        // a focus window under 3 pixels, or none
 };
 
+// How far a client's line reaches above its spot at least, whatever the
+// client tells of it: what it tells may be less than its line (xterm names
+// the font set "fixed", 13 high, whatever font it draws with; Tk a 14-pixel
+// one beside its own fonts). An over-the-spot client's spot is its
+// baseline: the line reaches up by its font's ascent, 22 at most at the
+// usual terminal sizes (xterm's 10x20: 16). Any other client's spot is its
+// cursor's bottom (GTK's XIM module gives nothing else): the line reaches up
+// by its whole height, 17 to 20 pixels at the usual sizes (a GTK entry, a
+// text view).
+constexpr int kSafeAscent = 22;
+constexpr int kSafeLineH = 32;
+// The panes above the caret end this far above the line's top.
+constexpr int kLineGap = 2;
+
 struct CaretInputs {
   bool floatPane = true;       // useFloatPromptPane
   bool spotInside = false;     // the client's last spot lay inside its focus window
   CPoint spot;                 // gptCaretPos
   bool spotAtLineTop = false;  // it is the top of a line, not a caret's baseline or bottom
-  bool ownCaret = false;       // kvr's own caret is in the window asked about
-  CPoint ownCaretPt;           // that caret, root coordinates
-  bool haveFocusRect = false;  // the focus window's rectangle could be read
+  // The client's line height as it told it (the larger of its line spacing
+  // and its font set's height); 0 when it told neither.
+  int spotLineH = 0;
+  bool spotAtBaseline = false;  // an over-the-spot client's spot: its baseline
+  bool ownCaret = false;        // kvr's own caret is in the window asked about
+  CPoint ownCaretPt;            // that caret, root coordinates
+  bool haveFocusRect = false;   // the focus window's rectangle could be read
   CRect focusRect;
   int fontH = 16;    // the application's default font height
   CRect barRect;     // the main bar
@@ -65,6 +84,11 @@ struct CaretInputs {
 struct CaretResult {
   CPoint pt;
   int flag = kCaretReported;
+  // The top of the caret's line: a client's spot is on its line's baseline
+  // (xterm, Tk) or bottom (GTK), so the line reaches up from it by the
+  // height the client told, but at least kSafeAscent or kSafeLineH.
+  // Elsewhere pt is the caret's top.
+  int lineTop = 0;
 };
 
 // MyGetCaretPos: the client's spot when it lay inside its focus window
@@ -84,8 +108,9 @@ inline bool UsingFloatPane(bool floatPane, int flag) {
 
 struct KeysPosInputs {
   CPoint caret;
-  int keysW = 0, keysH = 0;  // the keys pane's size (content)
-  int phraseExtra = 0;       // both phrase-building widths, while building
+  std::optional<int> lineTop;  // the caret's line's top (CaretResult); none: caret.y
+  int keysW = 0, keysH = 0;    // the keys pane's size (content)
+  int phraseExtra = 0;         // both phrase-building widths, while building
   bool usingFloat = true;
   bool multiRow = false;  // PYSingleCharShowMultiRow
   bool parallel = false;  // PromptParallelSel
@@ -103,7 +128,8 @@ struct KeysPos {
 };
 
 // CalcPanePos: 12 left of and 24 below the caret, on the screen; above the
-// caret when the panes would not fit below it. Obstacles do not move panes
+// caret, ending kLineGap above its whole line, when the panes would not fit
+// below it. Obstacles do not move panes
 // at a caret (usingFloat); without a caret, when the keys pane and the
 // candidate pane under it would meet an obstacle, both move up or down,
 // the shorter way, until they are clear of them.
@@ -114,10 +140,11 @@ int ChoicePaneX(int caretX, int choiceW, const CRect& work);
 
 struct ChoicePosInputs {
   CPoint caret;
-  bool keysShown = false;   // the keys pane is shown
-  CPoint keysPos;           // the keys pane's last position
-  int keysH = 0;            // the keys pane's height
-  bool keysJumped = false;  // pane1yJumped
+  std::optional<int> lineTop;  // the caret's line's top (CaretResult); none: caret.y
+  bool keysShown = false;      // the keys pane is shown
+  CPoint keysPos;              // the keys pane's last position
+  int keysH = 0;               // the keys pane's height
+  bool keysJumped = false;     // pane1yJumped
   int choiceW = 0, choiceH = 0;
   bool usingFloat = true;
   bool parallel = false;
@@ -127,7 +154,8 @@ struct ChoicePosInputs {
 };
 
 // CalcPanePos2: under the keys pane (or 24 below the caret), on the screen;
-// above when the keys pane jumped or there is no room below. Without a
+// above when the keys pane jumped (right over it) or there is no room below
+// (ending kLineGap above the caret's line). Without a
 // caret and without the keys pane it moves clear of obstacles by itself.
 CPoint ChoicePanePos(const ChoicePosInputs& in);
 

@@ -22,7 +22,8 @@ CSize ImageSize(const XImage* image);
 void DestroyImage(XImage* image);
 bool IsExposeEvent(const XEvent* event);
 // Raises the first window of stack above its siblings and stacks the
-// others right under it, in order (top first). Nothing for an empty stack.
+// others right under it, in order (top first). Nothing for an empty stack,
+// nor while they are known to lie so (StackOnTop, framework/WinGeometry.h).
 void RaiseStack(const std::vector<unsigned long>& stack);
 
 }  // namespace panes

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/AfcKernel.h"
+#include "framework/WinGeometry.h"
 
 namespace panes {
 
@@ -39,10 +40,7 @@ bool IsExposeEvent(const XEvent* event) { return event && event->type == Expose;
 
 void RaiseStack(const std::vector<unsigned long>& stack) {
   if (!dsply || stack.empty()) return;
-  XRaiseWindow(dsply, stack.front());
-  if (stack.size() < 2) return;
-  std::vector<Window> windows(stack.begin(), stack.end());
-  XRestackWindows(dsply, windows.data(), static_cast<int>(windows.size()));
+  StackOnTop(stack.data(), static_cast<int>(stack.size()));
 }
 
 }  // namespace panes

@@ -36,6 +36,8 @@ XIMS ims = nullptr;
 unsigned long gwinFocus = 0;
 int thisIcReportLoc = 0;
 int thisIcSpotAtCorner = 0;
+int thisIcLineHeight = 0;
+int thisIcSpotAtBaseline = 0;
 CPoint gptCaretPos;
 uint32_t justTriggeredAndHereIstheDownKey = 0;
 AArray<IMForwardEventStruct, IMForwardEventStruct&> arrRecordedKeydownsBeforeTriggerKeyRelease;
@@ -478,12 +480,12 @@ void TraceContext(const char* request, const IMChangeICStruct* call_data) {
   const PreeditAttributes& pre = ic->pre_attr;
   std::fprintf(trace,
                "%lld %s c%u ic %u style 0x%x client 0x%lx focus 0x%lx preedit [%s] spot %d,%d "
-               "area %d,%d %ux%u lineSpace %u\n",
+               "area %d,%d %ux%u lineSpace %u fontSet \"%.200s\"\n",
                IMTraceMs(), request, call_data->connect_id, call_data->icid, ic->input_style,
                static_cast<unsigned long>(ic->client_win),
                static_cast<unsigned long>(ic->focus_win), names.c_str(), pre.spot_location.x,
                pre.spot_location.y, pre.area.x, pre.area.y, pre.area.width, pre.area.height,
-               pre.line_space);
+               pre.line_space, pre.base_font ? pre.base_font : "");
 }
 
 }  // namespace
@@ -522,10 +524,54 @@ int XimGetICValuesHandler(XIMS, IMChangeICStruct* call_data) {
 
 namespace {
 
+// The tallest font (ascent + descent) of a client's base font name list,
+// as the X server has them; 0 when none loads. Names are looked up once.
+int FontListHeight(const char* names) {
+  if (!names || !*names || !dsply) return 0;
+  static std::map<std::string, int> known;
+  const auto at = known.find(names);
+  if (at != known.end()) return at->second;
+  int height = 0;
+  std::string list(names);
+  size_t start = 0;
+  // A few names at most: a client names a font per charset.
+  for (int n = 0; n < 8 && start < list.size(); ++n) {
+    size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    std::string name = list.substr(start, end - start);
+    start = end + 1;
+    const size_t first = name.find_first_not_of(' ');
+    const size_t last = name.find_last_not_of(' ');
+    if (first == std::string::npos || last - first >= 256) continue;
+    name = name.substr(first, last - first + 1);
+    if (XFontStruct* font = XLoadQueryFont(dsply, name.c_str())) {
+      height = std::max(height, font->ascent + font->descent);
+      XFreeFont(dsply, font);
+    }
+  }
+  if (known.size() >= 32) known.clear();
+  known.emplace(list, height);
+  return height;
+}
+
+// The height of a context's line as its client told it: the larger of its
+// line spacing and its font set's height; 0 when it told neither. A line
+// higher than kMaxToldLineH is no line of text (the panes would go off the
+// screen above it) and counts as not told.
+constexpr int kMaxToldLineH = 256;
+int ToldLineHeight(const IC* ic) {
+  if (!ic) return 0;
+  const uint32_t space = ic->pre_attr.line_space;
+  const int told = std::max(space <= kMaxToldLineH ? static_cast<int>(space) : 0,
+                            FontListHeight(ic->pre_attr.base_font));
+  return told <= kMaxToldLineH ? told : 0;
+}
+
 // Places the panes' point at a spot given in window w: the root point when
-// it lies inside w, else w's bottom-left corner. False, with nothing
-// changed, when w is gone or not shown.
-bool PlaceAtSpot(Window w, int16_t sx, int16_t sy) {
+// it lies inside w, else w's bottom-left corner; the line's height from
+// what ic (may be null) told. False, with nothing changed, when w is gone
+// or not shown.
+bool PlaceAtSpot(Window w, int16_t sx, int16_t sy, const IC* ic) {
   Window child = None;
   int rx = 0, ry = 0;
   CRect rect;
@@ -537,6 +583,8 @@ bool PlaceAtSpot(Window w, int16_t sx, int16_t sy) {
   gptCaretPos = CPoint(rx < 0 ? 0 : rx, ry < 0 ? 0 : ry);
   g_spotPlace = {w, rect.left, rect.top};
   thisIcSpotAtCorner = sx == 0 && sy == 0;
+  thisIcLineHeight = ToldLineHeight(ic);
+  thisIcSpotAtBaseline = ic && (ic->input_style & XIMPreeditPosition) ? 1 : 0;
   if (SpotInside(rect, gptCaretPos.x, gptCaretPos.y)) {
     thisIcReportLoc = 1;
   } else {
@@ -546,9 +594,10 @@ bool PlaceAtSpot(Window w, int16_t sx, int16_t sy) {
   // The trace has a line for each placement: where the window was taken
   // to be and the root point the panes follow from then on.
   if (std::FILE* trace = IMTraceFile())
-    std::fprintf(trace, "%lld place window 0x%lx at %d,%d spot %d,%d point %d,%d%s\n", IMTraceMs(),
-                 static_cast<unsigned long>(w), rect.left, rect.top, sx, sy, gptCaretPos.x,
-                 gptCaretPos.y, thisIcReportLoc ? "" : " (corner)");
+    std::fprintf(trace, "%lld place window 0x%lx at %d,%d spot %d,%d point %d,%d line %d%s\n",
+                 IMTraceMs(), static_cast<unsigned long>(w), rect.left, rect.top, sx, sy,
+                 gptCaretPos.x, gptCaretPos.y, thisIcLineHeight,
+                 thisIcReportLoc ? "" : " (corner)");
   return true;
 }
 
@@ -568,7 +617,7 @@ void PlaceForContext(uint16_t connect, uint16_t icid) {
   gwinFocus = w;
   const XPoint spot = ic->pre_attr.spot_location;
   if ((ic->input_style & XIMPreeditPosition) || spot.x != 0 || spot.y != 0)
-    (void)PlaceAtSpot(w, spot.x, spot.y);
+    (void)PlaceAtSpot(w, spot.x, spot.y, ic);
 }
 
 }  // namespace
@@ -599,7 +648,7 @@ int XimSetICValuesHandler(XIMS, IMChangeICStruct* call_data) {
     int16_t sx, sy;
     std::memcpy(&sx, a.value, 2);
     std::memcpy(&sy, static_cast<const char*>(a.value) + 2, 2);
-    const bool placed = PlaceAtSpot(w, sx, sy);
+    const bool placed = PlaceAtSpot(w, sx, sy, ic);
     if (placed) g_placedFor = {call_data->connect_id, call_data->icid};
     EngineHost().SetKeyPane();
     if (!placed) return 1;
@@ -787,16 +836,22 @@ void DeliverWithoutTheFocus(XIMS im, IMForwardEventStruct* rec) {
   const unsigned long focusWin = gwinFocus;
   const CPoint caret = gptCaretPos;
   const int reportLoc = thisIcReportLoc;
+  const int atCorner = thisIcSpotAtCorner;
+  const int lineH = thisIcLineHeight;
+  const int atBaseline = thisIcSpotAtBaseline;
   const SpotPlace spotPlace = g_spotPlace;
   const IC* ic = FindIC(rec->icid);
   const Window w = SpotWindowOf(rec->connect_id, rec->icid);
   if (ic && w && (ic->input_style & XIMPreeditPosition))
-    (void)PlaceAtSpot(w, ic->pre_attr.spot_location.x, ic->pre_attr.spot_location.y);
+    (void)PlaceAtSpot(w, ic->pre_attr.spot_location.x, ic->pre_attr.spot_location.y, ic);
   g_deliver(im, rec);
   ShowNMoveInputPanes(1);
   gwinFocus = focusWin;
   gptCaretPos = caret;
   thisIcReportLoc = reportLoc;
+  thisIcSpotAtCorner = atCorner;
+  thisIcLineHeight = lineH;
+  thisIcSpotAtBaseline = atBaseline;
   g_spotPlace = spotPlace;
 }
 

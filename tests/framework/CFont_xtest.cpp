@@ -15,6 +15,7 @@
 #include "framework/AfcKernel.h"
 #include "framework/CFont.h"
 #include "framework/CWinApp.h"
+#include "framework/Colours.h"
 #include "framework/Drawing.h"
 #include "framework/EngineHooks.h"
 #include "framework/WinGeometry.h"
@@ -33,11 +34,13 @@ namespace {
 #define GUO "\xB9\xFA"    // 国
 #define YI "\xD2\xD4"     // 以
 #define HOU "\xBA\xF3"    // 后
+#define SAN "\xC8\xFD"    // 三
+#define SAN4 "\xC8\xFE"   // 叁, which has no Big5 form
 
 // The engine's table for the characters used here.
 unsigned short FakeGbk2Big5(unsigned short gbk) {
   static const std::map<unsigned short, unsigned short> table = {
-      {0xD6D0, 0xA4A4}, {0xD2D4, 0xA548}, {0xBAF3, 0xA65A}};
+      {0xD6D0, 0xA4A4}, {0xD2D4, 0xA548}, {0xBAF3, 0xA65A}, {0xC8FD, 0xA454}};
   auto it = table.find(gbk);
   return it == table.end() ? 0xA1BC : it->second;
 }
@@ -104,6 +107,41 @@ TEST_F(UIFonts, Big5DrawingConvertsThroughTheEngineAndFixesHou) {
   EXPECT_NE(yihou, Reference({"\xE4\xBB\xA5", "\xE5\x90\x8E"}, {kX, x2}, size, 80, 40));  // 以后
   // A lone 后 stays the empress.
   EXPECT_EQ(Drawn(HOU, kChStrBig5, 40, 40), Reference({"\xE5\x90\x8E"}, {kX}, size, 40, 40));
+}
+
+// Shown in traditional Chinese, 叁 (no Big5 form) is the real glyph from
+// the GBK set, not the table's stand-in; in a NoBig5Ink scope it alone
+// takes that colour.
+TEST_F(UIFonts, ACharacterWithoutABig5FormIsDrawnInItsGbkForm) {
+  SetEngineHooks(EngineHooks{nullptr, &FakeGbk2Big5});
+  const int big5Size = theApp.GetDefaultFontHeight();
+  const int x2 = kX + GetTextExtent(diplayUIFontFan.m_fontSet, "\xA4\x54", 2).cx;
+  // 三 from the Big5 set, 叁 from the GBK set (20 pixels).
+  const std::vector<bool> drawn = Drawn(SAN SAN4, kChStrBig5, 80, 40);
+  EXPECT_GT(CountInk(drawn), 60);
+  std::vector<bool> want = Reference({"\xE4\xB8\x89"}, {kX}, big5Size, 80, 40);
+  const std::vector<bool> san4 = Reference({"\xE5\x8F\x81"}, {x2}, 20, 80, 40);
+  for (size_t i = 0; i < want.size() && i < san4.size(); ++i) want[i] = want[i] || san4[i];
+  EXPECT_EQ(drawn, want);
+
+  // Greyed: the ink of 叁 is the grey, the ink of 三 the text's colour.
+  const NoBig5Ink grey(0x808080);
+  TestPixmap pm(80, 40);
+  ChBmpStrOut(pm.id(), pm.gc(), kX, kY, SAN SAN4, 0, 0, 16, 16, 0, nullptr, 0, kChStrBig5, 1);
+  const std::vector<unsigned long> px = pm.Pixels();
+  unsigned long greyPixel = 0;
+  GetClosestSysClr(0x808080, &greyPixel);
+  int greyLeft = 0, greyRight = 0, black = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 80; ++x) {
+      const unsigned long p = px[static_cast<size_t>(y) * 80 + x];
+      if (p == greyPixel) (x < x2 ? greyLeft : greyRight)++;
+      if (p == BlackPixel(dsply, scrn) && x >= x2) ++black;
+    }
+  EXPECT_EQ(greyLeft, 0) << "三 is greyed";
+  EXPECT_EQ(black, 0) << "叁 is not greyed";
+  EXPECT_EQ(greyRight, CountInk(san4));
+  EXPECT_EQ(pm.Foreground(), BlackPixel(dsply, scrn)) << "the text's colour is put back";
 }
 
 TEST_F(UIFonts, ExtentOfMixedText) {

@@ -17,20 +17,23 @@ namespace {
 using afc::FontSetId;
 
 // GBK bytes of the characters the cases use.
-#define YI "\xD2\xD4"     // 以
-#define HOU "\xBA\xF3"    // 后
-#define HUANG "\xBB\xCA"  // 皇
-#define TAI "\xCC\xAB"    // 太
-#define MU "\xC4\xB8"     // 母
-#define GONG "\xB9\xAC"   // 宫
-#define LAI "\xC0\xB4"    // 来
-#define ZHONG "\xD6\xD0"  // 中
+#define YI "\xD2\xD4"      // 以
+#define HOU "\xBA\xF3"     // 后
+#define HUANG "\xBB\xCA"   // 皇
+#define TAI "\xCC\xAB"     // 太
+#define MU "\xC4\xB8"      // 母
+#define GONG "\xB9\xAC"    // 宫
+#define LAI "\xC0\xB4"     // 来
+#define ZHONG "\xD6\xD0"   // 中
+#define SAN "\xC8\xFD"     // 三
+#define SAN4 "\xC8\xFE"    // 叁, which has no Big5 form
+#define SQUARE "\xA1\xF5"  // □, whose Big5 form is the table's "none" code
 
 // The engine's table for these characters (code order, lead byte high).
 unsigned short FakeGbk2Big5(unsigned short gbk) {
   static const std::map<unsigned short, unsigned short> table = {
-      {0xD2D4, 0xA548}, {0xBAF3, 0xA65A}, {0xBBCA, 0xACD3}, {0xCCAB, 0xA4D3},
-      {0xC4B8, 0xA5C0}, {0xB9AC, 0xAE63}, {0xC0B4, 0xA8D3}, {0xD6D0, 0xA4A4},
+      {0xD2D4, 0xA548}, {0xBAF3, 0xA65A}, {0xBBCA, 0xACD3}, {0xCCAB, 0xA4D3}, {0xC4B8, 0xA5C0},
+      {0xB9AC, 0xAE63}, {0xC0B4, 0xA8D3}, {0xD6D0, 0xA4A4}, {0xC8FD, 0xA454}, {0xA1F5, 0xA1BC},
   };
   auto it = table.find(gbk);
   return it == table.end() ? 0xA1BC : it->second;
@@ -49,6 +52,11 @@ class RecordingCanvas : public afc::IChStrCanvas {
     drawn.push_back(Tag(set, bytes, n) + at);
   }
   int GbkAscent() override { return 16; }
+  void DrawWithoutBig5(int x, int y, const char* gbk, int n) override {
+    char at[32];
+    std::snprintf(at, sizeof at, "@%d,%d", x, y);
+    drawn.push_back("no Big5 " + Tag(FontSetId::kGbk, gbk, n) + at);
+  }
 
   static std::string Tag(FontSetId set, const char* bytes, int n) {
     std::string t = set == FontSetId::kGbk ? "G:" : "B:";
@@ -248,3 +256,25 @@ TEST(ChStrLayout, MeasureTable) {
 }
 
 }  // namespace
+
+// A character to be shown in traditional Chinese that has no Big5 form is
+// drawn in its GBK form with the GBK set, measured there, and told apart
+// (DrawWithoutBig5), not drawn as the table's stand-in; □, whose Big5 form
+// is the stand-in's code, is converted as any other.
+TEST(ChStrLayout, CharactersWithoutABig5FormKeepTheirGbkForm) {
+  RecordingCanvas canvas;
+  const CSize total = afc::LayOutChStr(canvas, Style(kUILangBig5, kChStrAuto), 0, 0,
+                                       "4." SAN4 " 1." SAN SQUARE, 8, 9, nullptr, 0);
+  EXPECT_EQ(canvas.drawn, (std::vector<std::string>{
+                              "G:34@0,16", "G:2E@12,16", "no Big5 G:C8FE@24,16", "G:20@44,16",
+                              "G:31@56,16", "G:2E@68,16", "B:A454@80,16", "B:A1BC@104,16"}));
+  EXPECT_EQ(canvas.measured, (std::vector<std::string>{"B:34", "B:2E", "G:C8FE", "B:20", "B:31",
+                                                       "B:2E", "B:A454", "B:A1BC"}));
+  EXPECT_EQ(total.cx, 128);
+  // Measured as drawn.
+  RecordingCanvas measuring;
+  EXPECT_EQ(
+      afc::MeasureChStr(measuring, Style(kUILangBig5, kChStrAuto), "4." SAN4 " 1." SAN SQUARE, 8, 9)
+          .cx,
+      128);
+}

@@ -4,6 +4,9 @@
 // Xlib after gtest.
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "framework/WinGeometry.h"
 #include "tests/framework/FrameworkTestApp.h"
 
@@ -98,6 +101,70 @@ TEST(WinGeometry, RaiseStacksAboveSiblings) {
   ASSERT_GT(n, 0u);
   EXPECT_EQ(kids[n - 1], a.win);
   XFree(kids);
+}
+
+// The root's children, top first.
+std::vector<Window> TopFirst() {
+  XSync(dsply, False);
+  Window root, parent, *kids = nullptr;
+  unsigned n = 0;
+  XQueryTree(dsply, RootWindow(dsply, scrn), &root, &parent, &kids, &n);
+  std::vector<Window> out(kids, kids + n);
+  if (kids) XFree(kids);
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
+// Windows stacked on top are stacked again only when they no longer lie
+// so: after another order of them, or after another program's window came
+// over them; a window already on top, where and as large as asked, is not
+// asked again.
+TEST(WinGeometry, StackOnTopRestacksOnlyWhenTheOrderIsWrong) {
+  TestWin a(Rc(0, 0, 20, 20)), b(Rc(10, 0, 20, 20)), c(Rc(20, 0, 20, 20));
+  for (unsigned long w : {a.win, b.win, c.win})
+    SetWinPos(w, 0, 0, 0, 0, kSwpKeepPos | kSwpKeepSize | kSwpShow, 0, 0);
+  const unsigned long abc[] = {a.win, b.win, c.win};
+  EXPECT_EQ(StackOnTop(abc, 3), 1);
+  std::vector<Window> top = TopFirst();
+  ASSERT_GE(top.size(), 3u);
+  EXPECT_EQ(std::vector<Window>(top.begin(), top.begin() + 3),
+            (std::vector<Window>{a.win, b.win, c.win}));
+  EXPECT_EQ(StackOnTop(abc, 3), 0);
+  EXPECT_EQ(StackOnTop(abc, 2), 0);
+  const unsigned long ba[] = {b.win, a.win};
+  EXPECT_EQ(StackOnTop(ba, 2), 1);
+  EXPECT_EQ(TopFirst()[0], b.win);
+  EXPECT_EQ(StackOnTop(ba, 2), 0);
+  // Raised where it already is, at its place and size: no request.
+  const unsigned long before = XNextRequest(dsply);
+  SetWinPos(b.win, 10, 0, 20, 20, kSwpShow, kSwpRaise, 0);
+  EXPECT_EQ(XNextRequest(dsply), before);
+  // Raising another one puts it first.
+  SetWinPos(c.win, 0, 0, 0, 0, kSwpKeepPos | kSwpKeepSize | kSwpShow, kSwpRaise, 0);
+  EXPECT_EQ(TopFirst()[0], c.win);
+  const unsigned long cba[] = {c.win, b.win, a.win};
+  EXPECT_EQ(StackOnTop(cba, 3), 0);
+
+  // Another program's window over them all: stacked again.
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  const Window cover = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 50, 50, 0, 0, 0);
+  XMapRaised(other, cover);
+  XSync(other, False);
+  EXPECT_EQ(TopFirst()[0], cover);
+  EXPECT_EQ(StackOnTop(cba, 3), 1);
+  top = TopFirst();
+  EXPECT_EQ(std::vector<Window>(top.begin(), top.begin() + 3),
+            (std::vector<Window>{c.win, b.win, a.win}));
+  EXPECT_EQ(StackOnTop(cba, 3), 0);
+  // Moved, it may have come over them (a window manager restacks as it
+  // moves): stacked again.
+  XMoveWindow(other, cover, 5, 5);
+  XSync(other, False);
+  XSync(dsply, False);
+  EXPECT_EQ(StackOnTop(cba, 3), 1);
+  XDestroyWindow(other, cover);
+  XCloseDisplay(other);
 }
 
 TEST(WinGeometry, WinMoveAndWinMoveNoSize) {

@@ -29,6 +29,9 @@ TEST(BarToolTip, TranslatedUnderAChineseUi) {
       {1, kCellKeymap, "Show KeyMap"},                    // no translation
       {1, kCellMode | kCellKeymap, "Change Input Mode"},  // the first bit
       {1, 0, ""},
+      // English, and the punctuation cell names what it switches.
+      {0, kCellFullWidth, "Full or Half Width Symbols"},
+      {0, kCellPunct, "Chinese or English Punctuation"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.chnUI << " " << c.cell);

@@ -241,10 +241,11 @@ TEST(PanePlacement, KeysPane) {
        false,
        {852, 124},
        false},
-      {"20 above the bottom", {300, 748}, 0, true, false, false, {288, 724}, true},
+      // Above the caret the window ends 2 over it (the line's top).
+      {"20 above the bottom", {300, 748}, 0, true, false, false, {288, 719}, true},
       {"room for one line", {300, 690}, 0, true, false, false, {288, 714}, false},
-      {"no room for the rows", {300, 690}, 0, true, true, false, {288, 666}, true},
-      {"no room for the parallel rows", {300, 520}, 0, true, false, true, {288, 496}, true},
+      {"no room for the rows", {300, 690}, 0, true, true, false, {288, 661}, true},
+      {"no room for the parallel rows", {300, 520}, 0, true, false, true, {288, 491}, true},
       {"caret below the screen", {300, 900}, 0, true, false, false, {288, 741}, true},
       {"panes not floating", {300, 748}, 0, false, false, false, {288, 772}, false},
   };
@@ -311,7 +312,7 @@ TEST(PanePlacement, CandidatePane) {
        135,
        true,
        true,
-       {288, 625}},
+       {288, 623}},
       {"parallel rows past the bottom",
        {300, 900},
        false,
@@ -385,12 +386,12 @@ TEST(PanePlacement, PanesAtTheCaretOverTheBarAndItsTip) {
   } const cases[] = {
       {"clear below the caret", {300, 200}, {bar, tip}, true, 224, false},
       // Right over the caret, the candidates over the tip and the bar.
-      {"terminal at the bottom right", {1047, 966}, {bar, tip}, true, 942, true},
-      {"no window of kvr shown", {1047, 966}, {}, true, 942, true},
+      {"terminal at the bottom right", {1047, 966}, {bar, tip}, true, 932, true},
+      {"no window of kvr shown", {1047, 966}, {}, true, 932, true},
       // Right under the caret, over the bar.
       {"the bar under the keys", {700, 850}, {bar, tip}, true, 874, false},
       {"caret on the bar's line", {300, 890}, {bar, tip}, true, 914, false},
-      {"nothing but kvr's windows", {1047, 966}, {CRect(0, 0, 1280, 940), tip}, true, 942, true},
+      {"nothing but kvr's windows", {1047, 966}, {CRect(0, 0, 1280, 940), tip}, true, 932, true},
       // Without a caret the point is above the bar; the candidates under
       // the keys pane go up off the bar with it.
       {"not floating", {644, 816}, {bar, tip}, false, 811, false},
@@ -498,4 +499,96 @@ TEST(PanePlacement, ArrowsBesideTheCandidatePaneStayOnTheScreen) {
     const bool arrowsShown = c.arrows == Arrows::kBeside && !(c.keysShown && c.jumped);
     EXPECT_EQ(p.x + 300 + (arrowsShown ? kArrowsBesideW : 0), c.wantRight);
   }
+}
+
+// A caret on the screen's last line: the panes go above it and end over
+// the whole line, whatever point of its line the client gives as its spot
+// (xterm its baseline, GTK and Tk the bottom of their cursor) and whatever
+// it tells of the line (its font set's height, its line spacing, or
+// nothing). The line's rows are where the client draws its cursor.
+TEST(PanePlacement, AboveTheCaretThePanesEndOverTheWholeLine) {
+  struct Case {
+    const char* what;
+    int spotY;
+    int toldH;                // what the client told of its line; 0 nothing
+    bool baseline;            // an over-the-spot client: its spot its baseline
+    int lineTop, lineBottom;  // the caret's rows on the screen
+  } const cases[] = {
+      // xterm, font "fixed" (ascent 11, descent 2): its spot the baseline,
+      // its font set "fixed" too.
+      {"xterm fixed", 750, 13, true, 739, 752},
+      // xterm, font 10x20 (ascent 16, descent 4), tells the font set
+      // "fixed" all the same.
+      {"xterm 10x20", 748, 13, true, 732, 752},
+      {"xterm 12x24", 748, 13, true, 728, 752},
+      // A GTK entry tells nothing; its spot is its cursor's bottom, 17 rows.
+      {"GTK entry", 760, 0, false, 743, 760},
+      // mousepad at its last line: a cursor of 20 rows.
+      {"GTK text view", 758, 0, false, 738, 758},
+      // A client that tells its line spacing, 40, its spot the line's bottom.
+      {"line spacing told", 760, 40, false, 720, 760},
+      // A large over-the-spot font set: its height counts.
+      {"large font set told", 760, 36, true, 726, 768},
+      // Tk: its spot the bottom of its insert cursor (19 rows); a font set
+      // of 14.
+      {"Tk entry", 755, 14, true, 736, 755},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CaretInputs in;
+    in.spotInside = true;
+    in.spot = CPoint(300, c.spotY);
+    in.spotLineH = c.toldH;
+    in.spotAtBaseline = c.baseline;
+    in.work = kWork;
+    const CaretResult caret = CaretPos(in);
+    ASSERT_EQ(caret.flag, kCaretReported);
+    KeysPosInputs keys;
+    keys.caret = caret.pt;
+    keys.lineTop = caret.lineTop;
+    keys.keysW = 60;
+    keys.keysH = 32;
+    keys.work = kWork;
+    keys.choice = CSize(300, 31);
+    const KeysPos k = KeysPanePos(keys);
+    ASSERT_TRUE(k.jumped);
+    EXPECT_LE(k.pt.y + keys.keysH, c.lineTop) << "the keys pane lies on the line";
+    // Not lines away from it either.
+    EXPECT_GE(k.pt.y + keys.keysH, c.lineTop - kSafeLineH);
+    ChoicePosInputs choice;
+    choice.caret = caret.pt;
+    choice.lineTop = caret.lineTop;
+    choice.keysShown = true;
+    choice.keysPos = k.pt;
+    choice.keysH = keys.keysH;
+    choice.keysJumped = true;
+    choice.choiceW = 300;
+    choice.choiceH = 31;
+    choice.work = kWork;
+    EXPECT_EQ(ChoicePanePos(choice).y + 31, k.pt.y) << "the candidates right over the keys";
+    // The candidate pane alone (the keys pane hidden) also ends over the
+    // line.
+    choice.keysShown = false;
+    choice.keysJumped = false;
+    EXPECT_LE(ChoicePanePos(choice).y + 31, c.lineTop);
+    choice.parallel = true;
+    choice.choiceH = 135;
+    EXPECT_LE(ChoicePanePos(choice).y + 135, c.lineTop) << "parallel rows";
+  }
+}
+
+// A spot at the top of a line (the corner of a terminal that never moved
+// its spot) is the line's top; kvr's own caret is its caret's top.
+TEST(PanePlacement, LineTopOfOtherCarets) {
+  CaretInputs in;
+  in.spotInside = true;
+  in.spot = CPoint(31, 41);
+  in.spotAtLineTop = true;
+  in.spotLineH = 20;
+  in.work = kWork;
+  EXPECT_EQ(CaretPos(in).lineTop, 41);
+  in.spotInside = false;
+  in.ownCaret = true;
+  in.ownCaretPt = CPoint(50, 60);
+  EXPECT_EQ(CaretPos(in).lineTop, 60);
 }

@@ -31,6 +31,7 @@
 
 #include "tests/support/BarClicks.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ClientWindows.h"
 #include "tests/support/FileText.h"
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
@@ -61,20 +62,7 @@ using kvrtest::RootRect;
 
 // The mapped top-level window named title, or None.
 Window FindTitled(Display* dpy, const std::string& title) {
-  const kvrtest::WindowsMayVanish vanishing(dpy);
-  Window found = None, root = 0, parent = 0, *kids = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n)) n = 0;
-  for (unsigned i = 0; i < n && found == None; ++i) {
-    char* name = nullptr;
-    XWindowAttributes wa;
-    if (XFetchName(dpy, kids[i], &name) && name && title == name &&
-        XGetWindowAttributes(dpy, kids[i], &wa) && wa.map_state == IsViewable)
-      found = kids[i];
-    if (name) XFree(name);
-  }
-  if (kids) XFree(kids);
-  return found;
+  return kvrtest::FindTitledUnder(dpy, DefaultRootWindow(dpy), title, 1);
 }
 
 // Our client: an input context made with its spot at (30, 40) of its
@@ -122,31 +110,6 @@ Rect CursorBlock(const kvrtest::Pixels& p) {
   int bottom = p.h - 1;
   while (!edge[static_cast<size_t>(bottom)]) --bottom;
   return {left, top, right - left + 1, bottom - top + 1};
-}
-
-// A GTK entry's cursor: the longest one-pixel-wide vertical line of a dark
-// grey, with light pixels on both sides all along it (the label's and the
-// buttons' letters are shorter, and a glyph's strokes touch others).
-Rect CursorLine(const kvrtest::Pixels& p) {
-  const auto dark = [&](int x, int y) {
-    const uint32_t c = p.At(x, y);
-    const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
-    return std::max({r, g, b}) < 0x70 && std::max({r, g, b}) - std::min({r, g, b}) < 0x20;
-  };
-  const auto light = [&](int x, int y) {
-    const uint32_t c = p.At(x, y);
-    return (c >> 16 & 0xFF) > 0xB0 && (c >> 8 & 0xFF) > 0xB0 && (c & 0xFF) > 0xB0;
-  };
-  Rect best;
-  for (int x = 1; x + 1 < p.w; ++x) {
-    for (int y = 0; y < p.h;) {
-      int n = 0;
-      while (y + n < p.h && dark(x, y + n) && light(x - 1, y + n) && light(x + 1, y + n)) ++n;
-      if (n > best.h) best = {x, y, 1, n};
-      y += n > 0 ? n : 1;
-    }
-  }
-  return best.h >= 12 ? best : Rect{};
 }
 
 class Scene {
@@ -252,10 +215,7 @@ report
         gtkEnv.push_back({"NO_AT_BRIDGE", "1"});
         // A cursor that does not blink, so that its pixels can be found.
         const std::string config = m_dir.File("config");
-        mkdir(config.c_str(), 0700);
-        mkdir((config + "/gtk-3.0").c_str(), 0700);
-        kvrtest::WriteFileText(config + "/gtk-3.0/settings.ini",
-                               "[Settings]\ngtk-cursor-blink=false\n");
+        kvrtest::WriteSteadyCursorConfig(config);
         gtkEnv.push_back({"XDG_CONFIG_HOME", config});
         if (!m_program.Exec({"zenity", "--entry", "--title=" + title}, gtkEnv, log))
           return Fail("cannot start zenity");
@@ -304,8 +264,8 @@ report
         return c;
       }
       case Kind::Gtk: {
-        const Rect line =
-            CursorLine(kvrtest::Grab(m_dpy, m_win, win.w, std::min(win.h, above - win.y)));
+        const Rect line = kvrtest::GtkCursorLine(
+            kvrtest::Grab(m_dpy, m_win, win.w, std::min(win.h, above - win.y)));
         return line.w ? Rect{win.x + line.x, win.y + line.y, line.w, line.h} : Rect{};
       }
     }
@@ -604,11 +564,17 @@ TEST_P(PanesAtTheCaretOverTheBar, NoWindowOfKvrCoversAPane) {
                                                           : std::max(0, spotX - 12);
   EXPECT_EQ(k.x, wantX) << where;
   // The spot is the caret's baseline: under it by its descent and a few
-  // pixels, or over it by at most its ascent and a few pixels.
-  if (k.y >= spotY)
+  // pixels, or over it by at most its ascent and a few pixels, and then
+  // over the whole line: over the ascent of the terminal's font.
+  if (k.y >= spotY) {
     EXPECT_LE(k.y, spotY + 8) << where;
-  else
+  } else {
     EXPECT_TRUE(k.y + k.height <= spotY && k.y + k.height >= spotY - 24) << where;
+    XFontStruct* font = XLoadQueryFont(s.Dpy(), corner.font);
+    ASSERT_NE(font, nullptr) << corner.font;
+    EXPECT_LE(k.y + k.height, spotY - font->ascent) << "the keys pane lies on the line: " << where;
+    XFreeFont(s.Dpy(), font);
+  }
   for (const kvrtest::ShownPopup* pane : {panes.keys, panes.choice})
     EXPECT_EQ(CoveredBy(shown, *pane), "");
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ClientWindows.h"
 #include "tests/support/FileText.h"
 #include "tests/support/KvrProcess.h"
 #include "tests/support/RootRects.h"
@@ -60,38 +61,12 @@ std::string Str(const Rect& r) {
          std::to_string(r.y);
 }
 
-bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t at = 0;
-  while (at <= dirs.size()) {
-    size_t end = dirs.find(':', at);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string file = dirs.substr(at, end - at) + "/" + program;
-    if (access(file.c_str(), X_OK) == 0) return true;
-    at = end + 1;
-  }
-  return false;
-}
+using kvrtest::OnPath;
+using kvrtest::ScreenArea;
 
-// The mapped window named title among the root's children and theirs (a
-// managed window sits in its frame), or None.
-Window FindTitled(Display* dpy, Window under, const std::string& title, int depth = 2) {
-  const kvrtest::WindowsMayVanish vanishing(dpy);
-  Window found = None, root = 0, parent = 0, *kids = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(dpy, under, &root, &parent, &kids, &n)) n = 0;
-  for (unsigned i = 0; i < n && found == None; ++i) {
-    char* name = nullptr;
-    XWindowAttributes wa;
-    if (XFetchName(dpy, kids[i], &name) && name && title == name &&
-        XGetWindowAttributes(dpy, kids[i], &wa) && wa.map_state == IsViewable)
-      found = kids[i];
-    if (name) XFree(name);
-    if (found == None && depth > 1) found = FindTitled(dpy, kids[i], title, depth - 1);
-  }
-  if (kids) XFree(kids);
-  return found;
+// The mapped window named title under `under`, or None.
+Window FindTitled(Display* dpy, Window under, const std::string& title) {
+  return kvrtest::FindTitledUnder(dpy, under, title);
 }
 
 // The largest mapped child of w: a terminal's text window.
@@ -113,25 +88,7 @@ Window LargestChild(Display* dpy, Window w) {
   return best;
 }
 
-// The screen's pixels in area.
-kvrtest::Pixels ScreenArea(Display* dpy, const Rect& area) {
-  kvrtest::Pixels p;
-  XImage* img =
-      XGetImage(dpy, DefaultRootWindow(dpy), area.x, area.y, area.w, area.h, AllPlanes, ZPixmap);
-  if (!img) return p;
-  p.w = area.w;
-  p.h = area.h;
-  p.px.reserve(static_cast<size_t>(area.w) * area.h);
-  for (int y = 0; y < area.h; ++y)
-    for (int x = 0; x < area.w; ++x)
-      p.px.push_back(static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF);
-  XDestroyImage(img);
-  return p;
-}
-
-bool Light(uint32_t c) {
-  return (c >> 16 & 0xFF) > 0xA0 && (c >> 8 & 0xFF) > 0xA0 && (c & 0xFF) > 0xA0;
-}
+bool Light(uint32_t c) { return kvrtest::LightPixel(c); }
 bool Dark(uint32_t c) {
   return (c >> 16 & 0xFF) < 0x50 && (c >> 8 & 0xFF) < 0x50 && (c & 0xFF) < 0x50;
 }
@@ -156,28 +113,6 @@ Rect BlockCursor(const kvrtest::Pixels& p) {
     }
   }
   return {};
-}
-
-// A GTK entry's cursor: the longest one-pixel-wide vertical line of a dark
-// grey, with light pixels on both sides all along it.
-Rect CursorLine(const kvrtest::Pixels& p) {
-  const auto dark = [&](int x, int y) {
-    const uint32_t c = p.At(x, y);
-    const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
-    return std::max({r, g, b}) < 0x70 && std::max({r, g, b}) - std::min({r, g, b}) < 0x20;
-  };
-  Rect best;
-  for (int x = 1; x + 1 < p.w; ++x) {
-    for (int y = 0; y < p.h;) {
-      int n = 0;
-      while (y + n < p.h && dark(x, y + n) && Light(p.At(x - 1, y + n)) &&
-             Light(p.At(x + 1, y + n)))
-        ++n;
-      if (n > best.h) best = {x, y, 1, n};
-      y += n > 0 ? n : 1;
-    }
-  }
-  return best.h >= 12 ? best : Rect{};
 }
 
 enum class Kind { Entry, Terminal };
@@ -212,28 +147,10 @@ class UnderOpenbox : public ::testing::Test {
     m_dpy = XOpenDisplay(nullptr);
     ASSERT_NE(m_dpy, nullptr);
     ASSERT_TRUE(kvrtest::HasXTest(m_dpy));
-    mkdir(m_config.c_str(), 0700);
-    mkdir((m_config + "/gtk-3.0").c_str(), 0700);
-    // Cursors that do not blink, so that their pixels can be found.
-    kvrtest::WriteFileText(m_config + "/gtk-3.0/settings.ini",
-                           "[Settings]\ngtk-cursor-blink=false\n");
-    ASSERT_TRUE(m_wm.Exec({"openbox", "--sm-disable"}, {{"XDG_CONFIG_HOME", m_config}},
-                          m_dir.File("openbox.log")));
-    const Atom check = XInternAtom(m_dpy, "_NET_SUPPORTING_WM_CHECK", False);
-    bool managing = false;
-    for (int i = 0; i < 200 && !managing; ++i) {
-      Sleep(50);
-      Atom type = None;
-      int format = 0;
-      unsigned long n = 0, after = 0;
-      unsigned char* data = nullptr;
-      managing = XGetWindowProperty(m_dpy, DefaultRootWindow(m_dpy), check, 0, 1, False, XA_WINDOW,
-                                    &type, &format, &n, &after, &data) == Success &&
-                 n == 1;
-      if (data) XFree(data);
-    }
-    ASSERT_TRUE(managing) << "openbox does not manage the screen: "
-                          << kvrtest::ReadFileText(m_dir.File("openbox.log"));
+    kvrtest::WriteSteadyCursorConfig(m_config);
+    std::string why;
+    ASSERT_TRUE(kvrtest::StartOpenbox(m_dpy, m_wm, m_config, m_dir.File("openbox.log"), &why))
+        << why << ": " << kvrtest::ReadFileText(m_dir.File("openbox.log"));
   }
   void TearDown() override {
     m_client.Kill();
@@ -317,16 +234,7 @@ class UnderOpenbox : public ::testing::Test {
     return false;
   }
 
-  bool Type(const std::string& script) {
-    std::vector<kvrtest::ScriptKey> keys;
-    if (!kvrtest::ParseKeyScript(script, &keys)) return false;
-    for (const kvrtest::ScriptKey& k : keys) {
-      if (!kvrtest::XTestTap(m_dpy, k.sym, k.state)) return false;
-      XSync(m_dpy, False);
-      Sleep(40);
-    }
-    return true;
-  }
+  bool Type(const std::string& script) { return kvrtest::XTestStrokes(m_dpy, script, 40); }
 
   // The client's cursor on the root; w 0 when it cannot be found (looked
   // for a few times: a cursor may be drawn late).
@@ -334,7 +242,7 @@ class UnderOpenbox : public ::testing::Test {
     for (int i = 0; i < 20; ++i) {
       const Rect win = RootRect(m_dpy, m_text);
       if (m_kind == Kind::Entry) {
-        const Rect c = CursorLine(kvrtest::Grab(m_dpy, m_text, win.w, win.h));
+        const Rect c = kvrtest::GtkCursorLine(kvrtest::Grab(m_dpy, m_text, win.w, win.h));
         if (c.w) return {win.x + c.x, win.y + c.y, c.w, c.h};
       } else {
         // The first lines only: the panes come below the cursor.
@@ -393,14 +301,7 @@ class UnderOpenbox : public ::testing::Test {
   bool MoveWindow(int dx, int dy) {
     const Rect before = RootRect(m_dpy, m_top);
     // Where the frame is: the request names the frame's new place.
-    Window frame = m_top, root = 0, parent = 0, *kids = nullptr;
-    unsigned n = 0;
-    while (XQueryTree(m_dpy, frame, &root, &parent, &kids, &n) && parent != root) {
-      if (kids) XFree(kids);
-      kids = nullptr;
-      frame = parent;
-    }
-    if (kids) XFree(kids);
+    const Window frame = kvrtest::FrameOf(m_dpy, m_top);
     const Rect f = RootRect(m_dpy, frame);
     XMoveWindow(m_dpy, m_top, f.x + dx, f.y + dy);
     XSync(m_dpy, False);

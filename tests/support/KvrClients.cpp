@@ -501,7 +501,12 @@ std::string Escaped(const std::string& bytes) {
 
 bool OpenInChineseInput(XimTestClient& client, const std::string& imName, int reportFd,
                         int serveMs) {
-  const std::string error = client.Open({imName, "zh_CN.UTF-8"});
+  return OpenInChineseInput(client, XimClientOptions{imName, "zh_CN.UTF-8"}, reportFd, serveMs);
+}
+
+bool OpenInChineseInput(XimTestClient& client, const XimClientOptions& options, int reportFd,
+                        int serveMs) {
+  const std::string error = client.Open(options);
   if (!error.empty()) {
     ReportLine(reportFd, "error " + error);
     return false;

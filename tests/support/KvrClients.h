@@ -146,6 +146,10 @@ class XimTestClient;
 // answers false.
 bool OpenInChineseInput(XimTestClient& client, const std::string& imName, int reportFd,
                         int serveMs = 300);
+// The same with the client's options (their locale a UTF-8 one).
+struct XimClientOptions;
+bool OpenInChineseInput(XimTestClient& client, const XimClientOptions& options, int reportFd,
+                        int serveMs = 300);
 
 // Serves client for ever, reporting each text it receives as "got <hex of
 // its bytes>" on reportFd.

@@ -116,6 +116,21 @@ bool ParseKeyScript(const std::string& script, std::vector<ScriptKey>* keys) {
   return true;
 }
 
+bool XTestStrokes(Display* dpy, const std::string& script, int pauseMs) {
+  std::vector<ScriptKey> keys;
+  if (!ParseKeyScript(script, &keys)) return false;
+  for (const ScriptKey& k : keys) {
+    if (k.sym == kPauseSym) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kScriptPauseMs));
+      continue;
+    }
+    if (!XTestTap(dpy, k.sym, k.state)) return false;
+    XSync(dpy, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+  }
+  return true;
+}
+
 bool XTestType(Display* dpy, const std::string& ascii) {
   for (const char c : ascii) {
     KeySym sym = static_cast<unsigned char>(c);

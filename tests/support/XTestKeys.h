@@ -47,6 +47,12 @@ bool ParseKeyScript(const std::string& script, std::vector<ScriptKey>* keys);
 // out).
 bool XTestBurst(Display* dpy, const std::vector<ScriptKey>& keys);
 
+// Taps the keys of a key script one at a time, syncing the server after
+// each and waiting pauseMs before the next (kScriptPauseMs at a "<pause>"),
+// as a person types; false when the script has an unknown name or a key
+// cannot be made.
+bool XTestStrokes(Display* dpy, const std::string& script, int pauseMs);
+
 // Taps the key of every character of ascii in order ('\n' is Return,
 // ' ' space); false at the first character no key makes.
 bool XTestType(Display* dpy, const std::string& ascii);

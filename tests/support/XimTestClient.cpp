@@ -47,7 +47,10 @@ std::string XimTestClient::Open(const XimClientOptions& options) {
     if (!m_fontSet) return "XCreateFontSet";
     XPoint spot{options.spotX, options.spotY};
     XVaNestedList pre =
-        XVaCreateNestedList(0, XNSpotLocation, &spot, XNFontSet, m_fontSet, nullptr);
+        options.lineSpace > 0
+            ? XVaCreateNestedList(0, XNSpotLocation, &spot, XNFontSet, m_fontSet, XNLineSpace,
+                                  options.lineSpace, nullptr)
+            : XVaCreateNestedList(0, XNSpotLocation, &spot, XNFontSet, m_fontSet, nullptr);
     m_ic = XCreateIC(m_im, XNInputStyle, options.style, XNClientWindow, m_win, XNFocusWindow, m_win,
                      XNPreeditAttributes, pre, nullptr);
     XFree(pre);

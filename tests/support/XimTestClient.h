@@ -34,6 +34,7 @@ struct XimClientOptions {
   short spotX = 12;  // spot location (over-the-spot only)
   short spotY = 34;
   TextLookup lookup = TextLookup::Mb;
+  int lineSpace = 0;  // the line spacing told with the spot (XNLineSpace); 0: none
 };
 
 class XimTestClient {
