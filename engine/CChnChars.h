@@ -705,6 +705,9 @@ class CChnChars {
   int m_bSoleCandMapHit;
   int m_nSkippedKeys;
   CString m_strTip;
+  // The keys over rows whose mistake tip the last Space showed: a Space
+  // again on them takes the first row.
+  CString m_strKeysWarned;
   int m_nTipCountdown;
   uint32_t m_tTipTime;
   int m_bChoicesFound;
@@ -954,6 +957,9 @@ class CChnChars {
   int IsDoubledKeyException(const CString& keys) const;
   AArray<typCharFatFmt, typCharFatFmt&>& ReSelectionList();
   int ZuCiLearnFlag() const;
+  // Space on keys that look like a shape-code mistake: the first time, the
+  // tip and a beep, and true (the keys stay); else false.
+  bool WarnedOfMistake();
   void ShowTipOfKeysNotTaken();
   // Whether a pick's text reaches its receiver as chosen: where the output
   // is Big5 (traditional output, a client that reads Big5 only) every

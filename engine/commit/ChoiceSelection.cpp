@@ -238,6 +238,7 @@ int CChnChars::SelectChoiceKey(unsigned long key, unsigned long window, int hasW
     const int index = key == keysym::kSpace ? 0
                                             : std::min(static_cast<int>(key - keysym::kF1),
                                                        m_arrSegChoices.GetSize() - 1);
+    if (key == keysym::kSpace && WarnedOfMistake()) return 1;
     typCharFatFmt chosen = m_arrSegChoices[index];
     if (!PickReachesClient(chosen)) return 1;
     m_lastCommit = chosen;
@@ -256,6 +257,11 @@ int CChnChars::SelectChoiceKey(unsigned long key, unsigned long window, int hasW
     ShowTipOfKeysNotTaken();
     return 1;
   }
+  // Space over several equal shape-code candidates: keys that look like a
+  // coding mistake are said first.
+  if (key == keysym::kSpace && !pinyin && m_strKeySeq.GetLength() > 1 && m_nLeadChoices != 1 &&
+      !m_bSegDisplay && WarnedOfMistake())
+    return 1;
   index = std::min(index, m - 1);
   if (pinyin) index = PageIndexToListIndex(index, m);
   // Shape code shows one page; cut to fit the screen, an F key past it
@@ -291,6 +297,24 @@ bool CChnChars::PickReachesClient(const typCharFatFmt& chosen) {
   tip.Format(choicetext::kNoBig5Form, missing.GetString());
   host.ShowTipMsg(tip);
   return false;
+}
+
+bool CChnChars::WarnedOfMistake() {
+  // Keys a longer code could still have grown from (WLB of WLBP) and that
+  // carry a coding tip are most likely a mistake: the first Space says so
+  // (the tip, a beep) and leaves them; a Space again on the same keys
+  // takes the first candidate all the same, so Spaces never leave keys
+  // standing.
+  CString tip;
+  if (!cfgInputManager.ShowTip || m_nZuCiMode || m_strKeysWarned == m_strKeySeq ||
+      !GetTipMsg(m_strKeySeq, tip, kTipKeysEnded)) {
+    m_strKeysWarned.Empty();
+    return false;
+  }
+  m_strKeysWarned = m_strKeySeq;
+  EngineHost().MessageBeep();
+  EngineHost().ShowTipMsg(tip);
+  return true;
 }
 
 void CChnChars::ShowTipOfKeysNotTaken() {

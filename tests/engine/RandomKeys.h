@@ -459,14 +459,19 @@ class Driver {
                               Chinese() && !dictionary.m_bChnNum && !dictionary.m_bChnNumFanTi &&
                               Showing();
     const std::string before = Shown();
+    const CString warnedBefore = dictionary.m_strKeysWarned;
     m_typed.push_back(k);
     Press(k);
+    // Over rows, a first Space on keys that look like a coding mistake
+    // shows the tip and leaves them; the next Space on them must move.
+    const bool warned = dictionary.m_strKeysWarned != warnedBefore &&
+                        dictionary.m_strKeysWarned == dictionary.m_strKeySeq;
     const int commits = TakeCalls();
     if (m_trace)
       std::printf("%-10s keys %-24s pane [%s] commit [%s]%s%s\n", k.name.c_str(), Shown().c_str(),
                   m_pane.c_str(), commits ? m_lastCommit.c_str() : "",
                   dictionary.m_bIMode ? " i-mode" : "", dictionary.m_bChnNum ? " number" : "");
-    if (spaceOnShown && commits == 0 && Shown() == before)
+    if (spaceOnShown && commits == 0 && Shown() == before && !warned)
       return "Space committed nothing and left " + before;
     if (Chinese() && Showing()) {
       if (m_pane.empty()) return "the keys pane shows " + Shown() + " over an empty candidate pane";

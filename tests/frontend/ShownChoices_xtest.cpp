@@ -219,9 +219,9 @@ class GbkTextExtent final : public textwin::ITextExtent {
 };
 
 // Shape code: keys that a longer code starts with (WLB, of the phrase code
-// WLBP) hold their coding tip back while typed; Space, which finds nothing
-// to take for them, shows it in the status window (in English: the English
-// UI), and the keys stay.
+// WLBP) hold their coding tip back while typed; the first Space shows it in
+// the status window (in English: the English UI) and the keys stay; a
+// second Space takes the first candidate.
 TEST_P(ShownChoices, SpaceOnAShapeCodeMistakeShowsItsTip) {
   ASSERT_EQ(s_fonts, 1) << "the UI font sets";
   const Pace pace = GetParam();
@@ -251,6 +251,10 @@ TEST_P(ShownChoices, SpaceOnAShapeCodeMistakeShowsItsTip) {
   // The keys stay: the pane still shows their rows.
   Pixels rows;
   EXPECT_NE(s.SettledChoices(&rows).w, None);
+  // A Space again takes the first candidate: Spaces never leave keys
+  // standing.
+  ASSERT_TRUE(s.Type(" ", pace));
+  EXPECT_EQ(s.NextText(), "伵");
 }
 
 INSTANTIATE_TEST_SUITE_P(Paces, ShownChoices, ::testing::Values(Pace::Strokes, Pace::Burst),
