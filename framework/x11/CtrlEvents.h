@@ -53,6 +53,17 @@ void GetInputFocus(unsigned long* window, int* revert);
 // Gives window the keyboard focus (current time); window 0 does nothing.
 void SetInputFocus(unsigned long window, int revert);
 
+// The focus a modal run took from another program's window, held while
+// the run is open: the run gives it back when it ends, and the kernel when
+// a signal ends the program before that (GiveFocusBackAtExit). Runs nest;
+// only the outermost one's focus is held, the inner ones give the focus
+// back to the dialog under them themselves. Every BeginModalFocus is paired
+// with an EndModalFocus.
+void BeginModalFocus(unsigned long window, int revert);
+void EndModalFocus();
+// Gives back the focus the outermost open modal run holds, if any.
+void GiveFocusBackAtExit();
+
 // Grabs the pointer for window with owner events on (press, release,
 // motion; asynchronous; current time). The framework's SetPtrGrab grabs
 // with owner events off.
