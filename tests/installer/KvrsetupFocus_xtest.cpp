@@ -95,8 +95,8 @@ TEST_P(KvrsetupFocus, TheWindowThatHadTheFocusHasItAgainAndTypes) {
 
   // An xterm with no input method running: its keys are its own.
   kvrtest::CatXterm xterm;
-  ASSERT_TRUE(xterm.Start(kvrtest::ClientKind::XtermUtf8, kvrtest::UniqueImName("NoKvr"),
-                          "60x8+0+0"))
+  ASSERT_TRUE(
+      xterm.Start(kvrtest::ClientKind::XtermUtf8, kvrtest::UniqueImName("NoKvr"), "60x8+0+0"))
       << xterm.Diagnosis();
   kvrtest::FocusWindow(dpy, xterm.Win());
   ASSERT_EQ(TypeAndWait(dpy, xterm, "a<Return>", "a\n"), "a\n") << xterm.Log();

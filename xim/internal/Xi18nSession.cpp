@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "xim/XimServer.h"
 #include "xim/internal/MessageBody.h"
 #include "xim/internal/Xi18nCore.h"
-#include "xim/XimServer.h"
 #include "xim/internal/XimFrames.h"
 
 namespace {
