@@ -53,17 +53,6 @@ void GetInputFocus(unsigned long* window, int* revert);
 // Gives window the keyboard focus (current time); window 0 does nothing.
 void SetInputFocus(unsigned long window, int revert);
 
-// The focus a modal run took from another program's window, held while
-// the run is open: the run gives it back when it ends, and the kernel when
-// a signal ends the program before that (GiveFocusBackAtExit). Runs nest;
-// only the outermost one's focus is held, the inner ones give the focus
-// back to the dialog under them themselves. Every BeginModalFocus is paired
-// with an EndModalFocus.
-void BeginModalFocus(unsigned long window, int revert);
-void EndModalFocus();
-// Gives back the focus the outermost open modal run holds, if any.
-void GiveFocusBackAtExit();
-
 // Grabs the pointer for window with owner events on (press, release,
 // motion; asynchronous; current time). The framework's SetPtrGrab grabs
 // with owner events off.
@@ -89,6 +78,17 @@ void DestroyImage(XImage* image);
 // when the image's pixels are not colour fields); the caller owns it. Null
 // for null or when the copy cannot be had.
 XImage* ShrinkImage(XImage* image, int width, int height);
+
+// The focus a modal run took from another program's window, held while
+// the run is open: the run gives it back when it ends, and the kernel when
+// a signal ends the program before that (GiveFocusBackAtExit). Runs nest;
+// only the outermost one's focus is held, the inner ones give the focus
+// back to the dialog under them themselves. Every BeginModalFocus is paired
+// with an EndModalFocus.
+void BeginModalFocus(unsigned long window, int revert);
+void EndModalFocus();
+// Gives back the focus the outermost open modal run holds, if any.
+void GiveFocusBackAtExit();
 
 }  // namespace x11
 }  // namespace afc
