@@ -37,7 +37,9 @@ int ADialog::ActModal() {
   unsigned long oldFocus = 0;
   int oldRevert = afc::x11::kRevertToParent;
   afc::x11::GetInputFocus(&oldFocus, &oldRevert);
+  afc::x11::BeginModalFocus(oldFocus, oldRevert);
   if (Create() != 1) {
+    afc::x11::EndModalFocus();
     // Nothing exists to interact with (no template, or X refused the
     // window): the dialog ends at once as cancelled instead of waiting for
     // an Escape that no window of its own can receive.
@@ -52,6 +54,7 @@ int ADialog::ActModal() {
   m_bQuit = 0;
   Destroy();
   afc::x11::SetInputFocus(oldFocus, oldRevert);
+  afc::x11::EndModalFocus();
   return m_nResult;
 }
 

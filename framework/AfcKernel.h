@@ -44,7 +44,8 @@ constexpr int gusecGrainSize = 300;  // the timers' tick in milliseconds
 // clipboard atoms, the edge colours and the screen resolution. Returns the
 // distribution code.
 int AfcKnrlInit();
-// Frees the timer table (once).
+// Waits until the server has handled every request sent (the focus a
+// dialog gave back among them), then frees the timer table (once).
 void AfcKnrlExit();
 // The process's signal handler (see AfcKnrlInit).
 void KnlExceptionHandler(int sig);
@@ -53,7 +54,9 @@ void KnlExceptionHandler(int sig);
 void ConnectionWatch(Display* display, char* data, int fd, int opening, char** watchData);
 
 // Calls the program's exit callback for a terminating signal that arrived
-// since the last call, then exits with status 0. The loops call it on every
+// since the last call, then exits with status 0; before the callback, the
+// focus an open modal dialog took is given back and the server has handled
+// every request sent. The loops call it on every
 // turn; a program that runs a loop of its own should too.
 void AfcRunPendingSignal();
 

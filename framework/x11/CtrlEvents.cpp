@@ -191,5 +191,29 @@ XImage* ShrinkImage(XImage* image, int width, int height) {
   return out;
 }
 
+namespace {
+struct ModalFocus {
+  int depth = 0;
+  unsigned long window = 0;
+  int revert = kRevertToParent;
+};
+ModalFocus g_modalFocus;
+}  // namespace
+
+void BeginModalFocus(unsigned long window, int revert) {
+  if (g_modalFocus.depth++ == 0) {
+    g_modalFocus.window = window;
+    g_modalFocus.revert = revert;
+  }
+}
+
+void EndModalFocus() {
+  if (g_modalFocus.depth > 0 && --g_modalFocus.depth == 0) g_modalFocus.window = 0;
+}
+
+void GiveFocusBackAtExit() {
+  if (g_modalFocus.depth > 0) SetInputFocus(g_modalFocus.window, g_modalFocus.revert);
+}
+
 }  // namespace x11
 }  // namespace afc

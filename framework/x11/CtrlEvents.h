@@ -84,5 +84,16 @@ void DestroyImage(XImage* image);
 // for null or when the copy cannot be had.
 XImage* ShrinkImage(XImage* image, int width, int height);
 
+// The focus a modal run took from another program's window, held while
+// the run is open: the run gives it back when it ends, and the kernel when
+// a signal ends the program before that (GiveFocusBackAtExit). Runs nest;
+// only the outermost one's focus is held, the inner ones give the focus
+// back to the dialog under them themselves. Every BeginModalFocus is paired
+// with an EndModalFocus.
+void BeginModalFocus(unsigned long window, int revert);
+void EndModalFocus();
+// Gives back the focus the outermost open modal run holds, if any.
+void GiveFocusBackAtExit();
+
 }  // namespace x11
 }  // namespace afc

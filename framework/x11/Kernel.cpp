@@ -20,6 +20,7 @@
 #include "framework/internal/Signals.h"
 #include "framework/internal/TimerTable.h"
 #include "framework/internal/WindowMap.h"
+#include "framework/x11/CtrlEvents.h"
 #include "framework/x11/KernelInternal.h"
 
 Display* dsply = nullptr;
@@ -120,7 +121,23 @@ int AfcKnrlInit() {
   return gSysType;
 }
 
-void AfcKnrlExit() { afc::DestroyKernelTimers(); }
+namespace {
+
+// The requests still in Xlib's buffer when the process ends go with the
+// connection, unsent: a dialog's last one gives the keyboard focus back to
+// the window that had it, and without it the server moved the focus off the
+// program's destroyed windows to None or the root, where no window took a
+// key. A round trip also has every error of those requests reported.
+void SyncAtExit() {
+  if (dsply) XSync(dsply, False);
+}
+
+}  // namespace
+
+void AfcKnrlExit() {
+  SyncAtExit();
+  afc::DestroyKernelTimers();
+}
 
 void ConnectionWatch(Display*, char*, int fd, int opening, char**) {
   auto it = std::find(g_X_fds.begin(), g_X_fds.end(), fd);
@@ -134,6 +151,10 @@ void ConnectionWatch(Display*, char*, int fd, int opening, char**) {
 void AfcRunPendingSignal() {
   const int sig = afc::TakePendingSignal();
   if (!sig) return;
+  // The exit callback ends the process: the focus a modal dialog took goes
+  // back first.
+  afc::x11::GiveFocusBackAtExit();
+  SyncAtExit();
   if (funcUserExceptionHandler) funcUserExceptionHandler(sig);
   std::exit(0);
 }

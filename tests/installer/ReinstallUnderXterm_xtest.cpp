@@ -4,7 +4,9 @@
 // three pages, or, under a window manager, Escape) or by a plain SIGKILL.
 // Either way the xterm takes keys again at once (ASCII typed into it
 // arrives), and once a new kvr runs under the same name it types Chinese
-// again. Under a window manager (openbox) closing a box gives the focus
+// again. When kvrsetup has ended, the window that had the focus before it
+// started has it again, and the xterm takes the keys typed without moving
+// the focus. Under a window manager (openbox) closing a box gives the focus
 // back to the xterm, which then asks kvr about its input context: a kvr
 // ended while it does left the xterm waiting for the answer for ever.
 #include <gtest/gtest.h>
@@ -48,11 +50,12 @@ struct Case {
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
 
-// Types script into the xterm (the focus moved to it first) and waits up to
-// 20 s for the text cat wrote to end with want; what it wrote then.
+// Types script into the xterm (the focus moved to it first, unless
+// moveFocus is false) and waits up to 20 s for the text cat wrote to end
+// with want; what it wrote then.
 std::string TypeAndWait(Display* dpy, kvrtest::CatXterm& xterm, const std::string& script,
-                        const std::string& want) {
-  kvrtest::FocusWindow(dpy, xterm.Win());
+                        const std::string& want, bool moveFocus = true) {
+  if (moveFocus) kvrtest::FocusWindow(dpy, xterm.Win());
   if (!kvrtest::TypeKeys(dpy, kvrtest::KeysOf(script), kvrtest::Pace::Strokes)) return "(no keys)";
   WaitUntil(
       [&] {
@@ -214,6 +217,9 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
     kvr.Kill(9);
   } else {
     const std::set<Window> before = installertest::ShownNow(dpy);
+    Window focusBefore = None;
+    int revert = 0;
+    XGetInputFocus(dpy, &focusBefore, &revert);
     kvrtest::ChildProcess setup;
     ASSERT_TRUE(setup.Exec({pkg + "/kvrsetup"}, {{"HOME", home}}, scratch.File("kvrsetup.log")));
     // Yes (the first button has the focus) to ending kvr, Yes again to
@@ -287,11 +293,16 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
       }
     }
     kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), scratch.File("kvrsetup.log"));
+    Window focusAfter = None;
+    XGetInputFocus(dpy, &focusAfter, &revert);
+    EXPECT_EQ(focusAfter, focusBefore) << "kvrsetup did not give the focus back";
   }
   ASSERT_TRUE(WaitUntil([&] { return !kvrtest::ImServerReady(dpy, name); }, 20000));
 
-  // With no kvr the xterm's keys are its own.
-  const std::string typed = TypeAndWait(dpy, xterm, "b<Return>", "b\n");
+  // With no kvr the xterm's keys are its own; after kvrsetup they reach it
+  // where the focus is.
+  const std::string typed =
+      TypeAndWait(dpy, xterm, "b<Return>", "b\n", GetParam().ending == Ending::KillByHand);
   EXPECT_TRUE(EndsWith(typed, "\nb\n")) << "the xterm took no keys: \"" << kvrtest::Escaped(typed)
                                         << "\" " << xterm.Log() << "\nkvr's trace ends:\n"
                                         << TraceTail(trace) << "\nkvrsetup said:\n"

@@ -254,22 +254,9 @@ Window FindTopLevel(Display* dpy, const std::string& title) {
 // and zenity prints the entry.
 Typed TypeIntoGtk(const std::string& imName, std::vector<ScriptKey> keys, Pace pace) {
   Typed t;
-  ScratchDir dir;
-  const std::string out = dir.File("out"), log = dir.File("log");
-  static int serial = 0;
-  const std::string title =
-      "kvrtest-gtk-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-  const std::string locale = LocaleOf(ClientKind::GtkEntry);
-  ChildProcess zenity;
-  if (!zenity.Exec({"sh", "-c", "exec zenity --entry --title='" + title + "' > '" + out + "'"},
-                   {{"LC_ALL", locale},
-                    {"LANG", locale},
-                    {"GTK_IM_MODULE", "xim"},
-                    {"XMODIFIERS", "@im=" + imName},
-                    {"GDK_BACKEND", "x11"},
-                    {"NO_AT_BRIDGE", "1"}},
-                   log)) {
-    t.diagnosis = "cannot start zenity";
+  GtkEntryDialog entry;
+  if (!entry.Start(imName)) {
+    t.diagnosis = entry.Diagnosis();
     return t;
   }
   Display* dpy = XOpenDisplay(nullptr);
@@ -277,23 +264,11 @@ Typed TypeIntoGtk(const std::string& imName, std::vector<ScriptKey> keys, Pace p
     t.diagnosis = "cannot open the display";
     return t;
   }
-  Window win = None;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientStartMs);
-  while ((win = FindTopLevel(dpy, title)) == None && std::chrono::steady_clock::now() < deadline &&
-         !zenity.Exited()) {
-    Sleep(50);
-  }
-  if (win == None) {
-    XCloseDisplay(dpy);
-    t.diagnosis = "zenity did not show its window: " + ReadFileText(log);
-    return t;
-  }
   // No window manager gives the dialog the focus: the test does, and GTK
   // opens its input context when the entry gets it.
   Sleep(300);
-  return TypeLine(dpy, win, 300, keys, pace, {{XK_Return, 0}}, zenity, out, 10000,
-                  "zenity printed no entry", log);
+  return TypeLine(dpy, entry.Win(), 300, keys, pace, {{XK_Return, 0}}, entry.Process(),
+                  entry.Output(), 10000, "zenity printed no entry", entry.LogPath());
 }
 
 }  // namespace
@@ -349,6 +324,45 @@ std::string CatXterm::LogPath() const { return m_dir.File("log"); }
 std::string CatXterm::Text() const { return ReadFileText(Output()); }
 std::string CatXterm::Log() const { return ReadFileText(LogPath()); }
 bool CatXterm::SaysNoInputMethod() const { return Log().find("input method") != std::string::npos; }
+
+bool GtkEntryDialog::Start(const std::string& imName) {
+  static int serial = 0;
+  const std::string title =
+      "kvrtest-gtk-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+  const std::string locale = LocaleOf(ClientKind::GtkEntry);
+  if (!m_zenity.Exec(
+          {"sh", "-c", "exec zenity --entry --title='" + title + "' > '" + Output() + "'"},
+          {{"LC_ALL", locale},
+           {"LANG", locale},
+           {"GTK_IM_MODULE", "xim"},
+           {"XMODIFIERS", "@im=" + imName},
+           {"GDK_BACKEND", "x11"},
+           {"NO_AT_BRIDGE", "1"}},
+          LogPath())) {
+    m_diagnosis = "cannot start zenity";
+    return false;
+  }
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) {
+    m_diagnosis = "cannot open the display";
+    return false;
+  }
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientStartMs);
+  while ((m_win = FindTopLevel(dpy, title)) == None &&
+         std::chrono::steady_clock::now() < deadline && !m_zenity.Exited()) {
+    Sleep(50);
+  }
+  XCloseDisplay(dpy);
+  if (m_win == None) {
+    m_diagnosis = "zenity did not show its window: " + ReadFileText(LogPath());
+    return false;
+  }
+  return true;
+}
+
+std::string GtkEntryDialog::Output() const { return m_dir.File("out"); }
+std::string GtkEntryDialog::LogPath() const { return m_dir.File("log"); }
 
 const char* ClientName(ClientKind kind) {
   switch (kind) {

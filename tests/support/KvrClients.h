@@ -121,6 +121,29 @@ class CatXterm {
   std::string m_diagnosis;
 };
 
+// zenity --entry (a GTK 3 entry, through GTK's XIM input module) on kvr
+// (imName), left running for the test to type into and to stop by its
+// process id; Return presses its OK button, and zenity then prints the
+// entry to Output() and ends. Killed with the object.
+class GtkEntryDialog {
+ public:
+  // Starts it and waits until its window shows; false, with Diagnosis(),
+  // when it does not. No window manager gives it the focus: the test does.
+  bool Start(const std::string& imName);
+  Window Win() const { return m_win; }
+  ChildProcess& Process() { return m_zenity; }
+  // The file zenity prints the entry to, and what it wrote on stderr.
+  std::string Output() const;
+  std::string LogPath() const;
+  const std::string& Diagnosis() const { return m_diagnosis; }
+
+ private:
+  ScratchDir m_dir;
+  ChildProcess m_zenity;
+  Window m_win = None;
+  std::string m_diagnosis;
+};
+
 // The geometry of the i-th 36x6 xterm of a grid `columns` wide, 300 by
 // 200 pixels apart.
 std::string XtermGridGeometry(int i, int columns);

@@ -71,6 +71,15 @@ void _Xi18nDeleteClient(Xi18nCore* core, uint16_t connect_id) {
   }
 }
 
+Xi18nClient* _Xi18nServesPeer(Xi18nCore* core, uint16_t connect_id) {
+  const Xi18nClient* me = _Xi18nFindClient(core, connect_id);
+  if (!me || !me->peer) return nullptr;
+  for (Xi18nClient* c = core->address.clients; c; c = c->next) {
+    if (c != me && c->peer == me->peer && c->made_ic) return c;
+  }
+  return nullptr;
+}
+
 int _Xi18nNeedSwap(Xi18nCore* core, uint16_t connect_id) {
   Xi18nClient* c = _Xi18nFindClient(core, connect_id);
   if (!c || c->byte_order == '?') return 0;

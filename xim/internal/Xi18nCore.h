@@ -102,6 +102,13 @@ struct Xi18nClient {
   int connect_id;
   char byte_order;  // '?' until the client's XIM_CONNECT, then 'B' or 'l'
   int sync;         // 1 while the server waits for the client's sync reply
+  // The X client behind the connection (its display connection, as the
+  // transport tells it from the client's window; 0 when unknown), and
+  // whether the connection has made an input context: a program serves all
+  // its windows through one connection, and asks for another only when it
+  // has lost track of the one it holds (`_Xi18nServesPeer`).
+  uint32_t peer = 0;
+  bool made_ic = false;
   XIMPending* pending;
   // Keys sent back and commits: Xlib turns each into an event it puts back
   // in front of its queue and knows only the latest of them as its own, so
@@ -251,6 +258,21 @@ Xi18nClient* _Xi18nFindClient(Xi18nCore* core, uint16_t connect_id);
 void _Xi18nDeleteClient(Xi18nCore* core, uint16_t connect_id);
 // 1 when the client's byte order is known and differs from the server's.
 int _Xi18nNeedSwap(Xi18nCore* core, uint16_t connect_id);
+// Another connection of the same X client (peer) as connect_id that has
+// made an input context; null when there is none or the peer is unknown.
+//
+// Xlib runs every instantiate callback a program has registered each time
+// a server of its name starts, and xterm registers one more each time its
+// server ends, never taking one back: at the n-th start of the server it
+// opens n - 1 connections, keeps the last and forgets the others, with
+// their input contexts. When the server ends, Xlib tells only one of a
+// program's connections (all watch the server's one window, and the first
+// to hear of its end takes the news): the forgotten ones live on, and the
+// first trigger key typed while no server runs sends their
+// XIM_TRIGGER_NOTIFY to a window that is gone. xterm ends on that
+// BadWindow. A connection that this names is in use; the server refuses
+// the new one at XIM_OPEN, so the program keeps the one it has.
+Xi18nClient* _Xi18nServesPeer(Xi18nCore* core, uint16_t connect_id);
 // Frees every client record and its queue (server close).
 void _Xi18nFreeAllClients(Xi18nCore* core);
 

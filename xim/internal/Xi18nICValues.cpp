@@ -362,6 +362,9 @@ void _Xi18nChangeIC(XIMS ims, IMProtocol* call_data, const uint8_t* body, int le
   const int handled = _Xi18nCallHandler(ims, call_data);
   ClearLists(&c);
   if (!handled) return;
+  if (create) {
+    if (Xi18nClient* client = _Xi18nFindClient(core, c.connect_id)) client->made_ic = true;
+  }
 
   Body b(create ? create_ic_reply_fr : set_ic_values_reply_fr, swap);
   if (!b.Allocate()) {

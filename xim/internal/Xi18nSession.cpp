@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "xim/XimServer.h"
 #include "xim/internal/MessageBody.h"
 #include "xim/internal/Xi18nCore.h"
 #include "xim/internal/XimFrames.h"
@@ -78,6 +79,35 @@ void DisConnectMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessage&,
   _Xi18nClientGone(ims, id);
 }
 
+// XIM_ERROR (no ids valid, BadSomething) for an XIM_OPEN of a program that
+// holds a connection in use already (`_Xi18nServesPeer`); its XOpenIM
+// fails, and Xlib runs the instantiate callback that asked only when this
+// server has ended and another starts.
+void RefuseSecondConnection(XIMS ims, uint16_t connect_id, int serving) {
+  static const char kDetail[] = "one connection per program";
+  constexpr uint16_t kBadSomething = 999;
+  constexpr uint16_t kNoIdsValid = 0;
+  std::fprintf(stderr, "xim: connection %u refused: its program is served by connection %d\n",
+               connect_id, serving);
+  if (std::FILE* trace = IMTraceFile())
+    std::fprintf(trace, "%lld refuse c%u served c%d\n", IMTraceMs(), connect_id, serving);
+  const uint16_t nBytes = sizeof kDetail - 1;
+  Body b(error_fr, _Xi18nNeedSwap(Xi18nOf(ims), connect_id));
+  FrameMgrSetSize(b.Fm(), nBytes);
+  if (!b.Allocate()) {
+    _Xi18nSendBareError(ims, connect_id);
+    return;
+  }
+  b.Put(uint16_t{0});
+  b.Put(uint16_t{0});
+  b.Put(kNoIdsValid);
+  b.Put(kBadSomething);
+  b.Put(nBytes);
+  b.Put(uint16_t{0});  // detail type
+  b.Put(kDetail);
+  _Xi18nSendMessage(ims, connect_id, XIM_ERROR, 0, b.Data(), b.Size());
+}
+
 void OpenMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessage& msg, int*) {
   BodyReader r(open_fr, msg.Body(), msg.BodyLength(), Swap(ims, call_data));
   uint8_t n = 0;
@@ -91,6 +121,10 @@ void OpenMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessage& msg, i
   IMOpenStruct& o = call_data->imopen;
   o.lang.length = n;
   o.lang.name = &lang[0];
+  if (const Xi18nClient* serving = _Xi18nServesPeer(Xi18nOf(ims), call_data->any.connect_id)) {
+    RefuseSecondConnection(ims, call_data->any.connect_id, serving->connect_id);
+    return;
+  }
   if (!_Xi18nCallHandler(ims, call_data)) return;
 
   const uint16_t id = call_data->any.connect_id;

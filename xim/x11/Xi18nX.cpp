@@ -284,6 +284,17 @@ Bool WaitXIMProtocol(Display* dpy, Window win, XEvent* ev, XPointer client_data)
   return True;
 }
 
+// The X client that created a window: the bits of its id outside the
+// resource-id mask that the server gives each client. That mask is at
+// least the low 18 bits; clearing just those keeps apart the windows of two
+// clients (their ids differ above the mask) and may, for a client with more
+// ids than 18 bits hold, part two windows of one client, which then only
+// count as two clients.
+uint32_t Xi18nXPeerOf(Window win) {
+  constexpr uint32_t kLeastResourceMask = 0x3ffff;
+  return static_cast<uint32_t>(win) & ~kLeastResourceMask;
+}
+
 void ReadXConnectMessage(XIMS ims, const XClientMessageEvent& ev) {
   Xi18nCore* core = Xi18nOf(ims);
   Display* dpy = core->address.dpy;
@@ -311,6 +322,7 @@ void ReadXConnectMessage(XIMS ims, const XClientMessageEvent& ev) {
   }
   x->accept_win = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 1, 0, 0);
   client->trans_rec = x;
+  client->peer = Xi18nXPeerOf(client_win);
   _XRegisterFilterByType(dpy, x->accept_win, ClientMessage, ClientMessage, WaitXIMProtocol,
                          reinterpret_cast<XPointer>(ims));
   _XRegisterFilterByType(dpy, client_win, DestroyNotify, DestroyNotify, WaitXClientGone,
