@@ -20,6 +20,7 @@
 
 #include "tests/installer/WizardScreen.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ClientWindows.h"
 #include "tests/support/FileText.h"
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
@@ -41,20 +42,6 @@ struct Case {
 };
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
-
-bool Managed(Display* dpy) {
-  const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long n = 0, after = 0;
-  unsigned char* data = nullptr;
-  const bool managed =
-      XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type, &format,
-                         &n, &after, &data) == Success &&
-      n == 1;
-  if (data) XFree(data);
-  return managed;
-}
 
 Window FocusNow(Display* dpy) {
   Window focus = None;
@@ -84,10 +71,10 @@ TEST_P(KvrsetupFocus, TheWindowThatHadTheFocusHasItAgainAndTypes) {
   if (c.windowManager) {
     if (std::system("command -v openbox >/dev/null 2>&1") != 0)
       GTEST_SKIP() << "openbox is not installed";
-    ASSERT_TRUE(wm.Exec({"openbox", "--sm-disable"}, {{"XDG_CONFIG_HOME", scratch.File("config")}},
-                        scratch.File("openbox.log")));
-    ASSERT_TRUE(WaitUntil([&] { return Managed(dpy); }, 10000))
-        << kvrtest::ReadFileText(scratch.File("openbox.log"));
+    std::string why;
+    ASSERT_TRUE(
+        kvrtest::StartOpenbox(dpy, wm, scratch.File("config"), scratch.File("openbox.log"), &why))
+        << why << ": " << kvrtest::ReadFileText(scratch.File("openbox.log"));
   }
   const std::string pkg = scratch.File("package"), home = scratch.File("home");
   ASSERT_EQ(mkdir(home.c_str(), 0755), 0);

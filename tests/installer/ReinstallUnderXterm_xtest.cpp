@@ -27,6 +27,7 @@
 #include "tests/installer/WizardScreen.h"
 #include "tests/installer/WizardShots.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ClientWindows.h"
 #include "tests/support/FileText.h"
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
@@ -83,21 +84,6 @@ Window FocusedBox(Display* dpy, const std::set<Window>& skip) {
       },
       60000);
   return box && FocusTop(dpy) == box ? box : 0;
-}
-
-// Whether a window manager has said that it manages the screen.
-bool Managed(Display* dpy) {
-  const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long n = 0, after = 0;
-  unsigned char* data = nullptr;
-  const bool managed =
-      XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type, &format,
-                         &n, &after, &data) == Success &&
-      n == 1;
-  if (data) XFree(data);
-  return managed;
 }
 
 // Clicks the leftmost shown child of a box (Yes), with real pointer events.
@@ -171,10 +157,10 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
   if (GetParam().ending == Ending::WizardUnderWindowManager) {
     if (std::system("command -v openbox >/dev/null 2>&1") != 0)
       GTEST_SKIP() << "openbox is not installed";
-    ASSERT_TRUE(wm.Exec({"openbox", "--sm-disable"}, {{"XDG_CONFIG_HOME", scratch.File("config")}},
-                        scratch.File("openbox.log")));
-    ASSERT_TRUE(WaitUntil([&] { return Managed(dpy); }, 10000))
-        << kvrtest::ReadFileText(scratch.File("openbox.log"));
+    std::string why;
+    ASSERT_TRUE(
+        kvrtest::StartOpenbox(dpy, wm, scratch.File("config"), scratch.File("openbox.log"), &why))
+        << why << ": " << kvrtest::ReadFileText(scratch.File("openbox.log"));
   }
   const std::string pkg = scratch.File("package"), home = scratch.File("home");
   const std::string kivra = home + "/Kivra";

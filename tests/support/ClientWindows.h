@@ -128,6 +128,21 @@ inline void WriteSteadyCursorConfig(const std::string& config) {
   WriteFileText(config + "/gtk-3.0/settings.ini", "[Settings]\ngtk-cursor-blink=false\n");
 }
 
+// Whether a window manager has said that it manages the screen.
+inline bool WindowManaged(Display* dpy) {
+  const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool managed =
+      XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type, &format,
+                         &n, &after, &data) == Success &&
+      n == 1;
+  if (data) XFree(data);
+  return managed;
+}
+
 // Starts openbox (XDG_CONFIG_HOME config, its output in log) on the
 // display dpy names and waits up to 10 s until it manages the screen;
 // false, with why, when it does not.
@@ -137,19 +152,9 @@ inline bool StartOpenbox(Display* dpy, ChildProcess& wm, const std::string& conf
     *why = "cannot start openbox";
     return false;
   }
-  const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
   for (int i = 0; i < 200; ++i) {
     SleepMs(50);
-    Atom type = None;
-    int format = 0;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool managing =
-        XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type,
-                           &format, &n, &after, &data) == Success &&
-        n == 1;
-    if (data) XFree(data);
-    if (managing) return true;
+    if (WindowManaged(dpy)) return true;
   }
   *why = "openbox does not manage the screen";
   return false;
