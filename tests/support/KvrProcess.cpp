@@ -356,6 +356,15 @@ namespace {
 
 // Whether text (from the trace) has a focus-in line that names one of
 // windows.
+// The last focus-in line of a trace, with its end of line; empty if none.
+std::string LastFocusInLine(const std::string& text) {
+  const size_t at = text.rfind(" focus-in ");
+  if (at == std::string::npos) return "";
+  const size_t end = text.find('\n', at);
+  if (end == std::string::npos) return "";
+  return text.substr(at, end - at + 1);
+}
+
 bool HasFocusInOf(const std::string& text, const std::vector<Window>& windows) {
   size_t at = 0;
   while ((at = text.find(" focus-in ", at)) != std::string::npos) {
@@ -418,6 +427,13 @@ bool FocusTraced(Display* dpy, Window win, const std::string& tracePath, int tim
   const uintmax_t size = std::filesystem::file_size(tracePath, ec);
   const size_t from = ec ? 0 : static_cast<size_t>(size);
   const std::vector<Window> windows = WindowsOfTopLevel(dpy, win);
+  // A window manager may have given the focus to another window of the
+  // same top level (its frame's child) as it mapped it, and the client's
+  // focus-in is then in the trace already: moving the focus within the
+  // top level brings no new one.
+  if (std::find(windows.begin(), windows.end(), focus) != windows.end() &&
+      HasFocusInOf(LastFocusInLine(ReadFrom(tracePath, 0)), windows))
+    return true;
   FocusWindow(dpy, win);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!HasFocusInOf(ReadFrom(tracePath, from), windows)) {
