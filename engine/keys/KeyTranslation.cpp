@@ -185,6 +185,7 @@ void CChnChars::ResetChnInput(int resetReSel, int keepTip, int keepForecast) {
   constexpr unsigned long kEmptyPaneColour = 0x2C2150;
   IEngineHost& host = EngineHost();
   m_strKeySeq.Empty();
+  m_strKeysWarned.Empty();  // the same keys typed anew are warned of anew
   MakeBackCopyOfm_strKeySeq();
   m_nInsertPt = 0;
   host.UnGrabSomeKeys();
