@@ -16,9 +16,11 @@ constexpr const char kKillQuestion[] =
     "新装的程序在它下次启动时生效。";
 // kvr is ended as at the end of a session (SIGTERM): it saves first. Its
 // clients live through its end and connect to the next kvr by themselves.
+// No space around "kvr": the box breaks lines at spaces first, and a
+// Chinese run is one word to it.
 constexpr const char kReadyQuestion[] =
-    "kvr 会先保存学到的词、字序和设置，然后退出。正在用它输入的程序不必关闭："
-    "它们照常运行，kvr 再次启动后自动重新连上。现在结束 kvr 吗？";
+    "kvr会先保存学到的词、字序和设置，然后退出。正在用它输入的程序不必关闭："
+    "它们照常运行，kvr再次启动后自动重新连上。现在结束kvr吗？";
 constexpr const char kCannotMakeDir[] =
     "无法建目录。请检查所列目录是否合法（注意：子目录只能在已存在的目录下建）。";
 // Formatted with the directory and its length.

@@ -208,13 +208,13 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
   // after it, and held in memory while that word is open.
   const std::string lexicon = kivra + "/CiZuFlat.igb";
   const std::string lexiconBefore = kvrtest::ReadFileText(lexicon);
-  const size_t traced = kvrtest::ReadFileText(trace).size();
+  const size_t traceAt = kvrtest::ReadFileText(trace).size();
   ASSERT_TRUE(kvrtest::TypeKeys(dpy, kvrtest::KeysOf("<C-space>wokuai<Return><space><space>wen"),
                                 kvrtest::Pace::Strokes));
   // kvr has read the last of the twelve keys after Ctrl+Space, so it has
   // done with the first of the open word.
   ASSERT_TRUE(WaitUntil(
-      [&] { return kvrtest::ForwardedPresses(kvrtest::ReadFileText(trace).substr(traced)) >= 12; },
+      [&] { return kvrtest::ForwardedPresses(kvrtest::ReadFileText(trace).substr(traceAt)) >= 12; },
       20000))
       << TraceTail(trace);
   ASSERT_EQ(kvrtest::ReadFileText(lexicon), lexiconBefore) << "saved while a word was open";
@@ -317,13 +317,14 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
   ASSERT_TRUE(WaitUntil([&] { return !kvrtest::ImServerReady(dpy, name); }, 20000));
 
   // With no kvr the xterm's keys are its own; after kvrsetup they reach it
-  // where the focus is.
+  // where the focus is. The line holds the phrase built before the end.
   const std::string typed =
       TypeAndWait(dpy, xterm, "b<Return>", "b\n", GetParam().ending == Ending::KillByHand);
-  EXPECT_TRUE(EndsWith(typed, "\nb\n")) << "the xterm took no keys: \"" << kvrtest::Escaped(typed)
-                                        << "\" " << xterm.Log() << "\nkvr's trace ends:\n"
-                                        << TraceTail(trace) << "\nkvrsetup said:\n"
-                                        << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
+  EXPECT_TRUE(EndsWith(typed, "\n我快b\n"))
+      << "the xterm took no keys: \"" << kvrtest::Escaped(typed) << "\" " << xterm.Log()
+      << "\nkvr's trace ends:\n"
+      << TraceTail(trace) << "\nkvrsetup said:\n"
+      << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
   if (HasFailure()) {
     installertest::SaveWindowShot(dpy, DefaultRootWindow(dpy), "reinstall_xterm_no_keys");
   }
