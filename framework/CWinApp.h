@@ -177,6 +177,7 @@ int UILangOfLocale(const char* name, int* gb2312, int* gb18030, int* big5);
 extern void (*funcUserExceptionHandler)(int);
 void SetExceptionHandler(void (*fn)(int));
 // The programs' exit callback: reports the signal as an abnormal exit (not
-// SIGHUP or SIGTERM, the ordinary ways to stop a program) and exits 0
+// SIGHUP, SIGINT, SIGQUIT or SIGTERM, the ordinary ways to stop a program)
+// and exits 0
 // (returns for SIGALRM and SIGCHLD).
 void ExceptionHandler(int sig);

@@ -86,8 +86,24 @@ class WizardInstallHost : public IInstallHost {
   CMainDlg& m_dlg;  // borrowed: the wizard owns this host
 };
 
-// How long the wizard waits for an ended kvr to be gone before it goes on.
+// How long kvr has to save what it learned and end after SIGTERM before
+// SIGKILL ends it, and how long the wizard then waits for it to be gone
+// before it goes on.
+constexpr int kKvrSaveMs = 5000;
 constexpr int kKvrGoneMs = 5000;
+
+// Ends kvr as a session's end does: SIGTERM, on which it saves its lexicon,
+// its learned order and its settings, then ends; SIGKILL only when it has
+// not ended within kKvrSaveMs (it hangs), which loses what it learned since
+// its last save. The wait polls /proc asleep, 10 ms at a time.
+void EndKvr(int pid) {
+  if (kill(pid, SIGTERM) != 0 || WaitUntilEnded(pid, kKvrSaveMs)) return;
+  std::fprintf(stderr, "kvrsetup: kvr (process %d) has not ended %d s after SIGTERM; SIGKILL\n",
+               pid, kKvrSaveMs / 1000);
+  kill(pid, SIGKILL);
+  if (!WaitUntilEnded(pid, kKvrGoneMs))
+    std::fprintf(stderr, "kvrsetup: kvr (process %d) has not ended after SIGKILL\n", pid);
+}
 
 // The last question before kvr is ended; its Yes ends kvr before the box
 // goes. Closing a box hands the keyboard focus back (to the window that
@@ -109,9 +125,9 @@ class EndKvrBox : public CMsgBox {
   bool PressTakesFocus() const override { return false; }
   int CtrlEvProc(unsigned long window, int id, unsigned long code, XEvent* event) override {
     if (code == kCtrlEvClick && id == IDYES && m_pid > 0) {
-      kill(m_pid, SIGKILL);
-      if (!WaitUntilEnded(m_pid, kKvrGoneMs))
-        std::fprintf(stderr, "kvrsetup: kvr (process %d) has not ended after SIGKILL\n", m_pid);
+      // The box takes no event while kvr saves (a second at most as a
+      // rule): it must hold the focus until kvr's windows are gone.
+      EndKvr(m_pid);
       SyncDisplay();
       m_pid = 0;
     }

@@ -12,9 +12,15 @@ constexpr const char kOwnScriptsCaption[] =
 // Formatted with the program's name.
 // Either answer goes on to the wizard: No leaves the program running.
 constexpr const char kKillQuestion[] =
-    "%s 正在运行。安装前要杀掉该进程吗？选“否”则它继续运行，安装照样进行，"
+    "%s 正在运行。安装前要结束它吗？选“否”则它继续运行，安装照样进行，"
     "新装的程序在它下次启动时生效。";
-constexpr const char kReadyQuestion[] = "杀掉它之前请关闭所有的应用程序。现在可以杀掉它了吗？";
+// kvr is ended as at the end of a session (SIGTERM): it saves first. Its
+// clients live through its end and connect to the next kvr by themselves.
+// No space around "kvr": the box breaks lines at spaces first, and a
+// Chinese run is one word to it.
+constexpr const char kReadyQuestion[] =
+    "kvr会先保存学到的词、字序和设置，然后退出。正在用它输入的程序不必关闭："
+    "它们照常运行，kvr再次启动后自动重新连上。现在结束kvr吗？";
 constexpr const char kCannotMakeDir[] =
     "无法建目录。请检查所列目录是否合法（注意：子目录只能在已存在的目录下建）。";
 // Formatted with the directory and its length.

@@ -6,7 +6,11 @@
 #   KVR_JOBS=N        parallel build jobs (default: all cores)
 #   KVR_SKIP_SETUP=1  do not run tools/setup.sh
 # With DISPLAY set: puts its Chinese font directory on the display's font
-# path and runs kvr from it on that display.
+# path and runs kvr from it on that display, in the foreground (Ctrl+C ends
+# it, and it saves what it learned first), serving as "Kivra" whatever
+# XMODIFIERS the desktop set for its own input method, as the installed
+# launch scripts do: the clients select it with XMODIFIERS=@im=Kivra. To
+# serve under another name, run build/dist/kvr with XMODIFIERS=@im=NAME.
 # Without DISPLAY: the demo on a private Xvfb (tools/demo.py): kvr, an xterm
 # selecting it, Ctrl+Space and a pinyin sentence typed through XTEST; it
 # prints what the xterm received and saves a screenshot of the panes
@@ -29,4 +33,7 @@ fi
 if ! xset q 2>/dev/null | grep -qF "$dist/fonts"; then
   xset +fp "$dist/fonts" && xset fp rehash || echo "run: cannot add $dist/fonts to the font path" >&2
 fi
+# kvr takes its server's name from XMODIFIERS: a desktop's @im=ibus would
+# have it serve as ibus, or refuse to start beside a running ibus.
+export XMODIFIERS=@im=Kivra
 exec "$dist/kvr" "$@"

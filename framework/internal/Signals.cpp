@@ -49,6 +49,8 @@ SignalAction ActionForSignal(int sig) {
     case SIGSYS:
     case SIGTRAP: return SignalAction::Crash;
     case SIGHUP:
+    case SIGINT:
+    case SIGQUIT:
     case SIGTERM:
     case SIGUSR1:
     case SIGUSR2:
@@ -68,7 +70,9 @@ SignalAction ActionForSignal(int sig) {
   }
 }
 
-bool IsOrderlyStop(int sig) { return sig == SIGHUP || sig == SIGTERM; }
+bool IsOrderlyStop(int sig) {
+  return sig == SIGHUP || sig == SIGINT || sig == SIGQUIT || sig == SIGTERM;
+}
 
 void InstallSignalHandlers() {
   if (g_wakePipe[0] < 0 && pipe2(g_wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {

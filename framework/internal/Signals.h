@@ -4,14 +4,15 @@
 //
 //   crash (SEGV, BUS, FPE, ILL, ABRT, SYS, TRAP): report, then re-raise with
 //       the default action, so the process dies of the signal (never status 0)
-//   terminate (HUP, TERM, USR1, USR2, PIPE, STKFLT, XCPU, XFSZ, VTALRM, PROF,
-//       PWR): report (not for HUP and TERM, the ordinary ways to stop a
-//       program) and record; the loops then call the program's exit
-//       callback, which may save, and exit with status 0
+//   terminate (HUP, INT, QUIT, TERM, USR1, USR2, PIPE, STKFLT, XCPU, XFSZ,
+//       VTALRM, PROF, PWR): report (not for the orderly stops below) and
+//       record; the loops then call the program's exit callback, which may
+//       save, and exit with status 0. A second signal while the callback
+//       runs is only recorded again: nothing reads it any more.
 //   ignore (ALRM, CHLD): a handler that does nothing (not SIG_IGN, so that
 //       pclose and system still see their children end)
-//   default (INT, QUIT, CONT, TSTP, TTIN, TTOU, URG, WINCH; KILL and STOP
-//       cannot be caught)
+//   default (CONT, TSTP, TTIN, TTOU, URG, WINCH; KILL and STOP cannot be
+//       caught)
 #pragma once
 
 namespace afc {
@@ -21,8 +22,10 @@ enum class SignalAction { Default, Ignore, Terminate, Crash };
 SignalAction ActionForSignal(int sig);
 
 // Whether sig is an ordinary request to stop (SIGHUP at the end of a
-// session, SIGTERM from kill or a session manager): it ends the program as
-// any terminating signal does, but nothing reports it as abnormal.
+// session, SIGTERM from kill or a session manager, SIGINT and SIGQUIT from
+// the keyboard of the terminal the program runs in: Ctrl+C, Ctrl+\): it
+// ends the program as any terminating signal does, saving what the exit
+// callback saves, but nothing reports it as abnormal.
 bool IsOrderlyStop(int sig);
 
 // Installs the handler for every signal from 1 to 31 whose action is not

@@ -149,8 +149,13 @@ void ConnectionWatch(Display*, char*, int fd, int opening, char**) {
 }
 
 void AfcRunPendingSignal() {
+  // Set once the exit callback has begun: a second signal (Ctrl+C pressed
+  // again while the save runs) that a loop inside the callback finds is
+  // dropped, or the callback would start its saves again over its own.
+  static bool s_exiting = false;
   const int sig = afc::TakePendingSignal();
-  if (!sig) return;
+  if (!sig || s_exiting) return;
+  s_exiting = true;
   // The exit callback ends the process: the focus a modal dialog took goes
   // back first.
   afc::x11::GiveFocusBackAtExit();

@@ -50,8 +50,8 @@ TEST(Signals, PolicyTable) {
   } const cases[] = {{SIGSEGV, A::Crash},    {SIGBUS, A::Crash},      {SIGFPE, A::Crash},
                      {SIGILL, A::Crash},     {SIGABRT, A::Crash},     {SIGTERM, A::Terminate},
                      {SIGHUP, A::Terminate}, {SIGPIPE, A::Terminate}, {SIGUSR1, A::Terminate},
-                     {SIGALRM, A::Ignore},   {SIGCHLD, A::Ignore},    {SIGINT, A::Default},
-                     {SIGQUIT, A::Default},  {SIGCONT, A::Default},   {SIGURG, A::Default},
+                     {SIGINT, A::Terminate}, {SIGQUIT, A::Terminate}, {SIGALRM, A::Ignore},
+                     {SIGCHLD, A::Ignore},   {SIGCONT, A::Default},   {SIGURG, A::Default},
                      {SIGWINCH, A::Default}, {SIGTSTP, A::Default},   {SIGTTIN, A::Default},
                      {SIGTTOU, A::Default}};
   for (const Case& c : cases) {
@@ -82,7 +82,7 @@ TEST(Signals, RealFaultStillDies) {
 
 TEST(Signals, TerminationRunsTheExitCallbackFromTheLoopAndExitsZero) {
   kvrtest::ScratchDir dir;
-  for (int sig : {SIGTERM, SIGHUP}) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     SCOPED_TRACE(sig);
     g_record = dir.File("saved" + std::to_string(sig));
     const int status = InChild([sig] {
@@ -139,15 +139,17 @@ TEST(Signals, ProgramExitCallbackReportsAndExitsZero) {
   EXPECT_EQ(WEXITSTATUS(quiet), 12);
 }
 
-// SIGTERM and SIGHUP are how a program is normally stopped: they run the
-// exit callback as any terminating signal does, but nothing on stderr calls
-// them abnormal. The other terminating signals are still reported.
+// SIGTERM, SIGHUP and the terminal's Ctrl+C (SIGINT) and Ctrl+\ (SIGQUIT)
+// are how a program is normally stopped: they run the exit callback as any
+// terminating signal does, but nothing on stderr calls them abnormal. The
+// other terminating signals are still reported.
 TEST(Signals, OrderlyStopsAreNotReportedAsAbnormal) {
   kvrtest::ScratchDir dir;
   struct Case {
     int sig;
     bool reported;
-  } const cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGUSR1, true}, {SIGPIPE, true}};
+  } const cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGINT, false},
+                     {SIGQUIT, false}, {SIGUSR1, true}, {SIGPIPE, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sig);
     const std::string err = dir.File("err" + std::to_string(c.sig));
@@ -176,4 +178,29 @@ TEST(Signals, OrderlyStopsAreNotReportedAsAbnormal) {
     EXPECT_EQ(report.find("Exception " + std::to_string(c.sig)) != std::string::npos, c.reported)
         << report;
   }
+}
+
+// Ctrl+C pressed again while the exit callback saves: the second signal is
+// recorded by the handler, and a loop run inside the callback (a box a
+// failed save opens) finds it. The callback runs once, to its end.
+TEST(Signals, ASecondSignalDuringTheExitCallbackIsDropped) {
+  kvrtest::ScratchDir dir;
+  g_record = dir.File("saved");
+  const int status = InChild([] {
+    SetExceptionHandler([](int s) {
+      std::ofstream(g_record, std::ios::app) << "begun " << s << "\n";
+      raise(SIGINT);
+      AfcRunPendingSignal();  // as a loop inside the callback would
+      std::ofstream(g_record, std::ios::app) << "ended\n";
+      std::exit(0);
+    });
+    raise(SIGINT);
+    AfcRunPendingSignal();
+    _exit(4);  // not reached
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream in(g_record);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "begun " + std::to_string(SIGINT) + "\nended\n");
 }

@@ -1,6 +1,7 @@
 // What the installer's boxes say, read as the user reads them: every box
 // ends a sentence (not on a comma), the success box asks to log in again
-// (登录), the question about a running kvr says what No does, and the
+// (登录), the question about a running kvr says what No does, the one
+// before it is ended says that it saves and that its clients go on, and the
 // question about an old lexicon says that the character orders start anew
 // whatever the answer (a reinstall removes the learned and the manual
 // order).
@@ -58,6 +59,10 @@ TEST(InstallTexts, BoxesSayWhatTheAnswersDo) {
       {"success asks to log in again", t::kSucceeded, "登录", "登陆"},
       {"No to killing kvr goes on installing", t::kKillQuestion, "选“否”则它继续运行，安装照样进行",
        "无法继续安装"},
+      // kvr saves before it ends, and its clients outlive it: nothing need
+      // be closed first.
+      {"ending kvr saves first", t::kReadyQuestion, "先保存学到的词", "杀掉"},
+      {"its clients need not be closed", t::kReadyQuestion, "不必关闭", "关闭所有"},
       {"the orders start anew with either answer", t::kKeepOldLexicon,
        "无论选哪一项，学到的字序和手动调整的字序都将重新开始", nullptr},
   };

@@ -9,6 +9,10 @@
 // the focus. Under a window manager (openbox) closing a box gives the focus
 // back to the xterm, which then asks kvr about its input context: a kvr
 // ended while it does left the xterm waiting for the answer for ever.
+// Before kvr is ended the xterm builds a phrase and leaves a word open
+// (nothing is saved while a word is open): the wizard ends kvr as a
+// session's end does (SIGTERM), so the phrase is saved on the way out and
+// the new kvr knows it; the plain SIGKILL loses it.
 #include <gtest/gtest.h>
 // Xlib after gtest.
 #include <X11/Xatom.h>
@@ -18,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -34,6 +39,7 @@
 #include "tests/support/ScreenDialogs.h"
 #include "tests/support/ShownPanes.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TraceLines.h"
 #include "tests/support/XTestKeys.h"
 
 namespace {
@@ -198,6 +204,20 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
   ASSERT_EQ(TypeAndWait(dpy, xterm, "<C-space>zhongguo<space><C-space><Return>", "中国\n"),
             "a\n中国\n")
       << xterm.Log();
+  // A phrase built (我快), learned at the first key of the word left open
+  // after it, and held in memory while that word is open.
+  const std::string lexicon = kivra + "/CiZuFlat.igb";
+  const std::string lexiconBefore = kvrtest::ReadFileText(lexicon);
+  const size_t traceAt = kvrtest::ReadFileText(trace).size();
+  ASSERT_TRUE(kvrtest::TypeKeys(dpy, kvrtest::KeysOf("<C-space>wokuai<Return><space><space>wen"),
+                                kvrtest::Pace::Strokes));
+  // kvr has read the last of the twelve keys after Ctrl+Space, so it has
+  // done with the first of the open word.
+  ASSERT_TRUE(WaitUntil(
+      [&] { return kvrtest::ForwardedPresses(kvrtest::ReadFileText(trace).substr(traceAt)) >= 12; },
+      20000))
+      << TraceTail(trace);
+  ASSERT_EQ(kvrtest::ReadFileText(lexicon), lexiconBefore) << "saved while a word was open";
 
   if (GetParam().ending == Ending::KillByHand) {
     kvr.Kill(9);
@@ -233,6 +253,14 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
           },
           20000))
           << TraceTail(trace);
+      // kvr has read the open word's keys, which came before the focus
+      // moved, and saved nothing.
+      ASSERT_EQ(kvrtest::ReadFileText(lexicon), lexiconBefore) << "saved while a word was open";
+      if (question == 1) {
+        EXPECT_EQ(installertest::SaveWindowShot(dpy, box,
+                                                std::string("reinstall_ready_") + GetParam().name),
+                  "");
+      }
       if (underWm) {
         ASSERT_TRUE(ClickFirstButton(dpy, box));
       } else {
@@ -242,6 +270,9 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
       ASSERT_TRUE(WaitUntil([&] { return Popup(dpy, false, before) != box; }, 20000));
     }
     ASSERT_TRUE(WaitUntil([&] { return kvr.Exited(); }, 20000)) << "the wizard did not end kvr";
+    // As at a session's end: it saved, and ended with status 0.
+    kvrtest::ExpectCleanEnd("kvr ended by the wizard", kvr.Wait(0), scratch.File("kvr.log"));
+    EXPECT_NE(kvrtest::ReadFileText(lexicon), lexiconBefore) << "kvr ended without its save";
     Window wizard = 0;
     ASSERT_TRUE(WaitUntil([&] { return (wizard = Popup(dpy, true, before)) != 0; }, 60000));
     if (GetParam().ending == Ending::WizardUnderWindowManager) {
@@ -286,13 +317,14 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
   ASSERT_TRUE(WaitUntil([&] { return !kvrtest::ImServerReady(dpy, name); }, 20000));
 
   // With no kvr the xterm's keys are its own; after kvrsetup they reach it
-  // where the focus is.
+  // where the focus is. The line holds the phrase built before the end.
   const std::string typed =
       TypeAndWait(dpy, xterm, "b<Return>", "b\n", GetParam().ending == Ending::KillByHand);
-  EXPECT_TRUE(EndsWith(typed, "\nb\n")) << "the xterm took no keys: \"" << kvrtest::Escaped(typed)
-                                        << "\" " << xterm.Log() << "\nkvr's trace ends:\n"
-                                        << TraceTail(trace) << "\nkvrsetup said:\n"
-                                        << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
+  EXPECT_TRUE(EndsWith(typed, "\n我快b\n"))
+      << "the xterm took no keys: \"" << kvrtest::Escaped(typed) << "\" " << xterm.Log()
+      << "\nkvr's trace ends:\n"
+      << TraceTail(trace) << "\nkvrsetup said:\n"
+      << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
   if (HasFailure()) {
     installertest::SaveWindowShot(dpy, DefaultRootWindow(dpy), "reinstall_xterm_no_keys");
   }
@@ -311,6 +343,20 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
       << "the xterm did not connect to the new kvr: " << xterm.Log();
   const std::string chinese = TypeAndWait(dpy, xterm, "beijing<space><Return>", "北京\n");
   EXPECT_TRUE(EndsWith(chinese, "北京\n")) << kvrtest::Escaped(chinese) << " " << xterm.Log();
+  // The phrase the old kvr learned: saved when the wizard ended it (the
+  // installation keeps a lexicon that learned), lost to SIGKILL.
+  const size_t had = xterm.Text().size();
+  ASSERT_TRUE(
+      kvrtest::TypeKeys(dpy, kvrtest::KeysOf("wokuai<space><Return>"), kvrtest::Pace::Strokes));
+  WaitUntil(
+      [&] {
+        const std::string text = xterm.Text();
+        return text.size() > had && text.back() == '\n';
+      },
+      20000);
+  const std::string phrase = xterm.Text().substr(std::min(had, xterm.Text().size()));
+  EXPECT_EQ(phrase == "我快\n", GetParam().ending != Ending::KillByHand)
+      << kvrtest::Escaped(phrase) << " " << xterm.Log();
 
   again.Kill(15);
   kvrtest::ExpectCleanEnd("the new kvr", again.Wait(20000), scratch.File("kvr2.log"));

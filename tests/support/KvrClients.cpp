@@ -293,14 +293,17 @@ bool TypeKeys(Display* dpy, const std::vector<ScriptKey>& keys, Pace pace) {
   return true;
 }
 
-bool CatXterm::Start(ClientKind kind, const std::string& imName, const std::string& geometry) {
+bool CatXterm::Start(ClientKind kind, const std::string& imName, const std::string& geometry,
+                     const std::vector<std::string>& options) {
   const std::string wid = m_dir.File("wid"), locale = LocaleOf(kind);
+  std::vector<std::string> argv = {"xterm", "-geometry", geometry};
+  argv.insert(argv.end(), options.begin(), options.end());
   // WINDOWID names the VT100 window; it exists (and the input context with
   // it) before the shell runs.
-  if (!m_xterm.Exec({"xterm", "-geometry", geometry, "-e", "sh", "-c",
-                     "echo $WINDOWID > '" + wid + ".tmp' && mv '" + wid + ".tmp' '" + wid +
-                         "' && exec cat > '" + Output() + "'"},
-                    {{"LC_ALL", locale}, {"LANG", locale}, {"XMODIFIERS", "@im=" + imName}},
+  argv.insert(argv.end(), {"-e", "sh", "-c",
+                           "echo $WINDOWID > '" + wid + ".tmp' && mv '" + wid + ".tmp' '" + wid +
+                               "' && exec cat > '" + Output() + "'"});
+  if (!m_xterm.Exec(argv, {{"LC_ALL", locale}, {"LANG", locale}, {"XMODIFIERS", "@im=" + imName}},
                     LogPath())) {
     m_diagnosis = "cannot start xterm";
     return false;

@@ -96,10 +96,12 @@ std::vector<Typed> BurstIntoEachInTurn(const std::string& imName,
 // by its process id; killed with the object.
 class CatXterm {
  public:
-  // Starts it at geometry (xterm's -geometry) and waits until its window
+  // Starts it at geometry (xterm's -geometry), with further xterm options
+  // (a font: "-fa", "WenQuanYi Micro Hei Mono"), and waits until its window
   // exists (its input context with it); false, with Diagnosis(), when it
   // does not come up.
-  bool Start(ClientKind kind, const std::string& imName, const std::string& geometry);
+  bool Start(ClientKind kind, const std::string& imName, const std::string& geometry,
+             const std::vector<std::string>& options = {});
   // The VT100 window, which takes the keys.
   Window Win() const { return m_win; }
   pid_t Pid() const { return m_xterm.Pid(); }
