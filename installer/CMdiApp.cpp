@@ -38,10 +38,13 @@ int CMdiApp::InitInstance() {
   CreateUIFonts(0, nullptr, nullptr);
   // A package that an earlier run emptied (or a broken one) is refused
   // before the wizard offers to end a running kvr or shows a page: it
-  // could install nothing.
+  // could install nothing. The refusal goes to the terminal too, and the
+  // exit status says it: without its resource script (one of the files
+  // the check names) kvrsetup has no box to show.
   if (const std::string refusal = IncompleteDistribution(static_cast<const char*>(m_strProgDir));
       !refusal.empty()) {
     std::fprintf(stderr, "kvrsetup: %s\n", refusal.c_str());
+    m_nExitCode = 1;
     ChMsgbox(Utf8ToGBK(const_cast<char*>(refusal.c_str()), nullptr, nullptr), kMsgBoxOk, 1, -1);
     return 0;
   }

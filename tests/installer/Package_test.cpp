@@ -128,8 +128,8 @@ TEST(Package, HoldsWhatTheBuildMadeHoweverKvrWasUsedInTheRunFolder) {
   for (const char* f : kMadeByKvr) EXPECT_EQ(packed.count(f), 0u) << f;
   for (const char* f : kLexicon)
     EXPECT_EQ(packed.at(f).find("learned"), std::string::npos) << f << " holds what kvr learned";
-  for (const char* f : {"/kvrsetup", "/kvrsetup.rc", "/license1.txt", "/license2.txt"})
-    EXPECT_TRUE(installer::PathExists(pkg + f)) << f;
+  for (const char* f : installer::kPackageOwnFiles)
+    EXPECT_TRUE(installer::PathExists(pkg + "/" + f)) << f;
 }
 
 // The build's own package target lays out what this build made (its
@@ -147,10 +147,11 @@ TEST(Package, TheBuildsPackageTargetLaysOutTheStage) {
   const Tree packed = FilesUnder(pkg + "/Kivra_DistributionFiles");
   EXPECT_TRUE(packed == Shipped(FilesUnder(kvrtest::DistDir())))
       << "the package is not the stage " << kvrtest::DistDir();
-  // Beside it the manifest of what it holds, as the installer writes and
-  // reads the format: every file named, the check passes.
+  // Beside it the manifest of what it holds and of the package's own
+  // files, as the installer writes and reads the format: every file
+  // named, the check passes.
   std::string error;
-  const std::string manifest = installer::ManifestOf(pkg + "/Kivra_DistributionFiles", &error);
+  const std::string manifest = installer::ManifestOf(pkg, &error);
   ASSERT_FALSE(manifest.empty()) << error;
   EXPECT_EQ(kvrtest::ReadFileText(pkg + "/" + installer::kManifestName), manifest);
   const installer::PackageCheck check = installer::CheckPackage(pkg + "/");
