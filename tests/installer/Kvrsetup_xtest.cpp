@@ -296,10 +296,13 @@ TEST(Kvrsetup, ADamagedPackageIsRefusedInOneBoxThatNamesTheFile) {
   XCloseDisplay(dpy);
 }
 
-// Without its resource script kvrsetup has no window to show: it refuses
-// the package on the terminal, in both languages, and fails, changing
-// nothing; it does not sit there without a window.
-TEST(Kvrsetup, WithoutItsResourceScriptTheRefusalGoesToTheTerminalAndItFails) {
+// Without its resource script (or with one that has no message box)
+// kvrsetup still refuses the package in a box of its own, in both
+// languages, says so on the terminal and fails, changing nothing.
+TEST(Kvrsetup, WithoutItsResourceScriptThePackageIsRefusedInABoxAllTheSame) {
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  ASSERT_TRUE(kvrtest::HasXTest(dpy));
   kvrtest::ScratchDir scratch;
   const std::string pkg = scratch.File("package"), home = scratch.File("home");
   ASSERT_TRUE(installertest::LayOutPackage(pkg));
@@ -309,6 +312,13 @@ TEST(Kvrsetup, WithoutItsResourceScriptTheRefusalGoesToTheTerminalAndItFails) {
   kvrtest::ChildProcess setup;
   const std::string log = scratch.File("kvrsetup.log");
   ASSERT_TRUE(setup.Exec({pkg + "/kvrsetup"}, {{"HOME", home}}, log));
+  Window box = 0;
+  ASSERT_TRUE(
+      WaitUntil([&] { return (box = Popup(dpy, false)) != 0 && FocusTop(dpy) == box; }, 60000))
+      << kvrtest::ReadFileText(log);
+  EXPECT_EQ(installertest::SaveWindowShot(dpy, box, "kvrsetup_damaged_script_missing"), "");
+  ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
+  XSync(dpy, False);
   kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), log, 1);
   EXPECT_NE(kvrtest::ReadFileText(log).find(
                 "kvrsetup: " +
@@ -317,6 +327,7 @@ TEST(Kvrsetup, WithoutItsResourceScriptTheRefusalGoesToTheTerminalAndItFails) {
       << kvrtest::ReadFileText(log);
   EXPECT_TRUE(Contents(pkg + "/Kivra_DistributionFiles") == package) << "the package changed";
   EXPECT_TRUE(Contents(home).empty()) << "something was installed";
+  XCloseDisplay(dpy);
 }
 
 // On a display whose font path lacks the Chinese fonts, kvrsetup says
