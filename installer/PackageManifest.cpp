@@ -114,9 +114,12 @@ std::string Joined(const std::string& dir, const std::string& rel) {
 using Visit = std::function<bool(const std::string& rel, const struct stat& ls)>;
 bool Walk(const std::string& root, const std::string& rel, const Visit& visit, std::string* error) {
   const std::string here = Joined(root, rel);
-  DIR* d = opendir(here.c_str());
+  // Opened as no link, should one have taken the folder's place since.
+  const int fd = open(here.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
   if (!d) {
     *error = here + ": cannot list it: " + std::strerror(errno);
+    if (fd >= 0) close(fd);
     return false;
   }
   std::vector<std::string> names;
