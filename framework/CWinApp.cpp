@@ -189,7 +189,7 @@ int AfcMain(int argc, char** argv) {
     }
   }
   AfcKnrlExit();
-  return 0;
+  return app->m_nExitCode;
 }
 
 // --- Locale ------------------------------------------------------------------

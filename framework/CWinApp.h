@@ -119,6 +119,7 @@ class CWinApp : public CWinThread {
   int m_nUILang = kUILangEnglish;  // 0, 1000 or 1001
   int m_nPid = 0;                  // set by main just before InitInstance
   int m_bStartingUp = 0;           // 1 while InitInstance runs
+  int m_nExitCode = 0;             // the program's exit status, main's return
   int m_argc = 0;
   char** m_argv = nullptr;
   const char* m_pszProgName = "";     // m_strProgName's text

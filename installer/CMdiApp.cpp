@@ -1,6 +1,9 @@
 #include "installer/CMdiApp.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -15,6 +18,44 @@
 #include "installer/x11/InstallerX.h"
 
 namespace installer {
+namespace {
+
+// The message box of the script kvrsetup ships (GBK, ids as numbers: no
+// header), for a package whose script is missing or has no box: its
+// refusal is shown all the same.
+constexpr char kBuiltInMsgBoxScript[] =
+    " DIALOG DISCARDABLE 0, 0, 200, 60\n"
+    "STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION\n"
+    "CAPTION \"Kivra\"\n"
+    "FONT 10, \"Sans\"\n"
+    "BEGIN\n"
+    "  PUSHBUTTON \"\xC8\xB7\xB6\xA8 OK\",IDOK,10,40,50,14,NOT WS_VISIBLE | WS_TABSTOP\n"
+    "END\n";
+
+// Makes sure the message box can be built: when the compiled script has
+// none, the built-in one is compiled (from a private temporary file, as
+// the compiler reads files) and takes the script's place.
+void EnsureMsgBox(CWinApp& app) {
+  CString id;
+  id.Format("%d", kMsgBoxDlgId);
+  typDlg found;
+  if (CRcCmplr* rc = AppRcCmplr(); rc && rc->m_mapDlgs.Lookup(id, found)) return;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/kvrsetup.XXXXXX";
+  if (!mkdtemp(dir.data())) return;
+  const std::string path = dir + "/msgbox.rc";
+  auto rc = std::make_unique<CRcCmplr>();
+  rc->EchoReports(false);
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    const bool written = std::fprintf(f, "%d%s", kMsgBoxDlgId, kBuiltInMsgBoxScript) > 0;
+    if (std::fclose(f) == 0 && written && rc->LoadGuiResFromRC(path.c_str()))
+      app.SetResourceCompiler(std::move(rc));
+  }
+  std::remove(path.c_str());
+  rmdir(dir.c_str());
+}
+
+}  // namespace
 
 CMdiApp::CMdiApp() { m_bImeUI = 0; }
 
@@ -38,10 +79,14 @@ int CMdiApp::InitInstance() {
   CreateUIFonts(0, nullptr, nullptr);
   // A package that an earlier run emptied (or a broken one) is refused
   // before the wizard offers to end a running kvr or shows a page: it
-  // could install nothing.
+  // could install nothing. The refusal goes to the terminal too, and the
+  // exit status says it; the box is built-in when the package's resource
+  // script (one of the files the check names) is missing.
   if (const std::string refusal = IncompleteDistribution(static_cast<const char*>(m_strProgDir));
       !refusal.empty()) {
     std::fprintf(stderr, "kvrsetup: %s\n", refusal.c_str());
+    m_nExitCode = 1;
+    EnsureMsgBox(*this);
     ChMsgbox(Utf8ToGBK(const_cast<char*>(refusal.c_str()), nullptr, nullptr), kMsgBoxOk, 1, -1);
     return 0;
   }

@@ -25,26 +25,56 @@ constexpr const char kCannotMakeDir[] =
     "无法建目录。请检查所列目录是否合法（注意：子目录只能在已存在的目录下建）。";
 // Formatted with the directory and its length.
 constexpr const char kPathTooLong[] = "安装目录太长（最多255字节）：%s";
-// Formatted with the distribution directory and the missing file.
+// The refusals of a package, said as the wizard's pages say everything:
+// in Chinese, then in English, each a whole sentence with the file named
+// (the user may read only one of them). Positional arguments, so both
+// sentences name the same file.
+// Formatted with the folder and the missing file.
 constexpr const char kIncompleteDistribution[] =
-    "安装文件不全：%s 中没有 %s。什么也没有改动，请用完整的安装包重新安装。";
+    "安装文件不全：%1$s 中没有 %2$s。什么也没有改动，请用完整的安装包重新安装。\n"
+    "The package is incomplete: %1$s has no %2$s. Nothing was changed; please install again "
+    "from a whole package.";
 // A damaged package, found against its manifest (the list of its files
 // with their sizes and checksums). Formatted with the file's path, then
 // its size and the size it should have.
 constexpr const char kPackageFileSize[] =
-    "安装文件已损坏：%s 有 %s 字节，应该有 %s 字节。什么也没有改动，请用完整的安装包重新安装。";
+    "安装文件已损坏：%1$s 有 %2$s 字节，应该有 %3$s "
+    "字节。什么也没有改动，请用完整的安装包重新安装。\n"
+    "The package is damaged: %1$s has %2$s bytes where it should have %3$s. Nothing was "
+    "changed; please install again from a whole package.";
 // Formatted with the file's path.
 constexpr const char kPackageFileChanged[] =
-    "安装文件已损坏：%s 的内容与安装包的文件清单不符。什么也没有改动，请用完整的安装包重新安装。";
+    "安装文件已损坏：%1$s "
+    "的内容与安装包的文件清单不符。什么也没有改动，请用完整的安装包重新安装。\n"
+    "The package is damaged: %1$s differs from the package's list of files. Nothing was "
+    "changed; please install again from a whole package.";
+// A file (or anything but a folder) that the manifest does not name, in
+// the distribution folder. Formatted with its path.
+constexpr const char kPackageFileUnlisted[] =
+    "安装文件已损坏：%1$s 不在安装包的文件清单里。什么也没有改动，请用完整的安装包重新安装。\n"
+    "The package is damaged: %1$s is not in the package's list of files. Nothing was "
+    "changed; please install again from a whole package.";
+// A symbolic link in the package. Formatted with its path.
+constexpr const char kPackageLink[] =
+    "安装文件已损坏：%1$s "
+    "是符号链接，安装包里不能有链接。什么也没有改动，请用完整的安装包重新安装。\n"
+    "The package is damaged: %1$s is a symbolic link, and a package holds none. Nothing was "
+    "changed; please install again from a whole package.";
 // Formatted with the file's path and the system's reason.
 constexpr const char kPackageFileUnreadable[] =
-    "无法读取安装文件 %s（%s）。什么也没有改动，请检查安装包后重新安装。";
+    "无法读取安装文件 %1$s（%2$s）。什么也没有改动，请检查安装包后重新安装。\n"
+    "Cannot read the package's file %1$s (%2$s). Nothing was changed; please check the "
+    "package and install again.";
 // Formatted with the manifest's path.
 constexpr const char kNoManifest[] =
-    "安装包不全：没有文件清单 %s。什么也没有改动，请用完整的安装包重新安装。";
+    "安装包不全：没有文件清单 %1$s。什么也没有改动，请用完整的安装包重新安装。\n"
+    "The package is incomplete: its list of files %1$s is missing. Nothing was changed; "
+    "please install again from a whole package.";
 // Formatted with the manifest's path and the line at fault.
 constexpr const char kBadManifest[] =
-    "安装包的文件清单 %s 已损坏（第 %s 行）。什么也没有改动，请用完整的安装包重新安装。";
+    "安装包的文件清单 %1$s 已损坏（第 %2$s 行）。什么也没有改动，请用完整的安装包重新安装。\n"
+    "The package's list of files %1$s is damaged (line %2$s). Nothing was changed; please "
+    "install again from a whole package.";
 // The learned and the manual character order are removed either way.
 constexpr const char kKeepOldLexicon[] =
     "安装目录有老词库。您想仍使用它（不安装新词库）吗？无论选哪一项，"

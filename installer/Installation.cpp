@@ -100,14 +100,26 @@ std::string Formatted(const char* format, const Strings&... args) {
 }
 
 // The box that refuses a package its manifest does not vouch for.
-std::string PackageRefusal(const PackageCheck& check, const std::string& dist) {
-  const std::string file = dist + "/" + check.file;
+std::string PackageRefusal(const PackageCheck& check, const std::string& progDir) {
+  const std::string file = progDir + check.file;
   switch (check.fault) {
     case PackageFault::kNone: return "";
     case PackageFault::kNoManifest: return Formatted(texts::kNoManifest, check.file);
     case PackageFault::kBadManifest:
       return Formatted(texts::kBadManifest, check.file, std::to_string(check.line));
-    case PackageFault::kMissing: return Formatted(texts::kIncompleteDistribution, dist, check.file);
+    case PackageFault::kMissing: {
+      // Named in the folder that lacks it: the distribution's, or the
+      // package's own beside it.
+      const size_t slash = file.rfind('/');
+      const std::string prefix = std::string(kDistFolder) + "/";
+      if (check.file.compare(0, prefix.size(), prefix) == 0)
+        return Formatted(texts::kIncompleteDistribution, progDir + kDistFolder,
+                         check.file.substr(prefix.size()));
+      return Formatted(texts::kIncompleteDistribution, file.substr(0, slash),
+                       file.substr(slash + 1));
+    }
+    case PackageFault::kLink: return Formatted(texts::kPackageLink, file);
+    case PackageFault::kUnlisted: return Formatted(texts::kPackageFileUnlisted, file);
     case PackageFault::kSize:
       return Formatted(texts::kPackageFileSize, file, std::to_string(check.foundBytes),
                        std::to_string(check.wantBytes));
@@ -134,7 +146,7 @@ bool HasExtension(const char* name, const char* extension) {
 }  // namespace
 
 std::string IncompleteDistribution(const std::string& progDir) {
-  const std::string dist = progDir + "Kivra_DistributionFiles";
+  const std::string dist = progDir + kDistFolder;
   // The required files first: a package an installation emptied is told
   // as such, by the program it lacks.
   for (const char* name : kRequiredFiles) {
@@ -145,7 +157,7 @@ std::string IncompleteDistribution(const std::string& progDir) {
   if (check.fault != PackageFault::kNone)
     std::fprintf(stderr, "kvrsetup: %s: %s%s\n", check.file.c_str(), check.detail.c_str(),
                  check.line ? (" (line " + std::to_string(check.line) + ")").c_str() : "");
-  return PackageRefusal(check, dist);
+  return PackageRefusal(check, progDir);
 }
 
 CInstallation::CInstallation(InstallChoice choice, IInstallHost& host, IInstallOps& ops)

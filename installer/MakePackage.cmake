@@ -25,21 +25,25 @@ foreach(f kvrsetup kvrsetup.rc license1.txt license2.txt)
   file(REMOVE ${OUT}/Kivra_DistributionFiles/${f})
 endforeach()
 
-# The manifest beside the distribution: each file of it with its size and
-# SHA-256, which kvrsetup checks before it changes anything. The format is
+# The manifest beside the distribution: each file of the package with its
+# size and SHA-256, which kvrsetup checks before it changes anything: its
+# own files beside Kivra_DistributionFiles/ and every file in it. The
+# package is exactly its manifest, so it can hold no link. The format is
 # described above its reader (installer/PackageManifest.h).
 cmake_policy(SET CMP0009 NEW)  # a link to a folder is not walked into
-set(shipped_dir ${OUT}/Kivra_DistributionFiles)
-file(GLOB_RECURSE shipped LIST_DIRECTORIES false RELATIVE ${shipped_dir} ${shipped_dir}/*)
-list(SORT shipped)
-list(LENGTH shipped count)
+file(GLOB_RECURSE shipped LIST_DIRECTORIES false RELATIVE ${OUT}
+     ${OUT}/Kivra_DistributionFiles/*)
+set(listed ${besides} ${shipped})
+list(SORT listed)
+list(LENGTH listed count)
 set(lines "")
-foreach(f ${shipped})
-  if(IS_DIRECTORY ${shipped_dir}/${f} OR NOT EXISTS ${shipped_dir}/${f} OR f MATCHES "\n")
-    message(FATAL_ERROR "${shipped_dir}/${f}: a manifest cannot name it")
+foreach(f ${listed})
+  if(IS_SYMLINK ${OUT}/${f} OR IS_DIRECTORY ${OUT}/${f} OR NOT EXISTS ${OUT}/${f}
+     OR f MATCHES "\n")
+    message(FATAL_ERROR "${OUT}/${f}: a manifest cannot name it")
   endif()
-  file(SIZE ${shipped_dir}/${f} size)
-  file(SHA256 ${shipped_dir}/${f} sum)
+  file(SIZE ${OUT}/${f} size)
+  file(SHA256 ${OUT}/${f} sum)
   string(APPEND lines "${size} ${sum} ${f}\n")
 endforeach()
-file(WRITE ${OUT}/Kivra_DistributionFiles.manifest "kvr package manifest 1 files ${count}\n${lines}")
+file(WRITE ${OUT}/Kivra_DistributionFiles.manifest "kvr package manifest 2 files ${count}\n${lines}")

@@ -9,11 +9,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 namespace installer {
 namespace {
 
-constexpr std::string_view kHeadPrefix = "kvr package manifest 1 files ";
+constexpr std::string_view kHeadPrefix = "kvr package manifest 2 files ";
 constexpr size_t kSizeDigitsMax = 19;  // below 2^63
 constexpr size_t kHexDigits = 64;
 
@@ -46,6 +47,12 @@ bool ParseDigest(std::string_view s, Sha256Digest* out) {
   return true;
 }
 
+bool IsOwnFile(std::string_view path) {
+  for (const char* own : kPackageOwnFiles)
+    if (path == own) return true;
+  return false;
+}
+
 // A path that stays inside the distribution folder.
 bool SafePath(std::string_view path) {
   if (path.empty() || path.find('\0') != std::string_view::npos) return false;
@@ -73,21 +80,46 @@ bool ParseEntry(std::string_view line, ManifestEntry* e, std::string* error) {
     return false;
   }
   const std::string_view path = line.substr(sp2 + 1);
-  if (!SafePath(path)) {
-    *error = "the path is empty or leaves the distribution folder";
+  const std::string_view dist = kDistFolder;
+  const bool inDist = path.size() > dist.size() + 1 && path.substr(0, dist.size()) == dist &&
+                      path[dist.size()] == '/';
+  if (!IsOwnFile(path) && (!inDist || !SafePath(path.substr(dist.size() + 1)))) {
+    *error = std::string("the path is neither a file of the package's own nor one under ") +
+             kDistFolder + "/";
     return false;
   }
   e->path.assign(path);
   return true;
 }
 
-// Every regular file under dir + rel, with the path relative to dir.
-bool ListFiles(const std::string& dir, const std::string& rel, std::vector<std::string>* out,
-               std::string* error) {
-  const std::string here = rel.empty() ? dir : dir + "/" + rel;
-  DIR* d = opendir(here.c_str());
+// Whether the sorted entries name path.
+bool Lists(const std::vector<ManifestEntry>& entries, const std::string& path) {
+  const auto at =
+      std::lower_bound(entries.begin(), entries.end(), path,
+                       [](const ManifestEntry& e, const std::string& p) { return e.path < p; });
+  return at != entries.end() && at->path == path;
+}
+
+// dir and rel joined by one '/'.
+std::string Joined(const std::string& dir, const std::string& rel) {
+  return !dir.empty() && dir.back() == '/' ? dir + rel : dir + "/" + rel;
+}
+
+// Visits every entry under root + "/" + rel, with its path relative to
+// root and its lstat (a link is met, never followed), the names of a
+// folder in byte order and a folder before what it holds. visit returns
+// false to stop the walk, which then returns false with *error empty; a
+// folder that cannot be listed or an entry that cannot be looked at stops
+// it with *error set.
+using Visit = std::function<bool(const std::string& rel, const struct stat& ls)>;
+bool Walk(const std::string& root, const std::string& rel, const Visit& visit, std::string* error) {
+  const std::string here = Joined(root, rel);
+  // Opened as no link, should one have taken the folder's place since.
+  const int fd = open(here.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
   if (!d) {
     *error = here + ": cannot list it: " + std::strerror(errno);
+    if (fd >= 0) close(fd);
     return false;
   }
   std::vector<std::string> names;
@@ -96,22 +128,16 @@ bool ListFiles(const std::string& dir, const std::string& rel, std::vector<std::
       names.push_back(e->d_name);
   }
   closedir(d);
+  std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
-    const std::string sub = rel.empty() ? name : rel + "/" + name;
-    struct stat ls {
-    }, st{};
-    if (lstat((dir + "/" + sub).c_str(), &ls) != 0 || stat((dir + "/" + sub).c_str(), &st) != 0) {
-      *error = dir + "/" + sub + ": " + std::strerror(errno);
+    const std::string sub = rel + "/" + name;
+    struct stat ls {};
+    if (lstat(Joined(root, sub).c_str(), &ls) != 0) {
+      *error = Joined(root, sub) + ": " + std::strerror(errno);
       return false;
     }
-    if (S_ISDIR(ls.st_mode)) {
-      if (!ListFiles(dir, sub, out, error)) return false;
-    } else if (S_ISREG(st.st_mode) && sub.find('\n') == std::string::npos) {
-      out->push_back(sub);
-    } else {
-      *error = dir + "/" + sub + ": neither a file nor a folder a manifest can name";
-      return false;
-    }
+    if (!visit(sub, ls)) return false;
+    if (S_ISDIR(ls.st_mode) && !Walk(root, sub, visit, error)) return false;
   }
   return true;
 }
@@ -119,9 +145,15 @@ bool ListFiles(const std::string& dir, const std::string& rel, std::vector<std::
 // The size and the SHA-256 of the file; false with *error when it cannot
 // be read whole.
 bool SumFile(const std::string& path, uint64_t* nBytes, Sha256Digest* sum, std::string* error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
     *error = std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *error = "not a file";
+    close(fd);
     return false;
   }
   Sha256 sha;
@@ -203,20 +235,52 @@ bool ParseManifest(std::string_view text, std::vector<ManifestEntry>* out, int* 
     *error = "something follows the last file";
     return false;
   }
+  for (const char* own : kPackageOwnFiles) {
+    if (std::none_of(out->begin(), out->end(),
+                     [own](const ManifestEntry& e) { return e.path == own; })) {
+      *badLine = 1;
+      *error = std::string("it does not name the package's own file ") + own;
+      return false;
+    }
+  }
   *badLine = 0;
   return true;
 }
 
-std::string ManifestOf(const std::string& distDir, std::string* error) {
+std::string ManifestOf(const std::string& packageDir, std::string* error) {
   std::vector<std::string> paths;
-  if (!ListFiles(distDir, "", &paths, error)) return "";
+  for (const char* own : kPackageOwnFiles) {
+    struct stat ls {};
+    if (lstat(Joined(packageDir, own).c_str(), &ls) != 0 || !S_ISREG(ls.st_mode)) {
+      *error = Joined(packageDir, own) + ": the package's own file is missing or no file";
+      return "";
+    }
+    paths.push_back(own);
+  }
+  std::string bad;
+  const bool walked = Walk(
+      packageDir, kDistFolder,
+      [&](const std::string& rel, const struct stat& ls) {
+        if (S_ISDIR(ls.st_mode)) return true;
+        if (S_ISREG(ls.st_mode) && rel.find('\n') == std::string::npos) {
+          paths.push_back(rel);
+          return true;
+        }
+        bad = Joined(packageDir, rel) + ": neither a file nor a folder a manifest can name";
+        return false;
+      },
+      error);
+  if (!walked) {
+    if (!bad.empty()) *error = bad;
+    return "";
+  }
   std::sort(paths.begin(), paths.end());
   std::string lines;
   for (const std::string& p : paths) {
     uint64_t n = 0;
     Sha256Digest sum{};
-    if (!SumFile(distDir + "/" + p, &n, &sum, error)) {
-      *error = distDir + "/" + p + ": " + *error;
+    if (!SumFile(Joined(packageDir, p), &n, &sum, error)) {
+      *error = Joined(packageDir, p) + ": " + *error;
       return "";
     }
     lines += std::to_string(n) + " " + HexOf(sum) + " " + p + "\n";
@@ -226,10 +290,11 @@ std::string ManifestOf(const std::string& distDir, std::string* error) {
 
 PackageCheck CheckPackage(const std::string& progDir) {
   const std::string manifestPath = progDir + kManifestName;
-  const std::string dist = progDir + "Kivra_DistributionFiles/";
   std::string text;
   {
-    const int fd = open(manifestPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(manifestPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno == ELOOP)
+      return Fault(PackageFault::kLink, kManifestName, "the manifest is a symbolic link");
     if (fd < 0) return Fault(PackageFault::kNoManifest, manifestPath, std::strerror(errno));
     char buf[1 << 14];
     ssize_t n = 0;
@@ -247,10 +312,13 @@ PackageCheck CheckPackage(const std::string& progDir) {
     c.line = line;
     return c;
   }
-  // Sizes first: a file missing or cut short is named at once.
+  // Sizes first: a file missing or cut short is named at once. lstat
+  // meets a link in a file's place; one in a folder's place is the walk's.
   for (const ManifestEntry& e : entries) {
     struct stat st {};
-    if (stat((dist + e.path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (lstat((progDir + e.path).c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+      return Fault(PackageFault::kLink, e.path, "a symbolic link");
+    if (lstat((progDir + e.path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
       return Fault(PackageFault::kMissing, e.path, "not in the package");
     if (static_cast<uint64_t>(st.st_size) != e.nBytes) {
       PackageCheck c = Fault(PackageFault::kSize, e.path,
@@ -261,10 +329,32 @@ PackageCheck CheckPackage(const std::string& progDir) {
       return c;
     }
   }
+  // Then what the distribution holds beside them: the installer would
+  // move it all.
+  struct stat root {};
+  if (lstat((progDir + kDistFolder).c_str(), &root) == 0 && S_ISLNK(root.st_mode))
+    return Fault(PackageFault::kLink, kDistFolder, "a symbolic link");
+  PackageCheck found;
+  const bool walked = Walk(
+      progDir, kDistFolder,
+      [&](const std::string& rel, const struct stat& ls) {
+        const std::string& path = rel;
+        if (S_ISLNK(ls.st_mode)) {
+          found = Fault(PackageFault::kLink, path, "a symbolic link");
+          return false;
+        }
+        if (S_ISDIR(ls.st_mode)) return true;
+        if (S_ISREG(ls.st_mode) && Lists(entries, path)) return true;
+        found = Fault(PackageFault::kUnlisted, path, "not named in the manifest");
+        return false;
+      },
+      &error);
+  if (found.fault != PackageFault::kNone) return found;
+  if (!walked) return Fault(PackageFault::kUnreadable, kDistFolder, error);
   for (const ManifestEntry& e : entries) {
     uint64_t n = 0;
     Sha256Digest sum{};
-    if (!SumFile(dist + e.path, &n, &sum, &error))
+    if (!SumFile(progDir + e.path, &n, &sum, &error))
       return Fault(PackageFault::kUnreadable, e.path, error);
     if (n != e.nBytes || sum != e.sha256) {
       PackageCheck c =

@@ -6,26 +6,41 @@
 //
 // The manifest is the text file kManifestName in the package's folder,
 // beside kvrsetup and Kivra_DistributionFiles/ (not in it: it is no file
-// of the installation). The package build writes it as it lays the package
-// out (installer/MakePackage.cmake); ManifestOf writes the same text.
+// of the installation). It names every file of the package that kvrsetup
+// reads or installs: the package's own files beside the distribution
+// (kPackageOwnFiles: kvrsetup, its resource script and that script's
+// header, the UI-text file, the agreements) and every file under
+// Kivra_DistributionFiles/. The package is exactly its manifest: anything
+// but a folder under Kivra_DistributionFiles/ that it does not name (a
+// file, a pipe), and a symbolic link anywhere it looks, make the package a
+// damaged one (the installer moves every file it finds there, and a link
+// would install whatever it points at). Folders are walked, not named: an
+// empty one installs nothing. Files beside the distribution that are not
+// the package's own are none of its business.
+//
+// The package build writes it as it lays the package out
+// (installer/MakePackage.cmake); ManifestOf writes the same text.
 // ASCII, every line ended by one LF (no CR):
 //
 //   line        content
-//   1           "kvr package manifest 1 files <N>": format 1, then N, the
+//   1           "kvr package manifest 2 files <N>": format 2, then N, the
 //               number of file lines that follow
 //   2 .. N+1    "<size> <sha256> <path>", one space between the fields:
 //                 size    the file's length in bytes: decimal digits, no
 //                         sign, no leading zero, below 2^63
 //                 sha256  its SHA-256, 64 lower-case hexadecimal digits
-//                 path    its place under Kivra_DistributionFiles/, the rest
-//                         of the line: '/' between components; no empty,
-//                         "." or ".." component; no NUL
-//               sorted by path (bytewise), each path once
+//                 path    its place in the package's folder, the rest of
+//                         the line: one of kPackageOwnFiles, or
+//                         "Kivra_DistributionFiles/" and a path under it;
+//                         '/' between components; no empty, "." or ".."
+//                         component; no NUL
+//               sorted by path (bytewise), each path once, every name of
+//               kPackageOwnFiles among them
 //   nothing after line N+1
 //
 // The count in the first line makes a manifest cut at a line end a broken
-// one, not a shorter list. Files the manifest does not name are not
-// checked.
+// one, not a shorter list. Format 1 (paths under Kivra_DistributionFiles/
+// only) is refused: it does not vouch for the package's own files.
 #pragma once
 
 #include <cstdint>
@@ -38,12 +53,18 @@
 namespace installer {
 
 constexpr const char kManifestName[] = "Kivra_DistributionFiles.manifest";
+constexpr const char kDistFolder[] = "Kivra_DistributionFiles";
+// The package's own files beside Kivra_DistributionFiles/: without its
+// script kvrsetup has no window, without the agreements it asks the user
+// to agree to nothing.
+constexpr const char* kPackageOwnFiles[] = {"kvrsetup",     "kvrsetup.rc",  "resource.h",
+                                            "morvelui.ini", "license1.txt", "license2.txt"};
 // A manifest larger than this is no manifest: the package holds about a
 // hundred files, each line under 400 bytes.
 constexpr size_t kMaxManifestBytes = 1u << 20;
 
 struct ManifestEntry {
-  std::string path;  // relative to Kivra_DistributionFiles/
+  std::string path;  // relative to the package's folder
   uint64_t nBytes = 0;
   Sha256Digest sha256{};
 };
@@ -53,10 +74,12 @@ struct ManifestEntry {
 [[nodiscard]] bool ParseManifest(std::string_view text, std::vector<ManifestEntry>* out,
                                  int* badLine, std::string* error);
 
-// The manifest of every regular file under distDir (symbolic links as the
-// files they name; directories only through their files). "" with *error
-// when a file cannot be read or its name cannot stand in a manifest.
-std::string ManifestOf(const std::string& distDir, std::string* error);
+// The manifest of the package in packageDir: its own files and every
+// file under Kivra_DistributionFiles/. "" with *error when one of its own
+// files is missing, when a file cannot be read, or when an entry is
+// neither a file nor a folder (a link, a pipe) or its name cannot stand
+// in a manifest: the check would refuse such a package.
+std::string ManifestOf(const std::string& packageDir, std::string* error);
 
 // What is wrong with a package, the first fault found.
 enum class PackageFault {
@@ -64,6 +87,8 @@ enum class PackageFault {
   kNoManifest,   // the manifest cannot be read
   kBadManifest,  // it breaks the format (line, detail)
   kMissing,      // a file it names is not there (or not a file)
+  kLink,         // a symbolic link where a file or folder of the package is
+  kUnlisted,     // an entry under Kivra_DistributionFiles/ it does not name
   kSize,         // a file's size differs (wantBytes, foundBytes)
   kChanged,      // a file's content differs
   kUnreadable,   // a file cannot be read (detail)
@@ -71,8 +96,8 @@ enum class PackageFault {
 
 struct PackageCheck {
   PackageFault fault = PackageFault::kNone;
-  // The manifest's path (kNoManifest, kBadManifest) or the file's path
-  // relative to Kivra_DistributionFiles/.
+  // The manifest's path (kNoManifest, kBadManifest) or the entry's path
+  // relative to the package's folder.
   std::string file;
   int line = 0;
   uint64_t wantBytes = 0, foundBytes = 0;
@@ -80,9 +105,11 @@ struct PackageCheck {
 };
 
 // Checks the package in progDir (kvrsetup's folder, ending in '/') against
-// its manifest: every file named there is present with its size and its
-// SHA-256. Sizes are checked for all files before any is read, so a
-// package missing a file is refused without reading the others.
+// its manifest: every file named there is present, no link, with its size
+// and its SHA-256, and Kivra_DistributionFiles/ holds nothing else (walked
+// without following a link). Sizes and the walk come before any file is
+// read, so a package missing a file is refused without reading the others;
+// each step names the first entry at fault in path order.
 PackageCheck CheckPackage(const std::string& progDir);
 
 }  // namespace installer

@@ -1,8 +1,11 @@
 // Sha256.h: the SHA-256 digest, for the checksums of the installation
-// package's manifest (installer/PackageManifest.h). Incremental: Update any
-// number of times, then Final once. The digest is the standard one, so a
-// package's sums can be checked by hand with sha256sum.
+// package's manifest (installer/PackageManifest.h). Nettle computes it;
+// this class only holds its state. Incremental: Update any number of
+// times, then Final once. The digest is the standard one, so a package's
+// sums can be checked by hand with sha256sum.
 #pragma once
+
+#include <nettle/sha2.h>
 
 #include <array>
 #include <cstddef>
@@ -11,7 +14,7 @@
 
 namespace installer {
 
-using Sha256Digest = std::array<uint8_t, 32>;
+using Sha256Digest = std::array<uint8_t, SHA256_DIGEST_SIZE>;
 
 class Sha256 {
  public:
@@ -21,12 +24,7 @@ class Sha256 {
   Sha256Digest Final();
 
  private:
-  void Block(const uint8_t* block);
-
-  std::array<uint32_t, 8> m_state;
-  std::array<uint8_t, 64> m_buf{};
-  size_t m_nBuffered = 0;
-  uint64_t m_nTotal = 0;  // bytes updated
+  sha256_ctx m_ctx;
 };
 
 // The digest as 64 lower-case hexadecimal digits.

@@ -14,6 +14,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libjpeg62-turbo-dev libxtst-dev libxext-dev
   libbz2-dev
+  zlib1g-dev  # the lexicon sums' CRC-32 (zlib's crc32)
+  nettle-dev  # the package manifest's SHA-256
   clang-format  # tools/format.sh: the layout tools/test.sh checks
   libfreetype-dev  # the image generator renders the bar's labels from the WenQuanYi font
   # X server, clients and font tools for the tests and the font set

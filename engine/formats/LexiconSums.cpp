@@ -1,7 +1,8 @@
 #include "engine/formats/LexiconSums.h"
 
+#include <zlib.h>
+
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,24 +13,6 @@ namespace {
 constexpr const char* kHeader = "kvr lexicon sums 1";
 constexpr const char* kEnd = "end ";
 constexpr size_t kMaxStates = 2;
-constexpr uint32_t kPolynomial = 0xEDB88320u;  // reflected
-
-// Eight tables: eight bytes a step.
-constexpr size_t kSlices = 8;
-using Tables = std::array<std::array<uint32_t, 256>, kSlices>;
-
-Tables MakeTables() {
-  Tables t{};
-  for (uint32_t i = 0; i < 256; ++i) {
-    uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? kPolynomial ^ (c >> 1) : c >> 1;
-    t[0][i] = c;
-  }
-  for (uint32_t i = 0; i < 256; ++i)
-    for (size_t k = 1; k < kSlices; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
-  return t;
-}
-
 std::string Hex8(uint32_t v) {
   char text[16];
   snprintf(text, sizeof text, "%08x", v);
@@ -81,18 +64,16 @@ std::string SumsPathBeside(const std::string& path) {
 }
 
 uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc) {
-  static const Tables t = MakeTables();
-  uint32_t c = ~crc;
-  size_t i = 0;
-  for (; i + kSlices <= n; i += kSlices) {
-    const uint8_t* p = data + i;
-    c ^= static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-    c = t[7][c & 0xFF] ^ t[6][(c >> 8) & 0xFF] ^ t[5][(c >> 16) & 0xFF] ^ t[4][c >> 24] ^
-        t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+  // zlib takes its length as a uInt: long buffers go in pieces.
+  constexpr size_t kPiece = 1u << 30;
+  uLong c = crc;
+  while (n > 0) {
+    const size_t piece = std::min(n, kPiece);
+    c = crc32(c, data, static_cast<uInt>(piece));
+    data += piece;
+    n -= piece;
   }
-  for (; i < n; ++i) c = t[0][(c ^ data[i]) & 0xFF] ^ (c >> 8);
-  return ~c;
+  return static_cast<uint32_t>(c);
 }
 
 Entry EntryOf(const std::string& name, const uint8_t* data, size_t n) {

@@ -4,7 +4,7 @@
 // before it is ended says that it saves and that its clients go on, and the
 // question about an old lexicon says that the character orders start anew
 // whatever the answer (a reinstall removes the learned and the manual
-// order).
+// order). The refusals of a package say it in Chinese, then in English.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,7 +30,6 @@ TEST(InstallTexts, EachBoxEndsASentence) {
       {"ready", t::kReadyQuestion},
       {"cannot make dir", t::kCannotMakeDir},
       {"path too long", t::kPathTooLong},
-      {"incomplete", t::kIncompleteDistribution},
       {"keep lexicon", t::kKeepOldLexicon},
       {"needs root", t::kAllUsersNeedsRoot},
       {"xim missing", t::kXimScriptMissing},
@@ -46,6 +45,44 @@ TEST(InstallTexts, EachBoxEndsASentence) {
     // A path the box is formatted with ends it.
     if (EndsWith(text, "%s")) continue;
     EXPECT_TRUE(EndsWith(text, "。") || EndsWith(text, "？") || EndsWith(text, "！")) << text;
+  }
+}
+
+// The refusals of a package speak both languages, as the wizard's pages
+// do: a Chinese sentence, a line break, an English one; each names every
+// argument (the same file), and the English half has no Chinese in it.
+TEST(InstallTexts, ThePackageRefusalsSayItInChineseThenInEnglish) {
+  const struct {
+    const char* name;
+    const char* text;
+    int args;
+  } refusals[] = {
+      {"incomplete", t::kIncompleteDistribution, 2},
+      {"size", t::kPackageFileSize, 3},
+      {"changed", t::kPackageFileChanged, 1},
+      {"unlisted", t::kPackageFileUnlisted, 1},
+      {"link", t::kPackageLink, 1},
+      {"unreadable", t::kPackageFileUnreadable, 2},
+      {"no manifest", t::kNoManifest, 1},
+      {"bad manifest", t::kBadManifest, 2},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.name);
+    const std::string text = r.text;
+    const size_t lf = text.find('\n');
+    ASSERT_NE(lf, std::string::npos) << text;
+    EXPECT_EQ(text.find('\n', lf + 1), std::string::npos) << text;
+    const std::string chinese = text.substr(0, lf), english = text.substr(lf + 1);
+    EXPECT_TRUE(EndsWith(chinese, "。")) << chinese;
+    EXPECT_TRUE(EndsWith(english, ".")) << english;
+    for (unsigned char c : english) EXPECT_LT(c, 0x80) << english;
+    EXPECT_NE(english.find("Nothing was changed"), std::string::npos) << english;
+    EXPECT_NE(chinese.find("什么也没有改动"), std::string::npos) << chinese;
+    for (int i = 1; i <= 3; ++i) {
+      const std::string arg = "%" + std::to_string(i) + "$s";
+      EXPECT_EQ(chinese.find(arg) != std::string::npos, i <= r.args) << chinese << " " << arg;
+      EXPECT_EQ(english.find(arg) != std::string::npos, i <= r.args) << english << " " << arg;
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -59,6 +60,8 @@ std::map<std::string, std::string> Snapshot(const std::string& dir) {
       out[path + "/"] = mode;
     } else if (S_ISLNK(st.st_mode)) {
       out[path] = "link";
+    } else if (!S_ISREG(st.st_mode)) {
+      out[path] = "neither a file nor a folder";
     } else {
       out[path] = std::string(mode) + " " + kvrtest::ReadFileText(dir + path);
     }
@@ -124,9 +127,13 @@ class Install : public ::testing::Test {
     MakeDirs(m_root + "/sys/etc/X11/xinit/xinitrc.d");
     Stage();
   }
-  // (Re)fills the distribution directory of the package and writes its
-  // manifest.
+  // (Re)fills the distribution directory of the package and the package's
+  // own files beside it, and writes its manifest.
   void Stage() {
+    MakeDirs(Package());
+    for (const char* own : installer::kPackageOwnFiles)
+      Write(Package() + "/" + own, std::string("own ") + own,
+            std::string(own) == "kvrsetup" ? 0755 : 0644);
     MakeDirs(Dist() + "/res");
     MakeDirs(Dist() + "/fonts");
     MakeDirs(Dist() + "/licenses");
@@ -140,7 +147,7 @@ class Install : public ::testing::Test {
   // writes it.
   void Seal() {
     std::string error;
-    const std::string manifest = installer::ManifestOf(Dist(), &error);
+    const std::string manifest = installer::ManifestOf(Package(), &error);
     ASSERT_FALSE(manifest.empty()) << error;
     Write(Package() + "/" + installer::kManifestName, manifest);
   }
@@ -445,11 +452,13 @@ TEST_F(Install, ADamagedPackageIsRefusedAndTheInstallationStaysAsItWas) {
          const std::string text = kvrtest::ReadFileText(manifest);
          Write(manifest, text.substr(0, text.size() - 10));
        },
-       Filled(t::kBadManifest, manifest, std::to_string(DistributionFiles().size() + 1))},
+       Filled(t::kBadManifest, manifest,
+              std::to_string(DistributionFiles().size() + std::size(installer::kPackageOwnFiles) +
+                             1))},
       {"the manifest's sum of a file changed",
        [&] {
          std::string text = kvrtest::ReadFileText(manifest);
-         const size_t at = text.find(" kvr\n") - 1;
+         const size_t at = text.find(" Kivra_DistributionFiles/kvr\n") - 1;
          text[at] = text[at] == '0' ? '1' : '0';
          Write(manifest, text);
        },
@@ -457,10 +466,70 @@ TEST_F(Install, ADamagedPackageIsRefusedAndTheInstallationStaysAsItWas) {
       {"an emptied package",
        [this] { ASSERT_EQ(std::system(("rm -rf '" + Dist() + "'/*").c_str()), 0); },
        Filled(t::kIncompleteDistribution, Dist(), "kvr")},
+      // Whatever the manifest does not name would be installed all the
+      // same: in res/, at the top by extension, with its mode, or into
+      // the lexicon's set.
+      {"a file in res/ it does not name", [this] { Write(Dist() + "/res/evil.so", "code"); },
+       Filled(t::kPackageFileUnlisted, Dist() + "/res/evil.so")},
+      {"a text file at the top it does not name",
+       [this] { Write(Dist() + "/readme-first.txt", "text"); },
+       Filled(t::kPackageFileUnlisted, Dist() + "/readme-first.txt")},
+      {"a program it does not name", [this] { Write(Dist() + "/kvrhelper", "program", 0755); },
+       Filled(t::kPackageFileUnlisted, Dist() + "/kvrhelper")},
+      {"a map of the lexicon it does not name", [this] { Write(Dist() + "/depend1.map", "a map"); },
+       Filled(t::kPackageFileUnlisted, Dist() + "/depend1.map")},
+      {"a hidden file it does not name", [this] { Write(Dist() + "/fonts/.x", "x"); },
+       Filled(t::kPackageFileUnlisted, Dist() + "/fonts/.x")},
+      {"a pipe", [this] { ASSERT_EQ(mkfifo((Dist() + "/pipe").c_str(), 0644), 0); },
+       Filled(t::kPackageFileUnlisted, Dist() + "/pipe")},
+      // A link installs as a link, to whatever it names; one to a file
+      // identical to the listed one is no file of the package either.
+      {"a link to a system file",
+       [this] { ASSERT_EQ(symlink("/etc/passwd", (Dist() + "/passwd.txt").c_str()), 0); },
+       Filled(t::kPackageLink, Dist() + "/passwd.txt")},
+      {"a link to an identical file in a listed file's place",
+       [this] {
+         ASSERT_EQ(rename((Dist() + "/tips.txt").c_str(), (Package() + "/tips.copy").c_str()), 0);
+         ASSERT_EQ(symlink("../tips.copy", (Dist() + "/tips.txt").c_str()), 0);
+       },
+       Filled(t::kPackageLink, Dist() + "/tips.txt")},
+      {"a link to an identical folder in a folder's place",
+       [this] {
+         ASSERT_EQ(rename((Dist() + "/res").c_str(), (Package() + "/res.copy").c_str()), 0);
+         ASSERT_EQ(symlink("../res.copy", (Dist() + "/res").c_str()), 0);
+       },
+       Filled(t::kPackageLink, Dist() + "/res")},
+      {"the distribution a link to an identical one",
+       [this] {
+         ASSERT_EQ(rename(Dist().c_str(), (Package() + "/dist.copy").c_str()), 0);
+         ASSERT_EQ(symlink("dist.copy", Dist().c_str()), 0);
+       },
+       Filled(t::kPackageLink, Dist())},
+      // The package's own files beside the distribution.
+      {"the resource script missing", [this] { unlink((Package() + "/kvrsetup.rc").c_str()); },
+       Filled(t::kIncompleteDistribution, Package(), "kvrsetup.rc")},
+      {"the agreement missing", [this] { unlink((Package() + "/license1.txt").c_str()); },
+       Filled(t::kIncompleteDistribution, Package(), "license1.txt")},
+      {"the UI texts changed", [this] { Write(Package() + "/morvelui.ini", "own morvelui.inI"); },
+       Filled(t::kPackageFileChanged, Package() + "/morvelui.ini")},
+      {"an agreement a link to an identical file",
+       [this] {
+         ASSERT_EQ(
+             rename((Package() + "/license2.txt").c_str(), (Package() + "/license2.copy").c_str()),
+             0);
+         ASSERT_EQ(symlink("license2.copy", (Package() + "/license2.txt").c_str()), 0);
+       },
+       Filled(t::kPackageLink, Package() + "/license2.txt")},
+      {"the manifest a link to an identical one",
+       [&] {
+         ASSERT_EQ(rename(manifest.c_str(), (Package() + "/manifest.copy").c_str()), 0);
+         ASSERT_EQ(symlink("manifest.copy", manifest.c_str()), 0);
+       },
+       Filled(t::kPackageLink, manifest)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(std::system(("rm -rf " + installer::ShellQuote(Dist())).c_str()), 0);
+    ASSERT_EQ(std::system(("rm -rf " + installer::ShellQuote(Package())).c_str()), 0);
     Stage();
     c.damage();
     const auto package = Snapshot(Package());
@@ -476,6 +545,7 @@ TEST_F(Install, ADamagedPackageIsRefusedAndTheInstallationStaysAsItWas) {
     EXPECT_EQ(Snapshot(m_home), installed);
   }
   // The same package whole again installs.
+  ASSERT_EQ(std::system(("rm -rf " + installer::ShellQuote(Package())).c_str()), 0);
   Stage();
   m_host = installertest::RecordingInstallHost();
   ASSERT_EQ(Run(OneUser()), 1);

@@ -191,9 +191,11 @@ TEST(Kvrsetup, AnEmptiedPackageIsRefusedBeforeTheOfferToEndKvr) {
   EXPECT_EQ(installertest::SaveWindowShot(dpy, box, "kvrsetup_emptied_package"), "");
   ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
   XSync(dpy, False);
-  kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), scratch.File("kvrsetup.log"));
+  // A refusal is a failure: the exit status says so.
+  kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), scratch.File("kvrsetup.log"), 1);
   EXPECT_NE(kvrtest::ReadFileText(scratch.File("kvrsetup.log"))
-                .find("安装文件不全：" + pkg + "/Kivra_DistributionFiles 中没有 kvr。"),
+                .find(Filled(installer::texts::kIncompleteDistribution,
+                             pkg + "/Kivra_DistributionFiles", "kvr")),
             std::string::npos)
       << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
   EXPECT_FALSE(running.Exited()) << "the running kvr was offered and ended";
@@ -240,6 +242,12 @@ TEST(Kvrsetup, ADamagedPackageIsRefusedInOneBoxThatNamesTheFile) {
        Filled(t::kPackageFileChanged, "<pkg>/Kivra_DistributionFiles/CiZuFlat.igb")},
       {"manifest_missing", std::string("rm ") + installer::kManifestName,
        Filled(t::kNoManifest, std::string("<pkg>/") + installer::kManifestName)},
+      {"library_not_listed", "cp /bin/true Kivra_DistributionFiles/res/evil.so",
+       Filled(t::kPackageFileUnlisted, "<pkg>/Kivra_DistributionFiles/res/evil.so")},
+      {"link_to_a_system_file", "ln -s /etc/passwd Kivra_DistributionFiles/passwd.txt",
+       Filled(t::kPackageLink, "<pkg>/Kivra_DistributionFiles/passwd.txt")},
+      {"agreement_missing", "rm license1.txt",
+       Filled(t::kIncompleteDistribution, "<pkg>", "license1.txt")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -272,10 +280,10 @@ TEST(Kvrsetup, ADamagedPackageIsRefusedInOneBoxThatNamesTheFile) {
               "");
     ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
     XSync(dpy, False);
-    kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), log);
+    kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), log, 1);
     // The box's text, as kvrsetup also writes it to its log.
     std::string want = c.box;
-    want.replace(want.find("<pkg>"), 5, pkg);
+    for (size_t at; (at = want.find("<pkg>")) != std::string::npos;) want.replace(at, 5, pkg);
     EXPECT_NE(kvrtest::ReadFileText(log).find("kvrsetup: " + want + "\n"), std::string::npos)
         << kvrtest::ReadFileText(log);
     EXPECT_FALSE(running.Exited()) << "the running kvr was offered and ended";
@@ -285,6 +293,40 @@ TEST(Kvrsetup, ADamagedPackageIsRefusedInOneBoxThatNamesTheFile) {
     EXPECT_TRUE(Contents(pkg + "/Kivra_DistributionFiles") == package) << "the package changed";
     EXPECT_EQ(kvrtest::ReadFileText(pkg + "/" + installer::kManifestName), manifest);
   }
+  XCloseDisplay(dpy);
+}
+
+// Without its resource script (or with one that has no message box)
+// kvrsetup still refuses the package in a box of its own, in both
+// languages, says so on the terminal and fails, changing nothing.
+TEST(Kvrsetup, WithoutItsResourceScriptThePackageIsRefusedInABoxAllTheSame) {
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  ASSERT_TRUE(kvrtest::HasXTest(dpy));
+  kvrtest::ScratchDir scratch;
+  const std::string pkg = scratch.File("package"), home = scratch.File("home");
+  ASSERT_TRUE(installertest::LayOutPackage(pkg));
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  ASSERT_EQ(unlink((pkg + "/kvrsetup.rc").c_str()), 0);
+  const auto package = Contents(pkg + "/Kivra_DistributionFiles");
+  kvrtest::ChildProcess setup;
+  const std::string log = scratch.File("kvrsetup.log");
+  ASSERT_TRUE(setup.Exec({pkg + "/kvrsetup"}, {{"HOME", home}}, log));
+  Window box = 0;
+  ASSERT_TRUE(
+      WaitUntil([&] { return (box = Popup(dpy, false)) != 0 && FocusTop(dpy) == box; }, 60000))
+      << kvrtest::ReadFileText(log);
+  EXPECT_EQ(installertest::SaveWindowShot(dpy, box, "kvrsetup_damaged_script_missing"), "");
+  ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
+  XSync(dpy, False);
+  kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), log, 1);
+  EXPECT_NE(kvrtest::ReadFileText(log).find(
+                "kvrsetup: " +
+                Filled(installer::texts::kIncompleteDistribution, pkg, "kvrsetup.rc") + "\n"),
+            std::string::npos)
+      << kvrtest::ReadFileText(log);
+  EXPECT_TRUE(Contents(pkg + "/Kivra_DistributionFiles") == package) << "the package changed";
+  EXPECT_TRUE(Contents(home).empty()) << "something was installed";
   XCloseDisplay(dpy);
 }
 
@@ -312,7 +354,7 @@ TEST(Kvrsetup, OnADisplayWithoutTheChineseFontsItNamesThePackagesFontFolder) {
       << kvrtest::ReadFileText(log);
   ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
   XSync(dpy, False);
-  kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), log);
+  kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), log, 1);
   const std::string fonts = pkg + "/Kivra_DistributionFiles/fonts";
   EXPECT_NE(kvrtest::ReadFileText(log).find("add " + fonts + " to the font path: xset +fp " +
                                             fonts + "; xset fp rehash\n"),

@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -128,8 +129,34 @@ TEST(Package, HoldsWhatTheBuildMadeHoweverKvrWasUsedInTheRunFolder) {
   for (const char* f : kMadeByKvr) EXPECT_EQ(packed.count(f), 0u) << f;
   for (const char* f : kLexicon)
     EXPECT_EQ(packed.at(f).find("learned"), std::string::npos) << f << " holds what kvr learned";
-  for (const char* f : {"/kvrsetup", "/kvrsetup.rc", "/license1.txt", "/license2.txt"})
-    EXPECT_TRUE(installer::PathExists(pkg + f)) << f;
+  for (const char* f : installer::kPackageOwnFiles)
+    EXPECT_TRUE(installer::PathExists(pkg + "/" + f)) << f;
+}
+
+// The package script on a small stage of its own: the manifest it writes
+// is the one ManifestOf writes and the check passes; a stage holding a
+// symbolic link (which the check would refuse) makes no package.
+TEST(Package, TheScriptWritesTheManifestTheCheckReadsAndMakesNoPackageWithALink) {
+  kvrtest::ScratchDir scratch;
+  const std::string stage = scratch.File("stage"), pkg = scratch.File("package");
+  ASSERT_EQ(std::system(("mkdir -p " + Q(stage + "/res")).c_str()), 0);
+  for (const char* f : installer::kPackageOwnFiles) Write(stage + "/" + f, f);
+  for (const char* f : {"kvr", "gbkflat.dic", "res/bar.bmp"}) Write(stage + "/" + f, f);
+  ASSERT_EQ(LayOutPackage(stage, pkg), 0);
+  std::string error;
+  const std::string manifest = installer::ManifestOf(pkg, &error);
+  ASSERT_FALSE(manifest.empty()) << error;
+  EXPECT_EQ(kvrtest::ReadFileText(pkg + "/" + installer::kManifestName), manifest);
+  const installer::PackageCheck check = installer::CheckPackage(pkg + "/");
+  EXPECT_EQ(check.fault, installer::PackageFault::kNone) << check.file << ": " << check.detail;
+
+  for (const char* link : {"res/passwd.txt", "fonts"}) {
+    SCOPED_TRACE(link);
+    const std::string at = stage + "/" + link;
+    ASSERT_EQ(symlink(link[0] == 'r' ? "/etc/passwd" : "/usr/share/fonts", at.c_str()), 0);
+    EXPECT_NE(LayOutPackage(stage, scratch.File("with-link")), 0);
+    ASSERT_EQ(unlink(at.c_str()), 0);
+  }
 }
 
 // The build's own package target lays out what this build made (its
@@ -147,10 +174,11 @@ TEST(Package, TheBuildsPackageTargetLaysOutTheStage) {
   const Tree packed = FilesUnder(pkg + "/Kivra_DistributionFiles");
   EXPECT_TRUE(packed == Shipped(FilesUnder(kvrtest::DistDir())))
       << "the package is not the stage " << kvrtest::DistDir();
-  // Beside it the manifest of what it holds, as the installer writes and
-  // reads the format: every file named, the check passes.
+  // Beside it the manifest of what it holds and of the package's own
+  // files, as the installer writes and reads the format: every file
+  // named, the check passes.
   std::string error;
-  const std::string manifest = installer::ManifestOf(pkg + "/Kivra_DistributionFiles", &error);
+  const std::string manifest = installer::ManifestOf(pkg, &error);
   ASSERT_FALSE(manifest.empty()) << error;
   EXPECT_EQ(kvrtest::ReadFileText(pkg + "/" + installer::kManifestName), manifest);
   const installer::PackageCheck check = installer::CheckPackage(pkg + "/");

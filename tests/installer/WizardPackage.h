@@ -23,15 +23,20 @@
 namespace installertest {
 
 // A stand-in distribution in pkg/Kivra_DistributionFiles (each file holds
-// its name): the files the installer requires, and the manifest beside.
+// its name): the files the installer requires, stand-ins for those of the
+// package's own files that pkg lacks, and the manifest beside.
 inline bool WriteStandInDistribution(const std::string& pkg) {
   const std::string dist = pkg + "/Kivra_DistributionFiles";
   mkdir(dist.c_str(), 0755);
   for (const char* name : {"kvr", "gbkflat.dic", "pykeys.dic", "CiZuFlat.igb", "pycizudic.idx",
                            "pxcizudic.idx", "py2_3ZiCi1stZuMu.idx"})
     std::ofstream(dist + "/" + name) << name;
+  for (const char* own : installer::kPackageOwnFiles) {
+    struct stat st {};
+    if (stat((pkg + "/" + own).c_str(), &st) != 0) std::ofstream(pkg + "/" + own) << own;
+  }
   std::string error;
-  const std::string manifest = installer::ManifestOf(dist, &error);
+  const std::string manifest = installer::ManifestOf(pkg, &error);
   if (manifest.empty()) return false;
   std::ofstream(pkg + "/" + installer::kManifestName, std::ios::binary) << manifest;
   return true;
@@ -50,7 +55,8 @@ class WizardPackageEnv : public ::testing::Environment {
     const std::string dir = m_pkg->Path();
     for (const char* sub : {"/res", "/home", "/sys", "/Kivra_DistributionFiles"})
       mkdir((dir + sub).c_str(), 0755);
-    for (const char* name : {"kvrsetup.rc", "resource.h", "license1.txt", "license2.txt"})
+    for (const char* name :
+         {"kvrsetup.rc", "resource.h", "morvelui.ini", "license1.txt", "license2.txt"})
       std::ofstream(dir + "/" + name, std::ios::binary)
           << kvrtest::ReadFileText(kvrtest::DistDir() + "/" + name);
     WriteStandInDistribution(dir);

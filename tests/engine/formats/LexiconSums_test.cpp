@@ -18,8 +18,9 @@ uint32_t BitwiseCrc(const uint8_t* p, size_t n) {
   return ~c;
 }
 
-// Against the bitwise CRC for lengths across the eight-byte steps and
-// every start alignment, and continued in pieces.
+// zlib's crc32 is the bitwise CRC-32 every ciku.sums was written with: its
+// check value, lengths across zlib's eight-byte steps, every start
+// alignment, and continued in pieces.
 TEST(LexiconSums, Crc32IsTheBitwiseOne) {
   std::string text;
   for (int i = 0; i < 300; ++i) text.push_back(static_cast<char>(i * 37 + 11));
@@ -34,6 +35,20 @@ TEST(LexiconSums, Crc32IsTheBitwiseOne) {
                 want);
     }
   }
+}
+
+// A sums file as an earlier kvr wrote it, byte for byte: it still reads,
+// and it still vouches for the file it lists.
+TEST(LexiconSums, ASumsFileWrittenBeforeKeepsItsMeaning) {
+  const std::string text =
+      "kvr lexicon sums 1\nCiZuFlat.igb 9 cbf43926\npxcizudic.idx 0 00000000\nend 592b3c8e\n";
+  lexsums::Sums sums;
+  std::string fault;
+  ASSERT_TRUE(lexsums::Parse(text, sums, fault)) << fault;
+  const std::string store = "123456789";
+  EXPECT_EQ(lexsums::Judge(sums, lexsums::EntryOf("CiZuFlat.igb", Bytes(store), store.size())),
+            lexsums::Verdict::kAsWritten);
+  EXPECT_EQ(lexsums::Write(sums), text);
 }
 
 TEST(LexiconSums, WrittenSumsReadBackAndJudge) {
