@@ -1,18 +1,19 @@
 // The panes in an urxvt (rxvt-unicode) on a screen without a window
-// manager, and what urxvt tells kvr of its cursor, and when.
+// manager (and, to compare, under openbox), and what urxvt tells kvr of
+// its cursor, and when.
 //
 // urxvt hears of the keyboard focus only from FocusIn and FocusOut events
 // on its window; it does not follow the pointer's crossings, as xterm
-// does. Without a window manager the X server's focus follows the pointer
-// (PointerRoot), and the server sends no focus events as the pointer
-// moves: urxvt then never says its context has the focus
-// (XIM_SET_IC_FOCUS) and never sends its spot again. It tells its cursor
-// once, when it makes its context: at its own start, or when kvr starts or
-// restarts. With the focus set on it, it says so and sends its spot at the
-// focus-in and whenever its cursor moves.
+// does. Without a window manager the X server's focus follows the
+// pointer (PointerRoot, or the root window), and the server sends no
+// focus events as the pointer moves: urxvt then never says its context
+// has the focus (XIM_SET_IC_FOCUS) and never sends its spot again. It
+// tells its cursor once, when it makes its context: at its own start, or
+// when kvr starts or restarts. With the focus set on it, it says so and
+// sends its spot at the focus-in and whenever its cursor moves.
 //
 // So the panes are at urxvt's cursor
-//   - with the focus set on it, for every word;
+//   - with the focus set on it, by hand or by openbox, for every word;
 //   - for the first word after kvr started, wherever the cursor was;
 // and, the focus following the pointer, at the place urxvt last told: its
 // first line for the output it printed after making its context, the
@@ -35,6 +36,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ClientWindows.h"
 #include "tests/support/FileText.h"
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
@@ -77,7 +79,14 @@ size_t SpotsTold(const std::string& trace) {
   return kvrtest::LinesWith(trace, {" set c", "spotLocation"});
 }
 
-class UrxvtWithoutWm : public testing::Test {
+// The keys pane at a caret: 12 left of it, its top just under it.
+std::string OffCaret(const kvrtest::ScreenWin& pane, const Rect& caret) {
+  if (pane.width <= 0) return "no keys pane";
+  return kvrtest::KeysPaneOffCaret(pane, caret, 3, 10);
+}
+
+// A screen of the case's own, kvr and urxvt on it.
+class UrxvtOnItsScreen : public testing::Test {
  protected:
   static constexpr int kScreenW = 800, kScreenH = 600;
 
@@ -111,12 +120,11 @@ class UrxvtWithoutWm : public testing::Test {
         "i=1; while [ $i -le " + std::to_string(lines) +
         " ]; do echo \"line $i of the output\"; i=$((i+1)); done; exec cat > '" +
         m_dir.File("out") + "'";
-    ASSERT_TRUE(m_urxvt.Exec({"urxvt", "-cr", "red", "-fn", "fixed", "-geometry", "60x24+40+30",
-                              "-e", "sh", "-c", script},
-                             {{"LC_ALL", "zh_CN.UTF-8"},
-                              {"LANG", "zh_CN.UTF-8"},
-                              {"XMODIFIERS", "@im=" + m_imName}},
-                             m_dir.File("log")));
+    ASSERT_TRUE(m_urxvt.Exec(
+        {"urxvt", "-cr", "red", "-fn", "fixed", "-geometry", "60x24+40+30", "-e", "sh", "-c",
+         script},
+        {{"LC_ALL", "zh_CN.UTF-8"}, {"LANG", "zh_CN.UTF-8"}, {"XMODIFIERS", "@im=" + m_imName}},
+        m_dir.File("log")));
     std::string id;
     for (int i = 0; i < 1500 && (id = kvrtest::ReadFileText(wid)).empty(); ++i) Sleep(20);
     ASSERT_FALSE(id.empty()) << "urxvt did not start: " << kvrtest::ReadFileText(m_dir.File("log"));
@@ -134,13 +142,14 @@ class UrxvtWithoutWm : public testing::Test {
   // Waits until kvr has the context urxvt made; its create line.
   std::string ContextMade() {
     std::string line;
-    EXPECT_TRUE(kvrtest::TraceShows(m_kvr, 0, [&](const std::string& t) {
-      const size_t at = t.find(" create c");
-      if (at == std::string::npos) return false;
-      line = t.substr(at, t.find('\n', at) - at);
-      return true;
-    })) << "urxvt made no input context on kvr: "
-        << kvrtest::ReadFileText(m_dir.File("log"));
+    EXPECT_TRUE(kvrtest::TraceShows(m_kvr, 0,
+                                    [&](const std::string& t) {
+                                      const size_t at = t.find(" create c");
+                                      if (at == std::string::npos) return false;
+                                      line = t.substr(at, t.find('\n', at) - at);
+                                      return true;
+                                    }))
+        << "urxvt made no input context on kvr: " << kvrtest::ReadFileText(m_dir.File("log"));
     return line;
   }
 
@@ -156,8 +165,8 @@ class UrxvtWithoutWm : public testing::Test {
         std::sscanf(line.c_str() + s, " spot %d,%d", &sx, &sy) != 2)
       return r;
     Window child = None;
-    XTranslateCoordinates(m_dpy, static_cast<Window>(focus), DefaultRootWindow(m_dpy), sx, sy,
-                          &r.x, &r.y, &child);
+    XTranslateCoordinates(m_dpy, static_cast<Window>(focus), DefaultRootWindow(m_dpy), sx, sy, &r.x,
+                          &r.y, &child);
     return r;
   }
 
@@ -201,8 +210,7 @@ class UrxvtWithoutWm : public testing::Test {
     const Rect r = RootRect();
     XSetInputFocus(m_dpy, rootFocus ? DefaultRootWindow(m_dpy) : PointerRoot, RevertToPointerRoot,
                    CurrentTime);
-    XWarpPointer(m_dpy, None, DefaultRootWindow(m_dpy), 0, 0, 0, 0, r.x + r.w - 20,
-                 r.y + r.h - 20);
+    XWarpPointer(m_dpy, None, DefaultRootWindow(m_dpy), 0, 0, 0, 0, r.x + r.w - 20, r.y + r.h - 20);
     XSync(m_dpy, False);
   }
 
@@ -221,9 +229,8 @@ class UrxvtWithoutWm : public testing::Test {
       const size_t from = kvrtest::TraceSize(m_kvr);
       EXPECT_TRUE(kvrtest::XTestTap(m_dpy, k.sym, k.state));
       XSync(m_dpy, False);
-      if (!kvrtest::TraceShows(m_kvr, from, [](const std::string& t) {
-            return kvrtest::ForwardedPresses(t) > 0;
-          })) {
+      if (!kvrtest::TraceShows(
+              m_kvr, from, [](const std::string& t) { return kvrtest::ForwardedPresses(t) > 0; })) {
         ADD_FAILURE() << "a key of " << keys << " never reached kvr";
         return {};
       }
@@ -240,6 +247,22 @@ class UrxvtWithoutWm : public testing::Test {
         << "urxvt's cursor did not move past the word";
   }
 
+  // Chinese input on, then "zhong", Space and "guo": each word's keys pane
+  // at urxvt's cursor; screenshots named after shot.
+  void TwoWordsAtTheCursor(const std::string& shot) {
+    ChineseInput();
+    const Rect first = Cursor();
+    const kvrtest::ScreenWin pane = TypeWord("zhong");
+    Shot(shot);
+    EXPECT_EQ(OffCaret(pane, first), "") << "the first word";
+    Commit(first);
+    if (HasFatalFailure()) return;
+    const Rect second = Cursor();
+    const kvrtest::ScreenWin next = TypeWord("guo");
+    Shot(shot + "_next_word");
+    EXPECT_EQ(OffCaret(next, second), "") << "the next word";
+  }
+
   void Shot(const std::string& name) {
     EXPECT_EQ(kvrtest::SaveScreen(m_dpy, "panes_in_urxvt_" + name, kScreenW, kScreenH), "");
   }
@@ -253,15 +276,30 @@ class UrxvtWithoutWm : public testing::Test {
   std::string m_imName;
 };
 
-// The keys pane at a caret: 12 left of it, its top just under it.
-std::string OffCaret(const kvrtest::ScreenWin& pane, const Rect& caret) {
-  if (pane.width <= 0) return "no keys pane";
-  return kvrtest::KeysPaneOffCaret(pane, caret, 3, 10);
-}
+class UrxvtWithoutWm : public UrxvtOnItsScreen {};
 
 // The focus following the pointer: PointerRoot, or the root window.
-class UrxvtFollowingThePointer : public UrxvtWithoutWm,
+class UrxvtFollowingThePointer : public UrxvtOnItsScreen,
                                  public testing::WithParamInterface<bool> {};
+
+// openbox manages the screen: it gives urxvt the focus when it maps.
+class UrxvtUnderOpenbox : public UrxvtOnItsScreen {
+ protected:
+  void SetUp() override {
+    UrxvtOnItsScreen::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::string why;
+    ASSERT_TRUE(
+        kvrtest::StartOpenbox(m_dpy, m_wm, m_dir.File("config"), m_dir.File("openbox.log"), &why))
+        << why << ": " << kvrtest::ReadFileText(m_dir.File("openbox.log"));
+  }
+  void TearDown() override {
+    m_urxvt.Kill();
+    m_wm.Kill();
+    UrxvtOnItsScreen::TearDown();
+  }
+  kvrtest::ChildProcess m_wm;
+};
 
 }  // namespace
 
@@ -331,15 +369,20 @@ TEST_F(UrxvtWithoutWm, FocusSetOnItPanesAtTheCursorForEveryWord) {
   (void)ContextMade();
   PrintNow(20);
   ASSERT_TRUE(m_kvr.Focus(m_dpy, m_win)) << "urxvt told no focus-in";
-  ChineseInput();
-  const Rect first = Cursor();
-  const kvrtest::ScreenWin pane = TypeWord("zhong");
-  Shot("focus_set");
-  EXPECT_EQ(OffCaret(pane, first), "");
-  Commit(first);
-  if (HasFatalFailure()) return;
-  const Rect second = Cursor();
-  const kvrtest::ScreenWin next = TypeWord("guo");
-  Shot("focus_set_next_word");
-  EXPECT_EQ(OffCaret(next, second), "");
+  TwoWordsAtTheCursor("focus_set");
+}
+
+// Under openbox, as with the focus set by hand: openbox focuses urxvt as
+// it maps, urxvt says so and sends its spot, and the panes open at its
+// cursor for every word.
+TEST_F(UrxvtUnderOpenbox, PanesAtTheCursorForEveryWord) {
+  StartKvr();
+  const size_t from = kvrtest::TraceSize(m_kvr);
+  StartUrxvt(20);
+  (void)ContextMade();
+  ASSERT_TRUE(kvrtest::TraceShows(m_kvr, from, [](const std::string& t) {
+    return t.find(" focus-in ") != std::string::npos;
+  })) << "openbox gave urxvt the focus, and urxvt told no focus-in";
+  PrintNow(20);
+  TwoWordsAtTheCursor("under_openbox");
 }
