@@ -25,12 +25,10 @@
 #include <gtest/gtest.h>
 // Xlib after gtest.
 #include <X11/Xlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,19 +57,8 @@ constexpr uint32_t kChoiceText = 0x0000B9;
 // urxvt's cursor, drawn in this colour (-cr): a hollow box while urxvt
 // thinks it has no focus, a solid one while it thinks it has.
 constexpr uint32_t kCursorInk = 0xFF0000;
-
-bool UrxvtInstalled() {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t at = 0;
-  while (at <= dirs.size()) {
-    size_t end = dirs.find(':', at);
-    if (end == std::string::npos) end = dirs.size();
-    if (end > at && access((dirs.substr(at, end - at) + "/urxvt").c_str(), X_OK) == 0) return true;
-    at = end + 1;
-  }
-  return false;
-}
+// The height of urxvt's line in the font "fixed" (6x13).
+constexpr int kLineH = 13;
 
 // The spots a client set (XIM_SET_IC_VALUES with spotLocation), as kvr's
 // trace has them.
@@ -91,7 +78,7 @@ class UrxvtOnItsScreen : public testing::Test {
   static constexpr int kScreenW = 800, kScreenH = 600;
 
   void SetUp() override {
-    if (!UrxvtInstalled()) GTEST_SKIP() << "urxvt is not installed (rxvt-unicode)";
+    if (!kvrtest::OnPath("urxvt")) GTEST_SKIP() << "urxvt is not installed (rxvt-unicode)";
     ASSERT_TRUE(m_screen.Start(kScreenW, kScreenH)) << m_screen.Error();
     m_dpy = XOpenDisplay(nullptr);
     ASSERT_NE(m_dpy, nullptr);
@@ -135,8 +122,9 @@ class UrxvtOnItsScreen : public testing::Test {
   // them all.
   void PrintNow(int lines) {
     kvrtest::WriteFileText(m_dir.File("go"), "");
-    ASSERT_TRUE(WaitForCursor([&](const Rect& c) { return c.y - RootRect().y > (lines - 1) * 13; }))
-        << "urxvt's cursor did not go down under the output";
+    ASSERT_TRUE(WaitForCursor([&](const Rect& c) {
+      return c.y - RootRect().y > (lines - 1) * kLineH;
+    })) << "urxvt's cursor did not go down under the output";
   }
 
   // Waits until kvr has the context urxvt made; its create line.
