@@ -26,6 +26,9 @@ PACKAGES=(
   # a window manager that reparents and places the GTK clients, and a small
   # VTE terminal: the panes at the caret of managed windows
   openbox lxterminal
+  # urxvt: a terminal that tells its cursor only while it has heard it has
+  # the focus, which it never hears without a window manager
+  rxvt-unicode
   imagemagick python3  # the demo (tools/demo.py): screenshot, driver
   x11-common  # /usr/share/X11/rgb.txt, the colour database
   fonts-wqy-microhei fonts-wqy-zenhei
