@@ -204,20 +204,31 @@ bool AtomicFile::Commit() {
   return true;
 }
 
-bool FirstSaveFailure(const std::string& path) {
-  // A folder another program holds was said once, when this one started.
-  if (SavesRefusedFor(path)) return false;
+std::string SaveFailureLine(const std::string& path, const SaveError& error) {
+  // The folder found shut at the claim was told of at the start.
+  if (FolderShutAtClaim(path)) return "";
+  if (error.err == ENOSPC || error.err == EDQUOT) {
+    // Every file of the folder fails alike until space is freed, the
+    // files on the disk's other folders too (res/ beside the lexicon).
+    static std::set<dev_t> full;
+    const std::string dir = DirOf(path);
+    struct stat st;
+    if (stat(dir.c_str(), &st) == 0 && !full.insert(st.st_dev).second) return "";
+    return "the disk of " + dir +
+           " is full: what kvr learns is kept in memory and saved once there is room again; "
+           "what is unsaved when kvr ends is lost";
+  }
   static std::set<std::string> failed;
-  return failed.insert(path).second;
+  return failed.insert(path).second ? error.text : "";
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view content, std::string* error,
+bool WriteFileAtomic(const std::string& path, std::string_view content, SaveError* error,
                      IFileOps& ops, bool sync, mode_t newMode) {
   AtomicFile file(path, ops);
   if (!sync) file.SkipSync();
   file.SetNewFileMode(newMode);
   bool ok = file.Open() && file.Write(content.data(), content.size()) && file.Commit();
-  if (!ok && error) *error = file.Error();
+  if (!ok && error) *error = {file.Error(), file.ErrorNumber()};
   return ok;
 }
 

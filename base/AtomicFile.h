@@ -117,19 +117,30 @@ class AtomicFile {
   std::string m_error;
 };
 
-// Whether this is the first failed save of path in this run; never for a
-// path in a folder another process holds (said once, at the start). What cannot be
-// saved stays in memory and the idle work tries again every few seconds for
-// as long as the program runs (a program directory the user may not write
-// fails every time): the line that says why is said for the first failure
-// of each file only.
-bool FirstSaveFailure(const std::string& path);
+// Why a save failed: the message naming the file and the operation
+// (AtomicFile::Error) and that operation's errno (AtomicFile::ErrorNumber).
+struct SaveError {
+  std::string text;
+  int err = 0;
+};
+
+// The line a failed save of path is told in, without the program's name,
+// or "" when it goes untold. What cannot be saved stays in memory and the
+// idle work tries again every few seconds for as long as the program runs,
+// so each failure is told once:
+//  - a save into the folder the program found shut at its claim (another
+//    process holds it, or this user may not write it; base/FolderClaim.h)
+//    is never told here: the program said so once, at its start;
+//  - a full disk (ENOSPC, EDQUOT) is told once for each file system, in
+//    one plain line that says what is kept and for how long;
+//  - any other failure is told once for each file, as its error says.
+[[nodiscard]] std::string SaveFailureLine(const std::string& path, const SaveError& error);
 
 // Replaces path with content in one AtomicFile. On failure returns false and,
 // when error is not null, stores the reason there. sync false: a derived
 // file (AtomicFile::SkipSync). newMode: AtomicFile::SetNewFileMode.
 [[nodiscard]] bool WriteFileAtomic(const std::string& path, std::string_view content,
-                                   std::string* error = nullptr, IFileOps& ops = SystemFileOps(),
+                                   SaveError* error = nullptr, IFileOps& ops = SystemFileOps(),
                                    bool sync = true, mode_t newMode = kNewFileMode);
 
 // Removes from dir the temporary files that saves of ended processes left

@@ -38,6 +38,17 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+// Whether path (or, for a symbolic link, its target) lies in the claimed
+// folder.
+bool InClaimedFolder(const std::string& path, const Claim& c) {
+  if (SameFolder(FolderOf(path), c)) return true;
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return false;
+  const std::string target(real);
+  free(real);
+  return SameFolder(FolderOf(target), c);
+}
+
 }  // namespace
 
 FolderClaim ClaimFolder(const std::string& dir) {
@@ -48,9 +59,14 @@ FolderClaim ClaimFolder(const std::string& dir) {
   // A folder this user may not write is saved into by nobody of this
   // user; taking its lock would only shut out the one who may (root's kvr
   // in an installation for all users).
-  if (access(folder.c_str(), W_OK) != 0) return c.result = FolderClaim::kNotWritable;
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct stat st;
+  if (access(folder.c_str(), W_OK) != 0) {
+    if (stat(folder.c_str(), &st) != 0) return c.result = FolderClaim::kUnclaimed;
+    c.dev = st.st_dev;
+    c.ino = st.st_ino;
+    return c.result = FolderClaim::kNotWritable;
+  }
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0 || fstat(fd, &st) != 0) {
     if (fd >= 0) close(fd);
     return c.result = FolderClaim::kUnclaimed;
@@ -68,13 +84,13 @@ FolderClaim ClaimFolder(const std::string& dir) {
 
 bool SavesRefusedFor(const std::string& path) {
   const Claim& c = TheClaim();
-  if (c.result != FolderClaim::kTaken) return false;
-  if (SameFolder(FolderOf(path), c)) return true;
-  char* real = realpath(path.c_str(), nullptr);
-  if (!real) return false;
-  const std::string target(real);
-  free(real);
-  return SameFolder(FolderOf(target), c);
+  return c.result == FolderClaim::kTaken && InClaimedFolder(path, c);
+}
+
+bool FolderShutAtClaim(const std::string& path) {
+  const Claim& c = TheClaim();
+  return (c.result == FolderClaim::kTaken || c.result == FolderClaim::kNotWritable) &&
+         InClaimedFolder(path, c);
 }
 
 bool FolderClaimedHere(const std::string& dir) {

@@ -15,7 +15,7 @@
 // not write.
 //
 // A process claims at most one folder, for its whole life; the claim is a
-// fact of the process, read by AtomicFile::Open, FirstSaveFailure and the
+// fact of the process, read by AtomicFile::Open, SaveFailureLine and the
 // engine's save lock. Left out: waiting for the folder to be free (the
 // second process stays a guest for its session even after the first ends).
 #pragma once
@@ -39,6 +39,12 @@ enum class FolderClaim {
 // link, the link's folder or its target's) is the one this process found
 // claimed by another. False in a process that claimed nothing.
 bool SavesRefusedFor(const std::string& path);
+
+// Whether path lies in the folder this process found, at its claim, that
+// it saves nothing into: another process holds it, or this user may not
+// write it. The program says so once, at its start; a save that fails
+// there is no news. False in a process that claimed nothing.
+bool FolderShutAtClaim(const std::string& path);
 
 // Whether dir is the folder this process holds the claim of (the engine's
 // save lock needs no lock of its own there: the claim keeps others out,

@@ -187,11 +187,12 @@ bool ReadsBack(std::string_view text, const char* section, const char* key, cons
   return loc.entry.value == want;
 }
 
-bool Save(const char* path, const std::string& content, const char* caller) {
-  std::string error;
+bool Save(const char* path, const std::string& content) {
+  SaveError error;
   if (WriteFileAtomic(path, content, &error)) return true;
   // A profile is saved again and again: its failure is said once.
-  if (FirstSaveFailure(path)) fprintf(stderr, "%s: %s\n", caller, error.c_str());
+  const std::string line = SaveFailureLine(path, error);
+  if (!line.empty()) fprintf(stderr, "kvr: %s\n", line.c_str());
   return false;
 }
 
@@ -280,7 +281,7 @@ int WriteIniEntries(const char* path, const std::vector<IniEntry>& entries, cons
   }
   const bool unchanged = state == FileState::kRead ? text == before : !stored;
   if (unchanged) return all ? 1 : 0;  // nothing to save
-  return Save(path, text, caller) && all ? 1 : 0;
+  return Save(path, text) && all ? 1 : 0;
 }
 
 }  // namespace
@@ -370,5 +371,5 @@ int ClearIniFileSection(const char* path, const char* section) {
   const int after = static_cast<int>(text.size() - loc.sectionEnd);
   if (loc.bodyBegin == loc.sectionEnd) return after;
   const std::string updated = text.substr(0, loc.bodyBegin) + text.substr(loc.sectionEnd);
-  return Save(path, updated, "ClearIniFileSection") ? after : -1;
+  return Save(path, updated) ? after : -1;
 }

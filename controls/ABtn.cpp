@@ -1,7 +1,6 @@
 #include "controls/ABtn.h"
 
-#include <cstdio>
-
+#include "base/DevTrace.h"
 #include "controls/ADialog.h"
 #include "controls/CtrlConsts.h"
 #include "controls/internal/DlgCtrlSeam.h"
@@ -114,7 +113,7 @@ int ABtn::OnRelease(XEvent* event) {
   m_bPressed = 0;
   Draw(event);
   if (EventInside(event, m_szWin)) {
-    std::fprintf(stderr, "fire!!=%d\n", m_nID);
+    DevTrace("fire!!=%d\n", m_nID);
     if (m_bCmboArrow) {
       if (m_pCmbo && GetDlgCtrlSeam().comboDropDown) GetDlgCtrlSeam().comboDropDown(m_pCmbo);
     } else {

@@ -120,6 +120,13 @@ bool Reload(FILE* f, Map& map) {
   return false;
 }
 
+// Whether a failed save of a blob is one that every start of this user's
+// program meets alike and that loses nothing: a folder it may not write,
+// a full disk.
+bool NothingLost(int err) {
+  return err == EACCES || err == EPERM || err == EROFS || err == ENOSPC || err == EDQUOT;
+}
+
 }  // namespace
 
 int CRcCmplr::SaveGuiRes() {
@@ -155,13 +162,15 @@ int CRcCmplr::SaveGuiRes() {
     free(data);
     const std::string path =
         std::string(static_cast<const char*>(m_strProgDir)) + "res/" + kBlobNames[t];
-    std::string error;
+    SaveError error;
     // Derived from the script at every start and read by nothing: a crash
     // that drops one costs nothing, so the save is not synced to disk.
     if (!WriteFileAtomic(path, content, &error, *m_pFileOps, false)) {
       // Usually a missing res/ directory; the files after this one are not
-      // tried either.
-      ReportAt(SrcPos(), error.c_str());
+      // tried either. A folder this user may not write (an installation
+      // for all users) or a full disk goes unsaid: it would be said at
+      // every start, and no blob is read back.
+      if (!NothingLost(error.err)) ReportAt(SrcPos(), error.text.c_str());
       return 1;
     }
   }

@@ -992,8 +992,9 @@ extern CChnChars dictionary;
 extern int gbInitDone;
 // "Error%d: Cannot open file[%s]!" (with a code and a path).
 extern const char* pMsgCannotOpenFile;
-// "Error%d: Cannot save file[%s]: %s": a lexicon file could not be saved
-// (with the code, the file and the cause in the system's words).
+// "Error%d: Cannot save file[%s]: %s. ...": a lexicon file could not be
+// saved (with the code, the file and the cause in the system's words), and
+// what kvr keeps meanwhile.
 extern const char* pMsgCannotSaveFile;
 // The US punctuation row by key position, no terminator.
 extern const char cPosToCharUS[kPunctRowKeys];

@@ -67,6 +67,11 @@ void EngineNote(const char* format, int literal, ...) {
   va_end(args);
 }
 
+void EngineSaveFailure(const std::string& path, const SaveError& error) {
+  const std::string line = SaveFailureLine(path, error);
+  if (!line.empty()) EngineDiag("kvr: %s", line.c_str());
+}
+
 void EngineDiag(const char* format, ...) {
   char text[512];
   va_list args;

@@ -15,8 +15,10 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <string>
 
 class IFileOps;
+struct SaveError;
 struct typFwdEventView;
 
 class IEngineHost {
@@ -126,3 +128,6 @@ int EngineMsgBox(const char* format, int type, int literal, ...);
 void EngineNote(const char* format, int literal, ...);
 // DiagMessage of a printf-style text (at most 511 bytes kept).
 void EngineDiag(const char* format, ...);
+// The failed save of path as a DiagMessage "kvr: <line>", when its line
+// (SaveFailureLine, base/AtomicFile.h) is to be told.
+void EngineSaveFailure(const std::string& path, const SaveError& error);

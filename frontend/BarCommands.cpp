@@ -9,6 +9,7 @@
 #include "engine/FrameCommands.h"
 #include "engine/InputSettings.h"
 #include "engine/TipText.h"
+#include "engine/lexicon/LexiconFiles.h"
 #include "framework/CWinApp.h"
 #include "framework/UIStrings.h"
 #include "frontend/BarDialogs.h"
@@ -25,9 +26,9 @@ const char kMsgNewWordsHelp[] =
     "automatically.To enter new word:type in new word's complete PinYin, then type <Enter>.";
 const char kMsgTypeVOrAltF[] = "Please type v or right Alt+F.";
 const char kMsgTypeAltF[] = "Please type right Alt+F.";
-const char kMsgLexiconUnsaved[] =
-    "The lexicon could not be saved (the disk is full or kvr's directory may not be written). "
-    "Your new words are kept in memory until kvr ends.";
+const char kMsgLexiconNotWritable[] =
+    "kvr may not write its folder. What you learn here (new words, the character order, "
+    "settings) is kept in memory until kvr ends and is not saved.";
 const char kMsgLexiconOtherKvr[] =
     "Another kvr, started earlier from the same folder, saves the lexicon there. What you "
     "learn here (new words, the character order) is kept in memory until this kvr ends and is "
@@ -61,8 +62,9 @@ LexiconFiling FileLexiconOp() {
                      !d.m_bCiZuIdxDirty[kPinYin] && !d.m_bShouZiMuIdxDirty && !d.m_bDependDirty &&
                      !d.m_bPyFlatDirty;
   if (saved) return LexiconFiling::kSaved;
-  return SavesRefusedFor(d.m_strCiZuFlatPath.GetString()) ? LexiconFiling::kOtherSaves
-                                                          : LexiconFiling::kUnsaved;
+  const std::string store = d.m_strCiZuFlatPath.GetString();
+  if (SavesRefusedFor(store)) return LexiconFiling::kOtherSaves;
+  return lexfile::FolderShutFor(store) ? LexiconFiling::kNotWritable : LexiconFiling::kUnsaved;
 }
 
 void InitBiHuaKeysOp() { dictionary.InitBiHuaKeys(); }
@@ -302,13 +304,16 @@ void CMainFrame::OnToggleInputmethod() {
   // method. A lexicon that cannot be saved (an installation for all users,
   // whose directory users may not write; a folder another kvr holds) stays
   // in memory through the switch; the user is told so, and why, once a
-  // run, not at every switch.
+  // run, not at every switch. A save that failed otherwise (a full disk)
+  // is told by the engine's note once the user rests, as every failed
+  // save is: a box here too told one failure twice.
   ResetInput();
   const LexiconFiling filed = g_engineOps.fileLexicon();
-  if (filed != LexiconFiling::kSaved && !m_bWarnedUnsaved) {
+  const bool shut = filed == LexiconFiling::kOtherSaves || filed == LexiconFiling::kNotWritable;
+  if (shut && !m_bWarnedUnsaved) {
     m_bWarnedUnsaved = true;
     World().MessageBox(filed == LexiconFiling::kOtherSaves ? kMsgLexiconOtherKvr
-                                                           : kMsgLexiconUnsaved);
+                                                           : kMsgLexiconNotWritable);
   }
   c.InputMthd = c.IsXingMaMethod() ? kPinYin : kXingMa;
   c.useCizu = 1;

@@ -23,9 +23,10 @@
 
 // What filing and saving the lexicon before a switch of method came to.
 enum class LexiconFiling {
-  kSaved,       // nothing learned is left unsaved
-  kUnsaved,     // a save failed: a full disk, a folder this user may not write
-  kOtherSaves,  // another kvr holds the folder: nothing is saved by this one
+  kSaved,        // nothing learned is left unsaved
+  kUnsaved,      // a save failed (a full disk): tried again, told by the engine
+  kNotWritable,  // this user may not write the folder: nothing is saved
+  kOtherSaves,   // another kvr holds the folder: nothing is saved by this one
 };
 
 // The engine's operations the commands call.
@@ -96,7 +97,7 @@ int RaiseDialog(int id);
 extern const char kMsgNewWordsHelp[];
 extern const char kMsgTypeVOrAltF[];
 extern const char kMsgTypeAltF[];
-extern const char kMsgLexiconUnsaved[];
+extern const char kMsgLexiconNotWritable[];
 extern const char kMsgLexiconOtherKvr[];
 // The first line of the box when a guide's browser could not be started;
 // the second is the guide's path.

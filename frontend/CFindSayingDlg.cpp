@@ -164,10 +164,8 @@ int CFindSayingDlg::OnDetail() {
   if (!m_pList || !m_pList->GetText(m_pList->GetSel(), row)) return 0;
   const CWinApp* app = uniqueAFCAppPointer;
   const std::string dir = app ? app->m_strProgDir.GetString() : "";
-  std::string error;
   return WriteFileAtomic(dir + kDetailFile,
-                         std::string_view(row.GetString(), static_cast<size_t>(row.GetLength())),
-                         &error)
+                         std::string_view(row.GetString(), static_cast<size_t>(row.GetLength())))
              ? 1
              : 0;
 }

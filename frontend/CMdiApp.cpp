@@ -79,6 +79,18 @@ int KillPid(int pid) {
   return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
 }
 
+// The one line that says this kvr saves nothing into its folder, and what
+// it keeps instead, for as long as it runs.
+void SayFolderShut(FolderClaim claim, const char* dir) {
+  static const char kKept[] =
+      "what kvr learns (new phrases, the character order, settings) is kept until it ends, not "
+      "saved";
+  if (claim == FolderClaim::kTaken)
+    std::fprintf(stderr, "kvr: another kvr saves into %s: %s\n", dir, kKept);
+  else if (claim == FolderClaim::kNotWritable)
+    std::fprintf(stderr, "kvr: %s is not writable: %s\n", dir, kKept);
+}
+
 }  // namespace
 
 CMdiApp::CMdiApp() { m_bEditKey = 0; }
@@ -107,12 +119,10 @@ int CMdiApp::InitInstance() {
   }
   // Another user's kvr may run from this folder: the first to start saves
   // into it, a later one learns for its session only (its saves of a
-  // lexicon loaded apart would break the first one's).
-  if (ClaimFolder(m_strProgDir.GetString()) == FolderClaim::kTaken)
-    std::fprintf(stderr,
-                 "kvr: another kvr saves into %s; what this one learns (new phrases, the "
-                 "character order, settings) stays in memory for this session\n",
-                 m_strProgDir.GetString());
+  // lexicon loaded apart would break the first one's). In an installation
+  // for all users only root may write it. Either is said here, once: no
+  // failed save in the folder is said after.
+  SayFolderShut(ClaimFolder(m_strProgDir.GetString()), m_strProgDir.GetString());
   // Saves that a kill interrupted left their temporary files beside the
   // files they were to replace; no copy of this program runs to own them.
   RemoveStaleTempFiles(m_strProgDir);
@@ -286,11 +296,10 @@ void CreateProfile(const char* profile, const char* uiIni) {
   char value[64] = "";
   GetIniFileString(uiIni, "Config", "UseBmpFont", value, sizeof value, "");
   if (value[0] == '0') text += "\n[Config]\nUseBmpFont=0\n\n";
-  std::string error;
-  // Every later save of the profile fails the same way (a program
-  // directory this user may not write): the file is named once in all.
-  if (!WriteFileAtomic(profile, text, &error) && FirstSaveFailure(profile))
-    std::fprintf(stderr, "kvr: %s\n", error.c_str());
+  SaveError error;
+  if (WriteFileAtomic(profile, text, &error)) return;
+  const std::string line = SaveFailureLine(profile, error);
+  if (!line.empty()) std::fprintf(stderr, "kvr: %s\n", line.c_str());
 }
 
 }  // namespace

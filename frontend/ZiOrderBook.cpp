@@ -111,5 +111,8 @@ bool ZiOrderBook::WriteRun(const char* syllable, const CWordArray& chars) {
 
 bool ZiOrderBook::Save(IFileOps& ops, std::string& error) const {
   const std::string_view bytes(reinterpret_cast<const char*>(m_order.data()), m_order.size());
-  return lexfile::Replace(m_path, bytes, error, ops);
+  SaveError failed;
+  if (lexfile::Replace(m_path, bytes, failed, ops)) return true;
+  error = failed.text;
+  return false;
 }

@@ -226,11 +226,10 @@ int CChnChars::InitKey2ChsDicPY() {
       m_bPyFlatDirty = 1;
       SavePyDic();
     } else {
-      std::string err;
+      SaveError err;
       const std::string_view b(reinterpret_cast<const char*>(m_pPyFlat), m_nPyFlatLen);
-      if (!lexfile::Replace(listPath.GetString(), b, err, EngineHost().FileOps()) &&
-          FirstSaveFailure(listPath.GetString()))
-        EngineDiag("%s", err.c_str());
+      if (!lexfile::Replace(listPath.GetString(), b, err, EngineHost().FileOps()))
+        EngineSaveFailure(listPath.GetString(), err);
     }
   }
   return LoadPyKeys(ext);
@@ -284,11 +283,11 @@ int CChnChars::SavePyDic() {
   if (!m_bPyFlatDirty || !m_pPyFlat || !m_bPyFlatLearned || m_strPyFlatFile.IsEmpty()) return 0;
   // A learned order the user made read-only is still saved, as before, and
   // keeps its mode.
-  std::string err;
+  SaveError err;
   const std::string_view bytes(reinterpret_cast<const char*>(m_pPyFlat), m_nPyFlatLen);
   if (!lexfile::Replace(m_strPyFlatFile.GetString(), bytes, err, EngineHost().FileOps())) {
     // Tried again by the idle work: said once a run.
-    if (FirstSaveFailure(m_strPyFlatFile.GetString())) EngineDiag("%s", err.c_str());
+    EngineSaveFailure(m_strPyFlatFile.GetString(), err);
     return 0;
   }
   m_bPyFlatDirty = 0;

@@ -47,7 +47,9 @@
 #include "engine/lexicon/LexiconFiles.h"
 
 const char* pMsgCannotOpenFile = "Error%d: Cannot open file[%s]!";
-const char* pMsgCannotSaveFile = "Error%d: Cannot save file[%s]: %s";
+const char* pMsgCannotSaveFile =
+    "Error%d: Cannot save file[%s]: %s. kvr keeps what it learned in memory and tries again "
+    "every few seconds; what is still unsaved when kvr ends is lost.";
 
 namespace {
 
@@ -213,8 +215,15 @@ void PlanSums(const CChnChars& e, const std::vector<Part>& parts, const std::str
 // report never holds them.
 bool WriteAndInstall(CChnChars& e, std::vector<Part>& parts, SaveFault& fault) {
   const std::string dir = DirOf(parts[0].path);
-  if (SavesRefusedFor(parts[0].path.GetString())) {
-    fault = {kStoreCode, parts[0].path, EBUSY, dir + ": another kvr saves into this folder"};
+  // A folder this kvr saves nothing into is not even locked: that of an
+  // installation for all users may be held for good by the kvr of the one
+  // user who may write it (root's), and each try waited for it, keys and
+  // all, to fail as "another program is saving" after all.
+  if (lexfile::FolderShutFor(parts[0].path.GetString())) {
+    fault = SavesRefusedFor(parts[0].path.GetString())
+                ? SaveFault{kStoreCode, parts[0].path, EBUSY,
+                            dir + ": another kvr saves into this folder"}
+                : SaveFault{kStoreCode, parts[0].path, EACCES, dir + ": may not be written"};
     return false;
   }
   lexfile::DirLock lock(dir);
@@ -272,9 +281,9 @@ int NoteSaveFailure(CChnChars& e, const SaveFault& fault) {
   const bool firstOfRun = e.m_tmLastSaveFailed == 0;
   const uint32_t now = EngineHost().Time();
   e.m_tmLastSaveFailed = now != 0 ? now : 1;
-  // Said once a run for each file: a directory this user may not write
-  // fails at every try.
-  if (FirstSaveFailure(fault.file.GetString())) EngineDiag("%s", fault.detail.c_str());
+  // Said once a run (base/AtomicFile.h): a directory this user may not
+  // write fails at every try.
+  EngineSaveFailure(fault.file.GetString(), SaveError{fault.detail, fault.err});
   if (!firstOfRun || e.m_nFailedSaveCode != 0 || lexfile::FolderShutFor(fault.file.GetString()))
     return -1;
   e.m_nFailedSaveCode = fault.code;

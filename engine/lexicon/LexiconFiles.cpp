@@ -53,10 +53,10 @@ bool LexiconFile::Commit() {
   return ok;
 }
 
-bool Replace(const std::string& path, std::string_view bytes, std::string& error, IFileOps& ops) {
+bool Replace(const std::string& path, std::string_view bytes, SaveError& error, IFileOps& ops) {
   LexiconFile f(path, ops);
   if (f.Open() && f.Write(bytes) && f.Commit()) return true;
-  error = f.Error();
+  error = {f.Error(), f.ErrorNumber()};
   return false;
 }
 

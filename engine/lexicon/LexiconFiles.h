@@ -48,7 +48,7 @@ class LexiconFile {
 
 // Replaces path with bytes in one LexiconFile; false with the reason in
 // error on failure.
-[[nodiscard]] bool Replace(const std::string& path, std::string_view bytes, std::string& error,
+[[nodiscard]] bool Replace(const std::string& path, std::string_view bytes, SaveError& error,
                            IFileOps& ops);
 
 // Whether this process saves nothing into the folder of file: another

@@ -184,22 +184,23 @@ int CChnChars::GenerateFuzzyPyDic(CString flatPath, CString suffix) {
   IFileOps& ops = EngineHost().FileOps();
   AtomicFile keysFile(keysPath, ops);
   AtomicFile flatFile(flatPath.GetString(), ops);
-  if (!keysFile.Open() || !keysFile.Write(images.keys.data(), images.keys.size()) ||
-      !flatFile.Open() || !flatFile.Write(images.flat.data(), images.flat.size())) {
-    EngineDiag("%s%s", keysFile.Error().c_str(), flatFile.Error().c_str());
+  // A failure is told as every save's is: once, and not at all in a
+  // folder this kvr said at its start it saves nothing into.
+  auto fail = [](const AtomicFile& f) {
+    EngineSaveFailure(f.RealTarget(), SaveError{f.Error(), f.ErrorNumber()});
     return 0;
-  }
+  };
+  if (!keysFile.Open() || !keysFile.Write(images.keys.data(), images.keys.size()))
+    return fail(keysFile);
+  if (!flatFile.Open() || !flatFile.Write(images.flat.data(), images.flat.size()))
+    return fail(flatFile);
   // The syllable list goes first: a fuzzy character list on disk always has
   // its syllables beside it, and the list's presence is what later starts
   // test. When the list cannot follow, the lone syllable list is removed.
-  if (!keysFile.Commit()) {
-    EngineDiag("%s", keysFile.Error().c_str());
-    return 0;
-  }
+  if (!keysFile.Commit()) return fail(keysFile);
   if (!flatFile.Commit()) {
-    EngineDiag("%s", flatFile.Error().c_str());
     ops.Remove(keysFile.RealTarget().c_str());
-    return 0;
+    return fail(flatFile);
   }
   return 1;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/DevTrace.h"
 #include "framework/AfcKernel.h"
 #include "framework/CWinApp.h"
 #include "framework/Clipboard.h"
@@ -145,8 +146,8 @@ int GetSelectionText(unsigned long selection, unsigned long target, char** out) 
 
 int ProcessSelectionRequest(XSelectionRequestEvent* request) {
   if (!request || !dsply) return 0;
-  std::fprintf(stderr, "prop:%i tar:%i sel:%i\n", static_cast<int>(request->property),
-               static_cast<int>(request->target), static_cast<int>(request->selection));
+  DevTrace("prop:%i tar:%i sel:%i\n", static_cast<int>(request->property),
+           static_cast<int>(request->target), static_cast<int>(request->selection));
   // An old client may name no property; the target then names it.
   const Atom property = request->property != None ? request->property : request->target;
   Atom answered = None;

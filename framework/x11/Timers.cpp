@@ -1,11 +1,11 @@
 // Software timers and the text caret, both driven by the 300 ms tick.
 #include <X11/Xlib.h>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <utility>
 
+#include "base/DevTrace.h"
 #include "framework/AWnd.h"
 #include "framework/AfcKernel.h"
 #include "framework/internal/Clock.h"
@@ -84,7 +84,7 @@ int InitCaret(unsigned long window, int height) {
     e.window = window;
   }
   if (height) g_caretH = height;
-  std::fprintf(stderr, "IntCaret-win=%lu-c=%d-\n", window, g_caretH);
+  DevTrace("IntCaret-win=%lu-c=%d-\n", window, g_caretH);
   return 1;
 }
 
@@ -124,7 +124,7 @@ unsigned long ClearCaret() {
     e.ticks = 0;
     e.window = 0;
   }
-  std::fprintf(stderr, "ClearCaret--\n");
+  DevTrace("ClearCaret--\n");
   return old;
 }
 

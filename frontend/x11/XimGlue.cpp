@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "base/DevTrace.h"
 #include "engine/CChnChars.h"
 #include "engine/EngineHost.h"
 #include "engine/InputSettings.h"
@@ -142,7 +143,7 @@ int InitXIM(int, char**, unsigned long serverWindow) {
     modifiers.Format("@im=%s", kDefaultXimName);
     const int r = setenv("XMODIFIERS", modifiers, 1);
     XSetLocaleModifiers(modifiers);
-    std::fprintf(stderr, "Set XMODIFIERS=%s:%d.\n", kDefaultXimName, r);
+    DevTrace("Set XMODIFIERS=%s:%d.\n", kDefaultXimName, r);
   }
   // 2, 3. Styles, encodings, transport.
   XIMStyles styles{};

@@ -82,8 +82,8 @@ TEST(AtomicFile, ReplacesTheFileAndLeavesNothingBeside) {
   kvrtest::ScratchDir dir;
   const std::string target = dir.File("kvr.ini");
   WriteFileText(target, kOld);
-  std::string error;
-  ASSERT_TRUE(WriteFileAtomic(target, kNew, &error)) << error;
+  SaveError error;
+  ASSERT_TRUE(WriteFileAtomic(target, kNew, &error)) << error.text;
   EXPECT_EQ(ReadFileText(target), kNew);
   EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"kvr.ini"});
 }
@@ -163,7 +163,7 @@ TEST(AtomicFile, AFailureAtAnyStepLeavesTheOldOrTheNewFileWhole) {
     WriteFileText(target, kOld);
     chmod(target.c_str(), 0640);
     FaultyOps ops(failAt, false);
-    std::string error;
+    SaveError error;
     bool ok = WriteFileAtomic(target, kNew, &error, ops);
     const std::string now = ReadFileText(target);
     EXPECT_TRUE(now == kOld || now == kNew) << now;
@@ -173,9 +173,10 @@ TEST(AtomicFile, AFailureAtAnyStepLeavesTheOldOrTheNewFileWhole) {
       EXPECT_LT(ops.calls, failAt);  // nothing failed
       break;
     }
-    EXPECT_NE(error.find(dir.Path()), std::string::npos) << "the message names the file: " << error;
+    EXPECT_NE(error.text.find(dir.Path()), std::string::npos)
+        << "the message names the file: " << error.text;
     if (now == kOld) {
-      EXPECT_EQ(error.find("directory"), std::string::npos) << error;
+      EXPECT_EQ(error.text.find("directory"), std::string::npos) << error.text;
     }
     ASSERT_LT(failAt, 100);
   }
@@ -219,8 +220,8 @@ TEST(AtomicFile, RefusesAReadOnlyTargetAndLeavesIt) {
   WriteFileText(target, kOld);
   chmod(target.c_str(), 0444);
   EXPECT_TRUE(kvrtest::RunAsOrdinaryUser([&] {
-    std::string error;
-    return !WriteFileAtomic(target, kNew, &error) && error.find("ro.ini") != std::string::npos;
+    SaveError error;
+    return !WriteFileAtomic(target, kNew, &error) && error.text.find("ro.ini") != std::string::npos;
   }));
   EXPECT_EQ(ReadFileText(target), kOld);
   EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"ro.ini"});
@@ -252,10 +253,10 @@ TEST(AtomicFile, KeepsASymbolicLinkAndReplacesWhatItPointsTo) {
 
 TEST(AtomicFile, RefusesADirectoryAndAMissingFolder) {
   kvrtest::ScratchDir dir;
-  std::string error;
+  SaveError error;
   EXPECT_FALSE(WriteFileAtomic(dir.Path(), kNew, &error));
   EXPECT_FALSE(WriteFileAtomic(dir.File("no/such/dir.ini"), kNew, &error));
-  EXPECT_NE(error.find("no/such"), std::string::npos) << error;
+  EXPECT_NE(error.text.find("no/such"), std::string::npos) << error.text;
 }
 
 TEST(AtomicFile, AnAbandonedSaveRemovesItsTemporary) {

@@ -5,6 +5,7 @@
 // reporting what it found.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,12 +40,13 @@ bool StartClaimant(ChildProcess& child, const std::string& dir, const std::strin
                    const std::string& content) {
   return child.Start([=](int fd) {
     ReportLine(fd, std::string("claim ") + Name(ClaimFolder(dir)));
-    std::string error;
+    SaveError error;
     const bool saved = WriteFileAtomic(dir + "/file", content, &error);
-    ReportLine(fd, std::string("save ") + (saved ? "ok" : error));
-    ReportLine(fd, std::string("said ") + (FirstSaveFailure(dir + "/file") ? "yes" : "no"));
+    ReportLine(fd, std::string("save ") + (saved ? "ok" : error.text));
+    ReportLine(
+        fd, std::string("said ") + (SaveFailureLine(dir + "/file", error).empty() ? "no" : "yes"));
     const bool other = WriteFileAtomic(elsewhere + "/file", content, &error);
-    ReportLine(fd, std::string("elsewhere ") + (other ? "ok" : error));
+    ReportLine(fd, std::string("elsewhere ") + (other ? "ok" : error.text));
     // A second claim changes nothing.
     ReportLine(fd, std::string("again ") + Name(ClaimFolder(elsewhere)));
     ReportLine(fd, "ready");
@@ -91,6 +93,62 @@ TEST(FolderClaim, TheFirstProcessSavesAndALaterOneNotUntilTheFirstIsKilled) {
   // The second stays out for its session.
   second.Kill(9);
   third.Kill(9);
+}
+
+// What a failed save is told in: nothing in a folder this user may not
+// write, found so at the claim (the program told of it at its start, as
+// of a folder another process holds, above); a full disk once for the
+// whole disk, in a line that says what is kept and for how long; any other
+// failure once a file. Before, a folder this user may not write was told
+// file by file, and a full disk once for each file it failed.
+TEST(FolderClaim, AFailedSaveIsToldOnceAndNotAtAllInAFolderFoundNotWritable) {
+  kvrtest::ScratchDir dir, other;
+  const std::string shut = dir.Path(), open = other.Path();
+  ChildProcess child;
+  ASSERT_TRUE(child.Start([=](int fd) {
+    // Root writes every folder: the test's folder is another user's then.
+    if (geteuid() == 0) {
+      if (chmod(shut.c_str(), 0755) != 0 || chmod(open.c_str(), 0777) != 0) return 125;
+      if (setgid(65534) != 0 || setuid(65534) != 0) return 126;
+    } else if (chmod(shut.c_str(), 0555) != 0) {
+      return 125;
+    }
+    ReportLine(fd, std::string("claim ") + Name(ClaimFolder(shut)));
+    auto told = [&](const std::string& name, const std::string& path, const SaveError& e) {
+      const std::string line = SaveFailureLine(path, e);
+      ReportLine(fd, name + " " + (line.empty() ? "(untold)" : line));
+    };
+    SaveError error;
+    const bool saved = WriteFileAtomic(shut + "/kvr.ini", "x", &error);
+    ReportLine(fd, std::string("saved ") + (saved ? "yes" : "no"));
+    told("shut", shut + "/kvr.ini", error);
+    told("shut-full", shut + "/flatAuto.dic", {"full", ENOSPC});
+    told("full", open + "/CiZuFlat.igb", {"full", ENOSPC});
+    told("full-again", open + "/flatAuto.dic", {"over quota", EDQUOT});
+    told("io", open + "/CiZuFlat.igb", {"CiZuFlat.igb: cannot write: EIO", EIO});
+    told("io-again", open + "/CiZuFlat.igb", {"CiZuFlat.igb: cannot write: EIO", EIO});
+    told("io-other-file", open + "/kvr.ini", {"kvr.ini: cannot write: EIO", EIO});
+    ReportLine(fd, "ready");
+    return 0;
+  }));
+  ASSERT_TRUE(child.WaitFor("ready", 20000)) << child.Output();
+  EXPECT_EQ(Line(child, "claim"), "not writable");
+  EXPECT_EQ(Line(child, "saved"), "no");
+  const struct {
+    const char* name;
+    std::string want;
+  } cases[] = {
+      {"shut", "(untold)"},
+      {"shut-full", "(untold)"},
+      {"full", "the disk of " + open +
+                   " is full: what kvr learns is kept in memory and saved once there is room "
+                   "again; what is unsaved when kvr ends is lost"},
+      {"full-again", "(untold)"},
+      {"io", "CiZuFlat.igb: cannot write: EIO"},
+      {"io-again", "(untold)"},
+      {"io-other-file", "kvr.ini: cannot write: EIO"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Line(child, c.name), c.want) << c.name;
 }
 
 }  // namespace

@@ -322,16 +322,19 @@ TEST_F(BarCommandsTest, MethodSwitchNeedsBothMethods) {
 // indexes are reloaded for the other. When they cannot be saved (users may
 // not write an installation for all users) the method still changes, the
 // engine keeps the words in memory, and the user is told once a run.
-// The box names the cause: a failed save (a full disk, a folder this user
-// may not write), or another kvr that holds the folder.
+// The box names the cause and what is kept for how long: a folder this
+// user may not write, or another kvr that holds the folder (kept until kvr
+// ends). A save that failed otherwise (a full disk: tried again) is told by
+// the engine's note once the user rests, not by a second box here.
 TEST_F(BarCommandsTest, MethodSwitchWithAnUnsavedLexiconWarnsOnceAndSwitches) {
   const struct {
     LexiconFiling filing;
-    const char* box;
-  } cases[] = {{LexiconFiling::kUnsaved, kMsgLexiconUnsaved},
+    const char* box;  // nullptr: none
+  } cases[] = {{LexiconFiling::kUnsaved, nullptr},
+               {LexiconFiling::kNotWritable, kMsgLexiconNotWritable},
                {LexiconFiling::kOtherSaves, kMsgLexiconOtherKvr}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.box);
+    SCOPED_TRACE(c.box ? c.box : "no box");
     frame.m_bWarnedUnsaved = false;
     cfgInputManager.InputMthd = kPinYin;
     g_engine.clear();
@@ -341,7 +344,9 @@ TEST_F(BarCommandsTest, MethodSwitchWithAnUnsavedLexiconWarnsOnceAndSwitches) {
     EXPECT_EQ(cfgInputManager.InputMthd, kXingMa);
     EXPECT_EQ(cfgInputManager.useCizu, 1);
     EXPECT_EQ(g_engine, (Calls{"reset 101", "file lexicon", "mdchange 0"}));
-    EXPECT_EQ(world.Take(), (Calls{std::string("box ") + c.box, "menustate", "repaint"}));
+    const Calls shown = c.box ? Calls{std::string("box ") + c.box, "menustate", "repaint"}
+                              : Calls{"menustate", "repaint"};
+    EXPECT_EQ(world.Take(), shown);
     g_engine.clear();
     OnBarCommand(kCmdToggleInputMethod);
     EXPECT_EQ(cfgInputManager.InputMthd, kPinYin);

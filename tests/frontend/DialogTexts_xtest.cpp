@@ -288,7 +288,7 @@ TEST_P(DialogTexts, EveryBoxOfTheBar) {
       {"new_words", kMsgNewWordsHelp, kMsgBoxOk},
       {"symbols", kMsgTypeVOrAltF, kMsgBoxOk},
       {"symbols_shape_code", kMsgTypeAltF, kMsgBoxOk},
-      {"lexicon_unsaved", kMsgLexiconUnsaved, kMsgBoxOk},
+      {"lexicon_not_writable", kMsgLexiconNotWritable, kMsgBoxOk},
       {"lexicon_other_kvr", kMsgLexiconOtherKvr, kMsgBoxOk},
       {"shuangpin_warning", kMsgShuangPinWarn, kMsgBoxYesNo},
       {"radicals_warning", kMsgRadicalsWarn, kMsgBoxYesNo},

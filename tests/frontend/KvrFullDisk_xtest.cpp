@@ -14,7 +14,6 @@
 #include <X11/keysym.h>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,77 +33,21 @@
 #include "tests/support/KvrProcess.h"
 #include "tests/support/ScreenDialogs.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/XTestKeys.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using kvrtest::ClientKind;
+using kvrtest::FillUp;
 using kvrtest::ScreenWin;
+using kvrtest::SmallDisk;
 using Snapshot = std::map<std::string, std::string>;
 
 // The idle save comes this long after the last change (and after a failed
 // try), with time to spare.
 constexpr int kPastIdleSaveMs = 14000;
-
-// A tmpfs of the given size on a folder of its own, gone with the object.
-class SmallDisk {
- public:
-  explicit SmallDisk(uintmax_t bytes) {
-    char tmpl[] = "/tmp/kvrdisk.XXXXXX";
-    if (!mkdtemp(tmpl)) {
-      m_error = std::string("mkdtemp: ") + std::strerror(errno);
-      return;
-    }
-    m_path = tmpl;
-    const std::string options = "size=" + std::to_string(bytes);
-    if (mount("tmpfs", m_path.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-      m_error = "cannot mount a tmpfs on " + m_path + ": " + std::strerror(errno);
-      return;
-    }
-    m_mounted = true;
-  }
-  ~SmallDisk() {
-    if (m_mounted) umount2(m_path.c_str(), MNT_DETACH);
-    if (!m_path.empty()) rmdir(m_path.c_str());
-  }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
-  bool Mounted() const { return m_mounted; }
-  const std::string& Path() const { return m_path; }
-  const std::string& Error() const { return m_error; }
-
- private:
-  std::string m_path;
-  std::string m_error;
-  bool m_mounted = false;
-};
-
-// Writes zeros to path until the file system is full, as dd does.
-bool FillUp(const std::string& path) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  if (fd < 0) return false;
-  std::vector<char> zeros(64 * 1024, 0);
-  size_t chunk = zeros.size();
-  while (chunk > 0) {
-    const ssize_t n = write(fd, zeros.data(), chunk);
-    if (n < 0 && errno == ENOSPC) {
-      chunk /= 2;
-    } else if (n < 0) {
-      break;
-    }
-  }
-  const bool full = errno == ENOSPC;
-  close(fd);
-  return full;
-}
-
-uintmax_t TreeBytes(const std::string& dir) {
-  uintmax_t total = 0;
-  for (const auto& e : fs::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) total += (e.file_size() + 4095) / 4096 * 4096;
-  return total;
-}
 
 // The files of the user's lexicon and learned order, as they are on disk.
 Snapshot Lexicon(const kvrtest::KvrProcess& kvr) {
@@ -210,7 +153,7 @@ std::string Type(const kvrtest::KvrProcess& kvr, const std::string& script) {
 }
 
 TEST(KvrFullDisk, AFailedSaveIsSaidOnceWhileKvrServesSavesLaterAndEndsOnTerm) {
-  SmallDisk disk(TreeBytes(kvrtest::DistDir()) + 8 * 1024 * 1024);
+  SmallDisk disk(kvrtest::TreeBytes(kvrtest::DistDir()) + 8 * 1024 * 1024);
   if (!disk.Mounted()) GTEST_SKIP() << disk.Error();
   Display* dpy = XOpenDisplay(nullptr);
   ASSERT_NE(dpy, nullptr);
@@ -290,7 +233,7 @@ class FullDiskXterm : public ::testing::Test {
     ASSERT_TRUE(FillUp(m_disk.Path() + "/filler"));
   }
 
-  SmallDisk m_disk{TreeBytes(kvrtest::DistDir()) + 8 * 1024 * 1024};
+  SmallDisk m_disk{kvrtest::TreeBytes(kvrtest::DistDir()) + 8 * 1024 * 1024};
   Display* m_dpy = nullptr;
   std::unique_ptr<kvrtest::KvrProcess> m_kvr;  // declared first: the xterms end before it
   std::vector<std::unique_ptr<kvrtest::CatXterm>> m_xterms;

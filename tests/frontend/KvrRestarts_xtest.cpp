@@ -10,7 +10,8 @@
 // reaches only one of them. The forgotten ones outlived kvr and sent the
 // first trigger key typed while kvr was down to a window that was gone: at
 // the third end xterm ended on that BadWindow. Each round also checks that
-// kvr serves the program through one connection.
+// kvr serves the program through one connection, and says the ones it
+// refused in one line at most.
 #include <gtest/gtest.h>
 // Xlib after gtest.
 #include <X11/Xlib.h>
@@ -241,6 +242,14 @@ TEST_P(KvrRestarts, AnOpenClientOutlivesTenRestartsAndTypesThroughEachKvr) {
     ASSERT_TRUE(kvr.Start(name)) << kvr.Log();
   }
   ASSERT_TRUE(client.Running()) << client.Log();
+  // The connections each kvr refused are said once for the program, not
+  // one line each (xterm's k - 1 at the k-th start: 45 lines over ten).
+  const std::string log = kvr.Log();
+  int refusals = 0;
+  for (size_t at = log.find(" refused: "); at != std::string::npos;
+       at = log.find(" refused: ", at + 1))
+    ++refusals;
+  EXPECT_LE(refusals, kRestarts) << log;
   if (!client.IsXterm()) {
     EXPECT_EQ(client.Finish(dpy), want + "\n") << client.Log();
   } else {

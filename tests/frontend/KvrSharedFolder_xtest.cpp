@@ -19,105 +19,32 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 
-#include "tests/support/BarClicks.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/FileText.h"
-#include "tests/support/KvrClients.h"
-#include "tests/support/KvrProcess.h"
 #include "tests/support/ScreenDialogs.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/UserKvr.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
 
-using kvrtest::ClientKind;
+using kvrtest::ClickMethodCell;
+using kvrtest::Count;
+using kvrtest::MethodCell;
+using kvrtest::UserKvr;
+using kvrtest::WaitMethodCell;
 
 constexpr uid_t kFirstUser = 65534;   // nobody
 constexpr uid_t kSecondUser = 65533;  // a user of no name: two sessions
 const char kGuestLine[] = "another kvr saves into ";
-
-// The number of times text occurs in log.
-int Count(const std::string& log, const std::string& text) {
-  int n = 0;
-  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
-  return n;
-}
-
-// One user's kvr from the shared folder, on one display, stopped by its
-// process id.
-class UserKvr {
- public:
-  UserKvr(const std::string& folder, const std::string& logPath, uid_t uid,
-          const std::string& display)
-      : m_folder(folder),
-        m_log(logPath),
-        m_uid(uid),
-        m_display(display),
-        m_name(kvrtest::UniqueImName("Shared")) {}
-
-  // Runs kvr and waits until it serves; false with the log when it does not.
-  bool Start() {
-    const std::string prog = m_folder + "/kvr", log = m_log, display = m_display, name = m_name;
-    const uid_t uid = m_uid;
-    std::remove(log.c_str());
-    if (!m_child.Start([=](int) {
-          const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-          if (out >= 0) dup2(out, 1), dup2(out, 2);
-          if (setgid(uid) != 0 || setuid(uid) != 0) return 126;
-          setenv("DISPLAY", display.c_str(), 1);
-          setenv("XMODIFIERS", ("@im=" + name).c_str(), 1);
-          setenv("HOME", "/nonexistent", 1);
-          execl(prog.c_str(), prog.c_str(), static_cast<char*>(nullptr));
-          return 127;
-        }))
-      return false;
-    Display* dpy = XOpenDisplay(m_display.c_str());
-    if (!dpy) return false;
-    bool up = false;
-    for (int i = 0; i < 1200 && !up && !m_child.Exited(); ++i) {
-      up = kvrtest::ImServerReady(dpy, m_name);
-      if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    XCloseDisplay(dpy);
-    return up;
-  }
-  // Types script into a new client on this kvr's display; what it received.
-  std::string Type(const std::string& script) {
-    const std::string before = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-    setenv("DISPLAY", m_display.c_str(), 1);
-    const kvrtest::Typed typed = kvrtest::TypeInto(ClientKind::XlibUtf8, m_name, script);
-    setenv("DISPLAY", before.c_str(), 1);
-    EXPECT_TRUE(typed.ok) << typed.diagnosis << "\n" << Log();
-    return typed.bytes;
-  }
-  // SIGTERM, the end of a session: kvr saves what it may and ends cleanly.
-  void Stop(const std::string& what) {
-    m_child.Kill(SIGTERM);
-    kvrtest::ExpectCleanEnd(what, m_child.Wait(30000), m_log);
-  }
-  void KillHard() { m_child.Kill(9); }
-  std::string Log() const { return kvrtest::ReadFileText(m_log); }
-  const std::string& DisplayName() const { return m_display; }
-
- private:
-  std::string m_folder, m_log;
-  uid_t m_uid;
-  std::string m_display, m_name;
-  kvrtest::ChildProcess m_child;
-};
 
 // Sets up a folder holding a copy of the distribution, writable by all,
 // whose profile asks for the long bar.
@@ -170,7 +97,7 @@ TEST_F(KvrSharedFolder, TheFirstKvrSavesTheSecondLearnsForItsSessionAndAKillFree
   guest.Stop("the second kvr");
   const std::string guestLog = guest.Log();
   EXPECT_EQ(Count(guestLog, kGuestLine + folder), 1) << guestLog;
-  EXPECT_NE(guestLog.find("stays in memory for this session"), std::string::npos) << guestLog;
+  EXPECT_NE(guestLog.find("is kept until it ends, not saved"), std::string::npos) << guestLog;
   EXPECT_EQ(Count(guestLog, "CiZuFlat.igb"), 0) << "said again, file by file\n" << guestLog;
 
   // The next start: no damage, the first one's phrase known.
@@ -194,45 +121,6 @@ TEST_F(KvrSharedFolder, TheFirstKvrSavesTheSecondLearnsForItsSessionAndAKillFree
   EXPECT_EQ(last.Type("<C-space>nikuai<space><C-space>"), "你快") << last.Log();
   EXPECT_EQ(last.Type("<C-space>wokuai<space><C-space>"), "我快") << last.Log();
   last.Stop("the last kvr");
-}
-
-// The long bar (the folder's kvr.ini asks for it): the method cell lies
-// at x 103 to 134.
-constexpr int kLongBarW = 340, kBarH = 26, kMethodCellX = 118;
-
-// The one shown long bar of dpy; None until it shows (up to 10 s).
-Window Bar(Display* dpy) {
-  for (int i = 0; i < 200; ++i) {
-    const std::vector<Window> bars = kvrtest::ShownWindowsOfSize(dpy, kLongBarW, kBarH);
-    if (bars.size() == 1) return bars[0];
-    kvrtest::SleepMs(50);
-  }
-  return None;
-}
-
-// The method cell as drawn: it shows which method is on.
-std::vector<uint32_t> MethodCell(Display* dpy, Window bar) {
-  const kvrtest::Pixels p = kvrtest::Grab(dpy, bar, 134, kBarH);
-  std::vector<uint32_t> out;
-  for (int y = 2; y < p.h - 2; ++y)
-    for (int x = 104; x < p.w; ++x) out.push_back(p.At(x, y));
-  return out;
-}
-
-// Waits up to 10 s until the method cell is drawn as want (equal) or as
-// anything but want.
-bool WaitMethodCell(Display* dpy, Window bar, const std::vector<uint32_t>& want, bool equal) {
-  for (int i = 0; i < 200; ++i) {
-    if ((MethodCell(dpy, bar) == want) == equal) return true;
-    kvrtest::SleepMs(50);
-  }
-  return false;
-}
-
-// A click on the bar's method cell, sent to the bar's window.
-void ClickMethodCell(Display* dpy, Window bar) {
-  kvrtest::ClickWindowAt(dpy, bar, kMethodCellX, 10);
-  XSync(dpy, False);
 }
 
 // Waits up to ms for every file of names to differ from what it held.
@@ -278,7 +166,7 @@ TEST_F(KvrSharedFolder, TheSecondKvrKeepsItsLexiconWholeWhileTheFirstSavesAndEnd
   EXPECT_EQ(picked.size(), 3u) << "one character";
   Display* dpy = XOpenDisplay(display2.c_str());
   ASSERT_NE(dpy, nullptr);
-  const Window bar = Bar(dpy);
+  const Window bar = kvrtest::LongBar(dpy);
   ASSERT_NE(bar, None) << guest.Log();
   const std::vector<uint32_t> pinyinCell = MethodCell(dpy, bar);
   std::vector<Window> before;
@@ -288,11 +176,7 @@ TEST_F(KvrSharedFolder, TheSecondKvrKeepsItsLexiconWholeWhileTheFirstSavesAndEnd
   ASSERT_NE(box.w, None) << "no box names the other kvr\n" << guest.Log();
   EXPECT_EQ(kvrtest::SaveWindowShot(dpy, box.w, "kvr_shared_folder_box", box.width, box.height),
             "");
-  const std::vector<kvrtest::ScreenWin> buttons = kvrtest::ViewableChildren(dpy, box.w);
-  ASSERT_EQ(buttons.size(), 1u);
-  kvrtest::ClickRootAt(dpy, box.x + buttons[0].x + buttons[0].width / 2,
-                       box.y + buttons[0].y + buttons[0].height / 2);
-  ASSERT_TRUE(kvrtest::WaitWinGone(dpy, box.w));
+  ASSERT_TRUE(kvrtest::CloseBox(dpy, box));
   ASSERT_TRUE(WaitMethodCell(dpy, bar, pinyinCell, false)) << "the shape code is not on";
   ClickMethodCell(dpy, bar);
   ASSERT_TRUE(WaitMethodCell(dpy, bar, pinyinCell, true)) << "pinyin is not on again";

@@ -49,6 +49,14 @@ bool NeedsTranslation(const std::string& text) {
   return latinPair && !kSameInBoth.count(text);
 }
 
+// The pinyin words that stood in English texts for what they name
+// ("PinYin/XingMa", "Phrase Building (ZuCi)"): an English reader knows none.
+bool HasPinyinWord(const std::string& text) {
+  for (const char* word : {"PinYin", "XingMa", "ZuCi", "FuHao", "BiaoDian", "FanTi", "JianTi"})
+    if (text.find(word) != std::string::npos) return true;
+  return false;
+}
+
 class Translations : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -97,7 +105,8 @@ TEST_F(Translations, EveryTextOfTheResourceScript) {
   EXPECT_TRUE(texts.count("Find a Saying"));
   EXPECT_TRUE(texts.count("&Yes"));
   // The menus' rows, hot keys and all (the translation is looked up without
-  // the hot key); each written in English, so that the English UI has it.
+  // the hot key); each written in English, so that the English UI has it,
+  // and in plain English words.
   std::string notEnglish;
   int rows = 0;
   pos = rc.m_mapMenus.GetStartPosition();
@@ -114,7 +123,8 @@ TEST_F(Translations, EveryTextOfTheResourceScript) {
       ++rows;
       const std::string text = cell->m_text.GetString();
       texts.emplace(text, std::string("menu ") + key.GetString());
-      if (!NeedsTranslation(text.substr(0, text.find('\t')))) notEnglish += text + "\n";
+      const std::string shown = text.substr(0, text.find('\t'));
+      if (!NeedsTranslation(shown) || HasPinyinWord(shown)) notEnglish += text + "\n";
     }
   }
   EXPECT_GE(rows, 29);

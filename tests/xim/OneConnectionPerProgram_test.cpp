@@ -92,4 +92,31 @@ TEST(OneConnectionPerProgram, ASecondConnectionOfAProgramWithAContextIsRefused) 
   }
 }
 
+// xterm asks for one more connection at each restart of the server: at the
+// k-th, k - 1 of them are refused. They are said in one line, not one
+// each (66 lines over 12 restarts); a program whose first connection went
+// and came back new is said again, once.
+TEST(OneConnectionPerProgram, TheRefusalsOfAProgramAreSaidOnce) {
+  ServerCore s;
+  ASSERT_TRUE(s.Open());
+  testing::internal::CaptureStderr();
+  for (int serving = 0; serving < 2; ++serving) {
+    const uint16_t first = Connect(s, kProgram);
+    s.Deliver(first, XIM_OPEN, 0, OpenBody());
+    s.Deliver(first, XIM_CREATE_IC, 0, CreateBody(first));
+    for (int i = 0; i < 5; ++i) {
+      const uint16_t extra = Connect(s, kProgram);
+      s.Deliver(extra, XIM_OPEN, 0, OpenBody());
+      EXPECT_EQ(LastSentTo(extra), XIM_ERROR) << i;
+      s.Deliver(extra, XIM_DISCONNECT, 0, {});
+    }
+    s.Deliver(first, XIM_DISCONNECT, 0, {});
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  size_t lines = 0;
+  for (size_t at = said.find("refused"); at != std::string::npos; at = said.find("refused", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 2u) << said;
+}
+
 }  // namespace

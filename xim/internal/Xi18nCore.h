@@ -109,6 +109,10 @@ struct Xi18nClient {
   // has lost track of the one it holds (`_Xi18nServesPeer`).
   uint32_t peer = 0;
   bool made_ic = false;
+  // Whether a second connection of this one's program was refused and
+  // said so: xterm asks for one more at each restart of the server, all
+  // refused alike, and one line a program tells as much as all of them.
+  bool refusal_said = false;
   XIMPending* pending;
   // Keys sent back and commits: Xlib turns each into an event it puts back
   // in front of its queue and knows only the latest of them as its own, so

@@ -83,14 +83,17 @@ void DisConnectMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessage&,
 // holds a connection in use already (`_Xi18nServesPeer`); its XOpenIM
 // fails, and Xlib runs the instantiate callback that asked only when this
 // server has ended and another starts.
-void RefuseSecondConnection(XIMS ims, uint16_t connect_id, int serving) {
+void RefuseSecondConnection(XIMS ims, uint16_t connect_id, Xi18nClient& serving) {
   static const char kDetail[] = "one connection per program";
   constexpr uint16_t kBadSomething = 999;
   constexpr uint16_t kNoIdsValid = 0;
-  std::fprintf(stderr, "xim: connection %u refused: its program is served by connection %d\n",
-               connect_id, serving);
+  if (!serving.refusal_said)
+    std::fprintf(stderr, "xim: connection %u refused: its program is served by connection %d\n",
+                 connect_id, serving.connect_id);
+  serving.refusal_said = true;
   if (std::FILE* trace = IMTraceFile())
-    std::fprintf(trace, "%lld refuse c%u served c%d\n", IMTraceMs(), connect_id, serving);
+    std::fprintf(trace, "%lld refuse c%u served c%d\n", IMTraceMs(), connect_id,
+                 serving.connect_id);
   const uint16_t nBytes = sizeof kDetail - 1;
   Body b(error_fr, _Xi18nNeedSwap(Xi18nOf(ims), connect_id));
   FrameMgrSetSize(b.Fm(), nBytes);
@@ -121,8 +124,8 @@ void OpenMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessage& msg, i
   IMOpenStruct& o = call_data->imopen;
   o.lang.length = n;
   o.lang.name = &lang[0];
-  if (const Xi18nClient* serving = _Xi18nServesPeer(Xi18nOf(ims), call_data->any.connect_id)) {
-    RefuseSecondConnection(ims, call_data->any.connect_id, serving->connect_id);
+  if (Xi18nClient* serving = _Xi18nServesPeer(Xi18nOf(ims), call_data->any.connect_id)) {
+    RefuseSecondConnection(ims, call_data->any.connect_id, *serving);
     return;
   }
   if (!_Xi18nCallHandler(ims, call_data)) return;

@@ -1,0 +1,160 @@
+// What kvr says when it cannot save: a program folder this user may not
+// write (another user's kvr in an installation for all users), a folder
+// another kvr holds, a full disk. Each is told in one plain line on
+// stderr that says what is kept and for how long, across a start, a
+// lesson, the save before a switch of method (which shows its box) and
+// the save at the session's end; nothing else is said. Before, the
+// folder this user may not write was told as "another program is saving
+// the lexicon; saved later", three "cannot create the temporary file"
+// lines and a resource blob "may not be written" at every start, and a
+// full disk once for each file. The boxes are saved to build/screenshots/.
+// Running kvr as other users and mounting a small disk need root:
+// elsewhere the test skips.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/FileText.h"
+#include "tests/support/ScreenDialogs.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/SmallDisk.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/UserKvr.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+using kvrtest::UserKvr;
+
+constexpr uid_t kRoot = 0, kUser = 65534, kOtherUser = 65533;
+
+enum class Setting { kNotWritable, kOtherKvr, kFullDisk };
+
+// Copies the distribution into folder, with a profile that asks for the
+// long bar; mode "a+rwX" makes it writable by all.
+void CopyDist(const std::string& folder, bool writableByAll) {
+  std::string copy = "cp -a '" + kvrtest::DistDir() + "' '" + folder + "'";
+  kvrtest::WriteFileText(folder + ".ini", "[Config]\nShortBar=0\n");
+  copy += " && cp '" + folder + ".ini' '" + folder + "/kvr.ini'";
+  if (writableByAll) copy += " && chmod -R a+rwX '" + folder + "'";
+  ASSERT_EQ(std::system(copy.c_str()), 0);
+}
+
+struct Case {
+  const char* name;
+  Setting setting;
+  // The one line, after the folder ("<folder>/"), or before it.
+  std::string (*line)(const std::string& folder);
+};
+
+const Case kCases[] = {
+    {"not_writable", Setting::kNotWritable,
+     [](const std::string& folder) {
+       return "kvr: " + folder +
+              "/ is not writable: what kvr learns (new phrases, the character order, "
+              "settings) is kept until it ends, not saved\n";
+     }},
+    {"other_kvr", Setting::kOtherKvr,
+     [](const std::string& folder) {
+       return "kvr: another kvr saves into " + folder +
+              "/: what kvr learns (new phrases, the character order, settings) is kept until it "
+              "ends, not saved\n";
+     }},
+    {"full_disk", Setting::kFullDisk,
+     [](const std::string& folder) {
+       return "kvr: the disk of " + folder +
+              " is full: what kvr learns is kept in memory and saved once there is room again; "
+              "what is unsaved when kvr ends is lost\n";
+     }},
+};
+
+class KvrSaveMessages : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run kvr as another user and to mount";
+    ASSERT_NE(kvrtest::SharedXvfb(), nullptr);
+    ASSERT_EQ(chmod(m_scratch.Path().c_str(), 0755), 0);
+  }
+
+  kvrtest::ScratchDir m_scratch;
+};
+
+TEST_P(KvrSaveMessages, EachIsToldInOneLineThatSaysWhatIsKept) {
+  const Case& c = GetParam();
+  const std::string display = kvrtest::SharedXvfb()->DisplayName();
+  std::unique_ptr<kvrtest::SmallDisk> disk;
+  std::string folder = m_scratch.File("Kivra");
+  uid_t user = kUser;
+  kvrtest::XvfbServer otherScreen;
+  std::unique_ptr<UserKvr> holder;
+  switch (c.setting) {
+    case Setting::kNotWritable:  // root's, as installed for all users
+      ASSERT_NO_FATAL_FAILURE(CopyDist(folder, false));
+      break;
+    case Setting::kOtherKvr:  // another user's kvr started first
+      ASSERT_NO_FATAL_FAILURE(CopyDist(folder, true));
+      ASSERT_TRUE(otherScreen.Start(1024, 768, kvrtest::KvrFontArgs())) << otherScreen.Error();
+      holder = std::make_unique<UserKvr>(folder, m_scratch.File("holder.log"), kOtherUser,
+                                         otherScreen.DisplayName());
+      ASSERT_TRUE(holder->Start()) << holder->Log();
+      break;
+    case Setting::kFullDisk:  // filled up before kvr starts
+      disk =
+          std::make_unique<kvrtest::SmallDisk>(kvrtest::TreeBytes(kvrtest::DistDir()) + (8u << 20));
+      if (!disk->Mounted()) GTEST_SKIP() << disk->Error();
+      folder = disk->Path() + "/Kivra";
+      ASSERT_NO_FATAL_FAILURE(CopyDist(folder, false));
+      ASSERT_TRUE(kvrtest::FillUp(disk->Path() + "/filler"));
+      user = kRoot;
+      break;
+  }
+  // The log lies outside the folder: on the full disk it would stay empty.
+  UserKvr kvr(folder, m_scratch.File("kvr.log"), user, display);
+  ASSERT_TRUE(kvr.Start()) << kvr.Log();
+
+  // A lesson: a phrase built of two characters (its first one is what the
+  // learned order puts first). Chinese input stays on for the bar.
+  EXPECT_EQ(kvr.Type("<C-space>wokuai<Return><space><space>").size(), 6u);
+  // A switch of method files and saves it, and says in a box that it
+  // could not.
+  Display* dpy = XOpenDisplay(display.c_str());
+  ASSERT_NE(dpy, nullptr);
+  const Window bar = kvrtest::LongBar(dpy);
+  ASSERT_NE(bar, None) << kvr.Log();
+  std::vector<Window> before;
+  for (const kvrtest::ScreenWin& w : kvrtest::ShownWins(dpy)) before.push_back(w.w);
+  const std::vector<uint32_t> pinyinCell = kvrtest::MethodCell(dpy, bar);
+  kvrtest::ClickMethodCell(dpy, bar);
+  const kvrtest::ScreenWin box = kvrtest::WaitForWin(dpy, 150, 80, before);
+  ASSERT_NE(box.w, None) << "no box says the lexicon is not saved\n" << kvr.Log();
+  EXPECT_EQ(kvrtest::SaveWindowShot(dpy, box.w, std::string("kvr_save_messages_") + c.name,
+                                    box.width, box.height),
+            "");
+  ASSERT_TRUE(kvrtest::CloseBox(dpy, box));
+  // Back to pinyin, without a second box; a word learns some more.
+  ASSERT_TRUE(kvrtest::WaitMethodCell(dpy, bar, pinyinCell, false)) << "the shape code is not on";
+  kvrtest::ClickMethodCell(dpy, bar);
+  ASSERT_TRUE(kvrtest::WaitMethodCell(dpy, bar, pinyinCell, true)) << "pinyin is not on again";
+  EXPECT_EQ(kvrtest::WaitForWin(dpy, 150, 80, before).w, None) << "a second box";
+  XCloseDisplay(dpy);
+  EXPECT_FALSE(kvr.Type("women2<C-space>").empty());
+  // The session's end saves once more.
+  kvr.Stop("kvr");
+  if (holder) holder->Stop("the kvr that holds the folder");
+
+  EXPECT_EQ(kvr.Log(), c.line(folder));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KvrSaveMessages, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
