@@ -137,7 +137,48 @@ void BuildPhraseFiles(const Model& m, const PhraseFloors& floors, FileSet& files
   std::string store(1, '\0');
   KeyMap pinyin, initials;
   ShapeKeyMap shape;
-  size_t kept = 0, tooLong = 0, essayOnlyDropped = 0, shapeOnly = 0;
+  size_t kept = 0, tooLong = 0, essayOnlyDropped = 0, misfits = 0;
+  // Files one phrase: into the store, under its pinyin keys (when any) and
+  // its shape-code keys. False when the store is full.
+  auto file = [&](const Phrase& p, const phrasekey::Keys& py) {
+    std::vector<std::vector<std::string>> codes;
+    for (char32_t cp : p.cps) {
+      const CharInfo* c = m.Find(cp);
+      codes.push_back(c->fullWubi.empty() ? std::vector<std::string>{}
+                                          : std::vector<std::string>{c->fullWubi});
+    }
+    phrasekey::Keys px;
+    const std::vector<std::string> lastReadings = MainReadings(*m.Find(p.cps.back()));
+    phrasekey::BuildKeys(codes, phrasekey::kShapeCode,
+                         phrasekey::DistinctFirstLetters(lastReadings), false, px);
+    // The table's codes, where they start as the first character's full
+    // code does (the engine holds a shape-code key to that).
+    const std::string& first = m.Find(p.cps.front())->fullWubi;
+    for (const auto& c : p.wubi) {
+      if (first.empty() || c.first[0] != first[0]) {
+        ++misfits;
+        continue;
+      }
+      if (std::find(px.keys.begin(), px.keys.end(), c.first) == px.keys.end())
+        px.keys.push_back(c.first);
+    }
+    const auto offset = static_cast<uint32_t>(store.size());
+    if (offset + p.gbk.size() + 1 > phrasestore::kOffsetLimit) {
+      report.errors.push_back("CiZuFlat.igb: phrase store passes the 23-bit offset limit");
+      return false;
+    }
+    store += p.gbk;
+    store.push_back('\0');
+    ++kept;
+    const uint8_t w = InitialWeight(p.freq);
+    FileUnder(pinyin, py.keys, offset, w, SIZE_MAX, tooLong);
+    FileUnder(initials, py.initialKeys, offset, w, kMaxInitialsPerKey, tooLong);
+    FileShapeUnder(shape, px.keys, p, offset, tooLong);
+    return true;
+  };
+  // The phrases of both methods first, then the table's words for the
+  // shape code alone, so that these leave the pinyin side as it was.
+  std::vector<const Phrase*> shapeOnly;
   for (const Phrase& p : m.Phrases()) {
     if (p.gbk.empty()) continue;
     // The pinyin indexes take the phrases above the floors; the shape code
@@ -147,7 +188,6 @@ void BuildPhraseFiles(const Model& m, const PhraseFloors& floors, FileSet& files
       withPinyin = false;
       ++essayOnlyDropped;
     }
-    if (!withPinyin && p.wubi.empty()) continue;
     phrasekey::Keys py, merged;
     if (withPinyin) {
       for (const auto& v : PinyinVariants(m, p)) {
@@ -161,34 +201,14 @@ void BuildPhraseFiles(const Model& m, const PhraseFloors& floors, FileSet& files
             merged.initialKeys.push_back(k);
       }
     }
-    if (merged.keys.empty() && p.wubi.empty()) continue;
-    std::vector<std::vector<std::string>> codes;
-    for (char32_t cp : p.cps) {
-      const CharInfo* c = m.Find(cp);
-      codes.push_back(c->fullWubi.empty() ? std::vector<std::string>{}
-                                          : std::vector<std::string>{c->fullWubi});
+    if (merged.keys.empty()) {
+      if (!p.wubi.empty()) shapeOnly.push_back(&p);
+      continue;
     }
-    phrasekey::Keys px;
-    const std::vector<std::string> lastReadings = MainReadings(*m.Find(p.cps.back()));
-    phrasekey::BuildKeys(codes, phrasekey::kShapeCode,
-                         phrasekey::DistinctFirstLetters(lastReadings), false, px);
-    for (const auto& c : p.wubi)
-      if (std::find(px.keys.begin(), px.keys.end(), c.first) == px.keys.end())
-        px.keys.push_back(c.first);
-    const auto offset = static_cast<uint32_t>(store.size());
-    if (offset + p.gbk.size() + 1 > phrasestore::kOffsetLimit) {
-      report.errors.push_back("CiZuFlat.igb: phrase store passes the 23-bit offset limit");
-      return;
-    }
-    store += p.gbk;
-    store.push_back('\0');
-    ++kept;
-    if (merged.keys.empty()) ++shapeOnly;
-    const uint8_t w = InitialWeight(p.freq);
-    FileUnder(pinyin, merged.keys, offset, w, SIZE_MAX, tooLong);
-    FileUnder(initials, merged.initialKeys, offset, w, kMaxInitialsPerKey, tooLong);
-    FileShapeUnder(shape, px.keys, p, offset, tooLong);
+    if (!file(p, merged)) return;
   }
+  for (const Phrase* p : shapeOnly)
+    if (!file(*p, phrasekey::Keys())) return;
   // Pad a tiny store (fixtures) past the loader's minimum length with empty
   // phrases, which no key names.
   while (store.size() < phrasestore::kMinFileBytes) store.push_back('\0');
@@ -207,7 +227,8 @@ void BuildPhraseFiles(const Model& m, const PhraseFloors& floors, FileSet& files
       " shape code; " + std::to_string(tooLong) + " keys too long left out; " +
       std::to_string(essayOnlyDropped) + " essay-only phrases below " +
       std::to_string(static_cast<long long>(floors.essayOnly)) + " left out of pinyin; " +
-      std::to_string(shapeOnly) + " Wubi 86 table words in the shape code only");
+      std::to_string(shapeOnly.size()) + " Wubi 86 table words in the shape code only; " +
+      std::to_string(misfits) + " table codes not starting as the first character's");
 }
 
 }  // namespace datagen
