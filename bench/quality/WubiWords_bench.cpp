@@ -16,7 +16,9 @@
 //          for a word the table lacks, by the word code the rule makes from
 //          its characters' full codes (engine/formats/PhraseKeyRule.h).
 // Where several words share a code only one comes first: the table's own
-// order shows what a faithful copy of it reaches.
+// order shows what a faithful copy of it reaches. For the table sample the
+// rates are also given by use, each word counted with the table's weight
+// (the share of typed words that come out first).
 //
 //   WubiWords_bench [--dist DIR] [--table FILE] [--peer FILE] [--words FILE]
 //                   [--every N] [--limit N] [--results FILE]
@@ -46,6 +48,7 @@ namespace {
 
 struct Item {
   std::string code, word;  // word in UTF-8
+  double weight = 0;       // the table's weight of the word under the code
 };
 
 // A table as an order: code -> its entries (UTF-8), first first.
@@ -106,7 +109,7 @@ bool ReadRimeTable(const std::string& path, RimeTable& t) {
     const double w = f.size() > 2 ? std::strtod(f[2].c_str(), nullptr) : 0;
     weighted[f[1]].emplace_back(w, f[0]);
     const size_t n = Utf8Chars(f[0]);
-    if (n >= 2 && n <= 4) t.words.push_back({f[1], f[0]});
+    if (n >= 2 && n <= 4) t.words.push_back({f[1], f[0], w});
     if (n >= 2 && (best.count(f[0]) == 0 || w > best[f[0]])) {
       best[f[0]] = w;
       t.codeOf[f[0]] = f[1];
@@ -178,13 +181,22 @@ std::string Type(quality::EngineTypist& typist, const Item& item) {
   return quality::ToUtf8(typist.End());
 }
 
-struct Tally {
-  int items = 0, kvr = 0, peer = 0, table = 0;
+// Hits of one order over a sample: by word, and by use (each word
+// counted with its table weight).
+struct Hits {
+  int words = 0;
+  double use = 0;
+  void Add(bool hit, const Item& item) {
+    words += hit ? 1 : 0;
+    use += hit ? item.weight : 0;
+  }
 };
 
-void PrintRow(const char* who, int hits, int items) {
-  std::printf("  %-34s %5d of %5d  %5.1f%%\n", who, hits, items,
-              items ? 100.0 * hits / items : 0.0);
+void PrintRow(const char* who, const Hits& h, int items, double use) {
+  std::printf("  %-34s %5d of %5d  %5.1f%%", who, h.words, items,
+              items ? 100.0 * h.words / items : 0.0);
+  if (use > 0) std::printf("   by use %5.1f%%", 100.0 * h.use / use);
+  std::printf("\n");
 }
 
 }  // namespace
@@ -272,15 +284,16 @@ int main(int argc, char** argv) {
   for (const char* name : {"table", "prose"}) {
     std::vector<Item>& items = samples[name];
     if (limit > 0 && items.size() > limit) items.resize(limit);
-    Tally t;
+    Hits kvrHits, peerHits, tableHits;
+    double use = 0;
     for (const Item& item : items) {
       const std::string got = Type(typist, item);
       const bool kvr = got == item.word, byPeer = FirstIs(peer, item),
                  byTable = FirstIs(table.order, item);
-      ++t.items;
-      t.kvr += kvr;
-      t.peer += byPeer;
-      t.table += byTable;
+      kvrHits.Add(kvr, item);
+      peerHits.Add(byPeer, item);
+      tableHits.Add(byTable, item);
+      use += item.weight;
       if (results.is_open())
         results << name << '\t' << item.code << '\t' << item.word << '\t' << got << '\t' << kvr
                 << '\t' << byPeer << '\t' << byTable << '\n';
@@ -291,9 +304,10 @@ int main(int argc, char** argv) {
             ? ("every " + std::to_string(every) + "th word of 2-4 characters of " + tablePath)
                   .c_str()
             : ("the words of 2-4 characters of " + wordsPath).c_str());
-    PrintRow("kvr", t.kvr, t.items);
-    if (!peer.empty()) PrintRow("fcitx5 wbx (its table's order)", t.peer, t.items);
-    PrintRow("the Wubi 86 table's order", t.table, t.items);
+    const int n = static_cast<int>(items.size());
+    PrintRow("kvr", kvrHits, n, use);
+    if (!peer.empty()) PrintRow("fcitx5 wbx (its table's order)", peerHits, n, use);
+    PrintRow("the Wubi 86 table's order", tableHits, n, use);
   }
   std::printf("(%d engine starts)\n", typist.Starts());
   return 0;
