@@ -11,7 +11,8 @@
 # Google Benchmark program (strings, containers, images, the kernel, and the
 # engine on the shipped dictionaries), the typing-quality benchmark
 # (bench/quality: how often a word or a phrase typed as one string comes out
-# right), then the XIM benchmark on a private
+# right), the Wubi 86 word-code benchmark (bench/quality: words typed by
+# their word codes, beside fcitx5's Wubi table), then the XIM benchmark on a private
 # Xvfb (start-up, memory, latency against fcitx5, X requests per commit,
 # wake-ups and CPU time while left alone).
 # Every program run is one this run built.
@@ -44,13 +45,19 @@ fi
 # Every Google Benchmark program, then the XIM comparison, which takes its
 # own options.
 for b in $benches; do
-  case $b in XimServers_bench|TypingQuality_bench) continue ;; esac
+  case $b in XimServers_bench|TypingQuality_bench|WubiWords_bench) continue ;; esac
   echo "== $b"
   "$build/bench/$b" $gb
   echo
 done
 echo "== Typing quality (shipped dictionaries, the sets of bench/quality)"
 "$build/bench/TypingQuality_bench" $quality
+echo
+echo "== Wubi 86 words by their word codes (shipped dictionaries; fcitx5's wbx table)"
+wbx=$(mktemp)
+libime_tabledict -d /usr/share/libime/wbx.main.dict "$wbx"
+"$build/bench/WubiWords_bench" --peer "$wbx" $quality
+rm -f "$wbx"
 echo
 echo "== kvr and fcitx5 as XIM servers"
 "$build/bench/XimServers_bench" $xim "$@"

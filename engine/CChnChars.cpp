@@ -246,8 +246,14 @@ void CChnChars::CheckCiZuIdxAtStart() {
     const bool installed =
         m == kXingMa ? m_nEngineMissing != kXingMaMissing : m_nEngineMissing != kPinYinMissing;
     if (!installed || m_pCiZuIdx[m] || m_bCiZuIdxRefused[m]) continue;
-    if (LoadKey2IdxIntoCizuDic(m, m_bCiKuInMemoryOnly ? 1 : 0) && !m_bCiKuInMemoryOnly)
-      ReleaseCiZuIdx(m);
+    if (m_bCiKuInMemoryOnly) {
+      (void)LoadKey2IdxIntoCizuDic(m, 1);
+      continue;
+    }
+    // Read and checked only: no copy of it is kept, its entry width is.
+    std::vector<uint8_t> bytes;
+    uint16_t width = 3;
+    m_nCiZuIdxEntryLen[m] = ReadCiZuIdx(m, bytes, width) ? width : 3;
   }
 }
 

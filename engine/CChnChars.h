@@ -120,6 +120,11 @@ class CChnChars {
   // ---- Phrase store and phrase indexes (CiZuDic.cpp)
   [[nodiscard]] int LoadFlatCizuDic();
   [[nodiscard]] int LoadKey2IdxIntoCizuDic(typInputMethod method, int buildTable);
+  // Reads and checks a phrase index as LoadKey2IdxIntoCizuDic does, into
+  // bytes with its entry width, and keeps nothing loaded; false (and the
+  // index refused for the run) when it cannot be used.
+  [[nodiscard]] bool ReadCiZuIdx(typInputMethod method, std::vector<uint8_t>& bytes,
+                                 uint16_t& width);
   [[nodiscard]] int Load_mapShouZiMuKeyTo2_3Ci();
   // Releases a phrase index, its two-key table, the store (each sets its
   // length to 0 and its pointer to null).

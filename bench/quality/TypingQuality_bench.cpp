@@ -21,23 +21,17 @@
 // committed, 1 right / 0 wrong); --against reads such a file of another run
 // and lists the items that run got right and this one does not ("lost") and
 // counts the ones it gained.
-#include <dirent.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/CChnChars.h"
+#include "bench/quality/EngineTypist.h"
 #include "framework/KeySyms.h"
-#include "framework/SysUtil.h"
-#include "tests/engine/EngineStart.h"
 #include "tests/engine/KeyFeed.h"
 #include "tests/support/TestPaths.h"
 
@@ -55,15 +49,7 @@ struct Outcome {
 
 const char* const kSets[] = {"words", "pairs", "phrases"};
 
-std::string ToGbk(const std::string& utf8) {
-  std::string copy = utf8;
-  return std::string(Utf8ToGBK(copy.data(), nullptr, nullptr).GetString());
-}
-
-std::string ToUtf8(const std::string& gbk) {
-  CString copy(gbk.c_str());
-  return std::string(GBKToUtf8(copy.GetBuffer(copy.GetLength()), nullptr, nullptr).GetString());
-}
+using quality::ToGbk;
 
 bool ReadSet(const std::string& path, std::vector<Item>& out) {
   std::ifstream in(path);
@@ -77,91 +63,30 @@ bool ReadSet(const std::string& path, std::vector<Item>& out) {
   return true;
 }
 
-// The engine on a private copy of the data. Each item types into an engine
-// that has learned nothing: an item that left the lexicon changed (a phrase
-// built from segments is learned) gets a fresh engine on a fresh copy
-// before the next one, so that no item helps or hurts another.
-class Typist {
- public:
-  explicit Typist(const std::string& dist) : m_dist(dist) {}
-  ~Typist() { Stop(); }
+typInputSettings Settings() {
+  typInputSettings s = enginetest::PinYinSettings();
+  s.candidateOrderChoice = 1;  // the shipped order: usage is not learned
+  return s;
+}
 
-  bool Fresh() {
-    Stop();
-    m_work = std::make_unique<kvrtest::ScratchDir>();
-    // Hard links are enough: the engine never writes a file in place, it
-    // renames a new one over it.
-    if (!LinkAll(m_dist, m_work->Path())) return false;
-    m_host.dataDir = m_work->Path() + "/";
-    m_host.focus = 77;
-    typInputSettings s = enginetest::PinYinSettings();
-    s.candidateOrderChoice = 1;  // the shipped order: usage is not learned
-    enginetest::StartEngine(m_host, s);
-    memset(&dictionary.m_fwdEvent, 0, sizeof dictionary.m_fwdEvent);
-    dictionary.m_fwdEvent.connect_id = 1;
-    dictionary.m_fwdEvent.icid = 2;
-    m_running = true;
-    ++m_starts;
-    return true;
+// One item typed: its keys, then Space until everything is committed.
+Outcome Type(quality::EngineTypist& typist, const Item& item) {
+  typist.Begin();
+  Outcome o;
+  keyfeed::Type(item.keys.c_str());
+  o.keys = static_cast<int>(item.keys.size());
+  // Space takes the first candidate; a phrase built from segments needs
+  // one Space a segment. More Spaces than characters means it is stuck.
+  const int chars = static_cast<int>(ToGbk(item.text).size() / 2);
+  while (!dictionary.m_strKeySeq.IsEmpty() &&
+         o.keys < static_cast<int>(item.keys.size()) + chars + 2) {
+    keyfeed::Press(keysym::kSpace);
+    ++o.keys;
   }
-
-  Outcome Type(const Item& item) {
-    if (!m_running || dictionary.LexiconDirty()) Fresh();
-    dictionary.ResetChnInput(1, 0, 1);
-    dictionary.ForgetLastCommit();
-    m_host.calls.clear();
-    Outcome o;
-    keyfeed::Type(item.keys.c_str());
-    o.keys = static_cast<int>(item.keys.size());
-    // Space takes the first candidate; a phrase built from segments needs
-    // one Space a segment. More Spaces than characters means it is stuck.
-    const int chars = static_cast<int>(ToGbk(item.text).size() / 2);
-    while (!dictionary.m_strKeySeq.IsEmpty() &&
-           o.keys < static_cast<int>(item.keys.size()) + chars + 2) {
-      keyfeed::Press(keysym::kSpace);
-      ++o.keys;
-    }
-    std::string gbk;
-    for (const std::string& c : m_host.Calls("commit ")) {
-      const size_t sp = c.find(' ', 7);  // "commit 1/2 text"
-      if (sp != std::string::npos) gbk += c.substr(sp + 1);
-    }
-    dictionary.ResetChnInput(1, 0, 1);
-    o.committed = ToUtf8(gbk);
-    o.right = o.committed == item.text;
-    return o;
-  }
-
-  int Starts() const { return m_starts; }
-
- private:
-  // Links every regular file of from into to; copies all when a link
-  // fails (another file system).
-  static bool LinkAll(const std::string& from, const std::string& to) {
-    DIR* d = opendir(from.c_str());
-    if (!d) return false;
-    bool linked = true;
-    while (dirent* e = readdir(d)) {
-      if (e->d_type != DT_REG) continue;
-      const std::string name = e->d_name;
-      if (link((from + "/" + name).c_str(), (to + "/" + name).c_str()) != 0) linked = false;
-    }
-    closedir(d);
-    return linked || enginetest::CopyRegularFiles(from, to);
-  }
-  void Stop() {
-    if (!m_running) return;
-    dictionary.CloseDictionary();
-    SetEngineHost(nullptr);
-    m_running = false;
-  }
-
-  std::string m_dist;
-  std::unique_ptr<kvrtest::ScratchDir> m_work;
-  RecordingHost m_host;
-  bool m_running = false;
-  int m_starts = 0;
-};
+  o.committed = quality::ToUtf8(typist.End());
+  o.right = o.committed == item.text;
+  return o;
+}
 
 using Results = std::map<std::string, bool>;  // set + '\t' + text -> right
 
@@ -218,7 +143,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  Typist typist(dist);
+  quality::EngineTypist typist(dist, Settings());
   if (!typist.Fresh()) {
     std::fprintf(stderr, "TypingQuality_bench: cannot copy the data of %s\n", dist.c_str());
     return 1;
@@ -236,7 +161,7 @@ int main(int argc, char** argv) {
     int right = 0, keys = 0, chars = 0, lost = 0, gained = 0;
     std::vector<std::string> lostItems;
     for (const Item& item : items) {
-      const Outcome o = typist.Type(item);
+      const Outcome o = Type(typist, item);
       right += o.right ? 1 : 0;
       keys += o.keys;
       chars += static_cast<int>(ToGbk(item.text).size() / 2);

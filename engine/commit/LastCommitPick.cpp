@@ -8,6 +8,7 @@
 #include "engine/CChnChars.h"
 #include "engine/EngineHost.h"
 #include "engine/commit/CommitText.h"
+#include "engine/lookup/KeyScan.h"
 #include "framework/KeySyms.h"
 
 namespace {
@@ -21,6 +22,8 @@ constexpr const char* kDoubledKeyExceptions[] = {"`bvl", "an", "tc",   ".x",    
                                                  "@ww",  "dd", "/4s",  "rg14s", "rgj4s", "rg44s",
                                                  "tgm",  "cw", "'.jb", "pr1jw", "20d",   "jmpj"};
 constexpr const char* kDoubledKeyExceptionWithCizu = "clz";
+// The keys of a Wubi 86 word code.
+constexpr int kWordCodeKeys = 4;
 
 // Characters the client received for the characters [from, from + count)
 // of text: each character and the blank the output added after it.
@@ -118,7 +121,14 @@ int CChnChars::DoubledKeyPick(char c, unsigned long window, int hasWildcard) {
   m_bLookAheadHit = 0;
   if (cfgInputManager.useCizu) {
     FatList longer;
-    m_bLookAheadHit = LookupExactHelper(keys + c, longer, 1, kXingMa) && longer.GetSize() > 0;
+    const CString next = keys + c;
+    m_bLookAheadHit = LookupExactHelper(next, longer, 1, kXingMa) && longer.GetSize() > 0;
+    // Within a word code's four keys, a key that a word code goes on with
+    // is a key of it, not a pick: 窗口 is PWKK, 法场 IFFN.
+    if (next.GetLength() <= kWordCodeKeys &&
+        keyscan::HasShortKeyStartingWith(keyscan::CiZuList(*this, kXingMa), next.GetString(),
+                                         next.GetLength(), kWordCodeKeys))
+      return kGoOnWithKey;
     if (m_bLookAheadHit && m_nExactHits == 0) list.Copy(longer);
   }
   int examined = list.GetSize();

@@ -311,37 +311,43 @@ bool CChnChars::AcceptIndexImage(const CString& path, const unsigned char* img, 
   return false;
 }
 
-int CChnChars::LoadKey2IdxIntoCizuDic(typInputMethod method, int buildTable) {
-  ReleaseCiZuIdx(method);
-  m_nCiZuIdxEntryLen[method] = kNarrowEntry;
+bool CChnChars::ReadCiZuIdx(typInputMethod method, std::vector<uint8_t>& bytes, uint16_t& width) {
   // Refused once, said once; a store that was refused has said that
   // phrase typing is off.
-  if (m_bCiZuIdxRefused[method] || (m_bCiZuFlatRefused && !m_pCiZuFlat)) return 0;
+  if (m_bCiZuIdxRefused[method] || (m_bCiZuFlatRefused && !m_pCiZuFlat)) return false;
   const CString& path = m_strCiZuIdxPath[method];
-  std::vector<uint8_t> bytes;
   if (!ReadIndexFile(path, WithoutIndex(method), bytes)) {
     m_bCiZuIdxRefused[method] = 1;
-    return 0;
+    return false;
   }
   const auto len = static_cast<uint32_t>(bytes.size());
   // Only a pinyin index may carry the weighted header byte.
   const bool weighted = method == kPinYin && len > 0 && (bytes[0] & phrasestore::kWeightedHeader);
-  const uint16_t width = weighted ? kWeightedEntry : kNarrowEntry;
+  width = weighted ? kWeightedEntry : kNarrowEntry;
   lexsums::Entry sum;
   if (!AcceptIndexImage(path, bytes.data(), len, weighted ? 1 : 0, width, WithoutIndex(method),
                         method, false, JudgeLexiconFile(path, bytes, sum))) {
     m_bCiZuIdxRefused[method] = 1;
-    return 0;
+    return false;
   }
   lexsums::Replace(m_lexSumsOnDisk, sum);
+  return true;
+}
+
+int CChnChars::LoadKey2IdxIntoCizuDic(typInputMethod method, int buildTable) {
+  ReleaseCiZuIdx(method);
+  m_nCiZuIdxEntryLen[method] = kNarrowEntry;
+  std::vector<uint8_t> bytes;
+  uint16_t width = kNarrowEntry;
+  if (!ReadCiZuIdx(method, bytes, width)) return 0;
   unsigned char* buf = chndic::PaddedCopy(bytes.data(), bytes.size());
   if (!buf) {
-    EngineDiag("Cannot allocate memory:%s!!!(105)", path.GetString());
+    EngineDiag("Cannot allocate memory:%s!!!(105)", m_strCiZuIdxPath[method].GetString());
     return 0;
   }
   m_nCiZuIdxEntryLen[method] = width;
   m_pCiZuIdx[method] = buf;
-  m_nCiZuIdxLen[method] = len;
+  m_nCiZuIdxLen[method] = static_cast<uint32_t>(bytes.size());
   if (buildTable) BuildIdx2KeysInDic(kIdxCiZu, method);
   return 1;
 }

@@ -1,5 +1,6 @@
 #include "engine/formats/PhraseKeyRule.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/formats/PhraseStoreFormat.h"
@@ -48,6 +49,13 @@ std::vector<std::string> LettersAsCodes(const std::string& letters) {
 // Tries per key allowed: most combinations of a bounded call make a key.
 constexpr size_t kTriesPerKey = 4;
 
+// How many first keys of its code character i of n gives the word code.
+size_t WordCodeKeys(size_t i, size_t n) {
+  if (n == 2) return 2;
+  if (n == 3) return i == 2 ? 2 : 1;
+  return i < 3 || i == n - 1 ? 1 : 0;
+}
+
 }  // namespace
 
 std::string DistinctFirstLetters(const std::vector<std::string>& codes) {
@@ -56,6 +64,18 @@ std::string DistinctFirstLetters(const std::vector<std::string>& codes) {
     if (!c.empty() && letters.find(c[0]) == std::string::npos) letters.push_back(c[0]);
   }
   return letters;
+}
+
+std::string WordCode(const std::vector<std::string>& fullCodes) {
+  const size_t n = fullCodes.size();
+  if (n < 2) return {};
+  std::string code;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t take = WordCodeKeys(i, n);
+    if (fullCodes[i].size() < take) return {};
+    code += fullCodes[i].substr(0, take);
+  }
+  return code;
 }
 
 bool BuildKeys(const std::vector<std::vector<std::string>>& codes, Method method,
@@ -76,6 +96,23 @@ bool BuildKeys(const std::vector<std::vector<std::string>>& codes, Method method
   };
   const size_t n = codes.size();
   std::string prefix;
+  if (method == kShapeCode && n >= 2) {
+    // The word codes first: every combination of the distinct keys the
+    // characters' codes give them.
+    std::vector<std::vector<std::string>> parts(n);
+    for (size_t i = 0; i < n; ++i) {
+      const size_t take = WordCodeKeys(i, n);
+      for (const std::string& c : codes[i]) {
+        if (c.size() < take) continue;
+        std::string part = c.substr(0, take);
+        if (std::find(parts[i].begin(), parts[i].end(), part) == parts[i].end())
+          parts[i].push_back(std::move(part));
+      }
+    }
+    ForEachCombination(parts, 0, prefix, budget, [&](const std::string& k) { add(out.keys, k); });
+    prefix.clear();
+    budget.NewGroup();
+  }
   if (n == 2 || n == 3) {
     // One index per character, the first character varying slowest, filing
     // each key and then its initials.

@@ -3,6 +3,9 @@
 // adds and the data generator for every shipped phrase, so that shipped and
 // learned phrases are typed the same way.
 //
+// Shape code, first: the Wubi 86 word code of every combination of one
+// code per character (WordCode), the code Wubi 86 typists type a word by.
+// Then, in both methods:
 // Two or three characters: every combination of one code per character,
 // concatenated; in the shape code a combination of at most 3 letters is
 // lengthened by each distinct pinyin first letter f of the last character
@@ -50,5 +53,13 @@ bool BuildKeys(const std::vector<std::vector<std::string>>& codes, Method method
 
 // The distinct first letters of a list of codes, in order of appearance.
 std::string DistinctFirstLetters(const std::vector<std::string>& codes);
+
+// The Wubi 86 word code of a phrase from one full code per character:
+// two characters, the first two keys of each; three, the first key of the
+// first two and the first two keys of the third; four or more, the first
+// key of the first, second, third and last. Empty for fewer than two
+// characters or when a code is too short to give its keys (a word code
+// always has four).
+std::string WordCode(const std::vector<std::string>& fullCodes);
 
 }  // namespace phrasekey

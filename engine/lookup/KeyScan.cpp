@@ -148,6 +148,24 @@ bool FindExact(const KeyList& l, const char* key, int keyLen, Record& hit) {
   return false;
 }
 
+bool HasShortKeyStartingWith(const KeyList& l, const char* key, int n, int maxLen) {
+  if (!l.Loaded() || n < 2) return false;
+  Record r;
+  if (l.recs) {
+    const uint32_t end = UpperBound(l, key, n);
+    for (uint32_t i = LowerBound(l, key, n); i < end; ++i)
+      if (ReadRecord(l, l.recs[i], r) && static_cast<int>(r.keyLen) <= maxLen) return true;
+    return false;
+  }
+  const auto* k = reinterpret_cast<const uint8_t*>(key);
+  for (uint32_t pos = StartOf(l, key); ReadRecord(l, pos, r); pos = r.next) {
+    const int c = ComparePrefix(l, r.pos, k, n);
+    if (c > 0) return false;
+    if (c == 0 && static_cast<int>(r.keyLen) <= maxLen) return true;
+  }
+  return false;
+}
+
 namespace {
 
 int CommonPrefix(const char* a, int na, const char* b, int nb) {

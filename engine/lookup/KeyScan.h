@@ -117,6 +117,10 @@ inline const uint8_t* PyFlatChar(const CChnChars& e, uint32_t i) {
 // sorting after it); false when there is none.
 bool FindExact(const KeyList& l, const char* key, int keyLen, Record& hit);
 
+// Whether a record whose key starts with key[0..n) has a key of at most
+// maxLen bytes (a code that goes on from the keys).
+bool HasShortKeyStartingWith(const KeyList& l, const char* key, int n, int maxLen);
+
 // The two record lists of the ranked rows: the records whose keys share
 // the longest beginning (prefix keys, at least 2) with the typed keys, and
 // the runner-up, each at most kMaxRows records in list order.

@@ -124,6 +124,10 @@ const Case kCases[] = {
     // The shape code (Wubi 86): khk is 中.
     {"ShapeCode", ClientKind::XlibGbk, "<C-space>khk<space><C-space>", "中", "InputMthd=0\n",
      nullptr},
+    // Words by their Wubi 86 word codes, as Wubi 86 typists type them:
+    // two keys of each of two characters (我们 TRWU, 中国 KHLG).
+    {"ShapeCodeWordCodesXterm", ClientKind::XtermUtf8, "<C-space>trwu<space>khlg<space><C-space>",
+     "我们中国", "InputMthd=0\n", nullptr},
     // Wubi 86 codes use letters only: Tab goes back without keys; while
     // keys are typed it stays with kvr, as every key the engine leaves
     // during a composition does.

@@ -73,12 +73,14 @@ TEST_F(DictFixture, WeightedPinyinIndexBytes) {
 TEST_F(DictFixture, InitialsAndShapeCodeIndexBytes) {
   EXPECT_EQ(File("py2_3ZiCi1stZuMu.idx"), Bytes({'g', 'm', 0x80, 0, 0x06, 5, 'g', 'r', 0x80, 0,
                                                  0x14, 3, 'z', 'g', 0x80, 0, 1, 9, 0}));
-  // Shape-code keys are the full codes joined (the engine's rule), and for
-  // four characters also the first letters of characters 1-3 and the last.
-  EXPECT_EQ(File("pxcizudic.idx"), std::string("fpiwwww") + Bytes({0x80, 0, 0x14}) + "khklgyi" +
-                                       Bytes({0x80, 0, 1}) + "khklgyiwwwwnav" +
-                                       Bytes({0x80, 0, 0x0b}) + "klwn" + Bytes({0x80, 0, 0x0b}) +
-                                       "lgyinav" + Bytes({0x80, 0, 0x06, 0}));
+  // Shape-code keys (the engine's rule): the Wubi 86 word code (two
+  // characters: two keys of each; four: the first keys of characters 1-3
+  // and the last) and the full codes joined.
+  EXPECT_EQ(File("pxcizudic.idx"),
+            std::string("fpiwwww") + Bytes({0x80, 0, 0x14}) + "fpww" + Bytes({0x80, 0, 0x14}) +
+                "khklgyi" + Bytes({0x80, 0, 1}) + "khklgyiwwwwnav" + Bytes({0x80, 0, 0x0b}) +
+                "khlg" + Bytes({0x80, 0, 1}) + "klwn" + Bytes({0x80, 0, 0x0b}) + "lgna" +
+                Bytes({0x80, 0, 0x06}) + "lgyinav" + Bytes({0x80, 0, 0x06, 0}));
 }
 
 TEST_F(DictFixture, ShapeCodeListByWeightAndFullCodes) {

@@ -44,6 +44,11 @@ struct PhraseFloors {
 // phrases by 12 (16 gained, 4 classical sayings lost). 1000 gains more but
 // loses technical words (十六进制, 指导方针 typed as pairs) and 11 phrases,
 // and drops nearly every essay-only phrase, the real words among them.
+// The words of the Wubi 86 table take no floor: the table is a word list
+// made for Wubi typing, each word is filed under its codes behind the
+// table's heavier words (so it never displaces one), and all 13,942 that no
+// pinyin source ships cost 86 kB of store and leave the pinyin side as it
+// was (MEASUREMENTS.md).
 constexpr PhraseFloors kShippedPhraseFloors{30, 500};
 // Most phrases filed under one key of the initials index.
 constexpr size_t kMaxInitialsPerKey = 64;

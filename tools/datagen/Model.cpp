@@ -33,6 +33,13 @@ bool ParseReading(const std::string& text, Syllable& out) {
 
 double ParseWeight(const std::string& w) { return w.empty() ? 0 : std::strtod(w.c_str(), nullptr); }
 
+// A Wubi 86 code: the letters a to y (the table's z codes are its
+// wildcard's).
+bool IsShapeCode(const std::string& code) {
+  return !code.empty() &&
+         std::all_of(code.begin(), code.end(), [](char k) { return k >= 'a' && k <= 'y'; });
+}
+
 // Every reading token of a Unihan value: "0121.040:cháng 1456.020:zhǎng" or
 // "10028.100:zhōng,zhòng" or "zhōng zhòng".
 std::vector<Syllable> UnihanSyllables(const std::string& value) {
@@ -334,9 +341,7 @@ void Model::CollectShapeAndStrokes() {
     const std::u32string t = DecodeUtf8(e.text);
     if (t.size() != 1) continue;
     CharInfo* c = FindMutable(t[0]);
-    if (c == nullptr || e.code.empty() ||
-        !std::all_of(e.code.begin(), e.code.end(), [](char k) { return k >= 'a' && k <= 'y'; }))
-      continue;
+    if (c == nullptr || !IsShapeCode(e.code)) continue;
     const double w = ParseWeight(e.weight);
     auto it = std::find_if(c->wubi.begin(), c->wubi.end(),
                            [&](const auto& p) { return p.first == e.code; });
@@ -435,6 +440,20 @@ void Model::CollectPhrases() {
   for (const auto& kv : m_wordFreq) {
     if (kv.second <= 0) continue;
     if (Phrase* p = take(kv.first)) p->freq = std::max(p->freq, kv.second);
+  }
+  // The words of the Wubi 86 table with their word codes; a word no other
+  // source lists becomes a phrase of its own.
+  for (const RimeEntry& e : m_in->wubi) {
+    if (!IsShapeCode(e.code)) continue;
+    Phrase* p = take(e.text);
+    if (p == nullptr) continue;
+    const double w = ParseWeight(e.weight);
+    auto it = std::find_if(p->wubi.begin(), p->wubi.end(),
+                           [&](const auto& c) { return c.first == e.code; });
+    if (it == p->wubi.end())
+      p->wubi.emplace_back(e.code, w);
+    else
+      it->second = std::max(it->second, w);
   }
   m_phrases.reserve(cand.size());
   for (auto& kv : cand) {

@@ -71,6 +71,9 @@ struct Phrase {
   std::vector<char32_t> cps;
   // A pinyin dictionary lists it; otherwise only the essay word list does.
   bool inDictionary = false;
+  // The codes the Wubi 86 table files it under, with their weights; empty
+  // when the table does not list it.
+  std::vector<std::pair<std::string, double>> wubi;
 };
 
 // The syllables that only interjections read (m, n, ng, hm, hng, eh). They

@@ -201,7 +201,9 @@ def main():
 #full codes of two or three characters one after the other, and the
 #first keys of the first three and the last character of a longer one.
 #Every such key of four keys or less counts as a code(a superset : any
-#phrase of the word lists).
+#phrase of the word lists). The word codes of the table's words are codes
+#of the table; the word code the rule gives a phrase the table does not
+#list may be a mistake of a row, and then the tip shows beside the phrase.
     def full_codes(ch):
         if not codes.get(ch):
             return []

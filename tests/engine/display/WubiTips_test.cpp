@@ -2,9 +2,11 @@
 // and the Wubi 86 rows against the shipped dictionaries: every hint gives a
 // code the table holds for its character, no row fires on a code of the
 // table or, while the keys are typed, on keys a code starts with, and
-// typing a known mistake shows the hint.
+// typing a known mistake shows the hint. A mistake may be the word code of
+// a phrase the table does not list (用 MTNH, 峨眉): both are shown.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -116,10 +118,29 @@ class WubiTips : public typingtest::Typing {
       }
     return out;
   }
+  // A code of a character, or one under which a word of the Wubi 86 table
+  // is filed.
   bool IsACode(const char* keys) {
     AArray<typCharFatFmt, typCharFatFmt&> hits;
-    return dictionary.LookupExactHelper(keys, hits, 0, kXingMa) > 0 ||
-           dictionary.LookupExactHelper(keys, hits, 1, kXingMa) > 0;
+    if (dictionary.LookupExactHelper(keys, hits, 0, kXingMa) > 0) return true;
+    dictionary.LookupExactHelper(keys, hits, 1, kXingMa);
+    for (int i = 0; i < hits.GetSize(); ++i)
+      if (TableWords().count(lookuptest::Text(hits[i])) > 0) return true;
+    return false;
+  }
+  // The words of the Wubi 86 table the shipped data are built from.
+  static const std::set<std::string>& TableWords() {
+    static const std::set<std::string> words = [] {
+      std::set<std::string> out;
+      std::ifstream in(std::string(KVR_RIME_DIR) + "/wubi86.dict.yaml");
+      std::string line;
+      while (std::getline(in, line)) {
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos && tab > 3) out.insert(line.substr(0, tab));
+      }
+      return out;
+    }();
+    return words;
   }
   std::string LastTip() {
     const auto tips = m_host.Calls("tip ");

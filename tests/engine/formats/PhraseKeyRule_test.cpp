@@ -70,3 +70,39 @@ TEST(PhraseKeyRule, ACharacterWithoutCodeGivesNoKey) {
 TEST(PhraseKeyRule, DistinctFirstLettersKeepFirstAppearanceOrder) {
   EXPECT_EQ(phrasekey::DistinctFirstLetters({"zhong", "chong", "zhuang", ""}), "zc");
 }
+
+TEST(PhraseKeyRule, WubiWordCodeTakesTheKeysOfEachCharacterByLength) {
+  struct Case {
+    Strings full;
+    std::string want;
+  } const cases[] = {
+      {{"trnt", "wun"}, "trwu"},                  // 我们: two keys of each
+      {{"khk", "lgyi", "wwww"}, "klww"},          // 中国人: 1, 1, 2
+      {{"khk", "lgyi", "wwww", "nav"}, "klwn"},   // 中国人民: first keys of 1-3 and the last
+      {{"a", "b", "c", "d", "e", "fg"}, "abcf"},  // six: the middle ones give nothing
+      {{"q", "wun"}, ""},                         // a code too short for its two keys
+      {{"trnt"}, ""},
+      {{"trnt", ""}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    EXPECT_EQ(phrasekey::WordCode(c.full), c.want);
+  }
+}
+
+TEST(PhraseKeyRule, ShapeCodeFilesTheWordCodesFirst) {
+  Keys k;
+  EXPECT_TRUE(BuildKeys({{"trnt"}, {"wun"}}, phrasekey::kShapeCode, "m", false, k));
+  EXPECT_EQ(k.keys, Strings({"trwu", "trntwun"}));
+  // A character with two codes: a word code for each, once each.
+  EXPECT_TRUE(
+      BuildKeys({{"khk"}, {"lgyi", "lgyy"}, {"wwww"}}, phrasekey::kShapeCode, "r", false, k));
+  EXPECT_EQ(k.keys, Strings({"klww", "khklgyiwwww", "khklgyywwww"}));
+  // Seven characters have a word code too.
+  EXPECT_TRUE(BuildKeys({{"ab"}, {"c"}, {"d"}, {"e"}, {"f"}, {"g"}, {"h"}}, phrasekey::kShapeCode,
+                        "h", false, k));
+  EXPECT_EQ(k.keys, Strings({"acdh", "abcdefgh", "acdefgh"}));
+  // Pinyin keys have none.
+  EXPECT_TRUE(BuildKeys({{"wo"}, {"men"}}, phrasekey::kPinyin, "", false, k));
+  EXPECT_EQ(k.keys, Strings({"women"}));
+}

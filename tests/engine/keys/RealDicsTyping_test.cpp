@@ -682,6 +682,37 @@ TEST_F(RealShapeTyping, AKeyTypedAfterACodeStaysAfterThePick) {
   EXPECT_EQ(Keys(), "wqiy");
 }
 
+// Words typed by their Wubi 86 word codes and Space, as Wubi 86 typists
+// type them, on the default settings (common characters only): the common
+// word comes first. Two characters take two keys of each (我们 TRWU, over
+// 牠们 and 科技创新), three 1, 1, 2 (计算机 YTSM), four or more the first keys
+// of 1-3 and the last; a doubled key inside a code is a key of it (窗口
+// PWKK, not 空 of PW by its reading). A simple code still types its
+// character.
+TEST_F(RealShapeTyping, WordCodesTypeTheCommonWord) {
+  cfgInputManager.ExcludeLevel = 1000;
+  struct Case {
+    const char* keys;
+    const char* want;
+  } const cases[] = {
+      {"trwu", "我们"}, {"khlg", "中国"},   {"qktq", "名称"},           {"lwty", "输入"},
+      {"aawt", "工作"}, {"ytsm", "计算机"}, {"kwwl", "中华人民共和国"}, {"pwkk", "窗口"},
+      {"q", "我"},      {"khk", "中"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Fresh();
+    Type(c.keys);
+    EXPECT_EQ(Press(keysym::kSpace), 1);
+    EXPECT_EQ(Commits(), std::vector<std::string>{std::string("commit 1/2 ") + c.want});
+    EXPECT_EQ(Keys(), "");
+  }
+  // The full codes joined stay keys of the phrase.
+  AArray<typCharFatFmt, typCharFatFmt&> phrases;
+  ASSERT_EQ(dictionary.LookupExactHelper("trntwun", phrases, 1, kXingMa), 1);
+  EXPECT_TRUE(lookuptest::Contains(lookuptest::Texts(phrases), "我们"));
+}
+
 // Wubi 86 codes use letters only: Tab, Caps Lock and the Shift keys reach
 // the client whether or not keys are typed (they entered the key names
 // '!', '@', '#' and '$', a key string that matched nothing), and releasing

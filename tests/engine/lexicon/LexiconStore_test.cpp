@@ -43,6 +43,30 @@ TEST_F(Lexicon, NewPhraseIsFiledUnderEveryKeyOfBothMethodsAndSurvivesARestart) {
     EXPECT_TRUE(Filed(keyscan::CiZuList(dictionary, kXingMa), k, at)) << k;
 }
 
+// A phrase built in the shape code is filed under its Wubi 86 word code
+// (three characters: the first key of the first two, two of the third:
+// 人文华 WWWW YYGY WXFJ gives WYWX) beside the full codes joined, and after a
+// restart the word code types it; one built in pinyin gets its word code
+// from the save that files it into the shape code.
+TEST_F(Lexicon, APhraseBuiltInTheShapeCodeIsTypedByItsWordCodeAfterARestart) {
+  UseMethod(kXingMa);
+  EXPECT_EQ(lookuptest::Contains(Lookup("wywx"), "人文华"), false);
+  ASSERT_EQ(Add("人文华", kXingMa), 1);
+  const std::vector<std::string> keys = Keys("人文华", kXingMa);
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.front(), "wywx");
+  EXPECT_TRUE(lookuptest::Contains(keys, "wwwwyygywxfj"));
+  UseMethod(kPinYin);
+  ASSERT_EQ(Add("中华", kPinYin), 1);
+  Restart();
+  UseMethod(kXingMa);
+  const std::vector<std::string> found = Lookup("wywx");
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found.front(), "人文华");
+  EXPECT_TRUE(lookuptest::Contains(Lookup("wwwwyygywxfj"), "人文华"));
+  EXPECT_TRUE(lookuptest::Contains(Lookup("khwx"), "中华"));
+}
+
 TEST_F(Lexicon, ASecondAddOfTheSamePhraseChangesNothing) {
   ASSERT_EQ(Add("中文"), 1);
   const auto files = Files();

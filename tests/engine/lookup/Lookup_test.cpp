@@ -239,6 +239,9 @@ TEST_F(PinYinLookup, AWildcardResultIsListedOnceWithTheFirstKey) {
 }
 
 TEST_F(XingMaLookup, SixExactHitsEndTheSearchFiveLeaveOneRow) {
+  // Characters only: the fixture's phrases of these characters (中国 and
+  // 北京, 不久) have the word codes AAAA and BBBB as well.
+  cfgInputManager.useCizu = 0;
   dictionary.m_nSegRows = -7;
   int r = 0;
   EXPECT_EQ(Lookup("aaaa", &r).size(), 6u);
