@@ -73,6 +73,17 @@ void Write(const std::string& path, const std::string& bytes) {
 }
 
 // Sets the file's times seconds from now (a file written earlier or later).
+// The manifest beside a laid-out package is what the installer writes and
+// reads: every file named, and the check passes.
+void ExpectManifestNamesAllAndPasses(const std::string& pkg) {
+  std::string error;
+  const std::string manifest = installer::ManifestOf(pkg, &error);
+  ASSERT_FALSE(manifest.empty()) << error;
+  EXPECT_EQ(kvrtest::ReadFileText(pkg + "/" + installer::kManifestName), manifest);
+  const installer::PackageCheck check = installer::CheckPackage(pkg + "/");
+  EXPECT_EQ(check.fault, installer::PackageFault::kNone) << check.file << ": " << check.detail;
+}
+
 void Age(const std::string& path, int seconds) {
   struct timeval now {};
   gettimeofday(&now, nullptr);
@@ -143,12 +154,7 @@ TEST(Package, TheScriptWritesTheManifestTheCheckReadsAndMakesNoPackageWithALink)
   for (const char* f : installer::kPackageOwnFiles) Write(stage + "/" + f, f);
   for (const char* f : {"kvr", "gbkflat.dic", "res/bar.bmp"}) Write(stage + "/" + f, f);
   ASSERT_EQ(LayOutPackage(stage, pkg), 0);
-  std::string error;
-  const std::string manifest = installer::ManifestOf(pkg, &error);
-  ASSERT_FALSE(manifest.empty()) << error;
-  EXPECT_EQ(kvrtest::ReadFileText(pkg + "/" + installer::kManifestName), manifest);
-  const installer::PackageCheck check = installer::CheckPackage(pkg + "/");
-  EXPECT_EQ(check.fault, installer::PackageFault::kNone) << check.file << ": " << check.detail;
+  ExpectManifestNamesAllAndPasses(pkg);
 
   for (const char* link : {"res/passwd.txt", "fonts"}) {
     SCOPED_TRACE(link);
@@ -177,12 +183,7 @@ TEST(Package, TheBuildsPackageTargetLaysOutTheStage) {
   // Beside it the manifest of what it holds and of the package's own
   // files, as the installer writes and reads the format: every file
   // named, the check passes.
-  std::string error;
-  const std::string manifest = installer::ManifestOf(pkg, &error);
-  ASSERT_FALSE(manifest.empty()) << error;
-  EXPECT_EQ(kvrtest::ReadFileText(pkg + "/" + installer::kManifestName), manifest);
-  const installer::PackageCheck check = installer::CheckPackage(pkg + "/");
-  EXPECT_EQ(check.fault, installer::PackageFault::kNone) << check.file << ": " << check.detail;
+  ExpectManifestNamesAllAndPasses(pkg);
   EXPECT_EQ(installer::IncompleteDistribution(pkg + "/"), "");
   EXPECT_NE(kvrtest::DistDir(), kvrtest::BinaryDir() + "/dist") << "the tests run what kvr ran";
 }
