@@ -17,12 +17,10 @@ TEST(PinyinSpelling, LueAndNueAreSpelledAsKeyedUnlessAnApostropheParts) {
     const char* typed;
     const char* spelled;
   } const cases[] = {
-      {"lue", "lve"},         {"nue", "nve"},         {"lu'e", "lu'e"},
-      {"nu'e", "nu'e"},       {"lueluo", "lveluo"},   {"yuelue", "yuelve"},
-      {"nueceng", "nveceng"}, {"lulue", "lulve"},     {"lue'nue", "lve'nve"},
-      {"lve", "lve"},         {"lun", "lun"},         {"xue", "xue"},
-      {"jue", "jue"},         {"ue", "ue"},           {"lu", "lu"},
-      {"", ""},
+      {"lue", "lve"},         {"nue", "nve"},       {"lu'e", "lu'e"},       {"nu'e", "nu'e"},
+      {"lueluo", "lveluo"},   {"yuelue", "yuelve"}, {"nueceng", "nveceng"}, {"lulue", "lulve"},
+      {"lue'nue", "lve'nve"}, {"lve", "lve"},       {"lun", "lun"},         {"xue", "xue"},
+      {"jue", "jue"},         {"ue", "ue"},         {"lu", "lu"},           {"", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -50,10 +48,8 @@ TEST(PinyinSpelling, OnlyFullPinyinKeysAreSpelled) {
     const char* typed;
     const char* spelled;
   } const cases[] = {
-      {"full pinyin", full, "lue", "lve"},
-      {"ShuangPin", shuangPin, "lue", "lue"},
-      {"V-mode", full, "vlue", "vlue"},
-      {"v without the V-mode", nonStandard, "vlue", "vlve"},
+      {"full pinyin", full, "lue", "lve"}, {"ShuangPin", shuangPin, "lue", "lue"},
+      {"V-mode", full, "vlue", "vlue"},    {"v without the V-mode", nonStandard, "vlue", "vlve"},
       {"shape code", shape, "lue", "lue"},
   };
   for (const Case& c : cases) {
