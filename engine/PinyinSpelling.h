@@ -8,7 +8,9 @@
 // apart (lu'e is lu and e), so the rule runs on keys that still hold their
 // apostrophes. It changes one letter in place: the length and every
 // position stay as typed, so a split found on the spelled keys holds for
-// the typed ones, which are what the key pane shows.
+// the typed ones, which are what the key pane shows. As xian is one
+// syllable and xi'an two, lue is lüe wherever it stands: luer is lve and r,
+// and 鲁尔 is typed lu'er.
 //
 // Only full pinyin is spelled: ShuangPin keys become full pinyin by their
 // own tables, and V-mode keys (a leading v in standard pinyin) are

@@ -193,11 +193,15 @@ std::vector<std::string> AllReadings(CChnChars& e, unsigned short ch) {
 // Splits keys from at into one reading of each character from i on
 // (readings[i] the character's own), into out; a typed piece spells a
 // reading when it is the reading or completes to it (jv, ag). False when
-// no split covers the keys exactly.
+// no split covers the keys exactly. dead marks the (at, i) found to have
+// none, so that readings sharing a beginning (xi, xian) cost no more than
+// one walk of each place.
 bool SplitIntoReadings(const std::string& keys, size_t at,
                        const std::vector<std::vector<std::string>>& readings, size_t i,
-                       std::vector<std::string>& out) {
+                       std::vector<std::string>& out, std::vector<bool>& dead) {
   if (i == readings.size()) return at == keys.size();
+  const size_t place = at * readings.size() + i;
+  if (dead[place]) return false;
   for (const std::string& r : readings[i]) {
     for (size_t len = 1; len <= r.size() && at + len <= keys.size(); ++len) {
       const std::string piece = keys.substr(at, len);
@@ -205,9 +209,10 @@ bool SplitIntoReadings(const std::string& keys, size_t at,
       RestoreCompletePY(full);
       if (piece != r && std::string(full.GetString()) != r) continue;
       out[i] = r;
-      if (SplitIntoReadings(keys, at + len, readings, i + 1, out)) return true;
+      if (SplitIntoReadings(keys, at + len, readings, i + 1, out, dead)) return true;
     }
   }
+  dead[place] = true;
   return false;
 }
 
@@ -231,7 +236,8 @@ void CChnChars::AppendTypedReadings(const CString& text, const CString& keys,
       own[i] = AllReadings(*this, static_cast<unsigned short>(static_cast<uint8_t>(p[0]) |
                                                               static_cast<uint8_t>(p[1]) << 8));
     }
-    if (!SplitIntoReadings(letters, 0, own, 0, typed)) typed.assign(nChars, std::string());
+    std::vector<bool> dead((letters.size() + 1) * nChars, false);
+    if (!SplitIntoReadings(letters, 0, own, 0, typed, dead)) typed.assign(nChars, std::string());
   }
   readings.insert(readings.end(), typed.begin(), typed.end());
 }
