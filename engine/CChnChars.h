@@ -345,6 +345,12 @@ class CChnChars {
   // the keys or the candidates again.
   // 1 when the word is complete after pick (null: no pick), else 0.
   int ZuCiCompleted(typCharFatFmt* pick);
+  // Appends one reading for each character of text (GBK): the pinyin
+  // readings the typed keys spell in order, each one the character has, or
+  // "" for every character when the keys spell none (an initial typed
+  // alone, a fuzzy spelling, a shape code).
+  void AppendTypedReadings(const CString& text, const CString& keys,
+                           std::vector<std::string>& readings);
   // out = the texts of the segments before the current one; 1 when any.
   int GetZuCiMatchedZis(CString& out);
 
@@ -752,6 +758,21 @@ class CChnChars {
   CString m_strPendingCi;
   CString m_strPendingCiTail;
   int m_nPendingCiMethod;
+  // What the keys of the built phrase spelled (ZuCi.cpp): the reading typed
+  // for each character of m_strPendingCi ("" where its keys spelled none,
+  // an initial typed alone), and the keys typed for m_strPendingCiTail,
+  // whose text a re-choice may still change.
+  std::vector<std::string> m_pendingCiReadings;
+  CString m_strPendingCiTailKeys;
+  // The phrase LearnLastCommit is adding and the reading typed for each of
+  // its characters: GetKeyFromCi files it under them too, besides the
+  // characters' own readings (which may lack the one typed). Empty
+  // outside that add.
+  struct TypedCi {
+    CString ci;
+    std::vector<std::string> readings;
+  };
+  TypedCi m_typedCi;
   // The built phrase (prefix and tail) LearnLastCommit gave the lexicon
   // while its cycle stayed open; emptied when the cycle closes.
   CString m_strPendingCiLearned;

@@ -11,6 +11,7 @@
 #include "controls/CtrlConsts.h"
 #include "engine/CChnChars.h"
 #include "engine/InputSettings.h"
+#include "engine/PinyinSpelling.h"
 #include "framework/UIStrings.h"
 #include "framework/WinGeometry.h"
 
@@ -88,6 +89,11 @@ void CZiOrder::OnChangePinyin() {
   GetCtrlText(kIdPinyin, py);
   py.MakeLower();
   RestoreCompletePY(py);
+  // The syllable as the list keys it, lue as lve: the one rule of the typed
+  // keys, here whatever the input method, since the box takes full pinyin.
+  const int n = py.GetLength();
+  pinyinspell::SpellUeAsVe(py.GetBuffer(n), static_cast<size_t>(n));
+  py.ReleaseBuffer(n);
   m_strPinyin = py;
   m_strRunPinyin = py;
   m_arrZi.RemoveAll();

@@ -193,8 +193,17 @@ bool CChnChars::LearnLastCommit() {
       m_bHoldCiKuSave = true;
       m_bSaveAtWordEnd = true;
     }
+    // Filed also under the readings typed, which the characters' own may
+    // lack (誰 read shei); the tail's are those of the text it holds now.
+    m_typedCi.ci = phrase;
+    m_typedCi.readings.clear();
+    if (m_pendingCiReadings.size() == static_cast<size_t>(m_strPendingCi.GetLength() / 2)) {
+      m_typedCi.readings = m_pendingCiReadings;
+      AppendTypedReadings(m_strPendingCiTail, m_strPendingCiTailKeys, m_typedCi.readings);
+    }
     AddToCiKu(phrase.GetBuffer(phrase.GetLength()), m_nPendingCiMethod, 0, -1);
     phrase.ReleaseBuffer();
+    m_typedCi = TypedCi();
     m_bHoldCiKuSave = wasHeld;
     return true;
   }

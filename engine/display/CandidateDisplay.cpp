@@ -10,6 +10,7 @@
 #include "engine/CChnChars.h"
 #include "engine/EngineHost.h"
 #include "engine/PaneGlobals.h"
+#include "engine/PinyinSpelling.h"
 #include "engine/internal/ChoiceHelpers.h"
 #include "engine/internal/ChoiceTexts.h"
 
@@ -71,7 +72,8 @@ int DoThingsAfterChoicesShown(unsigned long window) {
 namespace {
 
 // Key preparation: tone and stroke keys cut off, apostrophes at the ends
-// dropped, ShuangPin turned into full pinyin, apostrophes counted out.
+// dropped, ShuangPin turned into full pinyin, lue and nue spelled as keyed
+// (PinyinSpelling.h), apostrophes counted out.
 void PrepareKeys(CChnChars& e, DisplayState& d) {
   e.MakeBackCopyOfm_strKeySeq();
   if (!cfgInputManager.IsPinYinMethod()) {
@@ -90,6 +92,8 @@ void PrepareKeys(CChnChars& e, DisplayState& d) {
   e.RemvFenHaoAtEnds(e.m_strKeySeq);
   if (cfgInputManager.ShuangPin && !e.m_strKeySeq.IsEmpty() && e.m_strKeySeq[0] != 'V')
     e.ShuangPin2FullPinyin(e.m_strKeySeq);
+  // Spelled while the apostrophes still keep lu'e apart from lue.
+  pinyinspell::SpellTypedKeys(e.m_strKeySeq);
   e.m_nApostrophes = e.m_strKeySeq.Remove('\'');
   d.keys = e.m_strKeySeq;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/ChnText.h"
+#include "engine/PinyinSpelling.h"
 #include "engine/internal/CharReadings.h"
 
 namespace {
@@ -24,16 +25,20 @@ int CChnChars::IsPYProper(const char* py) {
   if (!py) return 0;
   const size_t n = strnlen(py, static_cast<size_t>(kMaxSyllableLetters) + 1);
   if (n == 0 || n > kMaxSyllableLetters) return 0;
+  // Asked as typed (lue) or as keyed (lve), a syllable is one.
+  char syllable[kMaxSyllableLetters + 1] = {};
+  memcpy(syllable, py, n);
+  if (pinyinspell::SpellsTypedKeys(syllable[0])) pinyinspell::SpellUeAsVe(syllable, n);
   uint64_t memoKey = n;
   for (size_t i = 0; i < n; ++i)
-    memoKey |= static_cast<uint64_t>(static_cast<uint8_t>(py[i])) << (8 * (i + 1));
+    memoKey |= static_cast<uint64_t>(static_cast<uint8_t>(syllable[i])) << (8 * (i + 1));
   if (m_nPyProperMemoSyllables != m_mapBiHua.GetCount()) {
     m_pyProperMemo.clear();
     m_nPyProperMemoSyllables = m_mapBiHua.GetCount();
   }
   const auto hit = m_pyProperMemo.find(memoKey);
   if (hit != m_pyProperMemo.end()) return hit->second ? 1 : 0;
-  CString full(py);
+  CString full(syllable);
   RestoreCompletePY(full);
   bool proper = false;
   for (const char* s : kSpokenSyllables)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/CChnChars.h"
+#include "engine/PinyinSpelling.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ int CChnChars::IsProperMatches(const char* text, int phraseOk, int* exact) {
   CString t(text);
   RemvFenHaoAtEnds(t);
   if (cfgInputManager.ShuangPin) ShuangPin2FullPinyin(t);
+  pinyinspell::SpellTypedKeys(t);
   if (IsPYProper(t)) return 1;
   if (!phraseOk) return 0;
   m_nApostrophes = t.Remove('\'');
@@ -161,7 +163,8 @@ int CChnChars::RefineBackwardStop(const char* keys, int start, int m, int point)
       if (start > 0 && a > 1 && work[a] == 'a' && (work[a - 1] == 'i' || work[a - 1] == 'u')) {
         FatList list;
         const size_t headLen = std::min(strlen(keys), static_cast<size_t>(start + a));
-        const CString head(std::string(keys, headLen).c_str());
+        CString head(std::string(keys, headLen).c_str());
+        pinyinspell::SpellTypedKeys(head);
         if (!(LookupExactHelper(head, list, 1, kPinYin) && list.GetSize() > 0)) break;
       }
       start += a;

@@ -51,6 +51,19 @@ std::vector<std::string> ToStrings(const CStringArray& a) {
   return out;
 }
 
+// The reading typed for each character goes first among its own, so that
+// the key it spells is made before the cap on keys can leave it out.
+void AddTypedReadings(const std::vector<std::string>& typed,
+                      std::vector<std::vector<std::string>>& codes) {
+  if (typed.size() != codes.size()) return;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (typed[i].empty()) continue;
+    std::vector<std::string>& own = codes[i];
+    own.erase(std::remove(own.begin(), own.end(), typed[i]), own.end());
+    own.insert(own.begin(), typed[i]);
+  }
+}
+
 }  // namespace
 
 int CChnChars::MapChnToKeysLookup(unsigned short ch, CStringArray& out, int method, int complete) {
@@ -96,6 +109,7 @@ int CChnChars::GetKeyFromCi(const char* phrase, int method, CStringArray& keys,
     MapChnToKeysLookup(CharValue(phrase + i * kCharBytes), l, method, 1);
     codes[static_cast<size_t>(i)] = ToStrings(l);
   }
+  if (method == kPinYin && m_typedCi.ci == phrase) AddTypedReadings(m_typedCi.readings, codes);
   const std::string lastLetters(GetPY1stChar(phrase + (nChars - 1) * kCharBytes).GetString());
   phrasekey::Limits limits;
   limits.maxKeys = kMaxKeysPerPhrase;

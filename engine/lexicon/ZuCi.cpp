@@ -6,10 +6,15 @@
 // key is used and every segment holds text the word is sent; with learning
 // on it waits in m_strPendingCi(+Tail) for the lexicon until the
 // re-selection cycle closes (ReSelection.cpp).
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "base/ChnText.h"
 #include "engine/CChnChars.h"
 #include "engine/EngineHost.h"
+#include "engine/PinyinSpelling.h"
 #include "engine/TipText.h"
 #include "framework/KeySyms.h"
 
@@ -129,16 +134,23 @@ int CChnChars::SetZuCiOneCharAndFireIfDone(typCharFatFmt* pick, unsigned long wi
     return 0;
   }
   // The word: the segment texts in order up to the first empty one (a
-  // forced send stops before the open segment).
+  // forced send stops before the open segment). With each text go the keys
+  // typed for it, whose readings the lexicon files the word under.
   const int count = force ? m_nZuCiCurSeg : m_arrZuCiSegs.GetSize();
-  CString word, prefix, tail;
+  CString word, prefix, tail, tailKeys;
+  std::vector<std::string> prefixReadings;
+  int start = 0;
   for (int i = 0; i < count && i < m_arrZuCiSegs.GetSize(); ++i) {
     const CString& t = m_arrZuCiSegs[i].text;
     if (t.IsEmpty()) break;
+    const int end = m_arrZuCiSegs[i].keyEnd;
     if (learn) {
+      AppendTypedReadings(tail, tailKeys, prefixReadings);
       prefix += tail;
       tail = t;
+      tailKeys = m_strZuCiKeys.Mid(start, end - start);
     }
+    start = end;
     word += t;
   }
   if (word.IsEmpty()) return 0;
@@ -146,6 +158,8 @@ int CChnChars::SetZuCiOneCharAndFireIfDone(typCharFatFmt* pick, unsigned long wi
   ResetChnInput(force, 0, 1);
   m_strPendingCi = prefix;
   m_strPendingCiTail = tail;
+  m_pendingCiReadings = std::move(prefixReadings);
+  m_strPendingCiTailKeys = tailKeys;
   m_nPendingCiMethod = cfgInputManager.InputMthd;
   if (learn) {
     m_nTipCountdown = kNewCiTipCountdown;
@@ -153,6 +167,79 @@ int CChnChars::SetZuCiOneCharAndFireIfDone(typCharFatFmt* pick, unsigned long wi
     EngineHost().ShowTipMsg(kNewCiTip);
   }
   return 1;
+}
+
+namespace {
+
+// Every pinyin reading the engine knows for character ch, completed
+// (RestoreCompletePY): the main ones, which the lexicon files phrases
+// under, and those of the tone dictionaries, which hold the rest.
+std::vector<std::string> AllReadings(CChnChars& e, unsigned short ch) {
+  std::vector<std::string> out;
+  const int mainOnly = e.m_bUseCh2KeysPY;
+  for (int main : {1, 0}) {
+    e.m_bUseCh2KeysPY = main;
+    CStringArray l;
+    e.MapChnToKeysLookup(ch, l, kPinYin, 1);
+    for (int i = 0; i < l.GetSize(); ++i) {
+      const std::string r(l[i].GetString());
+      if (std::find(out.begin(), out.end(), r) == out.end()) out.push_back(r);
+    }
+  }
+  e.m_bUseCh2KeysPY = mainOnly;
+  return out;
+}
+
+// Splits keys from at into one reading of each character from i on
+// (readings[i] the character's own), into out; a typed piece spells a
+// reading when it is the reading or completes to it (jv, ag). False when
+// no split covers the keys exactly. dead marks the (at, i) found to have
+// none, so that readings sharing a beginning (xi, xian) cost no more than
+// one walk of each place.
+bool SplitIntoReadings(const std::string& keys, size_t at,
+                       const std::vector<std::vector<std::string>>& readings, size_t i,
+                       std::vector<std::string>& out, std::vector<bool>& dead) {
+  if (i == readings.size()) return at == keys.size();
+  const size_t place = at * readings.size() + i;
+  if (dead[place]) return false;
+  for (const std::string& r : readings[i]) {
+    for (size_t len = 1; len <= r.size() && at + len <= keys.size(); ++len) {
+      const std::string piece = keys.substr(at, len);
+      CString full(piece.c_str());
+      RestoreCompletePY(full);
+      if (piece != r && std::string(full.GetString()) != r) continue;
+      out[i] = r;
+      if (SplitIntoReadings(keys, at + len, readings, i + 1, out, dead)) return true;
+    }
+  }
+  dead[place] = true;
+  return false;
+}
+
+}  // namespace
+
+void CChnChars::AppendTypedReadings(const CString& text, const CString& keys,
+                                    std::vector<std::string>& readings) {
+  const size_t nChars = static_cast<size_t>(text.GetLength() / kCharBytes);
+  std::vector<std::string> typed(nChars);
+  const typInputSettings& cfg = cfgInputManager;
+  if (nChars > 0 && cfg.IsPinYinMethod()) {
+    CString spelled = keys;
+    if (cfg.ShuangPin) ShuangPin2FullPinyin(spelled);
+    pinyinspell::SpellTypedKeys(spelled);
+    std::string letters;
+    for (int i = 0; i < spelled.GetLength(); ++i)
+      if (spelled[i] >= 'a' && spelled[i] <= 'z') letters += spelled[i];
+    std::vector<std::vector<std::string>> own(nChars);
+    for (size_t i = 0; i < nChars; ++i) {
+      const char* p = text.GetString() + i * kCharBytes;
+      own[i] = AllReadings(*this, static_cast<unsigned short>(static_cast<uint8_t>(p[0]) |
+                                                              static_cast<uint8_t>(p[1]) << 8));
+    }
+    std::vector<bool> dead((letters.size() + 1) * nChars, false);
+    if (!SplitIntoReadings(letters, 0, own, 0, typed, dead)) typed.assign(nChars, std::string());
+  }
+  readings.insert(readings.end(), typed.begin(), typed.end());
 }
 
 int CChnChars::SendZuCiKeepingRest(unsigned long window, int learn) {

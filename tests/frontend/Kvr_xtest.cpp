@@ -166,6 +166,13 @@ const Case kCases[] = {
      "", "", nullptr, true},
     {"PhraseBuiltIsFoundAsAPhrase", ClientKind::XlibGbk,
      "<C-space>wokuai<Return><space><space>wokuai<space><C-space>", "我快我快", "", nullptr, true},
+    // lue and nue are the syllables lüe and nüe, also in phrase building.
+    {"PinyinLueNue", ClientKind::XtermUtf8,
+     "<C-space>lue<space>nue<space>nueceng<Return>11<C-space>", "略虐虐曾", "", nullptr, true},
+    // A word built over a character of several readings comes back under
+    // the reading typed: 誰 is filed under shui by itself.
+    {"PhraseBuiltComesBackUnderTheReadingTyped", ClientKind::XtermUtf8,
+     "<C-space>zenshei<Return>22zenshei<space><C-space>", "怎誰怎誰", "", nullptr, true},
     // In Chinese input, a key with nothing typed goes back.
     {"ChineseHandsBackTab", ClientKind::XlibGbk, "<C-space><Tab><C-space>", "\t", "", nullptr},
     // Escape and BackSpace: they edit the typed keys; with nothing typed

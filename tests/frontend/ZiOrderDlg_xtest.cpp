@@ -392,6 +392,23 @@ TEST_F(ZiOrderDlg, AFuzzyVariantThatIsNotTheEnginesIsWrittenButNotHandedOver) {
   EXPECT_EQ(EngineTable(), table);
 }
 
+// The syllable field takes lue for lve, as the typed keys do: its
+// characters are those of lve, in the same order.
+TEST_F(ZiOrderDlg, LueIsTheSyllableLve) {
+  TestZiOrder dlg;
+  app.Then([&] {
+    dlg.Type("lve");
+    const V lve = dlg.Zi();
+    EXPECT_EQ(lve.size(), 2u) << "略 and 掠";
+    dlg.Type("lue");
+    EXPECT_EQ(dlg.Zi(), lve);
+    dlg.Type("lu'e");
+    EXPECT_TRUE(dlg.Zi().empty()) << "no syllable";
+    app.Key(XK_Escape);
+  });
+  EXPECT_EQ(dlg.ActModal(), IDCANCEL);
+}
+
 // Escape is the editor's Cancel: with nothing committed it ends the editor
 // at once (result Cancel); after a commit it asks first, No keeps the
 // editor and what was committed, Yes drops it. Real Escape presses.

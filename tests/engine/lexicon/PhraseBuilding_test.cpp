@@ -167,4 +167,84 @@ TEST_F(ZuCi, SplitAtTheInsertPointDropsToneKeysAfterIt) {
   EXPECT_EQ(Unused(), "uo");
 }
 
+// The readings the keys of a segment spell for its characters: each one a
+// reading of its character, the keys used whole; else none at all.
+TEST_F(ZuCi, TypedKeysSpellReadingsOfTheCharactersOnly) {
+  struct Case {
+    const char* text;
+    const char* keys;
+    std::vector<std::string> want;
+  } const cases[] = {
+      {"行", "hang", {"hang"}},  // not a main reading
+      {"行", "xing", {"xing"}},
+      {"人行", "ren'hang", {"ren", "hang"}},  // apostrophes part them
+      {"中国", "zhongguo", {"zhong", "guo"}},
+      {"人行", "renh", {"", ""}},      // an initial alone
+      {"人行", "renhan", {"", ""}},    // a reading cut short
+      {"人行", "renhangg", {"", ""}},  // a key too many
+      {"行", "hong", {""}},            // no reading of 行
+      {"人", "", {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " " + c.keys);
+    std::vector<std::string> readings = {"before"};
+    dictionary.AppendTypedReadings(ToGbk(c.text), c.keys, readings);
+    std::vector<std::string> want = {"before"};
+    want.insert(want.end(), c.want.begin(), c.want.end());
+    EXPECT_EQ(readings, want);
+  }
+}
+
+// A built word is filed under the readings typed for it as well as under
+// its characters' own: 行 is filed by the lexicon as xing only, so 人行
+// built on renhang was found by renxing and not by the keys typed. Keys
+// that spell no reading (an initial typed alone) add no key.
+TEST_F(ZuCi, ABuiltWordIsFiledUnderTheReadingsTyped) {
+  struct Case {
+    const char* keys;
+    int renEnd;
+    const char* hangKey;
+    const char* typedKey;  // filed under it, or null
+  } const cases[] = {{"renhang", 3, "hang", "renhang"}, {"renh", 3, "h", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    StartOn(lookuptest::PinYinSettings());
+    Enter(c.keys, c.renEnd);
+    PickFor("人", "ren", c.renEnd);
+    ASSERT_EQ(PickFor("行", c.hangKey, static_cast<int>(strlen(c.keys))), 1);
+    dictionary.ResetReSelectionData();
+    const int at = OffsetOf("人行");
+    ASSERT_GT(at, 0);
+    const keyscan::KeyList l = keyscan::CiZuList(dictionary, kPinYin);
+    EXPECT_TRUE(Filed(l, "renxing", at)) << "its own keys stay";
+    if (c.typedKey) {
+      EXPECT_TRUE(Filed(l, c.typedKey, at));
+      const std::vector<std::string> found = Lookup(c.typedKey);
+      ASSERT_FALSE(found.empty());
+      EXPECT_EQ(found[0], "人行");
+    } else {
+      EXPECT_FALSE(Filed(l, c.keys, at));
+    }
+    EXPECT_EQ(Keys("人行", kPinYin), std::vector<std::string>{"renxing"})
+        << "a phrase added otherwise keeps the characters' own readings";
+  }
+}
+
+// A word stored already, and learned again on other readings, is filed
+// under them then; the tail's readings are those of the text it holds when
+// the lesson is learned (a re-choice may have changed it).
+TEST_F(ZuCi, ReadingsTypedAreFiledForAStoredWordAndTheTailAsReChosen) {
+  ASSERT_EQ(Add("人行"), 1);
+  const int at = OffsetOf("人行");
+  ASSERT_GT(at, 0);
+  EXPECT_FALSE(Filed(keyscan::CiZuList(dictionary, kPinYin), "renhang", at));
+  Enter("renhang", 3);
+  PickFor("人", "ren", 3);
+  ASSERT_EQ(PickFor("航", "hang", 7), 1);  // not in the fixture: the tail is re-chosen below
+  dictionary.m_strPendingCiTail = ToGbk("行");
+  dictionary.ResetReSelectionData();
+  EXPECT_EQ(OffsetOf("人行"), at) << "stored once";
+  EXPECT_TRUE(Filed(keyscan::CiZuList(dictionary, kPinYin), "renhang", at));
+}
+
 }  // namespace
