@@ -806,7 +806,14 @@ void DeliverForwardedKey(XIMS im, IMForwardEventStruct* rec) {
   const int used = SendWinEvent(ghMainePane, WM_KVR_KEY, reinterpret_cast<unsigned long>(key),
                                 reinterpret_cast<unsigned long>(im));
   const bool pressTaken = PressTaken(*rec, used != 0);
-  if (!used && !(rec->event.type == KeyRelease && pressTaken)) IMForwardEvent(im, rec);
+  const bool back = !used && !(rec->event.type == KeyRelease && pressTaken);
+  if (back) IMForwardEvent(im, rec);
+  // The trace has a line for the key once kvr has made all it makes of it
+  // (panes, commits, the key sent back): a test that waits for a key kvr
+  // keeps, typed after others, knows that kvr is done with those too.
+  if (std::FILE* trace = IMTraceFile())
+    std::fprintf(trace, "%lld key c%u ic %u type %d code %u %s\n", IMTraceMs(), rec->connect_id,
+                 rec->icid, rec->event.type, rec->event.xkey.keycode, back ? "back" : "kept");
 }
 
 ForwardedKeyDelivery g_deliver = DeliverForwardedKey;

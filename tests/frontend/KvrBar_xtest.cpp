@@ -375,8 +375,8 @@ TEST(KvrBar, TheTraditionalOutputRowIsTickedWhileItIsOn) {
 // and the panes go, leaving the bar.
 enum class BarSwitch { ModeCell, Menu };
 
-int HalfBuiltWordClient(const std::string& name, int fd, BarSwitch how, kvrtest::Pace pace,
-                        const std::string& shot) {
+int HalfBuiltWordClient(const std::string& name, const std::string& trace, int fd, BarSwitch how,
+                        kvrtest::Pace pace, const std::string& shot) {
   alarm(60);
   kvrtest::XimTestClient client;
   if (!kvrtest::OpenInChineseInput(client, name, fd)) return 1;
@@ -385,12 +385,17 @@ int HalfBuiltWordClient(const std::string& name, int fd, BarSwitch how, kvrtest:
   std::vector<kvrtest::ScriptKey> keys;
   if (!kvrtest::ParseKeyScript("echo<space>", &keys)) return 2;
   kvrtest::FocusWindow(dpy, client.Win());
+  const size_t from = kvrtest::ReadFileText(trace).size();
+  std::vector<KeySym> syms;
+  for (const kvrtest::ScriptKey& k : keys) syms.push_back(k.sym);
   if (pace == kvrtest::Pace::Burst) {
     if (!kvrtest::XTestBurst(dpy, keys)) return 3;
   } else {
     for (const kvrtest::ScriptKey& k : keys) client.XTestKey(k.sym, k.state);
   }
-  client.ServeUntilQuiet(400);
+  // The word stays half built, and kvr keeps even a Tab: its trace says
+  // when it is done with the keys.
+  if (!client.ServeUntilKeysDone(trace, from, syms)) return 6;
   ReportLine(fd, "typing " + std::to_string(kvrtest::ShownPopups(dpy).size()) + " " +
                      kvrtest::Hex(client.Received()));
   (void)kvrtest::SaveScreen(dpy, shot + "Typing", 640, 300);
@@ -410,8 +415,10 @@ int HalfBuiltWordClient(const std::string& name, int fd, BarSwitch how, kvrtest:
     const Window menu = menus[0];
     kvrtest::SendKeyTo(dpy, menu, XK_Return);
   }
+  // In English input a Tab comes back, after what the switch sent.
   client.Serve(10000, [&] { return !client.Received().empty(); });
-  client.ServeUntilQuiet(400);
+  client.TapKey(XK_Tab);
+  if (!client.ServeUntilBack('\t')) return 7;
   ReportLine(fd, "switched " + std::to_string(kvrtest::ShownPopups(dpy).size()) + " " +
                      kvrtest::Hex(client.Received()));
   (void)kvrtest::SaveScreen(dpy, shot + "Switched", 640, 300);
@@ -436,8 +443,9 @@ TEST(KvrBar, SwitchingToEnglishKeepsAHalfBuiltWord) {
     ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrHalfWord"))) << kvr.Log();
     ChildProcess child;
     const std::string shot = std::string("BarSwitchKeepsAHalfBuiltWord") + c.name;
-    ASSERT_TRUE(child.Start(
-        [&](int fd) { return HalfBuiltWordClient(kvr.Name(), fd, c.how, c.pace, shot); }));
+    ASSERT_TRUE(child.Start([&](int fd) {
+      return HalfBuiltWordClient(kvr.Name(), kvr.TracePath(), fd, c.how, c.pace, shot);
+    }));
     ASSERT_EQ(child.Wait(60000), 0) << child.Output() << "\nkvr: " << kvr.Log();
     const std::vector<std::string> typing = child.Lines("typing ");
     const std::vector<std::string> switched = child.Lines("switched ");

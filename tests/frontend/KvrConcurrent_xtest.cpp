@@ -51,14 +51,16 @@ using kvrtest::KeysOf;
 // serves until it is told to stop (SIGUSR1); on SIGUSR2 it sends the keys of
 // `own` to its window itself, as synthetic events, all at once (or, with
 // realKeys, types them through XTEST stroke by stroke, each passed on
-// before the next, and reports "typed"), or, with no keys of its own,
+// before the next, and reports "typed" once kvr's trace at tracePath says
+// kvr is done with them), or, with no keys of its own,
 // gives its input context the focus, forty times over about a tenth of a
 // second. It reports "tab" each time a Tab comes back (a Tab comes back
 // after all kvr makes of the keys before it) and, at the end, what it
 // received.
 class Client {
  public:
-  Client(const std::string& imName, int index, const std::string& own = "", bool realKeys = false) {
+  Client(const std::string& imName, int index, const std::string& own = "", bool realKeys = false,
+         const std::string& tracePath = "") {
     const std::vector<ScriptKey> keys = KeysOf(own);
     m_started = m_child.Start([=](int fd) {
       alarm(120);
@@ -76,6 +78,8 @@ class Client {
       XSync(client.Dpy(), False);
       ReportLine(fd, "window " + std::to_string(client.Win()));
       size_t tabs = 0;
+      std::vector<KeySym> syms;
+      for (const ScriptKey& k : keys) syms.push_back(k.sym);
       client.Serve(110000, [&] {
         if (g_go) {
           g_go = 0;
@@ -86,6 +90,7 @@ class Client {
             XFlush(client.Dpy());
             client.Serve(3);
           }
+          const size_t from = kvrtest::ReadFileText(tracePath).size();
           for (const ScriptKey& k : keys) {
             if (realKeys) {
               client.XTestKey(k.sym, k.state);
@@ -95,10 +100,9 @@ class Client {
             }
           }
           XFlush(client.Dpy());
-          if (realKeys) {
-            client.ServeUntilQuiet(400);
-            ReportLine(fd, "typed");
-          }
+          // A word half typed keeps even a Tab: kvr's trace says when it
+          // is done with the keys.
+          if (realKeys && client.ServeUntilKeysDone(tracePath, from, syms)) ReportLine(fd, "typed");
         }
         const std::string& got = client.Received();
         size_t n = 0;
@@ -213,7 +217,7 @@ TEST_F(Concurrent, EnglishKeysSentAtTheSameMomentGoBackToTheirOwn) {
 // input makes it the full-width space (full-width spaces are on by
 // default).
 TEST_F(Concurrent, AnotherClientsKeyEndsTheCompositionVisibly) {
-  Client a(m_kvr.Name(), 0, "nihao", true), b(m_kvr.Name(), 1);
+  Client a(m_kvr.Name(), 0, "nihao", true, m_kvr.TracePath()), b(m_kvr.Name(), 1);
   ASSERT_TRUE(a.Ready() && b.Ready()) << a.Output() << b.Output();
   // b has typed before, so its keys go to kvr.
   Burst(b.Win(), "x");

@@ -29,6 +29,7 @@
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TraceLines.h"
 #include "tests/support/WindowsMayVanish.h"
 #include "tests/support/XTestKeys.h"
 #include "tests/support/XimTestClient.h"
@@ -116,7 +117,8 @@ TEST_P(FirstWord, ArrivesWholeInANewClient) {
 // Chinese input switched on by a client of its own, then type(c) run in a
 // new client whose keys come from a queue of its own (a browser reads X on
 // a connection of its own and hands its keys to GTK's input method);
-// answers what the client received, once nothing more comes.
+// answers what the client received before a Tab typed after the keys
+// came back.
 std::string TypedThroughOwnQueue(const kvrtest::KvrProcess& kvr,
                                  const std::function<void(XimTestClient&)>& type) {
   ChildProcess switcher;
@@ -137,24 +139,28 @@ std::string TypedThroughOwnQueue(const kvrtest::KvrProcess& kvr,
       ReportLine(fd, "error " + error);
       return 1;
     }
+    // Typed into once kvr has taken the focus-in the focus brings.
+    const size_t from = kvrtest::TraceSize(kvr);
     kvrtest::FocusWindow(c.Dpy(), c.Win());
-    c.ServeUntilQuiet(300);
+    c.Serve(30000,
+            [&] { return kvrtest::TraceFrom(kvr, from).find(" focus-in ") != std::string::npos; });
+    if (!c.AskServer()) return 3;
     type(c);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    size_t seen = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
+    // A Tab after the word (Chinese input with nothing typed hands it
+    // back) comes back after all kvr made of the keys.
+    kvrtest::XTestKey(c.Dpy(), XK_Tab, 0, true);
+    kvrtest::XTestKey(c.Dpy(), XK_Tab, 0, false);
+    XSync(c.Dpy(), False);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(50);
+    while (std::chrono::steady_clock::now() < deadline &&
+           (c.Received().empty() || c.Received().back() != '\t')) {
       c.HandleQueuedInOwnQueue();
-      if (c.Received().size() != seen) {
-        seen = c.Received().size();
-        continue;
-      }
-      if (!c.Received().empty()) {
-        c.ServeUntilQuiet(500);
-        break;
-      }
-      usleep(20 * 1000);
+      usleep(5 * 1000);
     }
-    ReportLine(fd, "got " + kvrtest::Hex(c.Received()));
+    std::string got = c.Received();
+    if (got.empty() || got.back() != '\t') return 4;
+    got.pop_back();
+    ReportLine(fd, "got " + kvrtest::Hex(got));
     return 0;
   }));
   EXPECT_EQ(typist.Wait(60000), 0) << typist.Output();

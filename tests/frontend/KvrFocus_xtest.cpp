@@ -9,6 +9,9 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -17,6 +20,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/KvrProcess.h"
 #include "tests/support/ShownPopups.h"
+#include "tests/support/TraceLines.h"
 #include "tests/support/XTestKeys.h"
 #include "tests/support/XimTestClient.h"
 
@@ -48,8 +52,37 @@ struct Outcome {
   std::vector<std::string> places;    // their root positions after each step, "x,y " each
 };
 
-Outcome RunSteps(const std::string& name, const std::vector<Step>& steps) {
+// Serves both clients until done() holds; false after 50 s.
+bool ServeBoth(XimTestClient (&clients)[2], const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(50);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    for (XimTestClient& c : clients) c.Serve(5);
+  }
+  return true;
+}
+
+// Whether trace has a focus-in line naming window.
+bool FocusInOf(const std::string& trace, Window window) {
+  char name[32];
+  std::snprintf(name, sizeof name, " 0x%lx", static_cast<unsigned long>(window));
+  for (size_t at = 0; (at = trace.find(" focus-in ", at)) != std::string::npos; ++at) {
+    const size_t end = trace.find('\n', at);
+    if (end != std::string::npos && trace.substr(at, end - at).find(name) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+// Runs the steps; after each, the clients are served until kvr is done
+// with it: its trace says kvr is done with the step's last key (a word
+// half typed keeps every key, so no Tab would come back), and kvr has
+// answered a request sent after the keys or the action; kvr has taken the
+// focus-in of a client that took the focus.
+Outcome RunSteps(const kvrtest::KvrProcess& kvr, const std::vector<Step>& steps) {
   ChildProcess child;
+  const std::string name = kvr.Name();
+  const std::string trace = kvr.TracePath();
   const bool started = child.Start([&](int fd) {
     alarm(90);
     XimTestClient clients[2];
@@ -66,31 +99,48 @@ Outcome RunSteps(const std::string& name, const std::vector<Step>& steps) {
     for (const Step& s : steps) {
       XimTestClient& c = clients[s.client];
       const std::string what = s.what;
+      bool done = true;
       if (what == "!reset") {
         char* left = XmbResetIC(c.Ic());
         ReportLine(fd, "reset " + Hex(left ? left : ""));
         if (left) XFree(left);
       } else if (what == "!unfocus") {
         XUnsetICFocus(c.Ic());
+        done = c.AskServer();
       } else if (what == "!focus") {
         XSetICFocus(c.Ic());
+        done = c.AskServer();
       } else if (what == "!spot") {
         XPoint spot{60, 70};
         XVaNestedList pre = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
         XSetICValues(c.Ic(), XNPreeditAttributes, pre, nullptr);
         XFree(pre);
+        done = c.AskServer();
       } else if (what == "!take") {
+        const size_t from = kvrtest::TraceSize(kvr);
         kvrtest::FocusWindow(c.Dpy(), c.Win());
+        // The trace's line comes as kvr starts on the focus-in; the
+        // answer to a request behind it, once kvr is done with it.
+        done =
+            ServeBoth(clients, [&] { return FocusInOf(kvrtest::TraceFrom(kvr, from), c.Win()); }) &&
+            c.AskServer();
       } else if (what == "!destroy") {
         c.DestroyIc();
       } else {
         std::vector<kvrtest::ScriptKey> keys;
         if (!kvrtest::ParseKeyScript(what, &keys)) return 2;
-        for (const kvrtest::ScriptKey& k : keys) c.XTestKey(k.sym, k.state);
+        const size_t from = kvrtest::TraceSize(kvr);
+        std::vector<KeySym> syms;
+        for (const kvrtest::ScriptKey& k : keys) {
+          c.XTestKey(k.sym, k.state);
+          syms.push_back(k.sym);
+        }
+        done = c.ServeUntilKeysDone(trace, from, syms);
       }
-      XSync(c.Dpy(), False);
-      c.ServeUntilQuiet(400);
-      for (XimTestClient& other : clients) other.ServeUntilQuiet(100);
+      if (!done) {
+        ReportLine(fd, "error kvr was not done with " + what);
+        return 3;
+      }
       const std::vector<kvrtest::ShownPopup> shown = kvrtest::ShownPopups(c.Dpy());
       ReportLine(fd, "popups " + std::to_string(shown.size()));
       std::string places;
@@ -255,7 +305,7 @@ TEST_P(Focus, EachClientGetsOnlyItsOwnText) {
   std::string why;
   kvrtest::KvrProcess* kvr = Server(&why);
   ASSERT_NE(kvr, nullptr) << why;
-  const Outcome o = RunSteps(kvr->Name(), c.steps);
+  const Outcome o = RunSteps(*kvr, c.steps);
   ASSERT_TRUE(o.ok) << Show(o) << "\nkvr: " << kvr->Log();
   EXPECT_EQ(o.received, c.received) << Show(o);
   EXPECT_EQ(o.resets, c.resets) << Show(o);

@@ -324,14 +324,17 @@ int EnglishKeysClient(const std::string& name, const std::string& dir, int fd) {
   }
   ReportLine(fd, "shown");
   while (access((dir + "/go").c_str(), F_OK) != 0) client.Serve(50);
+  // In English input a Tab comes back after all kvr made of the keys
+  // before it.
   client.TapKey(XK_F12);  // English input
-  client.ServeUntilQuiet(300, 3000);
+  client.TapKey(XK_Tab);
+  client.ServeUntilBack('\t');
   client.Clear();
   client.TapKey(XK_Escape);
   client.TapKey(XK_b, Mod1Mask);
   client.TapKey(XK_x);
-  client.Serve(5000, [&] { return client.Received().size() >= 3; });
-  client.ServeUntilQuiet(300, 2000);
+  client.TapKey(XK_Tab);
+  client.ServeUntilBack('\t');
   std::string hex;
   for (unsigned char c : client.Received()) {
     char b[4];

@@ -61,7 +61,7 @@ bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 // dir/goN: types "zhong" (after Escape, which clears what was typed
 // before; before the second, Ctrl+Space twice hides the bar and shows it
 // again, two switches of the input mode) and reports "typedN".
-int Client(const std::string& name, const std::string& dir, int fd) {
+int Client(const std::string& name, const std::string& dir, const std::string& trace, int fd) {
   alarm(120);
   kvrtest::XimTestClient client;
   if (!kvrtest::OpenInChineseInput(client, name, fd, 400)) return 1;
@@ -70,16 +70,18 @@ int Client(const std::string& name, const std::string& dir, int fd) {
   for (int n = 1; n <= 3; ++n) {
     const std::string go = dir + "/go" + std::to_string(n);
     while (!Exists(go)) client.Serve(50);
-    client.TapKey(XK_Escape);
-    client.Serve(200);
-    if (n == 2) {
-      for (int i = 0; i < 2; ++i) {
-        client.TapKey(XK_space, ControlMask);
-        client.Serve(400);
-      }
-    }
-    for (const char* k = "zhong"; *k; ++k) client.TapKey(static_cast<KeySym>(*k));
-    client.ServeUntilQuiet(500, 5000);
+    // Each group of keys is waited for in kvr's trace, which says when kvr
+    // is done with a key: the word stays half typed, and kvr keeps even a
+    // Tab then.
+    const auto type = [&](const std::vector<KeySym>& keys, unsigned state) {
+      const size_t from = kvrtest::ReadFileText(trace).size();
+      for (KeySym k : keys) client.TapKey(k, state);
+      return client.ServeUntilKeysDone(trace, from, keys);
+    };
+    if (!type({XK_Escape}, 0)) return 2;
+    for (int i = 0; n == 2 && i < 2; ++i)
+      if (!type({XK_space}, ControlMask)) return 3;
+    if (!type({XK_z, XK_h, XK_o, XK_n, XK_g}, 0)) return 4;
     ReportLine(fd, "typed" + std::to_string(n));
   }
   client.Serve(60000);
@@ -120,7 +122,7 @@ TEST(OptionDialogs, OptionsAndBarStyleFromThePreferencesMenu) {
   ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrOpts"))) << kvr.Log();
   ChildProcess client;
   const std::string dir = kvr.Dir();
-  ASSERT_TRUE(client.Start([&](int fd) { return Client(kvr.Name(), dir, fd); }));
+  ASSERT_TRUE(client.Start([&](int fd) { return Client(kvr.Name(), dir, kvr.TracePath(), fd); }));
   ASSERT_TRUE(client.WaitFor("spot ", 30000)) << client.Output() << kvr.Log();
   int spotX = 0, spotY = 0;
   ASSERT_EQ(std::sscanf(client.Lines("spot ")[0].c_str(), "%d %d", &spotX, &spotY), 2);

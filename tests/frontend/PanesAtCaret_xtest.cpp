@@ -442,9 +442,12 @@ TEST_P(PanesAtCaret, FromTheFirstKeyAndForEveryWord) {
   const Param param = GetParam();
   Scene s(kvr.Name());
   ASSERT_TRUE(s.Start(param.kind)) << s.Why();
-  // Ctrl+Space starts the input; the composition's keys follow at the pace.
+  // Typed into once kvr has taken the client's focus-in; Ctrl+Space starts
+  // the input (kvr's bar shows), and the composition's keys follow at the
+  // pace.
+  ASSERT_TRUE(kvr.Focus(s.Dpy(), s.Win())) << "kvr did not take the client's focus-in";
   ASSERT_TRUE(s.Type("<C-space>", Pace::Strokes));
-  Sleep(300);
+  ASSERT_TRUE(kvrtest::PressUntilKvrShows(s.Dpy(), [] { return true; })) << "no bar";
   const struct {
     const char* keys;
     const char* word;

@@ -26,7 +26,9 @@ namespace kvrtest {
 namespace {
 
 constexpr int kGapMs = 30;  // between key strokes
-constexpr int kClientStartMs = 20000;
+// How long a client may take to show its window: zenity took more than
+// 20 s at a load average of 45 on 8 cores.
+constexpr int kClientStartMs = 60000;
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 

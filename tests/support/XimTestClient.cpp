@@ -3,9 +3,11 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 
+#include "tests/support/FileText.h"
 #include "tests/support/XTestKeys.h"
 
 namespace kvrtest {
@@ -195,23 +197,47 @@ void XimTestClient::Serve(int ms, const std::function<bool()>& done) {
   }
 }
 
-void XimTestClient::ServeUntilQuiet(int quietMs, int maxMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-  for (;;) {
-    const size_t bytes = m_received.size(), keys = m_keys.size();
-    Serve(quietMs);
-    if ((bytes == m_received.size() && keys == m_keys.size()) ||
-        std::chrono::steady_clock::now() >= deadline)
-      return;
-  }
-}
-
 bool XimTestClient::ServeUntilBack(char c, int maxMs) {
   const auto back = [&] { return !m_received.empty() && m_received.back() == c; };
   Serve(maxMs, back);
   if (!back()) return false;
   m_received.pop_back();
   return true;
+}
+
+bool XimTestClient::ReleasesTraced(const std::string& tracePath, size_t from, KeySym sym,
+                                   size_t n) const {
+  // kvr's line: "<ms> key c<id> ic <id> type 3 code <code> kept|back".
+  const std::string release = " type " + std::to_string(KeyRelease) + " code " +
+                              std::to_string(XKeysymToKeycode(m_dpy, sym)) + " ";
+  const std::string trace = ReadFileText(tracePath);
+  size_t seen = 0;
+  for (size_t at = from, end; seen < n && at < trace.size(); at = end + 1) {
+    end = trace.find('\n', at);
+    if (end == std::string::npos) break;  // a line still being written
+    const std::string line = trace.substr(at, end - at);
+    if (line.find(" key c") != std::string::npos && line.find(release) != std::string::npos) ++seen;
+  }
+  return seen >= n;
+}
+
+bool XimTestClient::ServeUntilKeysDone(const std::string& tracePath, size_t from,
+                                       const std::vector<KeySym>& keys, int maxMs) {
+  if (keys.empty()) return AskServer();
+  const size_t n = static_cast<size_t>(std::count(keys.begin(), keys.end(), keys.back()));
+  const auto done = [&] { return ReleasesTraced(tracePath, from, keys.back(), n); };
+  Serve(maxMs, done);
+  return done() && AskServer();
+}
+
+bool XimTestClient::AskServer() {
+  if (!m_ic) return false;
+  XPoint* spot = nullptr;
+  XVaNestedList pre = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
+  const char* failed = XGetICValues(m_ic, XNPreeditAttributes, pre, nullptr);
+  XFree(pre);
+  if (spot) XFree(spot);
+  return failed == nullptr;
 }
 
 void XimTestClient::Clear() {

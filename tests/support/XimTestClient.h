@@ -85,15 +85,28 @@ class XimTestClient {
   // after all of them.
   void HandleQueuedInOwnQueue();
 
-  // Serves until nothing new has arrived for quietMs (at most maxMs): the
-  // answers of a slow server (a sanitized build) still come in.
-  void ServeUntilQuiet(int quietMs = 700, int maxMs = 10000);
   // Serves until the last byte received is c (at most maxMs), then takes
   // that byte off what was received; false when it never came. A key kvr
   // hands back, typed after others, comes back after all kvr makes of
   // them, however slow kvr is: waiting for it does not take a loaded
   // machine's pause for the end.
   bool ServeUntilBack(char c, int maxMs = 50000);
+  // Whether kvr's trace at tracePath, from byte `from` on, says n times
+  // that kvr is done with a release of the key that makes sym: kvr writes
+  // a line for each key a client forwards once it has made all it makes
+  // of it, so that keys it keeps (a word half typed keeps even a Tab)
+  // are waited for too. Reads no events.
+  bool ReleasesTraced(const std::string& tracePath, size_t from, KeySym sym, size_t n) const;
+  // Serves until kvr is done with the keys typed since its trace at
+  // tracePath ended at byte `from` (the last of keys, released, traced as
+  // often as keys hold it), then until kvr has answered a request sent
+  // after them, so that all kvr sent before has been read: at most maxMs;
+  // false when kvr was not done by then.
+  bool ServeUntilKeysDone(const std::string& tracePath, size_t from,
+                          const std::vector<KeySym>& keys, int maxMs = 50000);
+  // A request kvr answers (the context's spot asked for), waited for: kvr
+  // has handled whatever this client sent it before, in order.
+  bool AskServer();
 
   // Bytes the lookup returned, in order, since the last Clear().
   const std::string& Received() const { return m_received; }
