@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <thread>
@@ -20,6 +21,8 @@
 
 // The peer answers from a thread of its own while the program waits for it.
 static const bool kXThreads = XInitThreads() != 0;
+// The clipboard's trace of each request it serves is written only on request.
+static const bool kTraceOn = setenv("KVR_TRACE", "1", 1) == 0;
 static FrameworkTestApp theApp;
 static auto* const kEnv = ::testing::AddGlobalTestEnvironment(new KernelEnv);
 
@@ -136,6 +139,7 @@ TEST_F(Clipboard, ServesUtf8AndString) {
   EXPECT_FALSE(peer.Request("TARGETS", &bytes));
   EXPECT_FALSE(peer.Request("COMPOUND_TEXT", &bytes));
   const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(kTraceOn);
   EXPECT_NE(log.find("prop:"), std::string::npos);
 }
 

@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -187,17 +186,13 @@ TEST(ReadOnlyProgramDir, KvrServesAndLearnsInMemoryFromADirectoryItCannotWrite) 
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n"
                                                              << kvrtest::ReadFileText(logPath);
   EXPECT_EQ(Listing(dir), before);
-  // Each file that cannot be saved is said once, however often the start,
-  // each switch of mode and the idle work try to save it.
+  // The folder that cannot be written is said once, at the start, with what
+  // is kept; however often the start, each switch of mode and the idle work
+  // try to save, no file is named on its own.
   const std::string log = kvrtest::ReadFileText(logPath);
-  std::map<std::string, int> named;
-  std::istringstream lines(log);
-  for (std::string line; std::getline(lines, line);)
-    for (const char* file : {"kvr.ini", "pycizudic.idx", "pxcizudic.idx", "CiZuFlat.igb",
-                             "flatAuto.dic", "depend1.map"})
-      named[file] += line.find(dir + "/" + file) != std::string::npos;
-  EXPECT_GE(named["kvr.ini"], 1) << log;
-  for (const auto& [file, n] : named) EXPECT_LE(n, 1) << file << "\n" << log;
+  EXPECT_EQ(log, "kvr: " + dir +
+                     "/ is not writable: what kvr learns (new phrases, the character "
+                     "order, settings) is kept until it ends, not saved\n");
 }
 
 }  // namespace
