@@ -224,10 +224,25 @@ report
       }
     }
     if (m_win == None) return Fail("no window: " + kvrtest::ReadFileText(log));
-    Sleep(300);
+    // Focused once it shows; a case types once kvr has the focus-in.
+    XWindowAttributes a{};
+    for (int i = 0;
+         i < 600 && !(XGetWindowAttributes(m_dpy, m_win, &a) && a.map_state == IsViewable); ++i)
+      Sleep(50);
+    if (a.map_state != IsViewable) return Fail("the window does not show");
     kvrtest::FocusWindow(m_dpy, m_win);
-    Sleep(300);
     return true;
+  }
+
+  // Waits until the client's caret stands right of `from`, as the text
+  // committed before it reaches the client; our Xlib client's spot stays.
+  bool CaretPast(const Rect& from) {
+    if (m_kind == Kind::Xlib) return true;
+    for (int i = 0; i < 200; ++i) {
+      if (Caret(1 << 20).x > from.x) return true;
+      Sleep(50);
+    }
+    return false;
   }
 
   bool Type(const std::string& script, Pace pace) {
@@ -459,7 +474,7 @@ TEST_P(PanesAtCaret, FromTheFirstKeyAndForEveryWord) {
       // Space commits the word before; the caret moves past it.
       ASSERT_TRUE(s.Type("<space>", Pace::Strokes));
       ASSERT_TRUE(kvrtest::KeysPaneGone(s.Dpy(), kChoiceText)) << "the keys pane stays after Space";
-      Sleep(300);
+      ASSERT_TRUE(s.CaretPast(carets.back())) << "the committed word did not reach the client";
     }
     Rect caret;
     TypeAtCaret(s, param.kind, w.keys, param.pace,
@@ -484,14 +499,15 @@ TEST(PanesAfterRestart, FirstWordOfARunningXtermAtItsCaret) {
   ASSERT_TRUE(kvr.Start(name)) << kvr.Log();
   Scene s(name);
   ASSERT_TRUE(s.Start(Kind::Xterm)) << s.Why();
+  ASSERT_TRUE(kvr.Focus(s.Dpy(), s.Win())) << "kvr did not take the client's focus-in";
   ASSERT_TRUE(s.Type("<C-space>", Pace::Strokes));
-  Sleep(300);
+  ASSERT_TRUE(kvrtest::PressUntilKvrShows(s.Dpy(), [] { return true; })) << "no bar";
   Rect before;
   TypeAtCaret(s, Kind::Xterm, "zhong", Pace::Strokes, "panes_after_restart_before", &before);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(s.Type("<space>", Pace::Strokes));
   ASSERT_TRUE(kvrtest::KeysPaneGone(s.Dpy(), kChoiceText)) << "the keys pane stays after Space";
-  Sleep(300);
+  ASSERT_TRUE(s.CaretPast(before)) << "the committed word did not reach the xterm";
   kvr.Stop();
   ASSERT_TRUE(kvr.Start(name)) << kvr.Log();
   // xterm hears of the new server and connects again; until it has, its
@@ -500,7 +516,6 @@ TEST(PanesAfterRestart, FirstWordOfARunningXtermAtItsCaret) {
   ASSERT_TRUE(kvrtest::PressUntilKvrShows(s.Dpy(), [&] {
     return s.Type("<C-space>", Pace::Strokes);
   })) << "xterm did not connect to the new kvr";
-  Sleep(300);
   Rect after;
   TypeAtCaret(s, Kind::Xterm, "guo", Pace::Strokes, "panes_after_restart_first_word", &after);
   if (HasFatalFailure()) return;
