@@ -149,7 +149,7 @@ TEST_P(KvrSaveMessages, EachIsToldInOneLineThatSaysWhatIsKept) {
   kvr.Stop("kvr");
   if (holder) holder->Stop("the kvr that holds the folder");
 
-  EXPECT_EQ(kvr.Log(), c.line(folder));
+  EXPECT_EQ(kvrtest::WithoutSuppressionsNote(kvr.Log()), c.line(folder));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KvrSaveMessages, ::testing::ValuesIn(kCases),

@@ -189,7 +189,7 @@ TEST(ReadOnlyProgramDir, KvrServesAndLearnsInMemoryFromADirectoryItCannotWrite) 
   // The folder that cannot be written is said once, at the start, with what
   // is kept; however often the start, each switch of mode and the idle work
   // try to save, no file is named on its own.
-  const std::string log = kvrtest::ReadFileText(logPath);
+  const std::string log = kvrtest::WithoutSuppressionsNote(kvrtest::ReadFileText(logPath));
   EXPECT_EQ(log, "kvr: " + dir +
                      "/ is not writable: what kvr learns (new phrases, the character "
                      "order, settings) is kept until it ends, not saved\n");

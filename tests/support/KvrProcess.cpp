@@ -54,6 +54,17 @@ std::string SanitizerReport(const std::string& log) {
   return log.substr(line == std::string::npos ? 0 : line + 1);
 }
 
+std::string WithoutSuppressionsNote(const std::string& log) {
+  const std::string rule(53, '-');
+  const size_t at = log.find(rule + "\nSuppressions used:\n");
+  if (at == std::string::npos || (at > 0 && log[at - 1] != '\n')) return log;
+  const size_t close = log.find("\n" + rule + "\n", at + rule.size());
+  if (close == std::string::npos) return log;
+  size_t end = close + rule.size() + 2;
+  if (end < log.size() && log[end] == '\n') ++end;
+  return log.substr(0, at) + log.substr(end);
+}
+
 namespace {
 
 std::string CurrentCase() {

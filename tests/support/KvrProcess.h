@@ -45,6 +45,11 @@ bool ImServerReady(Display* dpy, const std::string& name);
 // line), "" when none.
 std::string SanitizerReport(const std::string& log);
 
+// A program's log as its user reads it: without the note of the leak
+// suppressions used that a sanitized build's LeakSanitizer adds at the end
+// (a block between two lines of dashes). A report of a real fault stays.
+std::string WithoutSuppressionsNote(const std::string& log);
+
 // The end of a kvr or kvrsetup that a test runs by hand (under a wrapper,
 // from an installed copy, a second copy expected to refuse) rather than
 // through KvrProcess, judged as KvrProcess judges its own: the running case
