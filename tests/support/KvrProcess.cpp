@@ -430,13 +430,17 @@ std::string ReadFrom(const std::string& path, size_t from) {
 
 bool FocusTraced(Display* dpy, Window win, const std::string& tracePath, int timeoutMs,
                  const std::function<bool()>& ended) {
+  // The trace's length first, then the focus: a focus-in that a window
+  // manager brings between the two is traced after that length (the client
+  // hears of the focus only once the server moved it), never lost between
+  // a focus read elsewhere and a length that already holds it.
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(tracePath, ec);
+  const size_t from = ec ? 0 : static_cast<size_t>(size);
   Window focus = None;
   int revert = 0;
   XGetInputFocus(dpy, &focus, &revert);
   if (focus == win) return true;
-  std::error_code ec;
-  const uintmax_t size = std::filesystem::file_size(tracePath, ec);
-  const size_t from = ec ? 0 : static_cast<size_t>(size);
   const std::vector<Window> windows = WindowsOfTopLevel(dpy, win);
   // A window manager may have given the focus to another window of the
   // same top level (its frame's child) as it mapped it, and the client's
