@@ -211,10 +211,16 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
   const size_t traceAt = kvrtest::ReadFileText(trace).size();
   ASSERT_TRUE(kvrtest::TypeKeys(dpy, kvrtest::KeysOf("<C-space>wokuai<Return><space><space>wen"),
                                 kvrtest::Pace::Strokes));
-  // kvr has read the last of the twelve keys after Ctrl+Space, so it has
-  // done with the first of the open word.
+  // kvr has read the twelve keys after Ctrl+Space and their releases and
+  // is done with every one, so it has done with the first of the open word
+  // and the xterm waits for no answer when kvr ends.
   ASSERT_TRUE(WaitUntil(
-      [&] { return kvrtest::ForwardedPresses(kvrtest::ReadFileText(trace).substr(traceAt)) >= 12; },
+      [&] {
+        const std::string t = kvrtest::ReadFileText(trace).substr(traceAt);
+        const size_t presses = kvrtest::ForwardedPresses(t);
+        return presses >= 12 && kvrtest::ForwardedReleases(t) >= presses &&
+               kvrtest::ForwardedKeysDone(t);
+      },
       20000))
       << TraceTail(trace);
   ASSERT_EQ(kvrtest::ReadFileText(lexicon), lexiconBefore) << "saved while a word was open";

@@ -63,6 +63,16 @@ inline size_t FocusChanges(const std::string& trace) {
 inline size_t ForwardedPresses(const std::string& trace) {
   return LinesWith(trace, {" < c", " 60/", " type 2 "});
 }
+// The key releases clients forwarded, as kvr read them.
+inline size_t ForwardedReleases(const std::string& trace) {
+  return LinesWith(trace, {" < c", " 60/", " type 3 "});
+}
+// Whether kvr is done with every key event the trace shows it read: its
+// line for each ("key c… kept" or "… back") once it has answered or kept
+// it. A client waits for kvr's answer to each key it forwards.
+inline bool ForwardedKeysDone(const std::string& trace) {
+  return LinesWith(trace, {" key c"}) >= LinesWith(trace, {" < c", " 60/"});
+}
 
 // Makes the keyboard focus follow the pointer, as the X server has it
 // without a window manager (focus PointerRoot, or the root window, where a
