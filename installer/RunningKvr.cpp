@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -37,10 +38,23 @@ bool Ended(int pid, const char* procRoot) {
 
 }  // namespace
 
+namespace {
+
+int64_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+}  // namespace
+
 bool WaitUntilEnded(int pid, int timeoutMs, const char* procRoot) {
   if (pid <= 0) return true;
+  // Against the clock, not by counting steps: on a loaded machine each
+  // 10 ms sleep and /proc read took longer, and 5 s of steps lasted 6 to 7.
+  const int64_t deadline = MonotonicMs() + timeoutMs;
   const timespec step{0, 10 * 1000 * 1000};
-  for (int waited = 0; waited < timeoutMs; waited += 10) {
+  while (MonotonicMs() < deadline) {
     if (Ended(pid, procRoot)) return true;
     nanosleep(&step, nullptr);
   }

@@ -157,6 +157,10 @@ const Case kCases[] = {
      nullptr},
     {"ReChooseXterm", ClientKind::XtermUtf8, "<C-space>zhong<space><R-minus><C-space>", "种", "",
      nullptr, true},
+    // Right Alt+I re-chooses as '-' does, and with Shift it goes back the
+    // way it came, as the guide says: no candidates shown in between.
+    {"ReChooseBackWithShiftXlib", ClientKind::XlibGbk, "<C-space>zhong<space><R-i><R-S-i><C-space>",
+     "中\b种\b中", "", nullptr, true},
     // A phrase the lexicon lacks: Space on "wokuai" starts phrase building
     // and commits nothing (Escape then drops the word); Return does the
     // same, Space picks 我 and 快 and the phrase is committed and learned,

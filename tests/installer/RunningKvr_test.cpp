@@ -58,3 +58,28 @@ TEST(RunningKvr, ExeInsideMeansBelowTheDirectory) {
 }
 
 }  // namespace
+
+// The wait reads the state after the name's last ')' (a name may hold one)
+// and counts a zombie as ended: its X connection is closed by then.
+TEST(RunningKvr, WaitUntilEndedReadsTheStateAfterTheName) {
+  struct Case {
+    const char* stat;  // nullptr: no such process
+    bool ended;
+  } const cases[] = {{nullptr, true},
+                     {"4242 (kvr) S 1 4242", false},
+                     {"4242 (k) Z) S 1 4242", false},
+                     {"4242 (k) S) Z 1 4242", true},
+                     {"4242 (kvr) X 1 4242", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stat ? c.stat : "none");
+    kvrtest::ScratchDir proc;
+    if (c.stat) {
+      ASSERT_EQ(std::system(("mkdir " + installer::ShellQuote(proc.File("4242")) +
+                             " && printf '%s\\n' " + installer::ShellQuote(c.stat) + " > " +
+                             installer::ShellQuote(proc.File("4242/stat")))
+                                .c_str()),
+                0);
+    }
+    EXPECT_EQ(installer::WaitUntilEnded(4242, 30, proc.Path().c_str()), c.ended);
+  }
+}
