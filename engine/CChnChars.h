@@ -203,6 +203,8 @@ class CChnChars {
   // code, where the data ship one (chndic2.bin): its candidates named there
   // come first in that order, the others after as they were.
   void OrderByShapeTable(const CString& key, AArray<typCharFatFmt, typCharFatFmt&>& list);
+  // True when that order puts a word first.
+  bool ShapeTableWordFirst(const CString& key) const;
   int GetKeysByChar(const char* ch, CStringArray& keys, int method);
   CString GetPY1stChar(const char* ch);
   int GetPyCharsCountAndIndexInGbkFlat(const char* syllable, long& count, long& start);

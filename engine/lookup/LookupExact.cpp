@@ -199,14 +199,30 @@ void CChnChars::SortAndRemoveRareChar(FatList& list) {
   }
 }
 
+namespace {
+
+// The order chndic2.bin gives a word code; empty where it gives none.
+CString ShapeTableOrder(AMapStringToString* map, const CString& key) {
+  CString order;
+  if (!map || key.GetLength() != static_cast<int>(chardict::kWordCodeKeys) ||
+      !map->Lookup(key, order) || order.GetLength() <= 2)  // a completion's one character
+    return CString();
+  return order;
+}
+
+}  // namespace
+
+bool CChnChars::ShapeTableWordFirst(const CString& key) const {
+  const CString order = ShapeTableOrder(m_pKey2ChsDic2, key);
+  const int end = order.Find(chardict::kOrderSeparator);
+  return end > 2;
+}
+
 void CChnChars::OrderByShapeTable(const CString& key, FatList& list) {
   // A wildcard list carries its matched keys beside it, in its own order.
-  if (!m_pKey2ChsDic2 || list.GetSize() < 2 || m_strKeySeq.Find('?') >= 0 ||
-      key.GetLength() != static_cast<int>(chardict::kWordCodeKeys))
-    return;
-  CString order;
-  // A value of one character is the completion of a shorter code.
-  if (!m_pKey2ChsDic2->Lookup(key, order) || order.GetLength() <= 2) return;
+  if (list.GetSize() < 2 || m_strKeySeq.Find('?') >= 0) return;
+  const CString order = ShapeTableOrder(m_pKey2ChsDic2, key);
+  if (order.IsEmpty()) return;
   std::vector<CString> texts;
   for (int i = 0; i < list.GetSize(); ++i) {
     CString text;

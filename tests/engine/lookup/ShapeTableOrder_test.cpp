@@ -49,16 +49,19 @@ TEST_F(ShapeTableOrder, TheTablesWeightsOrderCharactersAndWordsAlike) {
   }
 }
 
-// Typed: the code and Space commit the first; the digit 2 the second.
+// Typed: the code and Space commit the first; the digit 2 the second. A
+// fifth key leaves the code's candidates as rows, the word's first: Space
+// sends it and keeps the fifth key.
 TEST_F(ShapeTableOrder, SpaceTakesTheHeavierWordAndTwoTheCharacter) {
   struct Case {
     const char* keys;
     unsigned long key;
     const char* want;
+    const char* left;
   } const cases[] = {
-      {"wjjg", keysym::kSpace, "但是"},
-      {"wjjg", '2', "倡"},
-      {"puet", keysym::kSpace, "衫"},
+      {"wjjg", keysym::kSpace, "但是", ""}, {"wjjg", '2', "倡", ""},
+      {"puet", keysym::kSpace, "衫", ""},   {"wjjgq", keysym::kSpace, "但是", "q"},
+      {"puetq", keysym::kSpace, "衫", "q"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.keys << " " << c.key);
@@ -66,6 +69,6 @@ TEST_F(ShapeTableOrder, SpaceTakesTheHeavierWordAndTwoTheCharacter) {
     Type(c.keys);
     EXPECT_EQ(Press(c.key), 1);
     EXPECT_EQ(Commits(), std::vector<std::string>{std::string("commit 1/2 ") + c.want});
-    EXPECT_EQ(Keys(), "");
+    EXPECT_EQ(Keys(), c.left);
   }
 }
