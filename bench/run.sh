@@ -12,7 +12,8 @@
 # engine on the shipped dictionaries), the typing-quality benchmark
 # (bench/quality: how often a word or a phrase typed as one string comes out
 # right), the Wubi 86 word-code benchmark (bench/quality: words typed by
-# their word codes, beside fcitx5's Wubi table), then the XIM benchmark on a private
+# their word codes and a passage typed unit by unit, beside fcitx5's Wubi
+# table), then the XIM benchmark on a private
 # Xvfb (start-up, memory, latency against fcitx5, X requests per commit,
 # wake-ups and CPU time while left alone).
 # Every program run is one this run built.

@@ -199,6 +199,12 @@ class CChnChars {
   int LookupExactHelper(CString key, AArray<typCharFatFmt, typCharFatFmt&>& out, int mode,
                         typInputMethod method);
   void SortAndRemoveRareChar(AArray<typCharFatFmt, typCharFatFmt&>& list);
+  // The Wubi 86 table's order of a word code that is also a character's
+  // code, where the data ship one (chndic2.bin): its candidates named there
+  // come first in that order, the others after as they were.
+  void OrderByShapeTable(const CString& key, AArray<typCharFatFmt, typCharFatFmt&>& list);
+  // True when that order puts a word first.
+  bool ShapeTableWordFirst(const CString& key) const;
   int GetKeysByChar(const char* ch, CStringArray& keys, int method);
   CString GetPY1stChar(const char* ch);
   int GetPyCharsCountAndIndexInGbkFlat(const char* syllable, long& count, long& start);

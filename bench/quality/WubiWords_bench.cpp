@@ -15,21 +15,30 @@
 //          see make_sets.py), typed by the table's code (its heaviest) or,
 //          for a word the table lacks, by the word code the rule makes from
 //          its characters' full codes (engine/formats/PhraseKeyRule.h).
+//   passage a passage of ordinary modern Chinese (bench/quality/
+//          wubi_passage.txt, written for this benchmark) cut into the units
+//          a Wubi 86 typist types, each typed unit by unit: a word by its
+//          code as above, a character by the shortest code that the table
+//          lists it first under (its simple code), else by its full code.
+//          Counted: the units that need a digit (or an F key) rather than
+//          Space, and those the code does not give among the first nine.
 // Where several words share a code only one comes first: the table's own
 // order shows what a faithful copy of it reaches. For the table sample the
 // rates are also given by use, each word counted with the table's weight
 // (the share of typed words that come out first).
 //
 //   WubiWords_bench [--dist DIR] [--table FILE] [--peer FILE] [--words FILE]
-//                   [--every N] [--limit N] [--results FILE]
+//                   [--passage FILE] [--every N] [--limit N] [--results FILE]
 //
 // --dist: another distribution directory (default: KVR_DIST, else this
 // build's); --table: the Wubi 86 table (default
 // /usr/share/rime-data/wubi86.dict.yaml); --peer: the text dump of fcitx5's
 // wbx (bench/run.sh makes it; left out, no peer row); --words: the prose
-// words (default bench/quality/words.txt); --limit: the first N items of each
+// words (default bench/quality/words.txt); --passage: the passage (default
+// bench/quality/wubi_passage.txt); --limit: the first N items of each
 // sample (a smoke run); --results: one line per item (sample, code, word,
-// kvr's commit, kvr 1/0, peer 1/0, table 1/0).
+// kvr's commit, kvr 1/0, peer 1/0, table 1/0; for the passage the places of
+// the unit under its code, 1 first, 0 not among the first nine).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -87,7 +96,24 @@ struct RimeTable {
   std::vector<Item> words;                    // GBK words of 2-4 characters, in file order
   Order order;                                // GBK entries by weight under each code
   std::map<std::string, std::string> codeOf;  // word -> its heaviest code
+  // character -> its codes (first seen first)
+  std::map<std::string, std::vector<std::string>> charCodes;
 };
+
+// The code a typist types a character by: the shortest the table lists it
+// first under, else its longest (the full code).
+std::string CharCode(const RimeTable& t, const std::string& ch) {
+  const auto it = t.charCodes.find(ch);
+  if (it == t.charCodes.end()) return {};
+  std::string simple, full;
+  for (const std::string& code : it->second) {
+    const auto o = t.order.find(code);
+    const bool first = o != t.order.end() && !o->second.empty() && o->second.front() == ch;
+    if (first && (simple.empty() || code.size() < simple.size())) simple = code;
+    if (code.size() > full.size()) full = code;
+  }
+  return simple.empty() ? full : simple;
+}
 
 // wubi86.dict.yaml: the body after the "..." line, text TAB code TAB weight.
 bool ReadRimeTable(const std::string& path, RimeTable& t) {
@@ -109,6 +135,7 @@ bool ReadRimeTable(const std::string& path, RimeTable& t) {
     const double w = f.size() > 2 ? std::strtod(f[2].c_str(), nullptr) : 0;
     weighted[f[1]].emplace_back(w, f[0]);
     const size_t n = Utf8Chars(f[0]);
+    if (n == 1) t.charCodes[f[0]].push_back(f[1]);
     if (n >= 2 && n <= 4) t.words.push_back({f[1], f[0], w});
     if (n >= 2 && (best.count(f[0]) == 0 || w > best[f[0]])) {
       best[f[0]] = w;
@@ -140,6 +167,16 @@ bool ReadPeerTable(const std::string& path, Order& order) {
     order[line.substr(0, sp)].push_back(line.substr(sp + 1));
   }
   return !order.empty();
+}
+
+// The place of the item under its code in an order, 1 first; 0 when it is
+// not among the first nine (no digit reaches it).
+int PlaceIn(const Order& order, const Item& item) {
+  const auto it = order.find(item.code);
+  if (it == order.end()) return 0;
+  for (size_t i = 0; i < it->second.size() && i < 9; ++i)
+    if (it->second[i] == item.word) return static_cast<int>(i) + 1;
+  return 0;
 }
 
 bool FirstIs(const Order& order, const Item& item) {
@@ -181,6 +218,37 @@ std::string Type(quality::EngineTypist& typist, const Item& item) {
   return quality::ToUtf8(typist.End());
 }
 
+// The unit's place in kvr's list after its code (1: what Space commits, as
+// the code alone commits a sole candidate), proven by committing it with
+// Space or its digit; 0 when neither gives it.
+int KvrPlace(quality::EngineTypist& typist, const Item& item) {
+  typist.Begin();
+  keyfeed::Type(item.code.c_str());
+  if (dictionary.m_strKeySeq.IsEmpty()) return quality::ToUtf8(typist.End()) == item.word ? 1 : 0;
+  int place = 0;
+  for (int i = 0; i < dictionary.m_arrChoices.GetSize() && i < 9 && place == 0; ++i) {
+    CString text;
+    FatFmt2NmlChar(dictionary.m_arrChoices[i], text);
+    if (quality::ToUtf8(std::string(text.GetString())) == item.word) place = i + 1;
+  }
+  if (place == 0) {
+    typist.End();
+    return 0;
+  }
+  keyfeed::Press(place == 1 ? keysym::kSpace : static_cast<unsigned long>('0' + place));
+  return quality::ToUtf8(typist.End()) == item.word ? place : 0;
+}
+
+// Units of a passage: Space, a digit, or out of reach.
+struct Places {
+  int space = 0, digit = 0, none = 0;
+  void Add(int place) { (place == 1 ? space : place == 0 ? none : digit) += 1; }
+};
+
+void PrintPlaces(const char* who, const Places& p, int units) {
+  std::printf("  %-34s %5d of %5d need a digit, %d out of reach\n", who, p.digit, units, p.none);
+}
+
 // Hits of one order over a sample: by word, and by use (each word
 // counted with its table weight).
 struct Hits {
@@ -206,6 +274,7 @@ int main(int argc, char** argv) {
   std::string dist = env ? env : kvrtest::DistDir();
   std::string tablePath = "/usr/share/rime-data/wubi86.dict.yaml";
   std::string wordsPath = kvrtest::SourceDir() + "/bench/quality/words.txt";
+  std::string passagePath = kvrtest::SourceDir() + "/bench/quality/wubi_passage.txt";
   std::string peerPath, resultsPath;
   size_t every = 50, limit = 0;
   for (int i = 1; i < argc; ++i) {
@@ -219,6 +288,8 @@ int main(int argc, char** argv) {
       peerPath = v, ++i;
     else if (v && a == "--words")
       wordsPath = v, ++i;
+    else if (v && a == "--passage")
+      passagePath = v, ++i;
     else if (v && a == "--results")
       resultsPath = v, ++i;
     else if (v && a == "--every")
@@ -309,6 +380,58 @@ int main(int argc, char** argv) {
     if (!peer.empty()) PrintRow("fcitx5 wbx (its table's order)", peerHits, n, use);
     PrintRow("the Wubi 86 table's order", tableHits, n, use);
   }
+
+  // The passage, unit by unit.
+  std::vector<Item> units;
+  {
+    std::ifstream in(passagePath);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      for (const std::string& unit : Split(line, ' ')) {
+        // Han characters only (U+4E00 to U+9FFF lead with E4 to E9):
+        // punctuation is typed by its own key.
+        const auto lead = unit.empty() ? 0 : static_cast<unsigned char>(unit[0]);
+        if (lead < 0xE4 || lead > 0xE9 || !IsGbk(unit)) continue;
+        std::string code;
+        if (Utf8Chars(unit) == 1) {
+          code = CharCode(table, unit);
+        } else {
+          const auto listed = table.codeOf.find(unit);
+          code = listed != table.codeOf.end() ? listed->second : RuleCode(quality::ToGbk(unit));
+        }
+        if (code.empty()) {
+          std::fprintf(stderr, "WubiWords_bench: no code for %s\n", unit.c_str());
+          continue;
+        }
+        units.push_back({code, unit});
+      }
+    }
+    if (units.empty()) {
+      std::fprintf(stderr, "WubiWords_bench: no units in %s\n", passagePath.c_str());
+      return 1;
+    }
+  }
+  if (limit > 0 && units.size() > limit) units.resize(limit);
+  Places kvrPlaces, peerPlaces, tablePlaces;
+  size_t chars = 0;
+  for (const Item& unit : units) {
+    const int kvr = KvrPlace(typist, unit), byPeer = PlaceIn(peer, unit),
+              byTable = PlaceIn(table.order, unit);
+    kvrPlaces.Add(kvr);
+    peerPlaces.Add(byPeer);
+    tablePlaces.Add(byTable);
+    chars += Utf8Chars(unit.word);
+    if (results.is_open())
+      results << "passage\t" << unit.code << '\t' << unit.word << '\t' << kvr << '\t' << byPeer
+              << '\t' << byTable << '\n';
+  }
+  std::printf("passage: %zu units, %zu characters of %s, typed unit by unit\n", units.size(), chars,
+              passagePath.c_str());
+  const int n = static_cast<int>(units.size());
+  PrintPlaces("kvr", kvrPlaces, n);
+  if (!peer.empty()) PrintPlaces("fcitx5 wbx (its table's order)", peerPlaces, n);
+  PrintPlaces("the Wubi 86 table's order", tablePlaces, n);
   std::printf("(%d engine starts)\n", typist.Starts());
   return 0;
 }

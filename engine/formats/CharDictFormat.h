@@ -17,7 +17,11 @@
 //                flags: low two bits 01 = a common character.
 // ch2key.bin     u16 N, N x { char[2], u16 M, M x { u32 len, code } }
 // ch2py.bin      the same layout with pinyin readings.
-// chndic2.bin    u16 N, N x { u8 len, key, u8 len, value }.
+// chndic2.bin    u16 N, N x { u8 len, key, u8 len, value }. A value of
+//                one character completes the key (a code prefix); a
+//                longer value under a four-key code is the table's order
+//                of the code's candidates, characters and words, each
+//                text followed by kOrderSeparator.
 // sort.dic       GBK character, its rank in ASCII digits, a line end.
 // py_1key.dic    text: a letter line 'b'..'z', then two lines of characters.
 #pragma once
@@ -89,6 +93,9 @@ struct CodeRecord {
 };
 std::string WriteCharCodes(const std::vector<CodeRecord>& records);
 
+constexpr size_t kWordCodeKeys = 4;    // keys of a Wubi 86 word code
+constexpr size_t kMaxMapBytes = 255;   // a chndic2.bin key or value
+constexpr char kOrderSeparator = ' ';  // ends each text of an order value
 // chndic2.bin from (key, value) pairs, both at most 255 bytes.
 std::string WriteStringMap(const std::vector<std::pair<std::string, std::string>>& pairs);
 

@@ -1,12 +1,14 @@
 // The exact lookup: the candidates filed under exactly the typed key in the
 // character lists and phrase indexes, the one-letter lists and the symbol
 // list of pinyin, and the ordering and filtering of exact hits by usage
-// rank (SortAndRemoveRareChar).
+// rank (SortAndRemoveRareChar), then by the Wubi 86 table where a word code
+// is also a character's code (OrderByShapeTable).
 #include <cctype>
 #include <cstdint>
 #include <vector>
 
 #include "engine/CChnChars.h"
+#include "engine/formats/CharDictFormat.h"
 #include "engine/lookup/KeyScan.h"
 #include "engine/lookup/LookupTexts.h"
 
@@ -97,6 +99,7 @@ int CChnChars::LookupExact(CString key, FatList& out, int what) {
     found = foundChars || foundPhrases;
   }
   SortAndRemoveRareChar(out);
+  if (!pinyin) OrderByShapeTable(key, out);
   return found ? 1 : 0;
 }
 
@@ -194,4 +197,55 @@ void CChnChars::SortAndRemoveRareChar(FatList& list) {
     m_arrWildKeys.RemoveAll();
     for (int i = 0; i < keys.GetSize(); ++i) m_arrWildKeys.Add(keys[i]);
   }
+}
+
+namespace {
+
+// The order chndic2.bin gives a word code; empty where it gives none.
+CString ShapeTableOrder(AMapStringToString* map, const CString& key) {
+  CString order;
+  if (!map || key.GetLength() != static_cast<int>(chardict::kWordCodeKeys) ||
+      !map->Lookup(key, order) || order.GetLength() <= 2)  // a completion's one character
+    return CString();
+  return order;
+}
+
+}  // namespace
+
+bool CChnChars::ShapeTableWordFirst(const CString& key) const {
+  const CString order = ShapeTableOrder(m_pKey2ChsDic2, key);
+  const int end = order.Find(chardict::kOrderSeparator);
+  return end > 2;
+}
+
+void CChnChars::OrderByShapeTable(const CString& key, FatList& list) {
+  // A wildcard list carries its matched keys beside it, in its own order.
+  if (list.GetSize() < 2 || m_strKeySeq.Find('?') >= 0) return;
+  const CString order = ShapeTableOrder(m_pKey2ChsDic2, key);
+  if (order.IsEmpty()) return;
+  std::vector<CString> texts;
+  for (int i = 0; i < list.GetSize(); ++i) {
+    CString text;
+    FatFmt2NmlChar(list[i], text);
+    texts.push_back(text);
+  }
+  std::vector<bool> placed(texts.size(), false);
+  FatList ordered;
+  const int n = order.GetLength();
+  for (int at = 0; at < n;) {
+    int end = order.Find(chardict::kOrderSeparator, at);
+    if (end < 0) end = n;
+    const CString name = order.Mid(at, end - at);
+    at = end + 1;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      if (placed[i] || texts[i] != name) continue;
+      placed[i] = true;
+      ordered.Add(list[static_cast<int>(i)]);
+      break;
+    }
+  }
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (!placed[i]) ordered.Add(list[static_cast<int>(i)]);
+  list.RemoveAll();
+  list.Append(ordered);
 }

@@ -205,8 +205,15 @@ void CChnChars::MergeRowSets(int keyLen, int budget) {
   const int fill = cfgInputManager.IsPinYinMethod() ? kFillPinYin : kFillXingMa;
   // Whether the phrase row should go before the character row: a closer
   // row wins unless the other matched clearly more of the key.
-  auto phraseFirst = [L](const tagE_Dist& c, const tagE_Dist& p) {
+  const bool shape = !cfgInputManager.IsPinYinMethod();
+  auto phraseFirst = [this, L, shape](const tagE_Dist& c, const tagE_Dist& p) {
     const int d0 = c.nDist, d1 = p.nDist, l0 = c.nMatchLen, l1 = p.nMatchLen;
+    // The rows of one word code, where the Wubi 86 table weighs a word
+    // over its characters: the word's row first, as in the code's list.
+    if (shape && d0 == d1 && l0 == l1) {
+      const CString& ck = m_strRowKey[c.nSet][c.nList][c.nSlot];
+      if (ck == m_strRowKey[p.nSet][p.nList][p.nSlot] && ShapeTableWordFirst(ck)) return true;
+    }
     if (d0 < d1) return l0 < l1 && (l1 - l0 > 2 || 4 * (l1 - l0) >= 3 * L);
     if (d1 < d0) return !(l1 < l0 && (l0 - l1 > 2 || 4 * (l0 - l1) >= 3 * L));
     return l0 < l1;

@@ -5,6 +5,8 @@
 // shipped for the shape code alone. Built from sources given in memory.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "tests/tools/GeneratedData.h"
 #include "tools/datagen/Text.h"
 
@@ -117,4 +119,96 @@ TEST(WubiWordCodes, TableWordsOutsideThePinyinFloorsAreShippedForTheShapeCodeAlo
   EXPECT_NE(g.report.notes.back().find("4 Wubi 86 table words in the shape code only"),
             std::string::npos)
       << g.report.notes.back();
+}
+
+namespace {
+
+// chndic2.bin as key -> value.
+std::map<std::string, std::string> DecodeStringMap(const std::string& img) {
+  std::map<std::string, std::string> out;
+  if (img.size() < 2) return out;
+  const size_t n = static_cast<uint8_t>(img[0]) | (static_cast<uint8_t>(img[1]) << 8);
+  size_t at = 2;
+  for (size_t i = 0; i < n && at < img.size(); ++i) {
+    const size_t kl = static_cast<uint8_t>(img[at]);
+    const std::string key = img.substr(at + 1, kl);
+    at += 1 + kl;
+    const size_t vl = static_cast<uint8_t>(img[at]);
+    out[key] = img.substr(at + 1, vl);
+    at += 1 + vl;
+  }
+  EXPECT_EQ(at, img.size()) << "the map's pairs fill the file";
+  return out;
+}
+
+// Word codes that are also a character's full code: under WJJG the table
+// weighs the word 但是 over the character 倡, under PUET the character 衫
+// over the word 实用; NTTF holds two words and no character.
+datagen::Inputs WordOverCharSources(const char* danshiWeight) {
+  datagen::Inputs in;
+  in.pinyinSimp = {{"但", "dan", "90"},       {"是", "shi", "100"},      {"倡", "chang", "20"},
+                   {"实", "shi", "60"},       {"用", "yong", "80"},      {"衫", "shan", "30"},
+                   {"发", "fa", "70"},        {"行", "xing", "70"},      {"改", "gai", "50"},
+                   {"造", "zao", "40"},       {"但是", "dan shi", "80"}, {"实用", "shi yong", "60"},
+                   {"发行", "fa xing", "50"}, {"改造", "gai zao", "50"}};
+  in.essay = {{"但是", 9000}, {"实用", 3000}};
+  in.wubi = {
+      {"但", "wjgg", "90000000"}, {"是", "jghu", "300000000"},    {"是", "j", "300000000"},
+      {"倡", "wjjg", "7240000"},  {"但是", "wjjg", danshiWeight}, {"实", "pudu", "80000000"},
+      {"用", "etnh", "90000000"}, {"衫", "puet", "500000000"},    {"实用", "puet", "4000000"},
+      {"发", "ntcy", "90000000"}, {"行", "tfhh", "90000000"},     {"改", "nty", "50000000"},
+      {"造", "tfkp", "40000000"}, {"发行", "nttf", "60500000"},   {"改造", "nttf", "70400000"}};
+  return in;
+}
+
+datagen::FileSet BuildAll(const datagen::Inputs& in) {
+  datagen::Model m;
+  std::string error;
+  EXPECT_TRUE(m.Build(in, error)) << error;
+  datagen::FileSet files;
+  datagen::Report report;
+  datagen::BuildPinyinCharFiles(m, files, report);
+  datagen::BuildShapeCodeFiles(m, files, report);
+  datagen::BuildPhraseFiles(m, datagen::kShippedPhraseFloors, files, report);
+  for (const std::string& e : report.errors) ADD_FAILURE() << e;
+  return files;
+}
+
+}  // namespace
+
+// The engine lists a code's characters before its phrases; where the table
+// weighs a word over a character of the same code, the map of chndic2.bin
+// carries the table's order of that code, characters and words alike.
+TEST(WubiWordCodes, AWordHeavierThanACharacterOfItsCodeGetsTheTablesOrder) {
+  const auto map = DecodeStringMap(BuildAll(WordOverCharSources("323000000")).at("chndic2.bin"));
+  const auto wjjg = map.find("wjjg");
+  ASSERT_NE(wjjg, map.end());
+  EXPECT_EQ(wjjg->second, Gbk("但是") + " " + Gbk("倡") + " ");
+  EXPECT_EQ(map.count("puet"), 0u) << "the character weighs more: the engine's order stands";
+  EXPECT_EQ(map.count("nttf"), 0u) << "no character: the phrase index's order stands";
+  // The completions of shorter codes stay, one character each.
+  const auto wjg = map.find("wjg");
+  ASSERT_NE(wjg, map.end());
+  EXPECT_EQ(wjg->second, Gbk("但"));
+  for (const auto& kv : map) {
+    if (kv.first == "wjjg") continue;
+    EXPECT_EQ(kv.second.size(), 2u) << kv.first;
+  }
+}
+
+// The order lives in chndic2.bin alone: every other file, the pinyin files
+// above all, is the same whichever of the two weighs more.
+TEST(WubiWordCodes, TheOrderChangesNoOtherFile) {
+  const datagen::FileSet heavier = BuildAll(WordOverCharSources("323000000"));
+  const datagen::FileSet lighter = BuildAll(WordOverCharSources("1000"));
+  ASSERT_EQ(heavier.size(), lighter.size());
+  for (const auto& kv : heavier) {
+    SCOPED_TRACE(kv.first);
+    if (kv.first == "chndic2.bin") {
+      EXPECT_NE(kv.second, lighter.at(kv.first));
+      EXPECT_EQ(DecodeStringMap(lighter.at(kv.first)).count("wjjg"), 0u);
+    } else {
+      EXPECT_EQ(kv.second, lighter.at(kv.first));
+    }
+  }
 }

@@ -713,6 +713,38 @@ TEST_F(RealShapeTyping, WordCodesTypeTheCommonWord) {
   EXPECT_TRUE(lookuptest::Contains(lookuptest::Texts(phrases), "我们"));
 }
 
+// A word code that is also a character's code lists first what the Wubi 86
+// table weighs more, a character or a word (但是 over 倡 under WJJG, 实用
+// over 衫 under PUET); it listed the character first whatever the weights.
+// Words under one code keep the table's order: 改造 weighs more than 发行
+// under NTTF, which the digit 2 (or F2) picks. Space, a digit and an F key
+// commit; a fifth key leaves the four keys' candidates as a row that Space
+// sends, keeping the fifth key.
+TEST_F(RealShapeTyping, AWordCodeThatIsACharactersCodeFollowsTheTable) {
+  cfgInputManager.ExcludeLevel = 1000;
+  struct Case {
+    const char* keys;
+    unsigned long key;
+    const char* want;
+    const char* left;
+  } const cases[] = {
+      {"wjjg", keysym::kSpace, "但是", ""},   {"wjjg", '2', "倡", ""},
+      {"wjjg", keysym::kF1 + 1, "倡", ""},    {"puet", keysym::kSpace, "实用", ""},
+      {"nttf", keysym::kSpace, "改造", ""},   {"nttf", '2', "发行", ""},
+      {"etkk", keysym::kSpace, "用品", ""},   {"etkk", '2', "服务器", ""},
+      {"cbtf", keysym::kSpace, "预告", ""},   {"wygk", keysym::kSpace, "信赖", ""},
+      {"wjjgw", keysym::kSpace, "但是", "w"}, {"q", keysym::kSpace, "我", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.keys << " " << std::hex << c.key);
+    Fresh();
+    Type(c.keys);
+    EXPECT_EQ(Press(c.key, typingtest::kNone, c.key == keysym::kF1 + 1 ? "" : nullptr), 1);
+    EXPECT_EQ(Commits(), std::vector<std::string>{std::string("commit 1/2 ") + c.want});
+    EXPECT_EQ(Keys(), c.left);
+  }
+}
+
 // Wubi 86 codes use letters only: Tab, Caps Lock and the Shift keys reach
 // the client whether or not keys are typed (they entered the key names
 // '!', '@', '#' and '$', a key string that matched nothing), and releasing
