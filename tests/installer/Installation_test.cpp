@@ -892,7 +892,16 @@ TEST_F(Install, AnInstallDirectoryThatCannotBeMadeEndsTheInstallation) {
 // --- ~/.bash_profile -------------------------------------------------------
 
 TEST_F(Install, ANewBashProfileSourcesProfileFirstThenHoldsOneBlock) {
+  Write(m_home + "/.profile", "export FROM_PROFILE=read\n");
   ASSERT_EQ(Run(OneUser()), 1);
+  // A login shell still reads ~/.profile, which the new file shadows.
+  const std::string out = m_root + "/login.out";
+  ASSERT_EQ(std::system(("env -i HOME=" + installer::ShellQuote(m_home) +
+                         " PATH=/usr/bin:/bin bash -l -c 'echo \"$FROM_PROFILE\"' > " +
+                         installer::ShellQuote(out) + " 2>&1")
+                            .c_str()),
+            0);
+  EXPECT_EQ(kvrtest::ReadFileText(out), "read\n");
   const std::string q = "'" + m_home.substr(0, m_home.find('\'')) + "'\\''s";
   const std::string block =
       "# >>> Kivra input method (written by kvrsetup) >>>\n"
