@@ -116,11 +116,16 @@ void AtomicFile::Abandon() {
 
 bool AtomicFile::Open() {
   if (m_fd >= 0 || m_failed) return Fail("opened twice", m_target, 0);
-  m_real = ResolveTarget(m_target);
+  m_real = m_followLink ? ResolveTarget(m_target) : m_target;
   if (SavesRefusedFor(m_target))
     return Fail("not saved: another program holds its folder; kept in memory", m_real, EBUSY);
   struct stat st;
-  if (stat(m_real.c_str(), &st) == 0) {
+  // A link replaced itself is looked at as the link: what it points to
+  // lends the new file neither its permissions nor its owner.
+  const int found = m_followLink ? stat(m_real.c_str(), &st) : lstat(m_real.c_str(), &st);
+  if (found == 0 && S_ISLNK(st.st_mode)) {
+    // Replaced as a file that was not there.
+  } else if (found == 0) {
     if (S_ISDIR(st.st_mode)) return Fail("is a directory, not a file", m_real, 0);
     if (access(m_real.c_str(), W_OK) != 0)
       return Fail("may not be written; left unchanged", m_real, errno);

@@ -87,6 +87,12 @@ class AtomicFile {
   // save there may replace it too; never more than the folder allows. An
   // existing file keeps its own.
   void SetNewFileMode(mode_t mode) { m_newMode = mode; }
+  // The target's own name is replaced, whatever stands there: a symbolic
+  // link at it is replaced by the new file, never followed, and its
+  // target is left alone. For files the program alone makes (derived
+  // files beside it), where a link can only be someone's trap. Call
+  // before Open.
+  void ReplaceLinkItself() { m_followLink = false; }
 
   // What went wrong, naming the file and the operation; empty after success.
   const std::string& Error() const { return m_error; }
@@ -109,6 +115,7 @@ class AtomicFile {
   bool m_failed = false;
   bool m_haveMode = false;
   bool m_sync = true;
+  bool m_followLink = true;
   mode_t m_mode = 0;
   mode_t m_newMode = kNewFileMode;
   int m_errno = 0;

@@ -17,6 +17,8 @@
 // are not fsynced: a start makes them again.
 #include "controls/RcCmplr.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -129,7 +131,20 @@ bool NothingLost(int err) {
 
 }  // namespace
 
+std::string CRcCmplr::ResDir() const {
+  return std::string(static_cast<const char*>(m_strProgDir)) + "res/";
+}
+
 int CRcCmplr::SaveGuiRes() {
+  // res/ itself a link (to a folder of someone else's) is no folder of the
+  // program's: nothing is written there.
+  struct stat res;
+  const std::string dir = ResDir();
+  if (lstat(dir.substr(0, dir.size() - 1).c_str(), &res) == 0 && !S_ISDIR(res.st_mode)) {
+    ReportAt(SrcPos(),
+             (dir + ": not a folder (a link?): the compiled tables are not saved").c_str());
+    return 1;
+  }
   for (int t = 0; t < kNumBlobs; ++t) {
     // The content is built in memory first, then replaces the file whole.
     char* data = nullptr;
@@ -160,17 +175,21 @@ int CRcCmplr::SaveGuiRes() {
     fclose(mem);
     const std::string content(data, nBytes);
     free(data);
-    const std::string path =
-        std::string(static_cast<const char*>(m_strProgDir)) + "res/" + kBlobNames[t];
-    SaveError error;
+    const std::string path = ResDir() + kBlobNames[t];
     // Derived from the script at every start and read by nothing: a crash
-    // that drops one costs nothing, so the save is not synced to disk.
-    if (!WriteFileAtomic(path, content, &error, *m_pFileOps, false)) {
+    // that drops one costs nothing, so the save is not synced to disk. A
+    // blob is the program's own file: a link in its place is replaced, never
+    // written through (root's kvr would otherwise replace whatever file the
+    // link names).
+    AtomicFile file(path, *m_pFileOps);
+    file.SkipSync();
+    file.ReplaceLinkItself();
+    if (!file.Open() || !file.Write(content.data(), content.size()) || !file.Commit()) {
       // Usually a missing res/ directory; the files after this one are not
       // tried either. A folder this user may not write (an installation
       // for all users) or a full disk goes unsaid: it would be said at
       // every start, and no blob is read back.
-      if (!NothingLost(error.err)) ReportAt(SrcPos(), error.text.c_str());
+      if (!NothingLost(file.ErrorNumber())) ReportAt(SrcPos(), file.Error().c_str());
       return 1;
     }
   }

@@ -97,7 +97,9 @@ class CRcCmplr : public IResourceCompiler {
   // Writes the eight tables to <program directory>res/{mnu,tbar,bmp,icon,
   // curs,accel,str,dlg}blob.brc, each through a temporary file renamed over
   // the old one. Stops at the first file that cannot be written (a missing
-  // res/ writes nothing), with a report. Returns 1.
+  // res/ writes nothing), with a report. A link in a blob's place is
+  // replaced, never written through; a res/ that is a link gets nothing.
+  // Returns 1.
   int SaveGuiRes() override;
 
   // The bitmap and icon tables, for the image loader.
@@ -175,6 +177,9 @@ class CRcCmplr : public IResourceCompiler {
     uint32_t line = 0;
   };
   enum class CondDir { kNone, kIf, kIfdef, kIfndef, kElse, kEndif };
+
+  // "<program directory>res/", where the blob files go.
+  std::string ResDir() const;
 
   // Reading (RcReader.cpp)
   typCurrFileInfo& CurFile() { return m_stackFiles.Top(); }

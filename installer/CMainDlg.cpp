@@ -333,6 +333,10 @@ int CMainDlg::InstallApp() {
 
 void CMainDlg::OnOK() {
   InstallApp();
+  // A refused or failed installation ends kvrsetup with status 1, as a
+  // refusal at start does.
+  if (m_install && !m_install->Installed() && uniqueAFCAppPointer)
+    uniqueAFCAppPointer->m_nExitCode = 1;
   ADialog::OnOK();
 }
 

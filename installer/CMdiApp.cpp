@@ -55,6 +55,16 @@ void EnsureMsgBox(CWinApp& app) {
   rmdir(dir.c_str());
 }
 
+// kvrsetup's compiled resources stay in memory. Its folder is the
+// package's, which may be another user's: a file written there goes where
+// a link planted in its place points (root's kvrsetup would replace that
+// user's choice of root's files), and the package is exactly what its
+// manifest lists.
+class InMemoryRcCmplr : public CRcCmplr {
+ public:
+  int SaveGuiRes() override { return 1; }
+};
+
 }  // namespace
 
 CMdiApp::CMdiApp() { m_bImeUI = 0; }
@@ -65,7 +75,7 @@ int CMdiApp::InitApplication() {
   m_strShortName = "kvrsetup";
   // The editor views of the wizard's edit controls get real scroll bars.
   BindEditorScrollBars();
-  if (!GetResourceCompiler()) SetResourceCompiler(std::make_unique<CRcCmplr>());
+  if (!GetResourceCompiler()) SetResourceCompiler(std::make_unique<InMemoryRcCmplr>());
   return CWinApp::InitApplication();
 }
 

@@ -16,6 +16,9 @@ class PosixInstallOps : public IInstallOps {
   int Unlink(const char* path) override { return unlink(path); }
   int Mkdir(const char* path, mode_t mode) override { return mkdir(path, mode); }
   int Chmod(const char* path, mode_t mode) override { return chmod(path, mode); }
+  int Lchown(const char* path, uid_t owner, gid_t group) override {
+    return lchown(path, owner, group);
+  }
   IFileOps& FileOps() override { return SystemFileOps(); }
 };
 

@@ -26,6 +26,8 @@ class IInstallOps {
   virtual int Mkdir(const char* path, mode_t mode) = 0;
   // chmod(2). Callers never pass a symbolic link (see SetMode).
   virtual int Chmod(const char* path, mode_t mode) = 0;
+  // lchown(2): a link's own owner, never what it points to.
+  virtual int Lchown(const char* path, uid_t owner, gid_t group) = 0;
   // The operations of the atomic rewrites and copies (framework/AtomicFile.h).
   virtual IFileOps& FileOps() = 0;
 };

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "installer/InstallOps.h"
 #include "installer/InstallTexts.h"
 #include "installer/PackageManifest.h"
+#include "installer/StagedPackage.h"
 
 namespace installer {
 namespace {
@@ -143,9 +145,16 @@ bool HasExtension(const char* name, const char* extension) {
   return n > e + 1 && name[n - e - 1] == '.' && strcasecmp(name + n - e, extension) == 0;
 }
 
+// The English detail of a package's fault, for the terminal beside the box.
+void PrintFaultDetail(const PackageCheck& check) {
+  std::fprintf(stderr, "kvrsetup: %s: %s%s\n", check.file.c_str(), check.detail.c_str(),
+               check.line ? (" (line " + std::to_string(check.line) + ")").c_str() : "");
+}
+
 }  // namespace
 
-std::string IncompleteDistribution(const std::string& progDir) {
+std::string IncompleteDistribution(const std::string& progDir,
+                                   std::vector<ManifestEntry>* checked) {
   const std::string dist = progDir + kDistFolder;
   // The required files first: a package an installation emptied is told
   // as such, by the program it lacks.
@@ -153,15 +162,17 @@ std::string IncompleteDistribution(const std::string& progDir) {
     if (EntryFor(dist, name).empty())
       return Formatted(texts::kIncompleteDistribution, dist, std::string(name));
   }
-  const PackageCheck check = CheckPackage(progDir);
-  if (check.fault != PackageFault::kNone)
-    std::fprintf(stderr, "kvrsetup: %s: %s%s\n", check.file.c_str(), check.detail.c_str(),
-                 check.line ? (" (line " + std::to_string(check.line) + ")").c_str() : "");
+  const PackageCheck check = CheckPackage(progDir, checked);
+  if (check.fault != PackageFault::kNone) PrintFaultDetail(check);
   return PackageRefusal(check, progDir);
 }
 
 CInstallation::CInstallation(InstallChoice choice, IInstallHost& host, IInstallOps& ops)
     : m_choice(std::move(choice)), m_host(host), m_ops(ops) {}
+
+CInstallation::~CInstallation() = default;
+
+std::string CInstallation::SourceDir() const { return m_staged ? m_staged->Dir() : DistDir(); }
 
 std::string CInstallation::DistDir() const { return m_choice.progDir + "Kivra_DistributionFiles"; }
 
@@ -176,32 +187,77 @@ void CInstallation::Failed(const std::string& error) {
   m_errors.push_back(error);
 }
 
+bool CInstallation::Refuse(const std::string& text) {
+  // As the refusal at start: the box, and the same words on the terminal.
+  std::fprintf(stderr, "kvrsetup: %s\n", text.c_str());
+  m_host.ShowMessage(text);
+  return true;
+}
+
 bool CInstallation::Refused() {
-  if (m_choice.allUsers && !m_choice.root) {
-    m_host.ShowMessage(texts::kAllUsersNeedsRoot);
-    return true;
-  }
-  if (InstallPathName().size() >= kInstallPathBytes) {
-    m_host.ShowMessage(Formatted(texts::kPathTooLong, InstallPathName()));
-    return true;
-  }
-  if (const std::string refusal = IncompleteDistribution(m_choice.progDir); !refusal.empty()) {
-    m_host.ShowMessage(refusal);
-    return true;
-  }
+  if (m_choice.allUsers && !m_choice.root) return Refuse(texts::kAllUsersNeedsRoot);
+  if (InstallPathName().size() >= kInstallPathBytes)
+    return Refuse(Formatted(texts::kPathTooLong, InstallPathName()));
+  if (const std::string refusal = IncompleteDistribution(m_choice.progDir, &m_checked);
+      !refusal.empty())
+    return Refuse(refusal);
   return false;
+}
+
+bool CInstallation::StageFiles() {
+  if (m_afterCheck) m_afterCheck();
+  m_staged = std::make_unique<CStagedPackage>();
+  PackageCheck fault;
+  std::string error;
+  if (m_staged->Stage(m_choice.progDir, m_checked, BinDirOnDisk(), &fault, &error)) return true;
+  m_staged.reset();
+  if (fault.fault != PackageFault::kNone) {
+    // Changed since the check: refused as it would have been at start.
+    PrintFaultDetail(fault);
+    Refuse(PackageRefusal(fault, m_choice.progDir));
+    return false;
+  }
+  Failed(error);
+  m_host.ShowMessage(texts::kFailed);
+  return false;
+}
+
+void CInstallation::EmptyPackage() {
+  if (!m_staged) return;
+  // What could not be removed stays in the package; the installation is
+  // whole all the same (a package on a read-only medium installs too).
+  for (const std::string& rel : m_fromPackage) {
+    std::string error;
+    if (!m_staged->RemoveFromPackage(rel, &error))
+      std::fprintf(stderr, "kvrsetup: %s\n", error.c_str());
+  }
+  m_fromPackage.clear();
+}
+
+bool CInstallation::EnsureInstallDir(const std::string& path, bool* made, std::string* error) {
+  if (!EnsureDirectory(m_ops, path, made, error)) return false;
+  // An installation for all users is root's: a folder of it that another
+  // user owns (an earlier installation moved the package's files with
+  // their owner) would let him replace the programs every user runs.
+  struct stat st {};
+  if (m_choice.allUsers && geteuid() == 0 && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+      (st.st_uid != 0 || st.st_gid != 0) && m_ops.Lchown(path.c_str(), 0, 0) != 0) {
+    *error = path + ": cannot give it to root: " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 bool CInstallation::MakeDirectories() {
   bool made = false;
   std::string error;
-  if (!EnsureDirectory(m_ops, InstallDir(), &made, &error)) {
+  if (!EnsureInstallDir(InstallDir(), &made, &error)) {
     Failed(error);
     m_host.ShowMessage(texts::kCannotMakeDir);
     return false;
   }
-  if (made && !EnsureDirectory(m_ops, InstallDir() + "/doc", nullptr, &error)) Failed(error);
-  if (!EnsureDirectory(m_ops, InstallDir() + "/res", nullptr, &error)) {
+  if (made && !EnsureInstallDir(InstallDir() + "/doc", nullptr, &error)) Failed(error);
+  if (!EnsureInstallDir(InstallDir() + "/res", nullptr, &error)) {
     Failed(error);
     m_host.ShowMessage(texts::kCannotMakeDir);
     return false;
@@ -210,13 +266,20 @@ bool CInstallation::MakeDirectories() {
 }
 
 int CInstallation::InstallApp() {
+  m_installed = false;
   if (Refused()) return 0;
-  if (!MakeDirectories()) return 0;
+  if (!StageFiles()) return 0;
+  if (!MakeDirectories()) {
+    m_staged.reset();
+    return 0;
+  }
   m_errors.clear();  // a doc directory that could not be made is no failure
   m_startupWarned = false;
   m_host.HideWizardButtons();
   const uint32_t start = m_host.NowSec();
   int ok = InstallFiles();
+  EmptyPackage();
+  m_staged.reset();
   // A start-up file that could not be edited leaves the program usable: the
   // user was told how to start it (EditStartupFiles), and the outcome says
   // that it is installed.
@@ -230,6 +293,7 @@ int CInstallation::InstallApp() {
   while (m_host.NowSec() - start < kMinInstallSeconds) m_host.SleepSec(1);
   Progress(100);
   const bool installed = ok && m_errors.empty();
+  m_installed = installed;
   m_host.ShowMessage(!installed        ? texts::kFailed
                      : m_startupWarned ? texts::kInstalledWithWarning
                                        : texts::kSucceeded);
@@ -252,8 +316,8 @@ bool CInstallation::LexiconLearned() const {
   for (const char* name : kLexiconSet) {
     std::string shipped, installed;
     if (!ReadWholeFile(InstallDir() + "/" + name, &installed)) continue;
-    const std::string entry = EntryFor(DistDir(), name);
-    if (entry.empty() || !ReadWholeFile(DistDir() + "/" + entry, &shipped)) return true;
+    const std::string entry = EntryFor(SourceDir(), name);
+    if (entry.empty() || !ReadWholeFile(SourceDir() + "/" + entry, &shipped)) return true;
     if (installed != shipped) return true;
   }
   return false;
@@ -295,9 +359,9 @@ int CInstallation::InstallFiles() {
   CopyFiles("res", nullptr);
   // The Chinese X fonts kvr draws with, and the notices of the data.
   for (const char* dir : {"fonts", "licenses"}) {
-    if (!IsDirectory(DistDir() + "/" + dir)) continue;
+    if (!IsDirectory(SourceDir() + "/" + dir)) continue;
     std::string error;
-    if (EnsureDirectory(m_ops, InstallDir() + "/" + dir, nullptr, &error))
+    if (EnsureInstallDir(InstallDir() + "/" + dir, nullptr, &error))
       CopyFiles(dir, nullptr);
     else
       Failed(error);
@@ -333,8 +397,8 @@ void CInstallation::DropShippedLexicon() {
   // The package is emptied whatever is installed: the lexicon it ships,
   // which the user chose not to install over the learned one, goes too.
   for (const char* name : kLexiconSet) {
-    const std::string entry = EntryFor(DistDir(), name);
-    if (!entry.empty()) RemoveIfThere(DistDir() + "/" + entry);
+    const std::string entry = EntryFor(SourceDir(), name);
+    if (!entry.empty()) m_fromPackage.push_back(entry);
   }
 }
 
@@ -346,7 +410,7 @@ void CInstallation::InstallLexicon() {
   // files of the same size, and kvr would call them damaged.
   RemoveIfThere(InstallDir() + "/" + kLexiconSums);
   for (const char* name : kLexiconSet) {
-    if (EntryFor(DistDir(), name).empty())
+    if (EntryFor(SourceDir(), name).empty())
       RemoveIfThere(InstallDir() + "/" + name);
     else
       InstallAFile(name);
@@ -354,19 +418,20 @@ void CInstallation::InstallLexicon() {
 }
 
 int CInstallation::InstallAFile(const char* name) {
-  const std::string entry = EntryFor(DistDir(), name);
+  const std::string entry = EntryFor(SourceDir(), name);
   if (entry.empty()) return 1;  // not shipped: nothing to install
   std::string error;
-  if (!MoveFileOver(m_ops, DistDir() + "/" + entry, InstallDir() + "/" + entry, &error)) {
+  if (!MoveFileOver(m_ops, SourceDir() + "/" + entry, InstallDir() + "/" + entry, &error)) {
     Failed(error);
     return 0;
   }
+  m_fromPackage.push_back(entry);
   return 1;
 }
 
 int CInstallation::CopyFiles(const char* subdir, const char* extension) {
   const std::string part = subdir ? std::string("/") + subdir : std::string();
-  const std::string from = DistDir() + part;
+  const std::string from = SourceDir() + part;
   DIR* dir = opendir(from.c_str());
   if (!dir) return 1;
   std::vector<std::string> names;
@@ -387,6 +452,8 @@ int CInstallation::CopyFiles(const char* subdir, const char* extension) {
     if (!MoveFileOver(m_ops, from + "/" + name, InstallDir() + part + "/" + name, &error)) {
       Failed(error);
       ok = 0;
+    } else {
+      m_fromPackage.push_back(subdir ? std::string(subdir) + "/" + name : name);
     }
   }
   return ok;

@@ -1,5 +1,9 @@
 // Installation.h: what leaving the wizard's last page does. CInstallation
-// makes the install directory, moves the distribution files into it, edits
+// copies the distribution into a private staging folder and checks the
+// copies against the manifest the package was checked against
+// (StagedPackage.h), makes the install directory, renames the copies into
+// it and removes what it installed from the package (which is emptied as
+// the installation goes, as if its files were moved), edits
 // the X start-up files (unless the user does that himself), writes the
 // launch scripts kvr, kivra and kvrterm into the bin directory and reports
 // the outcome. The wizard (CMainDlg) builds one from its choices; tests
@@ -15,7 +19,13 @@
 // the installed dictionaries), when a file of it is missing, of another
 // size or changed against the package's manifest (PackageManifest.h),
 // when the install path is too long, or when a user other than root
-// installs for all users. The lexicon (the phrase store and the indexes
+// installs for all users; nor when a file of the package changed between
+// that check and the copy (the copy is what is checked, and installed).
+// Every installed file is a new file of the installer's user: an
+// installation for all users is root's (programs 0755, data 0644,
+// folders 0755, a folder of it another user owns taken back), a one-user
+// installation that user's, whoever owns the package's files and however
+// they are linked. The lexicon (the phrase store and the indexes
 // and maps that point into it) is installed or kept as one set. Every
 // failed move, removal or write of the program's files or scripts makes
 // the outcome a failure; a start-up file that could not be edited (or that the system
@@ -24,12 +34,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "installer/PackageManifest.h"
 
 namespace installer {
 
 class IInstallOps;
+class CStagedPackage;
 
 // What the installation asks of the wizard around it.
 class IInstallHost {
@@ -59,8 +74,10 @@ constexpr size_t kInstallPathBytes = 256;
 // manifest does not vouch for (a file missing, of another size or changed,
 // the manifest missing or broken); it names the file. "" for a whole
 // package. kvrsetup asks this before anything else, and the installation
-// again before it changes anything.
-std::string IncompleteDistribution(const std::string& progDir);
+// again before it changes anything. When the package passes and checked
+// is not null, *checked gets its manifest's entries.
+std::string IncompleteDistribution(const std::string& progDir,
+                                   std::vector<ManifestEntry>* checked = nullptr);
 
 // The wizard's choices.
 struct InstallChoice {
@@ -76,15 +93,19 @@ class CInstallation {
  public:
   // host and ops are borrowed and outlive the object.
   CInstallation(InstallChoice choice, IInstallHost& host, IInstallOps& ops);
+  ~CInstallation();
+  CInstallation(const CInstallation&) = delete;
+  CInstallation& operator=(const CInstallation&) = delete;
 
   // The whole installation; 1 when it ran (the outcome was shown), 0 when
   // it was refused or the install directory could not be made.
   int InstallApp();
-  // Removes the derived dictionaries and moves the files; 1 when every
-  // move succeeded.
+  // Removes the derived dictionaries and moves the files into place; 1
+  // when every move succeeded. The files come from the staging folder
+  // during InstallApp (from the distribution directory otherwise).
   int InstallFiles();
-  // Moves one file of the distribution directory (found without regard to
-  // case, installed under its own name); 1 when moved or absent.
+  // Moves one file (found without regard to case, installed under its own
+  // name); 1 when moved or absent.
   int InstallAFile(const char* name);
   // Moves every entry of a subdirectory (extension null) or every
   // top-level entry with the extension; 1 when all moved.
@@ -110,9 +131,28 @@ class CInstallation {
   const std::vector<std::string>& Errors() const { return m_errors; }
   // Whether the start-up edits were left undone (after InstallApp).
   bool StartupWarned() const { return m_startupWarned; }
+  // Whether the program is installed and usable (after InstallApp): false
+  // when the installation was refused, could not start or failed. kvrsetup
+  // exits with status 1 when it is false.
+  bool Installed() const { return m_installed; }
+
+  // Test seam: run between the installation's check of the package and
+  // its copy of the files, as a user changing the package would.
+  void SetAfterPackageCheckForTest(std::function<void()> hook) { m_afterCheck = std::move(hook); }
 
  private:
   bool Refused();
+  // Shows the refusal and writes it to stderr; true.
+  bool Refuse(const std::string& text);
+  // Copies and checks the distribution; false (told) when refused or failed.
+  bool StageFiles();
+  // The folder the files are installed from: the staging folder.
+  std::string SourceDir() const;
+  // Removes from the package what was installed from it.
+  void EmptyPackage();
+  // Makes or takes a folder of the installation (EnsureDirectory) and, for
+  // all users, gives root a folder another user owns.
+  bool EnsureInstallDir(const std::string& path, bool* made, std::string* error);
   bool MakeDirectories();
   void AskAboutOldLexicon();
   void RemoveDerivedDictionaries();
@@ -135,15 +175,31 @@ class CInstallation {
   IInstallOps& m_ops;    // borrowed
   bool m_keepLexicon = false;
   bool m_startupWarned = false;
+  bool m_installed = false;
   std::vector<std::string> m_errors;
+  std::vector<ManifestEntry> m_checked;      // the manifest the package passed
+  std::unique_ptr<CStagedPackage> m_staged;  // while the files go into place
+  // Paths under the distribution folder of the package's files that were
+  // installed (or left out for a kept lexicon): removed from the package.
+  std::vector<std::string> m_fromPackage;
+  std::function<void()> m_afterCheck;
 };
 
 // The block of launch lines in ~/.bash_profile, from its begin marker to
 // its end marker (each line ending in '\n'); exposed for tests.
 std::string ShellInitBlock(const std::string& binDir, bool withXModifiers);
+// The head of a ~/.bash_profile the installation makes because there was
+// none. bash reads ~/.profile at login only while there is no
+// ~/.bash_profile: the new file must not take away what ~/.profile sets
+// up, so it sources it. Its comment tells the user that the file is the
+// installation's, to delete with it.
+constexpr const char kNewShellInitHead[] =
+    "# Made by kvrsetup, as there was no ~/.bash_profile: delete this file when you\n"
+    "# remove Kivra, unless you have added lines of your own.\n"
+    "if [ -f \"$HOME/.profile\" ]; then . \"$HOME/.profile\"; fi\n";
 // text with the block put in: an earlier block (begin to end marker) is
 // replaced where it stands, else the block is appended; a new file
-// (existed false) first sources ~/.profile.
+// (existed false) starts with kNewShellInitHead.
 std::string WithShellInitBlock(const std::string& text, bool existed, const std::string& block);
 
 }  // namespace installer

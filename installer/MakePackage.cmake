@@ -13,7 +13,9 @@ if(NOT EXISTS ${DIST}/kvr OR NOT EXISTS ${DIST}/kvrsetup)
 endif()
 set(besides kvrsetup kvrsetup.rc resource.h morvelui.ini license1.txt license2.txt)
 file(REMOVE_RECURSE ${OUT})
-file(MAKE_DIRECTORY ${OUT}/res)
+# No res/ beside kvrsetup: it keeps its compiled resources in memory and
+# writes nothing into the package.
+file(MAKE_DIRECTORY ${OUT})
 foreach(f ${besides})
   file(COPY ${DIST}/${f} DESTINATION ${OUT})
 endforeach()

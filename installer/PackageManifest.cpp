@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 namespace installer {
 namespace {
@@ -288,7 +289,7 @@ std::string ManifestOf(const std::string& packageDir, std::string* error) {
   return std::string(kHeadPrefix) + std::to_string(paths.size()) + "\n" + lines;
 }
 
-PackageCheck CheckPackage(const std::string& progDir) {
+PackageCheck CheckPackage(const std::string& progDir, std::vector<ManifestEntry>* checked) {
   const std::string manifestPath = progDir + kManifestName;
   std::string text;
   {
@@ -365,6 +366,7 @@ PackageCheck CheckPackage(const std::string& progDir) {
       return c;
     }
   }
+  if (checked) *checked = std::move(entries);
   return PackageCheck{};
 }
 

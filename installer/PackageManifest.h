@@ -109,7 +109,11 @@ struct PackageCheck {
 // and its SHA-256, and Kivra_DistributionFiles/ holds nothing else (walked
 // without following a link). Sizes and the walk come before any file is
 // read, so a package missing a file is refused without reading the others;
-// each step names the first entry at fault in path order.
-PackageCheck CheckPackage(const std::string& progDir);
+// each step names the first entry at fault in path order. When the check
+// passes and checked is not null, *checked gets the manifest's entries:
+// what the package was found to be, which the installation copies and
+// checks again (StagedPackage.h).
+PackageCheck CheckPackage(const std::string& progDir,
+                          std::vector<ManifestEntry>* checked = nullptr);
 
 }  // namespace installer

@@ -75,11 +75,7 @@ std::string WithShellInitBlock(const std::string& text, bool existed, const std:
       return text.substr(0, begin) + block + text.substr(end + sizeof kBlockEnd - 1);
   }
   std::string out = text;
-  if (!existed) {
-    // bash reads ~/.profile at login only while there is no ~/.bash_profile;
-    // the file made here must not take away what ~/.profile sets up.
-    out += "if [ -f \"$HOME/.profile\" ]; then . \"$HOME/.profile\"; fi\n";
-  }
+  if (!existed) out += kNewShellInitHead;
   if (!out.empty() && out.back() != '\n') out += '\n';
   return out + block;
 }

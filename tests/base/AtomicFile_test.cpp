@@ -251,6 +251,37 @@ TEST(AtomicFile, KeepsASymbolicLinkAndReplacesWhatItPointsTo) {
   EXPECT_EQ(ReadFileText(dir.File("real.ini")), kNew);
 }
 
+// A file the program alone makes: the link at its name is replaced, and
+// what it names (another's file, or nothing yet) is left alone.
+TEST(AtomicFile, ReplaceLinkItselfReplacesTheLinkNotItsTarget) {
+  kvrtest::ScratchDir dir;
+  WriteFileText(dir.File("victim"), kOld);
+  ASSERT_EQ(chmod(dir.File("victim").c_str(), 0600), 0);
+  ASSERT_EQ(symlink(dir.File("victim").c_str(), dir.File("blob").c_str()), 0);
+  ASSERT_EQ(symlink(dir.File("absent").c_str(), dir.File("dangling").c_str()), 0);
+  for (const char* name : {"blob", "dangling"}) {
+    SCOPED_TRACE(name);
+    AtomicFile file(dir.File(name));
+    file.ReplaceLinkItself();
+    ASSERT_TRUE(file.Open());
+    ASSERT_TRUE(file.Write(kNew.data(), kNew.size()));
+    ASSERT_TRUE(file.Commit()) << file.Error();
+    struct stat st {};
+    ASSERT_EQ(lstat(dir.File(name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    // A new file's mode, not the victim's.
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(st.st_mode & 07777, kNewFileMode & ~mask);
+    EXPECT_EQ(ReadFileText(dir.File(name)), kNew);
+  }
+  struct stat st {};
+  EXPECT_EQ(ReadFileText(dir.File("victim")), kOld);
+  ASSERT_EQ(stat(dir.File("victim").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_NE(lstat(dir.File("absent").c_str(), &st), 0);
+}
+
 TEST(AtomicFile, RefusesADirectoryAndAMissingFolder) {
   kvrtest::ScratchDir dir;
   SaveError error;

@@ -164,6 +164,50 @@ TEST(RcBlobs, RewriteLeavesNoTemporaryFiles) {
   EXPECT_EQ(names.size(), 8u);
 }
 
+// A blob's place holds a link to someone's file (a package's res/ planted
+// with one, or an installation's): the save replaces the link and leaves
+// the file it names as it was, run by root too.
+TEST(RcBlobs, ALinkInABlobsPlaceIsReplacedNeverWrittenThrough) {
+  kvrtest::ScratchDir dir;
+  CRcCmplr rc;
+  mkdir(dir.File("res").c_str(), 0777);
+  rctest::WriteFile(dir.File("victim"), "export PATH=/bin\n");
+  chmod(dir.File("victim").c_str(), 0600);
+  for (const char* name : {"dlgblob.brc", "mnublob.brc"})
+    ASSERT_EQ(symlink(dir.File("victim").c_str(), dir.File(std::string("res/") + name).c_str()), 0);
+  // A dangling link too: following it would make a file where it points.
+  ASSERT_EQ(symlink(dir.File("made-here").c_str(), dir.File("res/strblob.brc").c_str()), 0);
+  CompileAndSave(rc, dir, "B BITMAP \"b.bmp\"\n");
+  EXPECT_EQ(rctest::ReadFile(dir.File("victim")), "export PATH=/bin\n");
+  struct stat st {};
+  ASSERT_EQ(stat(dir.File("victim").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_NE(lstat(dir.File("made-here").c_str(), &st), 0);
+  for (const char* name : {"dlgblob.brc", "mnublob.brc", "strblob.brc"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(lstat(dir.File(std::string("res/") + name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+  }
+  EXPECT_EQ(rctest::ReadFile(dir.File("res/bmpblob.brc")), Bytes({1, 0}) + S("B") + S("b.bmp"));
+}
+
+// res/ itself a link to another folder: nothing is written there.
+TEST(RcBlobs, AResFolderThatIsALinkGetsNothing) {
+  kvrtest::ScratchDir dir;
+  CRcCmplr rc;
+  mkdir(dir.File("elsewhere").c_str(), 0777);
+  ASSERT_EQ(symlink(dir.File("elsewhere").c_str(), dir.File("res").c_str()), 0);
+  ASSERT_EQ(rctest::Compile(rc, dir, "B BITMAP \"b.bmp\"\n"), 1);
+  EXPECT_EQ(rc.SaveGuiRes(), 1);
+  DIR* d = opendir(dir.File("elsewhere").c_str());
+  ASSERT_NE(d, nullptr);
+  int entries = 0;
+  while (dirent* e = readdir(d)) entries += e->d_name[0] != '.';
+  closedir(d);
+  EXPECT_EQ(entries, 0);
+  EXPECT_TRUE(rctest::Reported(rc, "res/"));
+}
+
 TEST(RcBlobs, MissingResDirectoryWritesNothing) {
   kvrtest::ScratchDir dir;
   CRcCmplr rc;

@@ -83,6 +83,11 @@ class LoggingInstallOps : public installer::IInstallOps {
     log.push_back(std::string("chmod ") + path + " " + octal);
     return installer::SystemInstallOps().Chmod(path, mode);
   }
+  int Lchown(const char* path, uid_t owner, gid_t group) override {
+    log.push_back(std::string("lchown ") + path + " " + std::to_string(owner) + ":" +
+                  std::to_string(group));
+    return installer::SystemInstallOps().Lchown(path, owner, group);
+  }
   IFileOps& FileOps() override { return files; }
 };
 

@@ -69,6 +69,15 @@ std::map<std::string, std::string> Snapshot(const std::string& dir) {
   return out;
 }
 
+// The first staging folder left in dir, "" when there is none.
+std::string StagingLeft(const std::string& dir) {
+  std::string found;
+  kvrtest::ForEachUnder(dir, [&](const std::string& path, const struct stat&) {
+    if (found.empty() && path.find("/.kvrsetup-staging.") != std::string::npos) found = path;
+  });
+  return found;
+}
+
 // The distribution a package ships, as name -> content ('x' mode 0755).
 const std::map<std::string, std::string>& DistributionFiles() {
   static const std::map<std::string, std::string> files = {
@@ -240,6 +249,8 @@ TEST_F(Install, AFreshInstallationForOneUserMovesEverythingIntoPlace) {
   const std::map<std::string, std::string> left = {
       {"/res/", "755"}, {"/fonts/", "755"}, {"/licenses/", "755"}, {"/.hidden.txt", "644 hidden"}};
   EXPECT_EQ(Snapshot(Dist()), left);
+  // The staging folder beside the installation is gone.
+  EXPECT_EQ(StagingLeft(m_home), "");
   // The scripts start the installed kvr with its fonts on the font path.
   const std::string q = "'" + m_home.substr(0, m_home.find('\'')) + "'\\''s";
   const std::string head =
@@ -576,8 +587,10 @@ TEST_F(Install, ADistributionWithoutTheProgramOrItsDictionariesIsRefused) {
 }
 
 TEST_F(Install, AcrossFileSystemsFilesAreCopiedOverTheTargetAndTheSourcesRemoved) {
-  m_ops.failRename = [this](const std::string& from) {
-    return from.compare(0, Dist().size(), Dist()) == 0;
+  // The copies go into place from the staging folder beside the install
+  // directory; this one lies on another file system.
+  m_ops.failRename = [](const std::string& from) {
+    return from.find("/.kvrsetup-staging.") != std::string::npos;
   };
   // A link planted where a file is installed is replaced, not written
   // through.
@@ -595,6 +608,146 @@ TEST_F(Install, AcrossFileSystemsFilesAreCopiedOverTheTargetAndTheSourcesRemoved
   EXPECT_EQ(ModeOf(m_root + "/victim"), 0600u);
   EXPECT_FALSE(installer::PathExists(Dist() + "/kvr"));
   EXPECT_FALSE(installer::PathExists(Dist() + "/res/bar.bmp"));
+}
+
+// The package's folder is another user's (he built it; root runs its
+// kvrsetup for all users): the installation is root's all the same, and
+// so is a folder of it that an earlier installation left to him.
+TEST_F(Install, ForAllUsersEveryInstalledFileIsRootsWhoeverOwnsThePackage) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the package away";
+  constexpr uid_t kOther = 4321;
+  MakeDirs(SysInstalled() + "/res");
+  Write(SysInstalled() + "/kvr", "old program", 0777);
+  ASSERT_EQ(
+      std::system(("chown -R " + std::to_string(kOther) + ":" + std::to_string(kOther) + " " +
+                   installer::ShellQuote(Package()) + " " + installer::ShellQuote(SysInstalled()) +
+                   " && chmod 0777 " + installer::ShellQuote(SysInstalled()))
+                      .c_str()),
+      0);
+  ASSERT_EQ(Run(AllUsers()), 1);
+  EXPECT_TRUE(Succeeded() || m_host.messages.back() == installer::texts::kInstalledWithWarning)
+      << (m_errors.empty() ? "" : m_errors[0]);
+  int files = 0;
+  const auto check = [&](const std::string& path, const struct stat& st) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, 0u);
+    const bool program = path == SysInstalled() + "/kvr" || path == m_root + "/sys/usr/bin/kvr" ||
+                         path == m_root + "/sys/usr/bin/kivra" ||
+                         path == m_root + "/sys/usr/bin/kvrterm";
+    const mode_t want = S_ISDIR(st.st_mode) ? 0755 : program ? 0755 : 0644;
+    EXPECT_EQ(st.st_mode & 07777, want);
+    files += S_ISREG(st.st_mode);
+  };
+  struct stat top {};
+  ASSERT_EQ(lstat(SysInstalled().c_str(), &top), 0);
+  check(SysInstalled(), top);
+  kvrtest::ForEachUnder(SysInstalled(), [&](const std::string& rel, const struct stat& st) {
+    check(SysInstalled() + rel, st);
+  });
+  for (const char* script : {"/kvr", "/kivra", "/kvrterm"}) {
+    struct stat st {};
+    ASSERT_EQ(lstat((m_root + "/sys/usr/bin" + script).c_str(), &st), 0);
+    check(m_root + "/sys/usr/bin" + script, st);
+  }
+  EXPECT_GE(files, 25);
+  EXPECT_EQ(StagingLeft(m_root + "/sys/usr/bin"), "");
+  // The package is emptied as before.
+  EXPECT_FALSE(installer::PathExists(Dist() + "/kvr"));
+}
+
+// A file of the package hard-linked to another file (someone's): the
+// installed file is a new one, never that inode, and the other file keeps
+// its content; only the package's name of it goes.
+TEST_F(Install, AFileHardLinkedIntoThePackageIsInstalledAsANewFile) {
+  const std::string other = m_root + "/someone's tips";
+  Write(other, "tips", 0644);
+  ASSERT_EQ(unlink((Dist() + "/tips.txt").c_str()), 0);
+  ASSERT_EQ(link(other.c_str(), (Dist() + "/tips.txt").c_str()), 0);
+  Seal();
+  struct stat before {};
+  ASSERT_EQ(stat(other.c_str(), &before), 0);
+  ASSERT_EQ(Run(OneUser()), 1);
+  EXPECT_TRUE(Succeeded()) << (m_errors.empty() ? "" : m_errors[0]);
+  struct stat installed {
+  }, after{};
+  ASSERT_EQ(stat((Installed() + "/tips.txt").c_str(), &installed), 0);
+  ASSERT_EQ(stat(other.c_str(), &after), 0);
+  EXPECT_NE(installed.st_ino, before.st_ino);
+  EXPECT_EQ(installed.st_nlink, 1u);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 1u) << "the package's name of it stays";
+  EXPECT_EQ(kvrtest::ReadFileText(Installed() + "/tips.txt"), "tips");
+  EXPECT_EQ(kvrtest::ReadFileText(other), "tips");
+  EXPECT_FALSE(installer::PathExists(Dist() + "/tips.txt"));
+}
+
+// A file of the package changed after the installation checked it (the
+// check and the copy read it apart): the copy is what is checked, so the
+// change is refused as at start, in the same words on the terminal, and
+// nothing changes: neither the installation nor the rest of the package,
+// and no staging folder stays.
+TEST_F(Install, AFileChangedBetweenTheCheckAndTheCopyIsRefusedAndNothingChanges) {
+  ASSERT_EQ(Run(OneUser()), 1);
+  ASSERT_TRUE(Succeeded());
+  const auto installed = Snapshot(m_home);
+  namespace t = installer::texts;
+  struct Case {
+    const char* name;
+    std::function<void()> swap;
+    std::string box;
+  } const cases[] = {
+      {"a byte changed", [this] { Write(Dist() + "/kvr", "the progrAm", 0755); },
+       Filled(t::kPackageFileChanged, Dist() + "/kvr")},
+      {"a byte changed in a subfolder", [this] { Write(Dist() + "/fonts/wqy.ttf", "glyphS"); },
+       Filled(t::kPackageFileChanged, Dist() + "/fonts/wqy.ttf")},
+      {"grown", [this] { Write(Dist() + "/sort.dic", "sort and more"); },
+       Filled(t::kPackageFileSize, Dist() + "/sort.dic", "13", "4")},
+      {"gone", [this] { unlink((Dist() + "/tips.txt").c_str()); },
+       Filled(t::kIncompleteDistribution, Dist(), "tips.txt")},
+      {"a link to an identical file",
+       [this] {
+         ASSERT_EQ(rename((Dist() + "/tips.txt").c_str(), (Package() + "/tips.copy").c_str()), 0);
+         ASSERT_EQ(symlink("../tips.copy", (Dist() + "/tips.txt").c_str()), 0);
+       },
+       Filled(t::kPackageLink, Dist() + "/tips.txt")},
+      {"a folder on the way a link to an identical one",
+       [this] {
+         ASSERT_EQ(rename((Dist() + "/res").c_str(), (Package() + "/res.copy").c_str()), 0);
+         ASSERT_EQ(symlink("../res.copy", (Dist() + "/res").c_str()), 0);
+       },
+       Filled(t::kPackageLink, Dist() + "/res/bar.bmp")},
+      {"a pipe",
+       [this] {
+         unlink((Dist() + "/sort.dic").c_str());
+         ASSERT_EQ(mkfifo((Dist() + "/sort.dic").c_str(), 0644), 0);
+       },
+       Filled(t::kIncompleteDistribution, Dist(), "sort.dic")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(std::system(("rm -rf " + installer::ShellQuote(Package())).c_str()), 0);
+    Stage();
+    m_host = installertest::RecordingInstallHost();
+    m_ops.log.clear();
+    std::map<std::string, std::string> package;
+    CInstallation install(OneUser(), m_host, m_ops);
+    install.SetAfterPackageCheckForTest([&] {
+      c.swap();
+      package = Snapshot(Package());
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(install.InstallApp(), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(install.Installed());
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_EQ(m_host.messages[0], c.box);
+    EXPECT_NE(err.find("kvrsetup: " + c.box + "\n"), std::string::npos) << err;
+    EXPECT_TRUE(m_host.calls.empty()) << m_host.calls[0];
+    EXPECT_TRUE(m_ops.log.empty()) << m_ops.log[0];
+    EXPECT_EQ(Snapshot(Package()), package);
+    EXPECT_EQ(Snapshot(m_home), installed);
+  }
 }
 
 TEST_F(Install, AMoveThatFailsMakesTheOutcomeAFailure) {
@@ -739,7 +892,16 @@ TEST_F(Install, AnInstallDirectoryThatCannotBeMadeEndsTheInstallation) {
 // --- ~/.bash_profile -------------------------------------------------------
 
 TEST_F(Install, ANewBashProfileSourcesProfileFirstThenHoldsOneBlock) {
+  Write(m_home + "/.profile", "export FROM_PROFILE=read\n");
   ASSERT_EQ(Run(OneUser()), 1);
+  // A login shell still reads ~/.profile, which the new file shadows.
+  const std::string out = m_root + "/login.out";
+  ASSERT_EQ(std::system(("env -i HOME=" + installer::ShellQuote(m_home) +
+                         " PATH=/usr/bin:/bin bash -l -c 'echo \"$FROM_PROFILE\"' > " +
+                         installer::ShellQuote(out) + " 2>&1")
+                            .c_str()),
+            0);
+  EXPECT_EQ(kvrtest::ReadFileText(out), "read\n");
   const std::string q = "'" + m_home.substr(0, m_home.find('\'')) + "'\\''s";
   const std::string block =
       "# >>> Kivra input method (written by kvrsetup) >>>\n"
@@ -749,7 +911,7 @@ TEST_F(Install, ANewBashProfileSourcesProfileFirstThenHoldsOneBlock) {
       "/Kivra/kvr' &\nfi\n"
       "# <<< Kivra input method <<<\n";
   EXPECT_EQ(kvrtest::ReadFileText(m_home + "/.bash_profile"),
-            "if [ -f \"$HOME/.profile\" ]; then . \"$HOME/.profile\"; fi\n" + block);
+            std::string(installer::kNewShellInitHead) + block);
   EXPECT_EQ(block, installer::ShellInitBlock(m_home, true));
 }
 

@@ -58,6 +58,37 @@ using installertest::MappedChildren;
 using installertest::Popup;
 using installertest::WaitUntil;
 
+// A link planted where kvrsetup compiled its resources into files: in the
+// package's res/ beside it, at the dialog blob's name, to a file of the
+// user's. Returns the file's content, which must stay.
+std::string PlantBlobLink(const std::string& pkg, const std::string& victim) {
+  std::ofstream(victim) << "export PATH=/usr/bin:/bin\n";
+  mkdir((pkg + "/res").c_str(), 0755);
+  symlink(victim.c_str(), (pkg + "/res/dlgblob.brc").c_str());
+  return kvrtest::ReadFileText(victim);
+}
+
+// On the wizard's first page: all users off (the check box has the focus),
+// then Next, Next, Install, each once the page before it is gone. False
+// when a page stays.
+bool ChooseOneUserAndInstall(Display* dpy, Window wizard, const std::string& log) {
+  if (!kvrtest::XTestTap(dpy, XK_space)) return false;
+  XSync(dpy, False);
+  for (int page = 0; page < 3; ++page) {
+    const std::set<Window> before = MappedChildren(dpy, wizard);
+    if (!kvrtest::XTestTap(dpy, XK_Return)) return false;
+    XSync(dpy, False);
+    if (!WaitUntil([&] { return MappedChildren(dpy, wizard) != before; }, 20000)) {
+      installertest::SaveWindowShot(dpy, DefaultRootWindow(dpy), "kvrsetup_stuck");
+      ADD_FAILURE() << "page " << page << " stayed; focus top " << FocusTop(dpy) << ", wizard "
+                    << wizard << "\n"
+                    << kvrtest::ReadFileText(log);
+      return false;
+    }
+  }
+  return true;
+}
+
 TEST(Kvrsetup, InstallsForOneUserAndTheInstalledKvrTypesChinese) {
   Display* dpy = XOpenDisplay(nullptr);
   ASSERT_NE(dpy, nullptr);
@@ -68,6 +99,8 @@ TEST(Kvrsetup, InstallsForOneUserAndTheInstalledKvrTypesChinese) {
   ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
   ASSERT_TRUE(installertest::LayOutPackage(pkg));
   ASSERT_TRUE(installer::PathExists(pkg + "/Kivra_DistributionFiles/kvr"));
+  const std::string victim = scratch.File("bashrc");
+  const std::string victimText = PlantBlobLink(pkg, victim);
 
   // A kvr of our own runs from the directory the installation replaces
   // (an earlier installation's): the wizard asks whether to end it before
@@ -98,21 +131,7 @@ TEST(Kvrsetup, InstallsForOneUserAndTheInstalledKvrTypesChinese) {
       60000))
       << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
   EXPECT_FALSE(running.Exited()) << "No killed the running kvr";
-  // All users off (the check box has the focus), then Next, Next, Install,
-  // each once the page before it is gone.
-  ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_space));
-  XSync(dpy, False);
-  for (int page = 0; page < 3; ++page) {
-    SCOPED_TRACE(page);
-    const std::set<Window> before = MappedChildren(dpy, wizard);
-    ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
-    XSync(dpy, False);
-    if (!WaitUntil([&] { return MappedChildren(dpy, wizard) != before; }, 20000)) {
-      installertest::SaveWindowShot(dpy, DefaultRootWindow(dpy), "kvrsetup_stuck");
-      FAIL() << "the page stayed; focus top " << FocusTop(dpy) << ", wizard " << wizard << "\n"
-             << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
-    }
-  }
+  ASSERT_TRUE(ChooseOneUserAndInstall(dpy, wizard, scratch.File("kvrsetup.log")));
   // The outcome box, after at least five seconds.
   Window box = 0;
   ASSERT_TRUE(
@@ -131,12 +150,15 @@ TEST(Kvrsetup, InstallsForOneUserAndTheInstalledKvrTypesChinese) {
   // The package is emptied: every file it shipped moved (its folders stay).
   const std::vector<std::string> left = FilesLeft(pkg + "/Kivra_DistributionFiles");
   EXPECT_TRUE(left.empty()) << left.size() << " files left, the first " << left[0];
+  // Nothing was written into the package, nor through the link there.
+  EXPECT_EQ(kvrtest::ReadFileText(victim), victimText);
+  struct stat link {};
+  EXPECT_TRUE(lstat((pkg + "/res/dlgblob.brc").c_str(), &link) == 0 && S_ISLNK(link.st_mode));
   for (const char* f : {"/gbkflat.dic", "/pykeys.dic", "/CiZuFlat.igb", "/pycizudic.idx",
                         "/pxcizudic.idx", "/ch2key.bin", "/Jux.rc", "/fonts/fonts.dir"})
     EXPECT_TRUE(installer::PathExists(kivra + f)) << f;
   EXPECT_EQ(kvrtest::ReadFileText(home + "/.bash_profile"),
-            "if [ -f \"$HOME/.profile\" ]; then . \"$HOME/.profile\"; fi\n" +
-                installer::ShellInitBlock(home, true));
+            std::string(installer::kNewShellInitHead) + installer::ShellInitBlock(home, true));
   const std::string script = kvrtest::ReadFileText(home + "/kvr");
   EXPECT_NE(script.find("xset +fp '" + kivra + "/fonts'"), std::string::npos) << script;
 
@@ -261,10 +283,11 @@ TEST(Kvrsetup, ADamagedPackageIsRefusedInOneBoxThatNamesTheFile) {
                               .c_str()),
               0);
     ASSERT_EQ(std::system(("cd '" + pkg + "' && " + c.damage).c_str()), 0);
+    const std::string victim = scratch.File(std::string(c.name) + ".bashrc");
+    const std::string victimText = PlantBlobLink(pkg, victim);
     const auto installed = Contents(home);
-    // The package's files (kvrsetup writes its compiled resource tables
-    // beside itself at every start).
-    const auto package = Contents(pkg + "/Kivra_DistributionFiles");
+    // The whole package: kvrsetup writes nothing into it.
+    const auto package = Contents(pkg);
     const std::string manifest = kvrtest::ReadFileText(pkg + "/" + installer::kManifestName);
     kvrtest::ChildProcess running;
     ASSERT_TRUE(running.Exec({home + "/Kivra/kvr", "600"}));
@@ -290,9 +313,53 @@ TEST(Kvrsetup, ADamagedPackageIsRefusedInOneBoxThatNamesTheFile) {
     running.Kill(9);
     running.Wait(20000);
     EXPECT_TRUE(Contents(home) == installed) << "the installation changed";
-    EXPECT_TRUE(Contents(pkg + "/Kivra_DistributionFiles") == package) << "the package changed";
+    EXPECT_TRUE(Contents(pkg) == package) << "the package changed";
     EXPECT_EQ(kvrtest::ReadFileText(pkg + "/" + installer::kManifestName), manifest);
+    EXPECT_EQ(kvrtest::ReadFileText(victim), victimText) << "written through the link";
   }
+  XCloseDisplay(dpy);
+}
+
+// A file of the package changed while the wizard shows (after the check at
+// start): the installation refuses it as the start would have, in its
+// box and in both languages on the terminal, and kvrsetup fails; nothing
+// is installed.
+TEST(Kvrsetup, AFileChangedWhileTheWizardShowsIsRefusedAndKvrsetupFails) {
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  ASSERT_TRUE(kvrtest::HasXTest(dpy));
+  kvrtest::ScratchDir scratch;
+  const std::string pkg = scratch.File("package"), home = scratch.File("home");
+  ASSERT_TRUE(installertest::LayOutPackage(pkg));
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  kvrtest::ChildProcess setup;
+  const std::string log = scratch.File("kvrsetup.log");
+  ASSERT_TRUE(setup.Exec({pkg + "/kvrsetup"}, {{"HOME", home}}, log));
+  Window wizard = 0;
+  ASSERT_TRUE(
+      WaitUntil([&] { return (wizard = Popup(dpy, true)) != 0 && FocusTop(dpy) == wizard; }, 60000))
+      << kvrtest::ReadFileText(log);
+  const std::string store = pkg + "/Kivra_DistributionFiles/CiZuFlat.igb";
+  ASSERT_EQ(
+      std::system(
+          ("printf X | dd of='" + store + "' bs=1 seek=100 conv=notrunc 2>/dev/null").c_str()),
+      0);
+  const auto package = Contents(pkg);
+  ASSERT_TRUE(ChooseOneUserAndInstall(dpy, wizard, log));
+  Window box = 0;
+  ASSERT_TRUE(
+      WaitUntil([&] { return (box = Popup(dpy, false)) != 0 && FocusTop(dpy) == box; }, 60000))
+      << kvrtest::ReadFileText(log);
+  EXPECT_EQ(installertest::SaveWindowShot(dpy, box, "kvrsetup_changed_while_shown"), "");
+  ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
+  XSync(dpy, False);
+  kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), log, 1);
+  EXPECT_NE(kvrtest::ReadFileText(log).find(
+                "kvrsetup: " + Filled(installer::texts::kPackageFileChanged, store) + "\n"),
+            std::string::npos)
+      << kvrtest::ReadFileText(log);
+  EXPECT_TRUE(Contents(home).empty()) << "something was installed";
+  EXPECT_TRUE(Contents(pkg) == package) << "the package changed";
   XCloseDisplay(dpy);
 }
 

@@ -53,7 +53,7 @@ class WizardPackageEnv : public ::testing::Environment {
     TheApp().m_bImeUI = 0;
     m_pkg = std::make_unique<kvrtest::ScratchDir>();
     const std::string dir = m_pkg->Path();
-    for (const char* sub : {"/res", "/home", "/sys", "/Kivra_DistributionFiles"})
+    for (const char* sub : {"/home", "/sys", "/Kivra_DistributionFiles"})
       mkdir((dir + sub).c_str(), 0755);
     for (const char* name :
          {"kvrsetup.rc", "resource.h", "morvelui.ini", "license1.txt", "license2.txt"})
