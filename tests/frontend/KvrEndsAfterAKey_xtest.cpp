@@ -5,7 +5,9 @@
 // ended without reading it left the xterm waiting inside Xlib for good,
 // deaf to every key, also once a new kvr served. So each round types
 // Ctrl+Space, shi, 5 and sends the signal 0 to 10 ms after the last key;
-// the kvr must end with status 0, having answered the client until it let
+// every other round kvr is stopped at that instant and woken with the
+// signal, which leaves the client's messages of that instant unread in its
+// connection. The kvr must end with status 0, having answered the client until it let
 // its connection go (its trace says so), and the client must type 我们
 // through the next kvr. SIGTERM (a session's end, kvrsetup), SIGINT and
 // SIGQUIT (Ctrl+C and Ctrl+\ in run.sh's terminal), SIGHUP (that terminal
@@ -155,7 +157,17 @@ TEST_P(KvrEndsAfterAKey, TheClientTypesThroughTheNextKvr) {
       // and the signal 0 to 10 ms after its key.
       ASSERT_TRUE(kvrtest::TypeKeys(dpy, kvrtest::KeysOf("<C-space>shi5"), kvrtest::Pace::Strokes));
       std::this_thread::sleep_for(std::chrono::milliseconds(round * 3 % 11));
-      ASSERT_EQ(kill(kvr.Pid(), e.sig), 0);
+      if (round % 2 == 1) {
+        // Every other round kvr is stopped first, as the load that made the
+        // instant common stalls it, or Ctrl+Z: what the client sends then
+        // waits in kvr's connection when the signal comes, and kvrsetup
+        // wakes a stopped kvr with SIGCONT after its SIGTERM.
+        ASSERT_EQ(kill(kvr.Pid(), SIGSTOP), 0);
+        ASSERT_EQ(kill(kvr.Pid(), e.sig), 0);
+        ASSERT_EQ(kill(kvr.Pid(), SIGCONT), 0);
+      } else {
+        ASSERT_EQ(kill(kvr.Pid(), e.sig), 0);
+      }
       const int status = kvr.WaitExit(30000);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n"
                                                                  << kvr.Log();
