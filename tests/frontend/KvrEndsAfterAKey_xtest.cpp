@@ -131,16 +131,17 @@ TEST_P(KvrEndsAfterAKey, TheClientTypesThroughTheNextKvr) {
     for (int r = 0; r < rounds; ++r, ++round) {
       SCOPED_TRACE(std::string(e.name) + " round " + std::to_string(r + 1));
       // This kvr serves the client (its last question when it opens).
-      ASSERT_TRUE(WaitFor(
-          [&] { return TraceFrom(kvr, from).find(" 45/0 ") != std::string::npos; }, 30000))
+      ASSERT_TRUE(
+          WaitFor([&] { return TraceFrom(kvr, from).find(" 45/0 ") != std::string::npos; }, 30000))
           << "the client did not connect\n"
           << TraceFrom(kvr, from) << client.Log();
       // It types through this kvr.
       const std::string before = client.Text();
       const size_t commitsFrom = FileSize(kvr.TracePath());
       ASSERT_TRUE(kvrtest::TypeKeys(
-          dpy, kvrtest::KeysOf(client.IsXterm() ? "<C-space>women<space><C-space><Return>"
-                                                : "<C-space>women<space><C-space>"),
+          dpy,
+          kvrtest::KeysOf(client.IsXterm() ? "<C-space>women<space><C-space><Return>"
+                                           : "<C-space>women<space><C-space>"),
           kvrtest::Pace::Strokes));
       if (client.IsXterm()) {
         ASSERT_TRUE(WaitFor([&] { return TypedOn(client.Text(), before, word); }, 20000))
@@ -148,8 +149,7 @@ TEST_P(KvrEndsAfterAKey, TheClientTypesThroughTheNextKvr) {
             << TraceFrom(kvr, from) << client.Log();
       } else {
         ASSERT_TRUE(WaitFor(
-            [&] { return TraceFrom(kvr, commitsFrom).find(" 63/0 ") != std::string::npos; },
-            20000))
+            [&] { return TraceFrom(kvr, commitsFrom).find(" 63/0 ") != std::string::npos; }, 20000))
             << "no commit\n"
             << TraceFrom(kvr, from) << client.Log();
       }
@@ -187,11 +187,11 @@ TEST_P(KvrEndsAfterAKey, TheClientTypesThroughTheNextKvr) {
       << TraceFrom(kvr, from) << client.Log();
   const size_t commitsFrom = FileSize(kvr.TracePath());
   const std::string before = client.Text();
-  ASSERT_TRUE(kvrtest::TypeKeys(
-      dpy,
-      kvrtest::KeysOf(client.IsXterm() ? "<C-space>women<space><C-space><Return>"
-                                       : "<C-space>women<space><C-space>"),
-      kvrtest::Pace::Strokes));
+  ASSERT_TRUE(
+      kvrtest::TypeKeys(dpy,
+                        kvrtest::KeysOf(client.IsXterm() ? "<C-space>women<space><C-space><Return>"
+                                                         : "<C-space>women<space><C-space>"),
+                        kvrtest::Pace::Strokes));
   if (client.IsXterm()) {
     EXPECT_TRUE(WaitFor([&] { return TypedOn(client.Text(), before, word); }, 20000))
         << "\"" << client.Text() << "\"";
