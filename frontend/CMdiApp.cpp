@@ -63,9 +63,13 @@ bool OnlyWildToneOrStroke(const CString& keys) {
 
 void KvrExitCallback(int sig) {
   if (sig != SIGALRM && sig != SIGCHLD) {
+    // Every client is answered first: one kvr leaves waiting for a reply
+    // waits for ever (see EndXimService).
+    AnswerClientsBeforeEnd();
     // The pointer may rest on the bar: the keys follow it again.
     GiveBackFocusAtEnd();
     SaveAtSessionEnd(true);
+    EndXimService(ghMainePane);
   }
   ExceptionHandler(sig);
 }

@@ -48,6 +48,16 @@ extern uint32_t filter_mask;  // KeyPressMask | KeyReleaseMask
 int InitXIM(int argc, char** argv, unsigned long serverWindow);
 
 int KVRProtoHandler(XIMS ims, IMProtocol* call_data);
+// An orderly end (a terminating signal, kvrsetup's SIGTERM), around the
+// last saves. AnswerClientsBeforeEnd answers every request and key the
+// clients have sent, as a serving kvr does, and lets every key kvr holds
+// go on. EndXimService, once the engine has saved and closed, answers what
+// came meanwhile (keys go back as typed), takes the server's name away,
+// destroys the server's window (serverWindow, the one IMServerWindow
+// named) and answers on until every client has let its connection go (two
+// seconds at most), then closes the server.
+void AnswerClientsBeforeEnd();
+void EndXimService(unsigned long serverWindow);
 int XimOpenHandler(XIMS ims, IMOpenStruct* call_data);
 int XimCloseHandler(XIMS ims, IMCloseStruct* call_data);
 // A client gone: its input contexts leave the store, a holding its trigger

@@ -95,9 +95,13 @@ constexpr int kKvrGoneMs = 5000;
 // Ends kvr as a session's end does: SIGTERM, on which it saves its lexicon,
 // its learned order and its settings, then ends; SIGKILL only when it has
 // not ended within kKvrSaveMs (it hangs), which loses what it learned since
-// its last save. The wait polls /proc asleep, 10 ms at a time.
+// its last save. The wait polls /proc asleep, 10 ms at a time. A stopped
+// kvr (Ctrl+Z in its terminal, SIGSTOP) is woken to act on the SIGTERM:
+// killed stopped, it left a client that waited for its answer deaf.
 void EndKvr(int pid) {
-  if (kill(pid, SIGTERM) != 0 || WaitUntilEnded(pid, kKvrSaveMs)) return;
+  if (kill(pid, SIGTERM) != 0) return;
+  (void)kill(pid, SIGCONT);
+  if (WaitUntilEnded(pid, kKvrSaveMs)) return;
   std::fprintf(stderr, "kvrsetup: kvr (process %d) has not ended %d s after SIGTERM; SIGKILL\n",
                pid, kKvrSaveMs / 1000);
   kill(pid, SIGKILL);

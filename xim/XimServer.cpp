@@ -6,6 +6,7 @@
 #include <new>
 
 #include "xim/internal/Xi18nCore.h"
+#include "xim/internal/Xi18nX.h"
 
 namespace {
 
@@ -76,3 +77,18 @@ void IMSendHeld(XIMS ims) {
 }
 
 bool IMWaitsForFocus(XIMS ims) { return ims && ims->protocol && _Xi18nWaitsForFocus(ims); }
+
+bool IMOwesAnswers(XIMS ims) { return ims && ims->protocol && _Xi18nOwesAnswers(ims); }
+
+int IMConnections(XIMS ims) {
+  if (!ims || !ims->protocol) return 0;
+  int n = 0;
+  for (Xi18nClient* c = Xi18nOf(ims)->address.clients; c; c = c->next) ++n;
+  return n;
+}
+
+void IMWithdraw(XIMS ims) {
+  if (!ims || !ims->protocol) return;
+  DeleteXi18nAtom(Xi18nOf(ims));
+  XFlush(ims->core.display);
+}

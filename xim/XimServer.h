@@ -177,6 +177,17 @@ void IMSendHeld(XIMS ims);
 // Whether something waits that IMSendHeld sends once it has waited long
 // enough: the caller then calls IMSendHeld again soon.
 bool IMWaitsForFocus(XIMS ims);
+// Whether a connection still waits for something from the server (a key
+// it forwarded that waits its turn, a key sent back or a commit held), or
+// the server for a client's sync reply behind which such things wait.
+bool IMOwesAnswers(XIMS ims);
+// The connections open.
+int IMConnections(XIMS ims);
+// The server's name goes from XIM_SERVERS and its selection: no client
+// finds it any more, and the connections open go on until IMCloseIM. A
+// client learns that the server has gone when its window (the selection's
+// owner) is destroyed, which is the application's to do.
+void IMWithdraw(XIMS ims);
 // The trace of the conversation with the clients, or null: with
 // KVR_XIM_TRACE=path in the environment, every message read and sent is a
 // line appended to that file (the tests follow it, and it shows the races

@@ -4,9 +4,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -77,6 +79,11 @@ bool g_commitLocaleOk = false;
 // A window of a client: not None, PointerRoot or a root window (a focus
 // there gives the keys to the window under the pointer).
 bool IsUsableFocus(unsigned long w) { return w != None && !afc::x11::FocusFollowsPointer(w); }
+
+// Set at the end once the engine has saved and closed: what the clients
+// still send is answered without it (AnswerWithoutTheEngine).
+bool g_engineClosed = false;
+int AnswerWithoutTheEngine(XIMS im, IMProtocol* call_data);
 
 }  // namespace
 
@@ -213,6 +220,7 @@ int KVRProtoHandler(XIMS im, IMProtocol* call_data) {
 namespace {
 
 int HandleRequest(XIMS im, IMProtocol* call_data) {
+  if (g_engineClosed) return AnswerWithoutTheEngine(im, call_data);
   switch (call_data->major_code) {
     case XIM_OPEN: return XimOpenHandler(im, &call_data->imopen);
     case XIM_CLOSE: return XimCloseHandler(im, &call_data->imclose);
@@ -1059,4 +1067,132 @@ int SendStrToClient(XIMS im, IMCommitStruct* call_data, const char* text) {
   call_data->commit_string = nullptr;
   WatchHeldMessages();
   return ok;
+}
+
+// --- The end of the service --------------------------------------------------
+//
+// A client waits without a time limit for the reply to each request it
+// sends (Xlib reads nothing else meanwhile): an xterm that moves its
+// cursor as it prints sends XIM_SET_IC_VALUES at any moment, and one that
+// a kvr read too late, or never, left the xterm deaf for good, also to
+// every later kvr. It learns that the server has gone only from the
+// DestroyNotify of the server's window, read in its turn behind whatever
+// it sends before. So kvr ends in this order: it answers what it has read
+// and what is on its way, saves, takes its name away, destroys the server
+// window, and answers on (keys go back as typed) until every client has
+// let its connection go, the connections' windows standing until then;
+// only then does the display close.
+
+namespace {
+
+int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// How long kvr answers before its saves at most, and after them until the
+// clients have let go (a client stopped by a signal never does).
+constexpr int64_t kAnswerBeforeSaveMs = 1500;
+constexpr int64_t kAnswerUntilLetGoMs = 2000;
+
+int AnswerWithoutTheEngine(XIMS im, IMProtocol* call_data) {
+  switch (call_data->major_code) {
+    case XIM_FORWARD_EVENT: {
+      IMForwardEventStruct* rec = &call_data->forwardevent;
+      if (!rec->event.xkey.display) rec->event.xkey.display = im->core.display;
+      IMForwardEvent(im, rec);
+      if (std::FILE* trace = IMTraceFile())
+        std::fprintf(trace, "%lld key c%u ic %u type %d code %u back\n", IMTraceMs(),
+                     rec->connect_id, rec->icid, rec->event.type, rec->event.xkey.keycode);
+      return 1;
+    }
+    case XIM_OPEN: return XimOpenHandler(im, &call_data->imopen);
+    case XIM_CLOSE: return XimCloseHandler(im, &call_data->imclose);
+    case XIM_DISCONNECT:
+      DeleteClientICs(call_data->imdisconnect.connect_id);
+      g_connForm.erase(call_data->imdisconnect.connect_id);
+      return 1;
+    case XIM_CREATE_IC: return CreateIC(&call_data->changeic) ? 1 : 0;
+    case XIM_DESTROY_IC: (void)DestroyIC(&call_data->destroyic); return 1;
+    case XIM_SET_IC_VALUES: (void)SetIC(&call_data->changeic); return 1;
+    case XIM_GET_IC_VALUES: (void)GetIC(&call_data->changeic); return 1;
+    // Trigger, focus, reset, the preedit replies: answered, nothing else.
+    default: return 1;
+  }
+}
+
+// The keys the glue holds go on: those that wait for another client's keys
+// on their way, and those behind an English-mode trigger letter.
+void LetHeldKeysGo() {
+  if (g_keyOrder.Holding()) {
+    g_keyOrder.StopWaiting();
+    LetWaitingKeysGo();
+    StopKeyOrderTimer();
+  }
+  if (justTriggeredAndHereIstheDownKey != 0) EndTheHoldingOfAnotherClient(ims);
+}
+
+// Every event the X server has for kvr passes Xlib's filters, where the
+// transport reads the clients' messages and answers them; the rest, kvr's
+// own windows' events, is of no use now.
+void ServeArrived() {
+  XSync(dsply, False);
+  while (XPending(dsply) > 0) {
+    XEvent ev;
+    XNextEvent(dsply, &ev);
+    (void)XFilterEvent(&ev, None);
+  }
+}
+
+// Serves the clients until done() holds after a round trip, or limitMs
+// have passed.
+template <class Done>
+bool ServeUntil(Done done, int64_t limitMs) {
+  const int64_t end = SteadyMs() + limitMs;
+  for (;;) {
+    ServeArrived();
+    if (!g_engineClosed) LetHeldKeysGo();
+    IMSendHeld(ims);
+    if (done()) return true;
+    const int64_t left = end - SteadyMs();
+    if (left <= 0) return false;
+    pollfd p{ConnectionNumber(dsply), POLLIN, 0};
+    (void)poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 20)));
+  }
+}
+
+bool NothingOwed() {
+  return !g_keyOrder.Holding() && justTriggeredAndHereIstheDownKey == 0 && !IMOwesAnswers(ims);
+}
+
+void TraceEnd(const char* what) {
+  if (std::FILE* trace = IMTraceFile()) {
+    std::fprintf(trace, "%lld end %s connections %d\n", IMTraceMs(), what, IMConnections(ims));
+    std::fflush(trace);
+  }
+}
+
+}  // namespace
+
+void AnswerClientsBeforeEnd() {
+  if (!ims || !dsply || g_engineClosed) return;
+  const bool done = ServeUntil(NothingOwed, kAnswerBeforeSaveMs);
+  TraceEnd(done ? "answered" : "answered in part");
+}
+
+void EndXimService(unsigned long serverWindow) {
+  if (!ims || !dsply) return;
+  g_engineClosed = true;
+  // What came during the saves.
+  (void)ServeUntil([] { return !IMOwesAnswers(ims); }, kAnswerBeforeSaveMs);
+  IMWithdraw(ims);
+  if (serverWindow) XDestroyWindow(dsply, serverWindow);
+  TraceEnd("withdrawn");
+  const bool allGone = ServeUntil([] { return IMConnections(ims) == 0 && !IMOwesAnswers(ims); },
+                                  kAnswerUntilLetGoMs);
+  TraceEnd(allGone ? "let go" : "not let go");
+  IMCloseIM(ims);
+  ims = nullptr;
+  XSync(dsply, False);
 }

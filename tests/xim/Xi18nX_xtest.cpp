@@ -513,6 +513,42 @@ TEST_F(Transport, AGoneClientWindowLeavesNoConnectionBehind) {
   EXPECT_EQ(g_delivered[0].connect_id, liveId);
 }
 
+// At kvr's end the name goes first while the connections open are served
+// on: a client learns of the end only when it reads the server window's
+// DestroyNotify, behind what it sent before, and what it sent must reach a
+// connection window that still stands. Once it lets go (its window
+// destroyed), no connection is left.
+TEST_F(Transport, AWithdrawnServerServesItsConnectionsUntilTheyLetGo) {
+  TestClient c(m_server.Dpy());
+  Handshake(c, false);
+  const uint16_t id = g_delivered.back().connect_id;
+  EXPECT_EQ(IMConnections(m_server.Ims()), 1);
+  IMWithdraw(m_server.Ims());
+  XSync(m_server.Dpy(), False);
+  const Atom selection = XInternAtom(c.Dpy(), ("@server=" + m_name).c_str(), False);
+  EXPECT_EQ(XGetSelectionOwner(c.Dpy(), selection), static_cast<Window>(None));
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(c.Dpy(), DefaultRootWindow(c.Dpy()),
+                     XInternAtom(c.Dpy(), "XIM_SERVERS", False), 0, 1000, False, XA_ATOM, &type,
+                     &format, &n, &after, &data);
+  const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
+  EXPECT_EQ(std::count(items, items + (data ? n : 0), selection), 0);
+  if (data) XFree(data);
+  // The connection still takes messages.
+  g_delivered.clear();
+  c.SendInline(Message(false, XIM_QUERY_EXTENSION, {1, 0, 0, 0}));
+  ASSERT_TRUE(Delivered(1));
+  EXPECT_EQ(g_delivered[0].connect_id, id);
+  EXPECT_EQ(IMConnections(m_server.Ims()), 1);
+  XDestroyWindow(c.Dpy(), c.Win());
+  XSync(c.Dpy(), False);
+  EXPECT_TRUE(
+      ximtest::PumpUntil(m_server.Dpy(), [&] { return IMConnections(m_server.Ims()) == 0; }));
+}
+
 // The disconnect handler runs inside the accept window's own filter and
 // removes that filter and window; the transport must come through it.
 void DisconnectFromInsideTheFilter(XIMS ims, IMProtocol* call, const Xi18nMessage& msg, int* keep) {

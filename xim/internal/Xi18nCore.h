@@ -322,6 +322,9 @@ void _Xi18nSendHeldAll(XIMS ims);
 // Whether a message waits for a context's focus or a reply owed for one
 // read out of focus is waited for (IMWaitsForFocus).
 bool _Xi18nWaitsForFocus(XIMS ims);
+// Whether any connection has a message the server owes it or a key it
+// forwarded that waits, or awaits the client's sync reply (see IMOwesAnswers).
+bool _Xi18nOwesAnswers(XIMS ims);
 
 // The steady clock in milliseconds.
 int64_t _Xi18nNowMs();

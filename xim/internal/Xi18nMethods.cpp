@@ -386,6 +386,13 @@ bool _Xi18nWaitsForFocus(XIMS ims) {
   return false;
 }
 
+bool _Xi18nOwesAnswers(XIMS ims) {
+  for (Xi18nClient* c = Xi18nOf(ims)->address.clients; c; c = c->next) {
+    if (c->sync || c->pending || !c->held.empty()) return true;
+  }
+  return false;
+}
+
 void _Xi18nFocusChanges(XIMS ims, uint16_t connect_id, uint16_t ic_id, bool focus_in) {
   Xi18nClient* client = _Xi18nFindClient(Xi18nOf(ims), connect_id);
   if (!client) return;
