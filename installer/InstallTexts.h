@@ -17,14 +17,14 @@ constexpr const char kOwnScriptsCaption[] =
 // Formatted with the program's name.
 // Either answer goes on to the wizard: No leaves the program running.
 constexpr const char kKillQuestion[] =
-    "%1$s 正在运行。安装前要结束它吗？选“否”则它继续运行，安装照样进行，"
+    "%1$s正在运行。安装前要结束它吗？选“否”则它继续运行，安装照样进行，"
     "新装的程序在它下次启动时生效。\n"
     "%1$s is running. End it before installing? With No it keeps running and the installation "
     "goes on; the new program is used from the next time it starts.";
 // kvr is ended as at the end of a session (SIGTERM): it saves first. Its
 // clients live through its end and connect to the next kvr by themselves.
-// No space around "kvr": the box breaks lines at spaces first, and a
-// Chinese run is one word to it.
+// No space around "kvr" in Chinese (here and below): the box breaks lines
+// at spaces first, and a Chinese run is one word to it.
 constexpr const char kReadyQuestion[] =
     "kvr会先保存学到的词、字序和设置，然后退出。正在用它输入的程序不必关闭："
     "它们照常运行，kvr再次启动后自动重新连上。现在结束kvr吗？\n"
@@ -36,7 +36,7 @@ constexpr const char kReadyQuestion[] =
 // was waiting for its answer when it hung waits for ever. Formatted with
 // the seconds.
 constexpr const char kKvrKilled[] =
-    "kvr 在 %1$d 秒内没有保存并退出，只好强行结束了它：它上次保存以后学到的词和字序都丢失了。"
+    "kvr在%1$d秒内没有保存并退出，只好强行结束了它：它上次保存以后学到的词和字序都丢失了。"
     "哪个程序因此不再接受键盘输入，请重新启动那个程序。安装照样进行。\n"
     "kvr did not save and end within %1$d seconds, so it was killed: what it learned since its "
     "last save is lost. A program that no longer takes keys must be restarted. The installation "
@@ -112,8 +112,8 @@ constexpr const char kKeepOldLexicon[] =
 // in memory only. Its character orders are saved as ever: they start anew
 // only if it is ended first.
 constexpr const char kKeepOldLexiconKvrRuns[] =
-    "安装目录有老词库。您想仍使用它（不安装新词库）吗？kvr 还在运行：选“否”则装入新词库，"
-    "kvr 在退出前仍用老词库输入，但不再保存学到的词（不会覆盖新词库），重新启动 kvr "
+    "安装目录有老词库。您想仍使用它（不安装新词库）吗？kvr还在运行：选“否”则装入新词库，"
+    "kvr在退出前仍用老词库输入，但不再保存学到的词（不会覆盖新词库），重新启动kvr"
     "后用新词库。\n"
     "The install folder holds an old lexicon. Keep using it (and not install the new one)? kvr "
     "is still running: with No the new lexicon is installed, and kvr types with the old one "
@@ -129,10 +129,10 @@ constexpr const char kAllUsersNeedsRoot[] =
 // the same. Formatted with the file, then the launch script to run.
 constexpr const char kXimScriptMissing[] =
     "没有找到X输入法启动文件 %1$s（本系统没有它）。kvr 已经装好，但登录时不会自动启动："
-    "请在每次登录后运行 %2$s，或者把它加入您的X启动文件（例如 ~/.xsessionrc）。\n"
-    "The X input method start-up file %1$s was not found (this system has none). kvr is "
-    "installed but will not start by itself at login: run %2$s after each login, or add it to "
-    "your X start-up file (for example ~/.xsessionrc).";
+    "请在每次登录后运行 %2$s，或者把它加入X启动文件（例如 ~/.xsessionrc）。\n"
+    "There is no X input method start-up file %1$s on this system. kvr is installed but does "
+    "not start at login: run %2$s after each login, or add it to an X start-up file "
+    "(~/.xsessionrc, say).";
 constexpr const char kXimScriptFailed[] =
     "未能成功修改XIM初始化文件：%1$s。kvr 已经装好，但登录时不会自动启动："
     "请在每次登录后运行 %2$s，或者自己修改该文件。\n"

@@ -212,10 +212,10 @@ TEST_F(KvrBesideReinstall, ALexiconReplacedBesideARunningKvrSurvivesItsSavesAndI
   const std::string newStore = kvrtest::ReadFileText(store);
   ASSERT_EQ(newStore, shippedStore) << "the new lexicon was not installed";
 
-  // The phrase chosen again: a lesson for the index, saved once the keys
-  // rest, which finds the lexicon replaced.
+  // Another phrase built: a lesson kvr saves once the keys rest, and
+  // finds the lexicon replaced.
   const std::string said = "was replaced while kvr ran";
-  typeLine("<C-space>wokuai<space><C-space><Return>", "我快\n我快\n");
+  typeLine("<C-space>nikuai<Return><space><space><C-space><Return>", "我快\n你快\n");
   ASSERT_TRUE(WaitUntil(
       [&] { return kvrtest::ReadFileText(KvrLog()).find(said) != std::string::npos; }, 60000))
       << kvrtest::ReadFileText(KvrLog());
