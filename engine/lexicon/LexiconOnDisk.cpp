@@ -66,14 +66,14 @@ void CChnChars::NoteLexiconOnDisk(const CString& path, const lexsums::Entry& sum
   // has a stamp whose bytes are not sum's, which the next check compares
   // by content only when the stamp changes. The window is that of one
   // system call; an installation takes seconds.
-  struct stat st{};
+  struct stat st {};
   if (stat(it->path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) == sum.size)
     Stamp(*it, st);
 }
 
 void CChnChars::NoteLexiconIfWritten(const CString& path, const lexsums::Entry& sum) {
   bool missing = false;
-  struct stat st{};
+  struct stat st {};
   if (stat(path.GetString(), &st) == 0 && static_cast<uint64_t>(st.st_size) == sum.size &&
       SameBytes(path.GetString(), sum, missing))
     NoteLexiconOnDisk(path, sum);
@@ -87,7 +87,7 @@ bool CChnChars::LexiconReplaced() {
     for (const lexsums::Entry& e : m_lexSumsOnDisk)
       if (e.name == s.name) known = &e;
     if (!known) continue;
-    struct stat st{};
+    struct stat st {};
     bool missing = false;
     if (stat(s.path.c_str(), &st) != 0) {
       if (errno != ENOENT) continue;

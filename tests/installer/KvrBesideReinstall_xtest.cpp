@@ -125,10 +125,9 @@ class KvrBesideReinstall : public ::testing::Test {
     ASSERT_TRUE(installertest::AddFontDir(Dpy(), m_kivra + "/fonts"));
     m_name = kvrtest::UniqueImName("Beside");
     m_trace = m_scratch.File("trace");
-    ASSERT_TRUE(m_kvr.Exec({m_kivra + "/kvr"},
-                           {{"XMODIFIERS", "@im=" + m_name}, {"HOME", m_home},
-                            {"KVR_XIM_TRACE", m_trace}},
-                           KvrLog()));
+    ASSERT_TRUE(m_kvr.Exec(
+        {m_kivra + "/kvr"},
+        {{"XMODIFIERS", "@im=" + m_name}, {"HOME", m_home}, {"KVR_XIM_TRACE", m_trace}}, KvrLog()));
     ASSERT_TRUE(
         WaitUntil([&] { return kvrtest::ImServerReady(Dpy(), m_name) || m_kvr.Exited(); }, 60000));
     ASSERT_TRUE(kvrtest::ImServerReady(Dpy(), m_name)) << kvrtest::ReadFileText(KvrLog());
@@ -176,7 +175,8 @@ TEST_F(KvrBesideReinstall, ALexiconReplacedBesideARunningKvrSurvivesItsSavesAndI
   Display* dpy = Dpy();
   kvrtest::CatXterm xterm;
   ASSERT_TRUE(xterm.Start(kvrtest::ClientKind::XtermUtf8, m_name, "60x8+0+0")) << xterm.Diagnosis();
-  ASSERT_TRUE(kvrtest::FocusTraced(dpy, xterm.Win(), m_trace, 20000, [&] { return m_kvr.Exited(); }));
+  ASSERT_TRUE(
+      kvrtest::FocusTraced(dpy, xterm.Win(), m_trace, 20000, [&] { return m_kvr.Exited(); }));
   const std::string store = m_kivra + "/CiZuFlat.igb";
   const std::string shippedStore = kvrtest::ReadFileText(store);
   // A phrase built (我快) and the word ended: kvr saves it once its keys
@@ -187,7 +187,8 @@ TEST_F(KvrBesideReinstall, ALexiconReplacedBesideARunningKvrSurvivesItsSavesAndI
     EXPECT_TRUE(WaitUntil(
         [&] {
           const std::string t = xterm.Text();
-          return t.size() >= want.size() && t.compare(t.size() - want.size(), want.size(), want) == 0;
+          return t.size() >= want.size() &&
+                 t.compare(t.size() - want.size(), want.size(), want) == 0;
         },
         20000))
         << kvrtest::Escaped(xterm.Text()) << " " << xterm.Log();
