@@ -217,9 +217,10 @@ TEST_F(KvrBesideReinstall, ALexiconReplacedBesideARunningKvrSurvivesItsSavesAndI
   // finds the lexicon replaced.
   const std::string said = "was replaced while kvr ran";
   typeLine("<C-space>nikuai<Return><space><space><C-space><Return>", "我快\n你快\n");
-  ASSERT_TRUE(WaitUntil(
-      [&] { return kvrtest::ReadFileText(KvrLog()).find(said) != std::string::npos; }, 60000))
-      << kvrtest::ReadFileText(KvrLog());
+  // Whichever comes first: the line, or the old lexicon written back.
+  auto saidIt = [&] { return kvrtest::ReadFileText(KvrLog()).find(said) != std::string::npos; };
+  WaitUntil([&] { return saidIt() || kvrtest::ReadFileText(store) != newStore; }, 60000);
+  EXPECT_TRUE(saidIt()) << kvrtest::ReadFileText(KvrLog());
   EXPECT_EQ(kvrtest::ReadFileText(store), newStore) << "kvr wrote its old lexicon back";
   m_kvr.Kill(SIGTERM);
   kvrtest::ExpectCleanEnd("kvr", m_kvr.Wait(20000), KvrLog());
