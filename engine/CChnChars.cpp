@@ -137,6 +137,9 @@ void CChnChars::ResetState() {
   m_tmNewCiQueued = 0;
   m_bSaveAtWordEnd = false;
   m_bCiKuInMemoryOnly = false;
+  m_bLexiconReplaced = false;
+  m_bLexiconReplacedNoted = false;
+  m_strLexiconReplacedFile.Empty();
 
   m_bAlt = m_bCtrl = m_bShift = 0;
   m_nXState = 0;
@@ -285,6 +288,7 @@ void CChnChars::InitDictionary() {
   ReleaseCiZuFlat();
   // The lexicon's files are judged afresh against ciku.sums.
   m_lexSumsOnDisk.clear();
+  m_lexStamps.clear();
   m_bLexSumsSaid = false;
   (void)LoadFlatCizuDic();
   if (cfgInputManager.InputMode == kChineseInput) LoadCurrentCiZuIdx();
@@ -327,10 +331,12 @@ int CChnChars::ReLoadCizuDics(int withStore) {
   // A kvr that saves nothing (KeepLexiconInMemory) reads nothing again:
   // its files may have been rewritten by the kvr that saves, and an index
   // read now beside the store read at the start names phrases that store
-  // does not hold. It switches on what it holds.
+  // does not hold. It switches on what it holds. So does a kvr whose
+  // lexicon another program replaced (LexiconReplaced): the files are no
+  // longer those of the store it holds.
   m_segMatches.clear();
   const bool saved = SaveCiKuDirtyData() >= 0;
-  const bool reread = !m_bCiKuInMemoryOnly;
+  const bool reread = !LexiconReplaced() && !m_bCiKuInMemoryOnly;
   for (typInputMethod m : {kXingMa, kPinYin})
     if (reread && (saved || !m_bCiZuIdxDirty[m])) ReleaseCiZuIdx(m);
   if (reread && withStore && (saved || !m_bCiZuFlatDirty)) ReleaseCiZuFlat();

@@ -407,6 +407,23 @@ class CChnChars {
   bool KeysResting(uint32_t nowMs) const;
   // Something of the lexicon or the learned order waits to be saved.
   bool LexiconDirty() const;
+  // Whether a file of the lexicon on disk is no longer the one this run
+  // read or last wrote: another program (a new installation) replaced or
+  // removed it while kvr ran. A save then would write the old lexicon back
+  // over the new one, or mix the two, and a part read now would not fit
+  // the store in memory. Once true it stays true for the run: nothing of
+  // the lexicon is written or read again, what is learned stays in memory,
+  // and it is said once (a line on stderr, a note once the user rests).
+  // False in a folder this run saves nothing into (another kvr rewrites
+  // the files there).
+  bool LexiconReplaced();
+  // The lexicon file at path, as this run read (and accepted) or wrote it,
+  // with the sum of its bytes: a save lists it, and LexiconReplaced
+  // compares the file with it.
+  void NoteLexiconOnDisk(const CString& path, const lexsums::Entry& sum);
+  // NoteLexiconOnDisk when the file at path holds the bytes of sum (a
+  // replacement of this run's that may or may not have got in place).
+  void NoteLexiconIfWritten(const CString& path, const lexsums::Entry& sum);
 
   // ---- Stroke and tone filters (StrokeToneFilters.cpp, StrokeTable.cpp,
   // PinyinKeyHelpers.cpp). A filter never empties a list: when it would
@@ -819,6 +836,24 @@ class CChnChars {
   // The lexicon's files as this run read (and accepted) or wrote them: the
   // sums a save lists for the files it does not write (ciku.sums).
   lexsums::Sums m_lexSumsOnDisk;
+  // Where each of them lies and its identity on disk (device, inode, size,
+  // modification time) when this run read or wrote it: a file that still
+  // has it need not be read to be known unchanged. A file with another
+  // identity is read and compared by its sum, so a reinstallation of the
+  // very same bytes is no replacement.
+  struct LexFileStamp {
+    std::string path;
+    std::string name;
+    uint64_t dev = 0, ino = 0, size = 0;
+    int64_t mtimeNs = 0;
+    bool stamped = false;
+  };
+  std::vector<LexFileStamp> m_lexStamps;
+  // LexiconReplaced found a file replaced; the file, for the note.
+  bool m_bLexiconReplaced = false;
+  CString m_strLexiconReplacedFile;
+  // The note that says so is on its way (once a run).
+  bool m_bLexiconReplacedNoted = false;
   // What ciku.sums said of the store when it was loaded.
   lexsums::Verdict m_storeVerdict = lexsums::Verdict::kUnlisted;
   // ciku.sums was found damaged and said so.

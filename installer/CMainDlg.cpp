@@ -98,15 +98,17 @@ constexpr int kKvrGoneMs = 5000;
 // its last save. The wait polls /proc asleep, 10 ms at a time. A stopped
 // kvr (Ctrl+Z in its terminal, SIGSTOP) is woken to act on the SIGTERM:
 // killed stopped, it left a client that waited for its answer deaf.
-void EndKvr(int pid) {
-  if (kill(pid, SIGTERM) != 0) return;
+// Whether SIGKILL was needed.
+bool EndKvr(int pid) {
+  if (kill(pid, SIGTERM) != 0) return false;
   (void)kill(pid, SIGCONT);
-  if (WaitUntilEnded(pid, kKvrSaveMs)) return;
+  if (WaitUntilEnded(pid, kKvrSaveMs)) return false;
   std::fprintf(stderr, "kvrsetup: kvr (process %d) has not ended %d s after SIGTERM; SIGKILL\n",
                pid, kKvrSaveMs / 1000);
   kill(pid, SIGKILL);
   if (!WaitUntilEnded(pid, kKvrGoneMs))
     std::fprintf(stderr, "kvrsetup: kvr (process %d) has not ended after SIGKILL\n", pid);
+  return true;
 }
 
 // The last question before kvr is ended; its Yes ends kvr before the box
@@ -131,15 +133,22 @@ class EndKvrBox : public CMsgBox {
     if (code == kCtrlEvClick && id == IDYES && m_pid > 0) {
       // The box takes no event while kvr saves (a second at most as a
       // rule): it must hold the focus until kvr's windows are gone.
-      EndKvr(m_pid);
+      m_bKilled = EndKvr(m_pid);
       SyncDisplay();
       m_pid = 0;
+      m_bEnded = true;
     }
     return CMsgBox::CtrlEvProc(window, id, code, event);
   }
+  // Yes was clicked: kvr is gone.
+  bool Ended() const { return m_bEnded; }
+  // It took SIGKILL: nothing of it was saved.
+  bool Killed() const { return m_bKilled; }
 
  private:
   int m_pid;
+  bool m_bEnded = false;
+  bool m_bKilled = false;
 };
 
 }  // namespace
@@ -300,19 +309,30 @@ int CMainDlg::InitDlg() {
   m_hProgress = GetCtrlWin(kIdProgress);
   m_nCurPage = -1;
   OnNext();
-  if (const int pid = g_finder(szExeNameKVR)) {
-    char question[512];
-    std::snprintf(question, sizeof question, texts::kKillQuestion, szExeNameKVR);
-    if (ChMsgbox(Gbk(question), kMsgBoxYesNo, 1, -1) == IDYES) {
-      CWinApp* app = uniqueAFCAppPointer;
-      EndKvrBox ready(app ? app->m_pMainWnd : nullptr, pid);
-      ready.m_strMsg = Gbk(texts::kReadyQuestion);
-      ready.m_nMsgType = kMsgBoxYesNo;
-      ready.m_bLiteral = 1;
-      ready.ActModal();
-    }
-  }
+  if (const int pid = g_finder(szExeNameKVR)) OfferToEndKvr(pid);
   return 1;
+}
+
+void CMainDlg::OfferToEndKvr(int pid) {
+  m_bKvrRunsOn = true;
+  char text[2048];
+  std::snprintf(text, sizeof text, texts::kKillQuestion, szExeNameKVR);
+  if (ChMsgbox(Gbk(text), kMsgBoxYesNo, 1, -1) != IDYES) return;
+  CWinApp* app = uniqueAFCAppPointer;
+  EndKvrBox ready(app ? app->m_pMainWnd : nullptr, pid);
+  ready.m_strMsg = Gbk(texts::kReadyQuestion);
+  ready.m_nMsgType = kMsgBoxYesNo;
+  ready.m_bLiteral = 1;
+  ready.ActModal();
+  if (!ready.Ended()) return;
+  m_bKvrRunsOn = false;
+  // Said once kvr's windows are gone and the question has closed: what was
+  // lost, and that a client left waiting for the hung kvr must be started
+  // again.
+  if (ready.Killed()) {
+    std::snprintf(text, sizeof text, texts::kKvrKilled, kKvrSaveMs / 1000);
+    ChMsgbox(Gbk(text), kMsgBoxOk, 1, -1);
+  }
 }
 
 CInstallation& CMainDlg::Installation() {
@@ -325,6 +345,7 @@ CInstallation& CMainDlg::Installation() {
     choice.editStartup = IsBtnChecked(kIdOwnScripts) <= 0;
     choice.sysType = gSysType;
     choice.root = m_bRoot;
+    choice.kvrRunsOn = m_bKvrRunsOn;
     m_install = std::make_unique<CInstallation>(choice, *m_host, *m_pOps);
   }
   return *m_install;

@@ -3,7 +3,8 @@
 // user ($HOME/Kivra); page 1: whether the user edits the X start-up files
 // himself; page 2: the agreement, in one of two texts. Next on page 2
 // installs (Installation.h) and the wizard closes after the outcome box.
-// Before the first page it offers to kill a running kvr.
+// Before the first page it offers to end a running kvr, and says so when
+// it had to be killed.
 //
 // The page table stateCtrls lists each page's controls; moving to a page
 // hides the others' controls and shows its own. Cancel and Escape end the
@@ -93,10 +94,15 @@ class CMainDlg : public ADialog {
  private:
   CInstallation& Installation();
   void FocusNextIfHidden();
+  // Asks whether to end the user's kvr running from an installation (pid)
+  // and ends it on two Yes; says so when it had to be killed.
+  void OfferToEndKvr(int pid);
   // Next takes the focus before the focused control goes with its page.
   void FocusNextIfLeaving(int page);
 
   std::unique_ptr<IInstallHost> m_host;
+  // A kvr of an installation was found and the user let it run on.
+  bool m_bKvrRunsOn = false;
   std::unique_ptr<CInstallation> m_install;
 };
 

@@ -1,6 +1,11 @@
 // InstallTexts.h: what the installer says to the user, in UTF-8. The
 // framework draws GBK, so every text passes through Utf8ToGBK before it
 // reaches a control or a message box (the wizard's install host does it).
+//
+// Every box says it as the wizard's pages say everything: in Chinese, then
+// on a line of its own in English, each a whole text (the user may read
+// only one of them). Arguments are positional, so both halves name the
+// same file.
 #pragma once
 
 namespace installer::texts {
@@ -12,19 +17,39 @@ constexpr const char kOwnScriptsCaption[] =
 // Formatted with the program's name.
 // Either answer goes on to the wizard: No leaves the program running.
 constexpr const char kKillQuestion[] =
-    "%s 正在运行。安装前要结束它吗？选“否”则它继续运行，安装照样进行，"
-    "新装的程序在它下次启动时生效。";
+    "%1$s正在运行。安装前要结束它吗？选“否”则它继续运行，安装照样进行，"
+    "新装的程序在它下次启动时生效。\n"
+    "%1$s is running. End it before installing? With No it keeps running and the installation "
+    "goes on; the new program is used from the next time it starts.";
 // kvr is ended as at the end of a session (SIGTERM): it saves first. Its
 // clients live through its end and connect to the next kvr by themselves.
-// No space around "kvr": the box breaks lines at spaces first, and a
-// Chinese run is one word to it.
+// No space around "kvr" in Chinese (here and below): the box breaks lines
+// at spaces first, and a Chinese run is one word to it.
 constexpr const char kReadyQuestion[] =
     "kvr会先保存学到的词、字序和设置，然后退出。正在用它输入的程序不必关闭："
-    "它们照常运行，kvr再次启动后自动重新连上。现在结束kvr吗？";
+    "它们照常运行，kvr再次启动后自动重新连上。现在结束kvr吗？\n"
+    "kvr first saves the words, the character order and the settings it learned, then ends. "
+    "Programs typing through it need not be closed: they run on, and connect to kvr again when "
+    "it next starts. End kvr now?";
+// kvr did not end within the given seconds after SIGTERM (it hangs, or was
+// stopped), so SIGKILL ended it: nothing of it was saved. A client that
+// was waiting for its answer when it hung waits for ever. Formatted with
+// the seconds.
+constexpr const char kKvrKilled[] =
+    "kvr在%1$d秒内没有保存并退出，只好强行结束了它：它上次保存以后学到的词和字序都丢失了。"
+    "哪个程序因此不再接受键盘输入，请重新启动那个程序。安装照样进行。\n"
+    "kvr did not save and end within %1$d seconds, so it was killed: what it learned since its "
+    "last save is lost. A program that no longer takes keys must be restarted. The installation "
+    "goes on.";
 constexpr const char kCannotMakeDir[] =
-    "无法建目录。请检查所列目录是否合法（注意：子目录只能在已存在的目录下建）。";
-// Formatted with the directory and its length.
-constexpr const char kPathTooLong[] = "安装目录太长（最多255字节）：%s";
+    "无法建目录。请检查所列目录是否合法（注意：子目录只能在已存在的目录下建）。\n"
+    "Cannot make the install folder. Please check that the folder shown is valid (a folder can "
+    "only be made inside one that exists).";
+// Refused before anything is changed. Formatted with the directory.
+constexpr const char kPathTooLong[] =
+    "安装目录 %1$s 太长（最多 255 字节），无法安装。什么也没有改动。\n"
+    "The install folder %1$s is too long (255 bytes at most) to install into. Nothing was "
+    "changed.";
 // The refusals of a package, said as the wizard's pages say everything:
 // in Chinese, then in English, each a whole sentence with the file named
 // (the user may read only one of them). Positional arguments, so both
@@ -78,29 +103,61 @@ constexpr const char kBadManifest[] =
 // The learned and the manual character order are removed either way.
 constexpr const char kKeepOldLexicon[] =
     "安装目录有老词库。您想仍使用它（不安装新词库）吗？无论选哪一项，"
-    "学到的字序和手动调整的字序都将重新开始。";
+    "学到的字序和手动调整的字序都将重新开始。\n"
+    "The install folder holds an old lexicon. Keep using it (and not install the new one)? "
+    "Whichever you answer, the learned and the manually set character orders start anew.";
+// The same question while a kvr of the installation runs on (the user did
+// not end it): with No it finds its lexicon replaced at its next save,
+// writes nothing over the new one, and what it learns until it ends stays
+// in memory only. Its character orders are saved as ever: they start anew
+// only if it is ended first.
+constexpr const char kKeepOldLexiconKvrRuns[] =
+    "安装目录有老词库。您想仍使用它（不安装新词库）吗？kvr还在运行：选“否”则装入新词库，"
+    "kvr在退出前仍用老词库输入，但不再保存学到的词（不会覆盖新词库），重新启动kvr"
+    "后用新词库。\n"
+    "The install folder holds an old lexicon. Keep using it (and not install the new one)? kvr "
+    "is still running: with No the new lexicon is installed, and kvr types with the old one "
+    "until it ends but saves no more words it learns (it never writes over the new lexicon); "
+    "kvr started again uses the new one.";
 // An installation for all users by a user who is not root.
 constexpr const char kAllUsersNeedsRoot[] =
     "为所有用户安装需要 root 权限。请以 root 身份运行 kvrsetup；或者不选“为所有用户安装”，"
-    "只为您自己安装（装入您的主目录下的 Kivra）。";
+    "只为您自己安装（装入您的主目录下的 Kivra）。\n"
+    "Installing for all users needs root. Please run kvrsetup as root, or untick \"for all "
+    "users\" to install for yourself only (into Kivra in your home folder).";
 // The start-up edits that could not be made; the program is installed all
 // the same. Formatted with the file, then the launch script to run.
 constexpr const char kXimScriptMissing[] =
-    "没有找到X输入法启动文件 %s（本系统没有它）。kvr 已经装好，但登录时不会自动启动："
-    "请在每次登录后运行 %s，或者把它加入您的X启动文件（例如 ~/.xsessionrc）。";
+    "没有找到X输入法启动文件 %1$s（本系统没有它）。kvr 已经装好，但登录时不会自动启动："
+    "请在每次登录后运行 %2$s，或者把它加入X启动文件（例如 ~/.xsessionrc）。\n"
+    "There is no X input method start-up file %1$s on this system. kvr is installed but does "
+    "not start at login: run %2$s after each login, or add it to an X start-up file "
+    "(~/.xsessionrc, say).";
 constexpr const char kXimScriptFailed[] =
-    "未能成功修改XIM初始化文件：%s。kvr 已经装好，但登录时不会自动启动："
-    "请在每次登录后运行 %s，或者自己修改该文件。";
+    "未能成功修改XIM初始化文件：%1$s。kvr 已经装好，但登录时不会自动启动："
+    "请在每次登录后运行 %2$s，或者自己修改该文件。\n"
+    "The XIM start-up file %1$s could not be changed. kvr is installed but will not start by "
+    "itself at login: run %2$s after each login, or change that file yourself.";
 constexpr const char kStartupFileFailed[] =
-    "未能成功修改初始化文件：%s。kvr 已经装好，但登录时不会自动启动：请在每次登录后运行 %s。";
-constexpr const char kSucceeded[] = "祝贺您：安装顺利完成！请重新登录系统。";
+    "未能成功修改初始化文件：%1$s。kvr 已经装好，但登录时不会自动启动：请在每次登录后运行 "
+    "%2$s。\n"
+    "The start-up file %1$s could not be changed. kvr is installed but will not start by itself "
+    "at login: run %2$s after each login.";
+constexpr const char kSucceeded[] =
+    "祝贺您：安装顺利完成！请重新登录系统。\n"
+    "The installation is complete. Please log in again.";
 // The program and its scripts are in place; only a start-up edit is missing.
 constexpr const char kInstalledWithWarning[] =
-    "kvr 已经安装好，可以使用了；只是登录时还不会自动启动（见上一条提示）。";
+    "kvr 已经安装好，可以使用了；只是登录时还不会自动启动（见上一条提示）。\n"
+    "kvr is installed and ready to use; only it does not start by itself at login yet (see the "
+    "note before).";
 // Files that could not be installed stay in the package, so a complete
 // package installs again.
 constexpr const char kFailed[] =
     "安装失败！有文件没能装好（详见 kvrsetup 在终端上的输出）。请检查一下系统后，"
-    "用完整的安装包重新安装。谢谢！";
+    "用完整的安装包重新安装。谢谢！\n"
+    "The installation failed: some files could not be installed (kvrsetup's output in the "
+    "terminal says which). Please check the system, then install again from a whole package. "
+    "Thank you!";
 
 }  // namespace installer::texts

@@ -327,7 +327,8 @@ void CInstallation::AskAboutOldLexicon() {
   m_keepLexicon = false;
   if (!LexiconLearned()) return;
   // Only an explicit No gives up what the user's lexicon learned.
-  m_keepLexicon = m_host.AskYesNo(texts::kKeepOldLexicon) != 7;
+  m_keepLexicon = m_host.AskYesNo(m_choice.kvrRunsOn ? texts::kKeepOldLexiconKvrRuns
+                                                     : texts::kKeepOldLexicon) != 7;
 }
 
 void CInstallation::RemoveDerivedDictionaries() {

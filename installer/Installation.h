@@ -87,6 +87,9 @@ struct InstallChoice {
   bool editStartup = true;  // check box 191 off
   int sysType = 0;          // gSysType; 2 is Red Flag Linux
   bool root = true;         // run by root: only root installs for all users
+  // A kvr of an installation runs on (the user did not end it): the old
+  // lexicon's question says what No means to it.
+  bool kvrRunsOn = false;
 };
 
 class CInstallation {

@@ -205,7 +205,7 @@ int CChnChars::LoadFlatCizuDic() {
     return 0;
   }
   m_nCiZuFlatLen = static_cast<uint32_t>(bytes.size());
-  lexsums::Replace(m_lexSumsOnDisk, sum);
+  NoteLexiconOnDisk(m_strCiZuFlatPath, sum);
   return 1;
 }
 
@@ -315,6 +315,9 @@ bool CChnChars::ReadCiZuIdx(typInputMethod method, std::vector<uint8_t>& bytes, 
   // Refused once, said once; a store that was refused has said that
   // phrase typing is off.
   if (m_bCiZuIdxRefused[method] || (m_bCiZuFlatRefused && !m_pCiZuFlat)) return false;
+  // An index of a lexicon that replaced the one in memory names other
+  // phrases than its store.
+  if (LexiconReplaced()) return false;
   const CString& path = m_strCiZuIdxPath[method];
   if (!ReadIndexFile(path, WithoutIndex(method), bytes)) {
     m_bCiZuIdxRefused[method] = 1;
@@ -330,7 +333,7 @@ bool CChnChars::ReadCiZuIdx(typInputMethod method, std::vector<uint8_t>& bytes, 
     m_bCiZuIdxRefused[method] = 1;
     return false;
   }
-  lexsums::Replace(m_lexSumsOnDisk, sum);
+  NoteLexiconOnDisk(path, sum);
   return true;
 }
 
@@ -356,7 +359,7 @@ int CChnChars::Load_mapShouZiMuKeyTo2_3Ci() {
   free(m_pShouZiMuIdx);
   m_pShouZiMuIdx = nullptr;
   m_nShouZiMuIdxLen = 0;
-  if (m_bShouZiMuIdxRefused || (m_bCiZuFlatRefused && !m_pCiZuFlat)) return 0;
+  if (m_bShouZiMuIdxRefused || (m_bCiZuFlatRefused && !m_pCiZuFlat) || LexiconReplaced()) return 0;
   std::vector<uint8_t> bytes;
   lexsums::Entry sum;
   if (!ReadIndexFile(m_strShouZiMuIdxPath, kWithoutShouZiMu, bytes) ||
@@ -366,7 +369,7 @@ int CChnChars::Load_mapShouZiMuKeyTo2_3Ci() {
     m_bShouZiMuIdxRefused = 1;
     return 0;
   }
-  lexsums::Replace(m_lexSumsOnDisk, sum);
+  NoteLexiconOnDisk(m_strShouZiMuIdxPath, sum);
   unsigned char* buf = chndic::PaddedCopy(bytes.data(), bytes.size());
   if (!buf) {
     EngineDiag("Cannot allocate memory:%s!!!(145)", m_strShouZiMuIdxPath.GetString());

@@ -50,6 +50,10 @@ const char* pMsgCannotOpenFile = "Error%d: Cannot open file[%s]!";
 const char* pMsgCannotSaveFile =
     "Error%d: Cannot save file[%s]: %s. kvr keeps what it learned in memory and tries again "
     "every few seconds; what is still unsaved when kvr ends is lost.";
+const char* pMsgLexiconReplaced =
+    "Error%d: The lexicon was replaced while kvr was running (file[%s], a new installation?). "
+    "kvr types on with the lexicon it loaded but saves nothing over the new one: what it learns "
+    "until it ends is lost. Start kvr again to use the new lexicon.";
 
 namespace {
 
@@ -57,6 +61,7 @@ namespace {
 constexpr int kStoreCode = 131;
 constexpr int kIndexCode = 133;
 constexpr int kInstallCode = 140;
+constexpr int kReplacedCode = 141;
 
 // One file of a save: its new content and the flag its installation
 // clears (null for the first of two files under one flag). The content is
@@ -254,11 +259,14 @@ bool WriteAndInstall(CChnChars& e, std::vector<Part>& parts, SaveFault& fault) {
   if (!writeSums(during)) return false;
   for (size_t i = 0; i < parts.size(); ++i) {
     if (!files[i]->Commit()) {
+      // A step after the rename may have failed (the directory's sync):
+      // the new file in place is this run's as much as the old one was.
+      if (!fresh[i].name.empty()) e.NoteLexiconIfWritten(parts[i].path, fresh[i]);
       fault = {kInstallCode, parts[i].path, files[i]->ErrorNumber(), files[i]->Error()};
       return false;
     }
     if (parts[i].dirty) *parts[i].dirty = 0;
-    if (!fresh[i].name.empty()) lexsums::Replace(e.m_lexSumsOnDisk, fresh[i]);
+    if (!fresh[i].name.empty()) e.NoteLexiconOnDisk(parts[i].path, fresh[i]);
   }
   return writeSums(after);
 }
@@ -294,9 +302,25 @@ int NoteSaveFailure(CChnChars& e, const SaveFault& fault) {
 
 }  // namespace
 
+// A lexicon replaced under this run is never written over: like a failed
+// save, what was learned stays in memory, but it is said once for the run
+// (EngineDiag said it on stderr) and no try will ever succeed. The stamp
+// of a failure keeps the idle work from trying again at once. Always -1.
+static int NoteLexiconReplaced(CChnChars& e) {
+  const uint32_t now = EngineHost().Time();
+  e.m_tmLastSaveFailed = now != 0 ? now : 1;
+  if (e.m_bLexiconReplacedNoted) return -1;
+  e.m_bLexiconReplacedNoted = true;
+  e.m_nFailedSaveCode = kReplacedCode;
+  e.m_strFailedSaveFile = e.m_strLexiconReplacedFile;
+  e.m_strFailedSaveCause.Empty();
+  return -1;
+}
+
 // 1 all in place, -1 not (the failure noted, to be said).
 static int SaveParts(CChnChars& e, std::vector<Part>& parts) {
   if (parts.empty()) return 1;
+  if (e.LexiconReplaced()) return NoteLexiconReplaced(e);
   SaveFault fault;
   if (!WriteAndInstall(e, parts, fault)) return NoteSaveFailure(e, fault);
   e.m_tmLastSaveFailed = 0;
@@ -370,8 +394,8 @@ bool CChnChars::SayFailedSave() {
   const CString cause = m_strFailedSaveCause;
   m_nFailedSaveCode = 0;
   g_reportOpen = true;
-  EngineNote(pMsgCannotSaveFile, cfgInputManager.ChnUI == 0, code, file.GetString(),
-             cause.GetString());
+  EngineNote(code == kReplacedCode ? pMsgLexiconReplaced : pMsgCannotSaveFile,
+             cfgInputManager.ChnUI == 0, code, file.GetString(), cause.GetString());
   g_reportOpen = false;
   return true;
 }

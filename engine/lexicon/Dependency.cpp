@@ -162,7 +162,7 @@ void CChnChars::LoadCharDependencyFiles() {
       }
       continue;
     }
-    lexsums::Replace(m_lexSumsOnDisk, sum);
+    NoteLexiconOnDisk(f.path, sum);
     if (f.wide)
       FillMap(m_mapDepend2, records);
     else

@@ -1,5 +1,6 @@
 // What the installer's boxes say, read as the user reads them: every box
-// ends a sentence (not on a comma), the success box asks to log in again
+// says it in Chinese, then in English, each half ending a sentence (not on
+// a comma), the success box asks to log in again
 // (登录), the question about a running kvr says what No does, the one
 // before it is ended says that it saves and that its clients go on, and the
 // question about an old lexicon says that the character orders start anew
@@ -7,6 +8,7 @@
 // order). The refusals of a package say it in Chinese, then in English.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "installer/InstallTexts.h"
@@ -21,16 +23,22 @@ bool EndsWith(const std::string& s, const std::string& end) {
 
 }  // namespace
 
-TEST(InstallTexts, EachBoxEndsASentence) {
+// Every box speaks both languages, as the wizard's pages do: a Chinese
+// text, a line break, an English one, each ending a sentence (not on a
+// comma or a path), the English with no Chinese in it, and both naming the
+// same arguments (positional, so a path is the same in both).
+TEST(InstallTexts, EveryBoxSaysItInChineseThenInEnglish) {
   const struct {
     const char* name;
     const char* text;
   } boxes[] = {
       {"kill", t::kKillQuestion},
       {"ready", t::kReadyQuestion},
+      {"killed", t::kKvrKilled},
       {"cannot make dir", t::kCannotMakeDir},
       {"path too long", t::kPathTooLong},
       {"keep lexicon", t::kKeepOldLexicon},
+      {"keep lexicon, kvr runs", t::kKeepOldLexiconKvrRuns},
       {"needs root", t::kAllUsersNeedsRoot},
       {"xim missing", t::kXimScriptMissing},
       {"xim failed", t::kXimScriptFailed},
@@ -38,13 +46,42 @@ TEST(InstallTexts, EachBoxEndsASentence) {
       {"succeeded", t::kSucceeded},
       {"warning", t::kInstalledWithWarning},
       {"failed", t::kFailed},
+      {"incomplete", t::kIncompleteDistribution},
+      {"size", t::kPackageFileSize},
+      {"changed", t::kPackageFileChanged},
+      {"unlisted", t::kPackageFileUnlisted},
+      {"link", t::kPackageLink},
+      {"unreadable", t::kPackageFileUnreadable},
+      {"no manifest", t::kNoManifest},
+      {"bad manifest", t::kBadManifest},
+  };
+  // The conversions of a half, in order of their numbers ("%1$s").
+  const auto args = [](const std::string& half) {
+    std::string found;
+    for (size_t at = half.find('%'); at != std::string::npos; at = half.find('%', at + 1)) {
+      EXPECT_TRUE(at + 3 < half.size() && half[at + 1] >= '1' && half[at + 1] <= '9' &&
+                  half[at + 2] == '$')
+          << "not positional: " << half.substr(at);
+      if (at + 3 < half.size()) found += half.substr(at + 1, 3) + " ";
+    }
+    std::string sorted = found;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
   };
   for (const auto& b : boxes) {
     SCOPED_TRACE(b.name);
     const std::string text = b.text;
-    // A path the box is formatted with ends it.
-    if (EndsWith(text, "%s")) continue;
-    EXPECT_TRUE(EndsWith(text, "。") || EndsWith(text, "？") || EndsWith(text, "！")) << text;
+    const size_t lf = text.find('\n');
+    ASSERT_NE(lf, std::string::npos) << text;
+    EXPECT_EQ(text.find('\n', lf + 1), std::string::npos) << text;
+    const std::string chinese = text.substr(0, lf), english = text.substr(lf + 1);
+    EXPECT_TRUE(EndsWith(chinese, "。") || EndsWith(chinese, "？") || EndsWith(chinese, "！"))
+        << chinese;
+    EXPECT_TRUE(EndsWith(english, ".") || EndsWith(english, "?") || EndsWith(english, "!"))
+        << english;
+    for (unsigned char c : english) EXPECT_LT(c, 0x80) << english;
+    EXPECT_GT(chinese.size(), english.size() / 4) << "a Chinese half that says little";
+    EXPECT_EQ(args(chinese), args(english));
   }
 }
 
@@ -102,6 +139,13 @@ TEST(InstallTexts, BoxesSayWhatTheAnswersDo) {
       {"its clients need not be closed", t::kReadyQuestion, "不必关闭", "关闭所有"},
       {"the orders start anew with either answer", t::kKeepOldLexicon,
        "无论选哪一项，学到的字序和手动调整的字序都将重新开始", nullptr},
+      // With kvr running on, No installs the new lexicon, which it never
+      // writes over; the character orders it saves at its end as ever.
+      {"kvr running on keeps off the new lexicon", t::kKeepOldLexiconKvrRuns,
+       "it never writes over the new lexicon", "重新开始"},
+      {"a killed kvr lost what it learned", t::kKvrKilled, "学到的词和字序都丢失了", "保存了"},
+      {"a program stuck on the killed kvr is restarted", t::kKvrKilled,
+       "A program that no longer takes keys must be restarted", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

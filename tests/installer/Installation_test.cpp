@@ -317,10 +317,13 @@ TEST_F(Install, ScriptsRunFromTheShellStartTheInstalledProgramOnlyWithADisplay) 
 }
 
 TEST_F(Install, ReinstallingAsksAboutTheOldLexiconAndOnlyNoReplacesIt) {
+  // With a kvr of the installation running on, the question says what No
+  // means to it (it writes nothing over the new lexicon).
   struct Case {
     int answer;
     bool kept;
-  } const cases[] = {{6, true}, {2, true}, {7, false}};
+    bool kvrRunsOn;
+  } const cases[] = {{6, true, false}, {2, true, false}, {7, false, false}, {7, false, true}};
   // The whole set: the store and everything that points into it; the
   // package ships no association maps, so No leaves none of the old ones.
   const std::map<std::string, std::string> lexicon = {{"CiZuFlat.igb", "old store"},
@@ -331,16 +334,19 @@ TEST_F(Install, ReinstallingAsksAboutTheOldLexiconAndOnlyNoReplacesIt) {
                                                       {"depend2.map", "old map 2"},
                                                       {"ciku.sums", "old sums"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.answer);
+    SCOPED_TRACE(testing::Message() << c.answer << (c.kvrRunsOn ? " kvr runs on" : ""));
     MakeDirs(Installed());
     for (const auto& [name, content] : lexicon) Write(Installed() + "/" + name, content);
     Stage();  // a full distribution again
     m_host = installertest::RecordingInstallHost();
     m_host.answer = c.answer;
-    ASSERT_EQ(Run(OneUser()), 1);
+    installer::InstallChoice choice = OneUser();
+    choice.kvrRunsOn = c.kvrRunsOn;
+    ASSERT_EQ(Run(choice), 1);
     EXPECT_TRUE(Succeeded());
     ASSERT_EQ(m_host.questions.size(), 1u);
-    EXPECT_EQ(m_host.questions[0], installer::texts::kKeepOldLexicon);
+    EXPECT_EQ(m_host.questions[0], c.kvrRunsOn ? installer::texts::kKeepOldLexiconKvrRuns
+                                               : installer::texts::kKeepOldLexicon);
     for (const auto& [name, content] : lexicon) {
       SCOPED_TRACE(name);
       const auto shipped = DistributionFiles().find(name);

@@ -100,6 +100,8 @@ TEST_P(WizardTexts, EachPageOfTheWizard) {
 TEST_P(WizardTexts, EachMessageBox) {
   namespace t = installer::texts;
   const std::string home = "/home/someone";
+  char killed[2048];
+  std::snprintf(killed, sizeof killed, t::kKvrKilled, 5);
   const struct {
     const char* name;
     std::string text;
@@ -108,6 +110,7 @@ TEST_P(WizardTexts, EachMessageBox) {
   } boxes[] = {
       {"kill", Filled(t::kKillQuestion, "kvr"), kMsgBoxYesNo, 1},
       {"ready", t::kReadyQuestion, kMsgBoxYesNo, 1},
+      {"killed", killed, kMsgBoxOk, 1},
       {"cannot_make_dir", t::kCannotMakeDir, kMsgBoxOk, 1},
       {"path_too_long", Filled(t::kPathTooLong, home + "/a/rather/deep/directory/Kivra"), kMsgBoxOk,
        1},
@@ -137,6 +140,7 @@ TEST_P(WizardTexts, EachMessageBox) {
       {"bad_manifest",
        Filled(t::kBadManifest, home + "/kvr/Kivra_DistributionFiles.manifest", "12"), kMsgBoxOk, 1},
       {"keep_lexicon", t::kKeepOldLexicon, kMsgBoxYesNo, 1},
+      {"keep_lexicon_kvr_runs", t::kKeepOldLexiconKvrRuns, kMsgBoxYesNo, 1},
       {"needs_root", t::kAllUsersNeedsRoot, kMsgBoxOk, 1},
       {"xim_missing",
        Filled(t::kXimScriptMissing, "/etc/X11/xinit/xinitrc.d/xinput", "/usr/bin/kvr"), kMsgBoxOk,

@@ -290,9 +290,10 @@ CMsgBox* FocusedBox() {
   return nullptr;
 }
 
-// Yes to killing the running kvr asks once more, in Chinese as every text
-// of kvrsetup is: the box's drawn lines are Chinese. No leaves kvr running.
-TEST_F(Wizard, TheQuestionBeforeTheKillIsChinese) {
+// Yes to killing the running kvr asks once more, in Chinese and then in
+// English as every box of kvrsetup does: the box's drawn lines are Chinese,
+// then English, none of them mixed. No leaves kvr running.
+TEST_F(Wizard, TheQuestionBeforeTheKillSaysItInChineseThenInEnglish) {
   installer::CMainDlg dlg(nullptr);
   dlg.SetDlgID(installer::kWizardDlgId);
   TheApp().Then([] { TheApp().Key(XK_Return); });  // Yes, the default
@@ -302,10 +303,14 @@ TEST_F(Wizard, TheQuestionBeforeTheKillIsChinese) {
         CMsgBox* box = FocusedBox();
         ASSERT_NE(box, nullptr);
         ASSERT_FALSE(box->m_lines.empty());
+        int chinese = 0, english = 0;
         for (const std::string& line : box->m_lines) {
-          EXPECT_TRUE(std::any_of(line.begin(), line.end(), [](char c) { return c & 0x80; }))
-              << line;
+          const bool gbk = std::any_of(line.begin(), line.end(), [](char c) { return c & 0x80; });
+          EXPECT_TRUE(!gbk || english == 0) << "Chinese after English: " << line;
+          ++(gbk ? chinese : english);
         }
+        EXPECT_GT(chinese, 0);
+        EXPECT_GT(english, 0);
         EXPECT_EQ(installertest::SaveWindowShot(TheApp().user, box->m_hWnd, "kvrsetup_ready_box"),
                   "");
       });

@@ -639,6 +639,81 @@ TEST_F(Save, AKvrThatSavesNothingNeverReadsTheLexiconAgain) {
   Reset(old);
 }
 
+// A new installation may replace the lexicon beside a kvr the user left
+// running. That kvr never writes its old lexicon back over the new one:
+// not at its next save, nor at the idle work's tries, a reload (a switch
+// of method) or its end. It says so once, on stderr and in a note, and
+// keeps what it learns in memory; started again, it takes the new lexicon
+// and saves into it. A lexicon put back with the very same bytes (the
+// same package installed again) is no replacement: saves go on.
+TEST_F(Save, ALexiconReplacedUnderARunningKvrIsNeverWrittenOver) {
+  m_host.fileOps = &NoWait();
+  auto withSums = [this](Snapshot s) {
+    s["ciku.sums"] = lexicontest::ReadFile(Path("ciku.sums"));
+    return s;
+  };
+  const Snapshot shipped = withSums(Files());
+  ASSERT_EQ(Add("中国"), 1);
+  const Snapshot learned = withSums(Files());
+  ASSERT_NE(learned, shipped);
+  // As an installation puts a file in place: a new file renamed over it.
+  auto install = [this](const Snapshot& files) {
+    for (const auto& [name, bytes] : files) {
+      const std::string p = Path(name.c_str()), tmp = p + ".new";
+      std::ofstream(tmp, std::ios::binary | std::ios::trunc) << bytes;
+      ASSERT_EQ(rename(tmp.c_str(), p.c_str()), 0) << p;
+    }
+  };
+  auto onDisk = [&] { return withSums(Files()); };
+  const struct {
+    const char* name;
+    const Snapshot* installed;
+    bool replaced;
+  } cases[] = {{"the same lexicon again", &learned, false}, {"another lexicon", &shipped, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    install(*c.installed);
+    m_host.calls.clear();
+    const char* phrase = c.replaced ? "种国" : "中国人";
+    ASSERT_EQ(Add(phrase), 1);
+    ASSERT_GT(OffsetOf(phrase), 0);
+    const std::vector<std::string> said = m_host.Calls("diag ");
+    const auto replacedLines = std::count_if(said.begin(), said.end(), [](const std::string& d) {
+      return d.find("was replaced while kvr ran") != std::string::npos;
+    });
+    EXPECT_EQ(replacedLines, c.replaced ? 1 : 0) << testing::PrintToString(said);
+    if (!c.replaced) {
+      EXPECT_NE(onDisk(), *c.installed) << "saved into the same lexicon";
+      continue;
+    }
+    EXPECT_EQ(onDisk(), shipped) << "the old lexicon written over the new one";
+    // The idle work's tries, a switch of method and the end: nothing
+    // written, one note, the lessons in memory until the end.
+    m_host.nowSec += kIdleSaveDelaySec;
+    dictionary.m_strKeySeq.Empty();
+    EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), -1);
+    m_host.nowSec += kIdleSaveDelaySec;
+    EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), -1);
+    const std::vector<std::string> notes = m_host.Calls("note ");
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("replaced while kvr was running"), std::string::npos) << notes[0];
+    UseMethod(kXingMa);
+    UseMethod(kPinYin);
+    EXPECT_GT(OffsetOf("中国"), 0) << "the lexicon in memory was dropped";
+    EXPECT_GT(OffsetOf(phrase), 0);
+    EXPECT_EQ(onDisk(), shipped);
+    dictionary.CloseDictionary();
+    EXPECT_EQ(onDisk(), shipped) << "written over at the end";
+    // Started again: the new lexicon, saved into.
+    gbInitDone = 0;
+    dictionary.InitFirst();
+    dictionary.InitDictionary();
+    EXPECT_EQ(OffsetOf(phrase), -1);
+    ASSERT_EQ(Add(phrase), 1);
+    EXPECT_NE(onDisk(), shipped);
+  }
+}
+
 }  // namespace
 
 // A store that is there but could not be loaded holds the user's phrases:
