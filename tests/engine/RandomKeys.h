@@ -421,7 +421,8 @@ class Driver {
       dictionary.GetZuCiMatchedZis(matched);
       dictionary.GetZuCiUnusedKeys(unused);
     }
-    std::string out = std::string(matched) + std::string(dictionary.m_strKeySeq) + std::string(unused);
+    std::string out =
+        std::string(matched) + std::string(dictionary.m_strKeySeq) + std::string(unused);
     out.erase(std::remove(out.begin(), out.end(), '?'), out.end());
     return out;
   }

@@ -1,6 +1,7 @@
 // Key sequences that once left keys standing which Space could not end
 // (the random-key test found most of them): each now ends as the
-// candidate pane says, and the next word types as usual.
+// candidate pane says, and the next word types as usual. And Returns of
+// the shape code, which dropped the keys typed.
 #include <gtest/gtest.h>
 
 #include <sstream>
