@@ -421,4 +421,23 @@ TEST(KvrSession, ALearnedPhraseOutlivesKvr) {
   EXPECT_EQ(got.bytes, "我快") << kvr.Log();
 }
 
+// A word built in Wubi (the codes of its characters, Return, a pick each)
+// is typed by its word code in the next session too.
+TEST(KvrSession, AWordBuiltInWubiOutlivesKvr) {
+  kvrtest::KvrProcess kvr;
+  ASSERT_TRUE(kvr.Prepare()) << kvr.Log();
+  kvrtest::WriteFileText(kvr.File("kvr.ini"), "[Config]\nInputMthd=0\n");
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrLearnWubi"))) << kvr.Log();
+  kvrtest::Typed got = kvrtest::TypeInto(ClientKind::XtermUtf8, kvr.Name(),
+                                         "<C-space>qimynuak<Return><space><space><C-space>");
+  ASSERT_TRUE(got.ok) << got.diagnosis;
+  EXPECT_EQ(got.bytes, "锁屏");
+  const int status = kvr.Stop();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrLearnWubi"))) << kvr.Log();
+  got = kvrtest::TypeInto(ClientKind::XtermUtf8, kvr.Name(), "<C-space>qinu<space><C-space>");
+  ASSERT_TRUE(got.ok) << got.diagnosis;
+  EXPECT_EQ(got.bytes, "锁屏") << kvr.Log();
+}
+
 }  // namespace
