@@ -23,7 +23,11 @@
 
 const char kMsgNewWordsHelp[] =
     "When you input new word using ZuCi method,the new word will be entered in dictionary "
-    "automatically.To enter new word:type in new word's complete PinYin, then type <Enter>.";
+    "automatically.To enter new word:type in new word's complete PinYin, then type <Enter>. In "
+    "Wubi, type the full codes of its characters one after another, then <Enter>, and pick each "
+    "character. The word is then typed by its word code: the first two keys of each of two "
+    "characters, the first key of the first two and the first two keys of the third of three, the "
+    "first key of the first three and of the last of four or more.";
 const char kMsgTypeVOrAltF[] = "Please type v or right Alt+F.";
 const char kMsgTypeAltF[] = "Please type right Alt+F.";
 const char kMsgLexiconNotWritable[] =

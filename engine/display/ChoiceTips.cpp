@@ -8,6 +8,7 @@
 #include "engine/EngineHost.h"
 #include "engine/PaneGlobals.h"
 #include "engine/internal/ChoiceTexts.h"
+#include "engine/keys/KeyRoad.h"
 
 int nRotate = 0;
 
@@ -113,8 +114,13 @@ void CChnChars::AppendHelpLine(const CString& keys, CString& tip) {
       break;
     case 8: tip += choicetext::kRotate8; break;
     default:
-      tip += m_nInsertPt < m_strKeySeqBak.GetLength() ? choicetext::kRotateZuCiInsert
-                                                      : choicetext::kRotateZuCi;
+      // Return gives the keys of one shape code as typed; only longer keys
+      // build a word (KeyTranslationSteps.cpp).
+      if (!pinyin && n <= keyroad::kShapeCodeKeys)
+        tip += choicetext::kRotateReturnAsTyped;
+      else
+        tip += m_nInsertPt < m_strKeySeqBak.GetLength() ? choicetext::kRotateZuCiInsert
+                                                        : choicetext::kRotateZuCi;
   }
   nRotate = (nRotate + 1) % kRotateCycle;
 }

@@ -31,6 +31,7 @@ extern const TipText kRotate7Tail;
 extern const TipText kRotate8;
 extern const TipText kRotateZuCiInsert;
 extern const TipText kRotateZuCi;
+extern const TipText kRotateReturnAsTyped;
 extern const TipText kCorrectionHint;
 extern const TipText kFirstKeyRule;
 extern const TipText kSpelledAs;

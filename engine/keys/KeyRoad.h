@@ -18,6 +18,11 @@ struct typKeyRoad {
 
 namespace keyroad {
 
+// A shape code (Wubi 86) types a character or a word in at most this many
+// keys: longer keys hold more than one code, and Return builds a word of
+// them instead of giving them as typed.
+constexpr int kShapeCodeKeys = 4;
+
 // Facts about the engine's state that many steps test.
 inline bool KeysTyped(const CChnChars& e) { return !e.m_strKeySeq.IsEmpty(); }
 // The right Alt: the Alt flag with the left Alt not recorded.

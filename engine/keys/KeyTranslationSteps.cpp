@@ -24,20 +24,32 @@ bool OnlyWildcards(const CString& keys) {
 
 // ---- Chinese input (input mode 0).
 
-// Return in pinyin input on three or more keys starts phrase building.
-// Space on keys nothing was found for sends them as typed, as the pane
-// shows (taken for phrase building, keys none of whose beginnings match
-// left a word with nothing to choose that swallowed every later key).
-// Return in shape-code input ends the
-// typing and goes to the client (the common path): taken for phrase
-// building it kept the code as the word's first segment, and the keys and
-// Returns typed after it went into that word instead of to the client.
+// Return never drops what was typed. In pinyin input three or more keys
+// start phrase building; fewer go on to the common path, where the line
+// ends and the keys stay. In shape-code input keys longer than one code
+// start phrase building, each code typed one after another a segment of
+// the word; the keys of one code go to the client as typed, as Return
+// gives them in every Wubi input method. The common path's reset dropped
+// them and sent a bare line break; taken for phrase building, one code
+// became a word's first segment and the keys and Returns typed after it
+// went into that word. Space on keys nothing was found for sends them as
+// typed, as the pane shows (taken for phrase building, keys none of whose
+// beginnings match left a word with nothing to choose that swallowed
+// every later key).
 int StartZuCi(CChnChars& e, typKeyRoad& r) {
-  if (e.m_nZuCiMode || e.m_strKeySeq.GetLength() <= 2 || OnlyWildcards(e.m_strKeySeq) ||
-      IsVModeKeySeq(e))
+  if (r.key != keysym::kReturn || e.m_nZuCiMode || !KeysTyped(e) || OnlyWildcards(e.m_strKeySeq))
     return kGoOnWithKey;
-  const bool pinyinReturn = r.key == keysym::kReturn && cfgInputManager.IsPinYinMethod();
-  if (!pinyinReturn) return kGoOnWithKey;
+  const int n = e.m_strKeySeq.GetLength();
+  if (cfgInputManager.IsPinYinMethod()) {
+    if (n <= 2 || IsVModeKeySeq(e)) return kGoOnWithKey;
+  } else if (n <= kShapeCodeKeys) {
+    // The letters are a commit of their own: a re-choice after them must
+    // not take them for the pick whose cycle is still open (the TRNT of
+    // trntw before its w) and erase them.
+    if (e.IsReSelectionDataResetNeeded(r.window)) e.ResetReSelectionData();
+    e.SendInputAsTyped(r.window);
+    return 1;
+  }
   e.SetZuCiMode(0, 0);
   return 1;
 }

@@ -250,7 +250,9 @@ int CChnChars::SendZuCiKeepingRest(unsigned long window, int learn) {
     rest += unused;
   }
   if (!SetZuCiOneCharAndFireIfDone(nullptr, window, 1, learn)) return 0;
-  RemvFenHaoAtEnds(rest);
+  // An apostrophe at the ends parts no pinyin syllables; a shape code's
+  // keys are kept as typed, whatever they hold.
+  if (cfgInputManager.IsPinYinMethod()) RemvFenHaoAtEnds(rest);
   if (rest.IsEmpty()) return 1;
   // The keys not used yet are typed as before; the word sent stays open
   // for re-choosing until they are committed.

@@ -9,6 +9,11 @@
 //    over rows of longer keys Space takes the first row's first candidate).
 //  - Space moves: a Space while the keys pane shows anything commits text
 //    or changes what the keys pane shows.
+//  - Return keeps the keys (shape code): the characters chosen and the keys
+//    typed before a Return (or a right Alt clicked alone, which stands for
+//    it) are, in order, what the client got from it and what the keys pane
+//    shows after it; wildcards aside, nothing is dropped, and no line break
+//    reaches the client in their place.
 //
 // After each sequence Spaces must end the input (no Escape, no BackSpace;
 // one a segment of a word being built), and then, with Chinese input on,
@@ -19,6 +24,7 @@
 // too.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -407,10 +413,25 @@ class Driver {
             dictionary.m_arrChoices.GetSize() == 0);
   }
 
+  // What the user typed and the engine holds: the characters chosen for a
+  // word being built, then the keys, wildcards left out.
+  static std::string Held() {
+    CString matched, unused;
+    if (dictionary.m_nZuCiMode) {
+      dictionary.GetZuCiMatchedZis(matched);
+      dictionary.GetZuCiUnusedKeys(unused);
+    }
+    std::string out =
+        std::string(matched) + std::string(dictionary.m_strKeySeq) + std::string(unused);
+    out.erase(std::remove(out.begin(), out.end(), '?'), out.end());
+    return out;
+  }
+
   // Takes the calls the last key made: the candidate pane's text and the
-  // commits.
+  // commits (all of them, in order, in m_keyCommits).
   int TakeCalls() {
     int commits = 0;
+    m_keyCommits.clear();
     for (const std::string& c : m_host.calls) {
       if (c.compare(0, 11, "choicepane ") == 0) {
         const size_t end = c.rfind(" hl=");
@@ -418,15 +439,17 @@ class Driver {
       } else if (c.compare(0, 7, "commit ") == 0 || c.compare(0, 5, "edit ") == 0) {
         ++commits;
         m_lastCommit = c.substr(c.find(' ', c.find(' ') + 1) + 1);
+        m_keyCommits += m_lastCommit;
       }
     }
     m_host.calls.clear();
     return commits;
   }
 
-  void Press(const Key& k) {
+  // The engine's result for the key (1: used), or 1 for a front-end action.
+  int Press(const Key& k) {
     switch (k.act) {
-      case Act::kKey: keyfeed::Press(k.key, k.mods, k.ownText ? k.text.c_str() : nullptr); break;
+      case Act::kKey: return keyfeed::Press(k.key, k.mods, k.ownText ? k.text.c_str() : nullptr);
       case Act::kRightAltClick: keyfeed::RightAltClick(); break;
       case Act::kToggleEnglish:
         // The bar's mode switch: the keys typed go out as typed first.
@@ -451,6 +474,15 @@ class Driver {
         break;
       case Act::kChnNumMode: dictionary.SetChnNumMode(); break;
     }
+    return 1;
+  }
+
+  // A Return, or the right Alt clicked alone outside a word being built
+  // (it stands for Return there), in Chinese input of the shape code.
+  bool ShapeCodeReturn(const Key& k) const {
+    const bool returnKey = k.act == Act::kKey && k.key == keysym::kReturn && k.mods == kNone;
+    const bool rightAlt = k.act == Act::kRightAltClick && !dictionary.m_nZuCiMode;
+    return (returnKey || rightAlt) && Chinese() && !cfgInputManager.IsPinYinMethod();
   }
 
   // Presses one key and checks the rules.
@@ -459,9 +491,11 @@ class Driver {
                               Chinese() && !dictionary.m_bChnNum && !dictionary.m_bChnNumFanTi &&
                               Showing();
     const std::string before = Shown();
+    const bool returnKeeps = ShapeCodeReturn(k);
+    const std::string heldBefore = Held();
     const CString warnedBefore = dictionary.m_strKeysWarned;
     m_typed.push_back(k);
-    Press(k);
+    const int used = Press(k);
     // Over rows, a first Space on keys that look like a coding mistake
     // shows the tip and leaves them; the next Space on them must move.
     const bool warned = dictionary.m_strKeysWarned != warnedBefore &&
@@ -473,6 +507,10 @@ class Driver {
                   dictionary.m_bIMode ? " i-mode" : "", dictionary.m_bChnNum ? " number" : "");
     if (spaceOnShown && commits == 0 && Shown() == before && !warned)
       return "Space committed nothing and left " + before;
+    if (returnKeeps && m_keyCommits + Held() != heldBefore)
+      return "Return on " + heldBefore + " sent [" + m_keyCommits + "] and left " + Shown();
+    if (returnKeeps && !heldBefore.empty() && !used)
+      return "Return on " + heldBefore + " reached the client as a line break";
     if (Chinese() && Showing()) {
       if (m_pane.empty()) return "the keys pane shows " + Shown() + " over an empty candidate pane";
       if (m_pane.compare(0, 3, "< >") != 0 && !OneUnlabelledItem() && !RowsShown())
@@ -524,6 +562,7 @@ class Driver {
   std::vector<Key> m_typed;
   std::string m_pane;
   std::string m_lastCommit;
+  std::string m_keyCommits;  // every commit of the last key, in order
   bool m_trace = false;
 };
 

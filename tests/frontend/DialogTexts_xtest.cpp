@@ -302,6 +302,11 @@ TEST_P(DialogTexts, EveryBoxOfTheBar) {
     dlg.m_nMsgType = b.type;
     Check(dlg, std::string("box_") + b.name);
     EXPECT_TRUE(TheApp().steps.empty());
+    // The box shows its translation whole (the box reads 127 bytes of it;
+    // the new-words help was cut after its first Wubi clause).
+    if (g_lang) {
+      EXPECT_EQ(std::string(dlg.m_strMsg), std::string(LoadStringChn(b.text, 1)));
+    }
   }
 }
 

@@ -104,11 +104,24 @@ const Case kCases[] = {
      nullptr},
     {"ShiftPunctuationAfterKeys", ClientKind::XtermUtf8, "<C-space>shi<S-period><C-space>", "是》",
      "", nullptr},
-    // Shape code: Return ends the typing and reaches the client; what
-    // follows types.
+    // Shape code: Return gives the keys of one code as typed, and only
+    // the keys (the line ends on a Return with nothing typed); what follows
+    // types.
     {"ShapeCodeTypesAfterReturn", ClientKind::XlibGbk,
-     "<C-space>lgyi<Return>a<space><Return>khk<Return>khk<space><C-space>", "\r工\r\r中",
+     "<C-space>lgyi<Return>a<space><Return>khk<Return>khk<space><C-space>", "lgyi工\rkhk中",
      "InputMthd=0\n", nullptr},
+    {"ShapeCodeReturnGivesTheKeysXterm", ClientKind::XtermUtf8,
+     "<C-space>qimy<Return>tr<Return><Return><C-space>", "qimytr\n", "InputMthd=0\n", nullptr},
+    {"ShapeCodeReturnGivesTheKeysXtermBurst", ClientKind::XtermUtf8,
+     "<C-space>qimy<Return>tr<Return><Return><C-space>", "qimytr\n", "InputMthd=0\n", nullptr,
+     false, kBurst},
+    // A word the lexicon lacks, built as Wubi typists build one: the full
+    // codes of 锁 and 屏, Return, a Space for each; then its word code
+    // (the first two keys of each character) types it. Its own kvr: the
+    // lexicon changes.
+    {"ShapeCodeBuiltWordByItsWordCodeXterm", ClientKind::XtermUtf8,
+     "<C-space>qimynuak<Return><space><space>qinu<space><C-space>", "锁屏锁屏", "InputMthd=0\n",
+     nullptr, true},
     // A forecast after a commit (on by default): right Alt+P, or F10,
     // enters it.
     {"ForecastByRightAltP", ClientKind::XlibUtf8, "<C-space>santian<space><R-p><C-space>",
@@ -410,6 +423,25 @@ TEST(KvrSession, ALearnedPhraseOutlivesKvr) {
   got = kvrtest::TypeInto(ClientKind::XlibUtf8, kvr.Name(), "<C-space>wokuai<space><C-space>");
   ASSERT_TRUE(got.ok) << got.diagnosis;
   EXPECT_EQ(got.bytes, "我快") << kvr.Log();
+}
+
+// A word built in Wubi (the codes of its characters, Return, a pick each)
+// is typed by its word code in the next session too.
+TEST(KvrSession, AWordBuiltInWubiOutlivesKvr) {
+  kvrtest::KvrProcess kvr;
+  ASSERT_TRUE(kvr.Prepare()) << kvr.Log();
+  kvrtest::WriteFileText(kvr.File("kvr.ini"), "[Config]\nInputMthd=0\n");
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrLearnWubi"))) << kvr.Log();
+  kvrtest::Typed got = kvrtest::TypeInto(ClientKind::XtermUtf8, kvr.Name(),
+                                         "<C-space>qimynuak<Return><space><space><C-space>");
+  ASSERT_TRUE(got.ok) << got.diagnosis;
+  EXPECT_EQ(got.bytes, "锁屏");
+  const int status = kvr.Stop();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrLearnWubi"))) << kvr.Log();
+  got = kvrtest::TypeInto(ClientKind::XtermUtf8, kvr.Name(), "<C-space>qinu<space><C-space>");
+  ASSERT_TRUE(got.ok) << got.diagnosis;
+  EXPECT_EQ(got.bytes, "锁屏") << kvr.Log();
 }
 
 }  // namespace

@@ -78,6 +78,26 @@ TEST_F(StatusTips, InsertPointBeforeTheEndNamesInsert) {
   EXPECT_NE(Last("tip ").find(kZuCiInsertLine), std::string::npos);
 }
 
+// In the shape code Return gives the keys of one code (four keys at most)
+// as typed and builds a word of longer keys: the line in the phrase
+// building slots says which.
+TEST_F(StatusTips, ShapeCodeLineSaysWhatReturnDoes) {
+  StartXingMa(choicetest::TipsOn(lookuptest::XingMaSettings()));
+  struct Case {
+    const char* keys;
+    const char* line;
+  } const cases[] = {{"qqq", "☆按<右Alt>或回车键可将已输字母按英文输入."},
+                     {"qqqq", "☆按<右Alt>或回车键可将已输字母按英文输入."},
+                     {"qqqqq", kZuCiLine}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    nRotate = 0;
+    const std::string tip = Display(c.keys);
+    EXPECT_NE(tip.find(c.line), std::string::npos) << tip;
+    EXPECT_EQ(tip.find(c.line == kZuCiLine ? "英文输入" : "组词"), std::string::npos) << tip;
+  }
+}
+
 TEST_F(StatusTips, ShuangPinLeavesOutTheBracketKey) {
   cfgInputManager.ShuangPin = 1;
   nRotate = 7;

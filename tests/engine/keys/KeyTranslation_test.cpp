@@ -29,7 +29,7 @@ TEST_F(KeyTranslation, KeyTable) {
        "zh"},
       // The keys typed now are the first segment's; the rest waits unused.
       {"return on three pinyin keys builds a phrase", true, "zho", keysym::kReturn, kNone, 1, "z"},
-      {"return on two shape keys resets and passes", false, "ab", keysym::kReturn, kNone, 0, ""},
+      {"return on no shape keys passes", false, "", keysym::kReturn, kNone, 0, ""},
       {"ctrl with a letter passes", true, "", 'A', kCtrl, 0, ""},
       {"ctrl+left moves the insert point", true, "zhong", keysym::kLeft, kCtrl, 1, "zhong"},
       // The translation passes it, but the Escape left typed keys: used.

@@ -1,6 +1,7 @@
 // Key sequences that once left keys standing which Space could not end
 // (the random-key test found most of them): each now ends as the
-// candidate pane says, and the next word types as usual.
+// candidate pane says, and the next word types as usual. And Returns of
+// the shape code, which dropped the keys typed.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -21,7 +22,9 @@ class KeyTraps : public typingtest::Typing {
     Start(lookuptest::FixtureDir("keys_dict"), s);
     FreshForOneClient();
   }
-  // Plays words of letters and the named keys Space and Return.
+  // Plays words of letters, the named keys Space and Return, and RAlt, the
+  // right Alt clicked alone; the results of the Returns and right Alts
+  // (1: used, no line break reached the client) go to m_returns.
   void Play(const std::string& script) {
     std::istringstream in(script);
     std::string word;
@@ -29,11 +32,14 @@ class KeyTraps : public typingtest::Typing {
       if (word == "Space")
         Press(keysym::kSpace);
       else if (word == "Return")
-        Press(keysym::kReturn);
+        m_returns.push_back(Press(keysym::kReturn));
+      else if (word == "RAlt")
+        m_returns.push_back(RightAltClick());
       else
         Type(word.c_str());
     }
   }
+  std::vector<int> m_returns;
   V Texts() {
     V out;
     for (const std::string& c : Commits()) out.push_back(c.substr(c.find(' ', 7) + 1));
@@ -95,6 +101,66 @@ TEST_F(KeyTraps, SpaceEndsWhatThePaneShows) {
     Play(std::string(m.woMenKeys) + " Space");
     EXPECT_EQ(Texts(), V{"我们"});
   }
+}
+
+// Return in the shape code never drops the keys typed: the keys of one
+// code (four keys at most) go to the client as typed, with no line break;
+// longer keys start building a word of their codes, and Return while it is
+// built sends the characters chosen and keeps the rest typed. The right
+// Alt clicked alone is Return. The common path's reset dropped them all
+// and sent a bare line break.
+TEST_F(KeyTraps, ReturnInTheShapeCodeNeverDropsTheKeys) {
+  struct Case {
+    const char* script;
+    V sent;
+    const char* keys;    // typed after it (the segment being filled)
+    const char* unused;  // the keys of the word not in that segment
+  } const cases[] = {
+      {"q Return", {"q"}, "", ""},
+      {"tr Return", {"tr"}, "", ""},
+      {"khk Return", {"khk"}, "", ""},
+      {"trwu Return", {"trwu"}, "", ""},
+      {"qimy Return", {"qimy"}, "", ""},
+      {"wlb Return", {"wlb"}, "", ""},
+      {"qim RAlt", {"qim"}, "", ""},
+      // The w typed after TRNT stays for the next character: Return gives it.
+      {"trntw Space Return", {"我", "w"}, "", ""},
+      // Two codes: a word of 锁 and 屏 is built; a Return with nothing
+      // chosen keeps it whole.
+      {"qimynuak Return", {}, "qimy", "nuak"},
+      {"qimynuak RAlt", {}, "qimy", "nuak"},
+      {"qimynuak Return Return", {}, "qimy", "nuak"},
+      {"qimynuak Return Space Space", {"锁屏"}, "", ""},
+      {"qimynuak RAlt Space Space", {"锁屏"}, "", ""},
+      {"qimynuak Return Space Return", {"锁"}, "nuak", ""},
+      {"qimynuak Return Space Return Return", {"锁", "nuak"}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Begin(randomkeys::Methods()[4].settings);
+    m_returns.clear();
+    Play(c.script);
+    EXPECT_EQ(Texts(), c.sent);
+    for (int r : m_returns) EXPECT_EQ(r, 1) << "a line break reached the client";
+    EXPECT_EQ(Keys(), c.keys);
+    CString unused;
+    dictionary.GetZuCiUnusedKeys(unused);
+    EXPECT_EQ(std::string(unused.GetString()), c.unused);
+    EXPECT_EQ(dictionary.m_nZuCiMode != 0, !std::string(c.unused).empty());
+  }
+}
+
+// A word built of its characters' codes is learned and then typed by its
+// Wubi 86 word code, the first two keys of each of its two characters.
+TEST_F(KeyTraps, AWordBuiltInTheShapeCodeIsTypedByItsWordCode) {
+  Begin(randomkeys::Methods()[4].settings);
+  Play("qinu");
+  EXPECT_EQ(Pane().find("锁屏"), std::string::npos) << Pane();
+  Press(keysym::kEscape);
+  Play("qimynuak Return Space Space qinu");
+  EXPECT_EQ(Pane(), "锁屏") << "learned, the one word of its code";
+  Press(keysym::kSpace);
+  EXPECT_EQ(Texts(), (V{"锁屏", "锁屏"}));
 }
 
 // The 'I' and 'U' keys while a word is built whose segment holds no keys

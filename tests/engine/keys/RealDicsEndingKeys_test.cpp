@@ -109,14 +109,16 @@ TEST_F(EndingKeys, ShiftKeysDuringPinyinCommitTheTypedKeysFirst) {
   }
 }
 
-// Return in shape-code input ends the typing and goes to the client, every
-// time; the keys typed after it still type (taken for phrase building, it
-// kept "lgyi" as a word's first segment and swallowed all that followed).
+// Return in shape-code input on the keys of one code gives them as typed,
+// every time, and the keys typed after it still type; with nothing typed
+// it goes to the client. It reset and went to the client on any keys,
+// dropping them; taken for phrase building, it kept "lgyi" as a word's
+// first segment and swallowed all that followed.
 TEST_F(EndingKeys, ShapeCodeTypesOnAfterReturn) {
   struct Case {
     const char* name;
     std::vector<Key> script;
-    const char* code;  // what the script commits: this code's first candidate
+    const char* code;  // the code its Space ends: that code's first candidate
   } const cases[] = {
       {"lgyi Return a Space Return",
        {T("lgyi"), K(keysym::kReturn), T("a"), K(keysym::kSpace), K(keysym::kReturn)},
@@ -129,20 +131,27 @@ TEST_F(EndingKeys, ShapeCodeTypesOnAfterReturn) {
     SCOPED_TRACE(c.name);
     Begin(lookuptest::XingMaSettings());
     Type(c.code);
-    const std::string want = First();
-    ASSERT_FALSE(want.empty());
+    const std::string first = First();
+    ASSERT_FALSE(first.empty());
     Fresh();
+    V want;
     for (const Key& k : c.script) {
       if (k.letters) {
         Type(k.letters);
         continue;
       }
+      const std::string typed = Keys();
       const int used = Press(k.key, k.mods, k.text);
-      if (k.key == keysym::kReturn) {
-        EXPECT_EQ(used, 0) << "Return goes to the client";
+      if (k.key == keysym::kSpace) want.push_back(first);
+      if (k.key != keysym::kReturn) continue;
+      if (typed.empty()) {
+        EXPECT_EQ(used, 0) << "Return on no keys goes to the client";
+      } else {
+        EXPECT_EQ(used, 1) << "the keys, not a line break";
+        want.push_back(typed);
       }
     }
-    EXPECT_EQ(Texts(), V{want});
+    EXPECT_EQ(Texts(), want);
     EXPECT_EQ(Keys(), "");
     EXPECT_EQ(dictionary.m_nZuCiMode, 0);
   }

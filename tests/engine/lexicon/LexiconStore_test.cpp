@@ -9,6 +9,8 @@
 #include "engine/formats/PhraseKeyRule.h"
 #include "engine/formats/PhraseStoreFormat.h"
 #include "engine/lexicon/IndexInsert.h"
+#include "framework/KeySyms.h"
+#include "tests/engine/KeyFeed.h"
 #include "tests/engine/LexiconFixture.h"
 
 namespace {
@@ -65,6 +67,39 @@ TEST_F(Lexicon, APhraseBuiltInTheShapeCodeIsTypedByItsWordCodeAfterARestart) {
   EXPECT_EQ(found.front(), "人文华");
   EXPECT_TRUE(lookuptest::Contains(Lookup("wwwwyygywxfj"), "人文华"));
   EXPECT_TRUE(lookuptest::Contains(Lookup("khwx"), "中华"));
+}
+
+// As a Wubi typist builds a word: the full codes of its characters one
+// after another, Return, a pick for each. The word is learned, and after a
+// restart its word code types it (two characters: the first two keys of
+// each, 国文 LGYI YYGY gives LGYY).
+TEST_F(Lexicon, AWordTypedAsItsCodesIsTypedByItsWordCodeAfterARestart) {
+  typInputSettings s = lookuptest::XingMaSettings();
+  s.useCizu = 1;
+  StartOn(s);
+  m_host.focus = 77;
+  EXPECT_FALSE(lookuptest::Contains(Lookup("lgyy"), "国文"));
+  keyfeed::Type("lgyiyygy");
+  EXPECT_EQ(keyfeed::Press(keysym::kReturn), 1);
+  keyfeed::Press(keysym::kSpace);
+  keyfeed::Press(keysym::kSpace);
+  auto commits = [this] {
+    std::vector<std::string> out;
+    for (const std::string& c : m_host.Calls("commit "))
+      out.push_back(lexicontest::ToUtf8(CString(c.substr(c.find(' ', 7) + 1).c_str())));
+    return out;
+  };
+  EXPECT_EQ(commits(), std::vector<std::string>{"国文"});
+  Restart();
+  UseMethod(kXingMa);
+  const std::vector<std::string> found = Lookup("lgyy");
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found.front(), "国文");
+  m_host.calls.clear();
+  dictionary.ResetChnInput(1, 0, 1);
+  keyfeed::Type("lgyy");
+  keyfeed::Press(keysym::kSpace);
+  EXPECT_EQ(commits(), std::vector<std::string>{"国文"});
 }
 
 TEST_F(Lexicon, ASecondAddOfTheSamePhraseChangesNothing) {
