@@ -63,7 +63,8 @@ FolderHolder HolderOf(dev_t dev, ino_t ino) {
   std::ifstream in("/proc/locks");
   std::stringstream locks;
   locks << in.rdbuf();
-  const int pid = FlockHolderIn(locks.str(), major(dev), minor(dev), static_cast<unsigned long>(ino));
+  const int pid =
+      FlockHolderIn(locks.str(), major(dev), minor(dev), static_cast<unsigned long>(ino));
   struct stat st;
   if (pid <= 0 || stat(("/proc/" + std::to_string(pid)).c_str(), &st) != 0) return h;
   h.pid = pid;
@@ -142,7 +143,9 @@ bool FolderShutAtClaim(const std::string& path) {
          InClaimedFolder(path, c);
 }
 
-FolderHolder FolderHolderAtClaim() { return TheClaim().result == FolderClaim::kTaken ? TheClaim().holder : FolderHolder(); }
+FolderHolder FolderHolderAtClaim() {
+  return TheClaim().result == FolderClaim::kTaken ? TheClaim().holder : FolderHolder();
+}
 
 bool FolderClaimedHere(const std::string& dir) {
   const Claim& c = TheClaim();

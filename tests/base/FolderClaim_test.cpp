@@ -72,7 +72,7 @@ TEST(FolderClaim, TheFirstProcessSavesAndALaterOneNotUntilTheFirstIsKilled) {
   EXPECT_EQ(Line(first, "claim"), "claimed");
   EXPECT_EQ(Line(first, "save"), "ok");
   EXPECT_EQ(Line(first, "again"), "claimed");
-  EXPECT_EQ(Line(first, "holder"), "holder 0 ");
+  EXPECT_EQ(Line(first, "holder"), "0 ");
 
   // The second finds the folder held: its save is refused, said by
   // nobody (the program says it once at its start), and the file stays
@@ -83,8 +83,7 @@ TEST(FolderClaim, TheFirstProcessSavesAndALaterOneNotUntilTheFirstIsKilled) {
   // It can tell who holds the folder: the first, and its user.
   const passwd* me = getpwuid(geteuid());
   ASSERT_NE(me, nullptr);
-  EXPECT_EQ(Line(second, "holder"),
-            "holder " + std::to_string(first.Pid()) + " " + std::string(me->pw_name));
+  EXPECT_EQ(Line(second, "holder"), std::to_string(first.Pid()) + " " + std::string(me->pw_name));
   EXPECT_NE(Line(second, "save").find(std::strerror(EBUSY)), std::string::npos)
       << Line(second, "save");
   EXPECT_EQ(Line(second, "said"), "no");

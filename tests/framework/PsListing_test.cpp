@@ -83,8 +83,8 @@ struct FakeProcess {
 
 // A stat line as the kernel writes it, with the start time as field 22.
 std::string StatLine(int pid, const char* comm, unsigned long long start) {
-  return std::to_string(pid) + " (" + comm +
-         ") S 1 1 1 0 -1 4194560 200 0 0 0 3 1 0 0 20 0 1 0 " + std::to_string(start) +
+  return std::to_string(pid) + " (" + comm + ") S 1 1 1 0 -1 4194560 200 0 0 0 3 1 0 0 20 0 1 0 " +
+         std::to_string(start) +
          " 2453504 900 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 3 0 0 0 0 0\n";
 }
 
@@ -275,8 +275,8 @@ TEST(PsListing, StartTimeIsReadAfterTheName) {
       {StatLine(77, ") 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23", 9), true, 9},
       {"77 (kvr) S 1 1 1 0 -1 4194560 200 0 0 0 3 1 0 0 20 0 1 0\n", false, 0},  // cut short
       {"77 (kvr) S 1 1 1 0 -1 4194560 200 0 0 0 3 1 0 0 20 0 1 0 -5 1\n", false, 0},
-      {"77 (kvr) S 1 1 1 0 -1 4194560 200 0 0 0 3 1 0 0 20 0 1 0 99999999999999999999 1\n",
-       false, 0},
+      {"77 (kvr) S 1 1 1 0 -1 4194560 200 0 0 0 3 1 0 0 20 0 1 0 99999999999999999999 1\n", false,
+       0},
       {"77 kvr S 1 1 1 0 -1 4194560 200 0 0 0 3 1 0 0 20 0 1 0 5 1\n", false, 0},  // no name
       {"", false, 0},
   };

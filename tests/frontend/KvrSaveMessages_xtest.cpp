@@ -114,14 +114,16 @@ TEST_P(KvrSaveMessages, EachIsToldInOneLineThatSaysWhatIsKept) {
                                          otherScreen.DisplayName());
       ASSERT_TRUE(holder->Start()) << holder->Log();
       break;
-    case Setting::kFullDisk:  // filled up before kvr starts
+    case Setting::kFullDisk:        // filled up before kvr starts
     case Setting::kFullAfterASave:  // or once it saved
       disk =
           std::make_unique<kvrtest::SmallDisk>(kvrtest::TreeBytes(kvrtest::DistDir()) + (8u << 20));
       if (!disk->Mounted()) GTEST_SKIP() << disk->Error();
       folder = disk->Path() + "/Kivra";
       ASSERT_NO_FATAL_FAILURE(CopyDist(folder, false));
-      if (c.setting == Setting::kFullDisk) ASSERT_TRUE(kvrtest::FillUp(disk->Path() + "/filler"));
+      if (c.setting == Setting::kFullDisk) {
+        ASSERT_TRUE(kvrtest::FillUp(disk->Path() + "/filler"));
+      }
       user = kRoot;
       break;
   }

@@ -129,8 +129,8 @@ TEST(KvrStartStop, ASecondCopyWithALowerPidEndsInOneLine) {
     WriteFileText(kLastPid, std::to_string(first.Pid() / 2));
     againLog = first.File("again" + std::to_string(attempt) + ".log");
     ChildProcess again;
-    ASSERT_TRUE(again.Exec({prog}, {{"XMODIFIERS", "@im=" + kvrtest::UniqueImName("KvrLower")}},
-                           againLog));
+    ASSERT_TRUE(
+        again.Exec({prog}, {{"XMODIFIERS", "@im=" + kvrtest::UniqueImName("KvrLower")}}, againLog));
     if (again.Pid() < first.Pid()) lower = again.Pid();
     kvrtest::ExpectCleanEnd("the second copy of kvr", again.Wait(30000), againLog);
   }

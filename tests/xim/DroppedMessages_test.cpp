@@ -28,7 +28,8 @@ uint16_t Opened(ServerCore& s) {
 
 TEST(DroppedMessages, AConnectionSaysItsFirstAndThenHowManyMore) {
   // Bodies too short for what their headers name.
-  const uint8_t kinds[] = {XIM_SYNC_REPLY, XIM_GET_IC_VALUES, XIM_TRIGGER_NOTIFY, XIM_SET_IC_VALUES};
+  const uint8_t kinds[] = {XIM_SYNC_REPLY, XIM_GET_IC_VALUES, XIM_TRIGGER_NOTIFY,
+                           XIM_SET_IC_VALUES};
   testing::internal::CaptureStderr();
   uint16_t fuzzer = 0, other = 0, again = 0;
   {
@@ -50,10 +51,10 @@ TEST(DroppedMessages, AConnectionSaysItsFirstAndThenHowManyMore) {
   EXPECT_EQ(again, fuzzer);
   const std::string f = "xim: connection " + std::to_string(fuzzer) + ": ";
   const std::string o = "xim: connection " + std::to_string(other) + ": ";
-  EXPECT_EQ(said, f + "malformed XIM_SYNC_REPLY dropped\n" +       //
-                      o + "malformed XIM_GET_IC_VALUES dropped\n" +  //
-                      f + "and 999 more dropped\n" +                 //
-                      f + "malformed XIM_TRIGGER_NOTIFY dropped\n" + //
+  EXPECT_EQ(said, f + "malformed XIM_SYNC_REPLY dropped\n" +          //
+                      o + "malformed XIM_GET_IC_VALUES dropped\n" +   //
+                      f + "and 999 more dropped\n" +                  //
+                      f + "malformed XIM_TRIGGER_NOTIFY dropped\n" +  //
                       o + "and 2 more dropped\n");
 }
 

@@ -161,12 +161,13 @@ void ReadNestedList(Xi18nCore* core, uint16_t connect_id, const uint8_t* p, int 
     uint16_t id = 0, n = 0;
     const uint8_t* value = nullptr;
     if (!r.Get(id) || !r.Get(n) || !r.Bytes(n, &value)) {
-      _Xi18nSayDropped(core, connect_id, "nested attribute list overruns its %d bytes; rest dropped",
-                       len);
+      _Xi18nSayDropped(core, connect_id,
+                       "nested attribute list overruns its %d bytes; rest dropped", len);
       return;
     }
     const XICAttr* desc = FindICAttr(core, id);
-    if (desc && desc->type != kTypeNested) ReadICValue(core, connect_id, *desc, value, n, swap, list);
+    if (desc && desc->type != kTypeNested)
+      ReadICValue(core, connect_id, *desc, value, n, swap, list);
     off += 4 + n + (4 - n % 4) % 4;
   }
 }
@@ -354,7 +355,8 @@ void _Xi18nChangeIC(XIMS ims, IMProtocol* call_data, const uint8_t* body, int le
     } else if (id == core->address.statusAttr_id) {
       ReadNestedList(core, c.connect_id, value, n, swap, &status);
     } else if (!IsNestedList(core, id)) {
-      if (const XICAttr* desc = FindICAttr(core, id)) ReadICValue(core, c.connect_id, *desc, value, n, swap, &ic);
+      if (const XICAttr* desc = FindICAttr(core, id))
+        ReadICValue(core, c.connect_id, *desc, value, n, swap, &ic);
     }
   }
   if (!ok || r.Failed()) {

@@ -108,7 +108,8 @@ uint8_t* BuildMessage(Xi18nCore* core, Xi18nClient* client, const uint8_t* raw, 
   FrameMgrGetToken(&fm, units);
   const uint32_t need = 4 + 4 * static_cast<uint32_t>(units);
   if (need > avail) {
-    _Xi18nSayDropped(core, IdOf(client), "message %u claims %u bytes but %u arrived", major, need, avail);
+    _Xi18nSayDropped(core, IdOf(client), "message %u claims %u bytes but %u arrived", major, need,
+                     avail);
     return nullptr;
   }
   uint8_t* msg = static_cast<uint8_t*>(std::malloc(need));
@@ -198,14 +199,16 @@ uint8_t* TakePropertyMessage(XIMS ims, Xi18nClient* client, uint32_t announced, 
   std::vector<uint8_t>& bytes = x->unread[atom];
   const size_t room = others < kMaxUnread ? kMaxUnread - others : 0;
   if (!DrainProperty(dpy, x->accept_win, atom, room, &bytes)) {
-    _Xi18nSayDropped(core, IdOf(client),
+    _Xi18nSayDropped(
+        core, IdOf(client),
         "message property unreadable or over %zu unread bytes, dropped with its contents",
         kMaxUnread);
     x->unread.erase(atom);
     return nullptr;
   }
   if (announced < 4 || announced > kMaxMessage) {
-    _Xi18nSayDropped(core, IdOf(client), "long message of %u bytes dropped with its property", announced);
+    _Xi18nSayDropped(core, IdOf(client), "long message of %u bytes dropped with its property",
+                     announced);
     x->unread.erase(atom);
     return nullptr;
   }
@@ -251,8 +254,7 @@ uint8_t* ReadXIMMessage(XIMS ims, const XClientMessageEvent& ev, Xi18nClient* cl
     return TakePropertyMessage(ims, client, static_cast<uint32_t>(ev.data.l[0]),
                                static_cast<uint32_t>(ev.data.l[1]), length);
   }
-  _Xi18nSayDropped(core, IdOf(client), "message of format %d dropped",
-               ev.format);
+  _Xi18nSayDropped(core, IdOf(client), "message of format %d dropped", ev.format);
   return nullptr;
 }
 
