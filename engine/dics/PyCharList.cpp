@@ -34,9 +34,6 @@
 
 namespace {
 
-// The code the box gives a failed save of the learned order: a file that
-// could not be written, as the phrase store's.
-constexpr int kOrderSaveCode = 131;
 constexpr int kNarrowChar = 2;
 constexpr int kLearnedChar = 3;
 
@@ -289,12 +286,8 @@ int CChnChars::SavePyDic() {
   SaveError err;
   const std::string_view bytes(reinterpret_cast<const char*>(m_pPyFlat), m_nPyFlatLen);
   if (!lexfile::Replace(m_strPyFlatFile.GetString(), bytes, err, EngineHost().FileOps())) {
-    // Tried again by the idle work: said once a run, and boxed as a failed
-    // save of the lexicon is. Only said, it left the run of failures begun
-    // without a box: a disk that filled after a first save, where the
-    // order was the first to fail, was never boxed, its lexicon's failures
-    // after it neither.
-    NoteEngineSaveFailure(*this, kOrderSaveCode, m_strPyFlatFile.GetString(), err);
+    // Tried again by the idle work: said once a run.
+    EngineSaveFailure(m_strPyFlatFile.GetString(), err);
     return 0;
   }
   m_bPyFlatDirty = 0;

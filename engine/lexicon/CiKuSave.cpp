@@ -294,10 +294,6 @@ int NoteSaveFailure(CChnChars& e, const SaveFault& fault) {
 
 }  // namespace
 
-int NoteEngineSaveFailure(CChnChars& e, int code, const std::string& file, const SaveError& error) {
-  return NoteSaveFailure(e, SaveFault{code, CString(file.c_str()), error.err, error.text});
-}
-
 // 1 all in place, -1 not (the failure noted, to be said).
 static int SaveParts(CChnChars& e, std::vector<Part>& parts) {
   if (parts.empty()) return 1;

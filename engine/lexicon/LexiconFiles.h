@@ -81,12 +81,3 @@ class DirLock {
 };
 
 }  // namespace lexfile
-
-class CChnChars;
-
-// Notes a failed save of one of the engine's files (the lexicon's, the
-// learned character order) for the user: the line on stderr (once, as
-// SaveFailureLine rules), and the box that says it once the user rests,
-// for the first failure of a run of them, whichever file met it first.
-// Nothing is boxed for a folder this kvr saves nothing into. Always -1.
-int NoteEngineSaveFailure(CChnChars& e, int code, const std::string& file, const SaveError& error);

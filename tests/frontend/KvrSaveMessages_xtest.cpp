@@ -7,10 +7,7 @@
 // folder this user may not write was told as "another program is saving
 // the lexicon; saved later", three "cannot create the temporary file"
 // lines and a resource blob "may not be written" at every start, and a
-// full disk once for each file. A disk that fills after kvr saved once is
-// told alike, line and box: before, its first failure (the learned order's)
-// was said but never boxed, nor any after it. The boxes are saved to
-// build/screenshots/.
+// full disk once for each file. The boxes are saved to build/screenshots/.
 // Running kvr as other users and mounting a small disk need root:
 // elsewhere the test skips.
 #include <gtest/gtest.h>
@@ -38,7 +35,7 @@ using kvrtest::UserKvr;
 
 constexpr uid_t kRoot = 0, kUser = 65534, kOtherUser = 65533;
 
-enum class Setting { kNotWritable, kOtherKvr, kFullDisk, kFullAfterASave };
+enum class Setting { kNotWritable, kOtherKvr, kFullDisk };
 
 // Copies the distribution into folder, with a profile that asks for the
 // long bar; mode "a+rwX" makes it writable by all.
@@ -76,12 +73,6 @@ const Case kCases[] = {
               " is full: what kvr learns is kept in memory and saved once there is room again; "
               "what is unsaved when kvr ends is lost\n";
      }},
-    {"full_after_a_save", Setting::kFullAfterASave,
-     [](const std::string& folder) {
-       return "kvr: the disk of " + folder +
-              " is full: what kvr learns is kept in memory and saved once there is room again; "
-              "what is unsaved when kvr ends is lost\n";
-     }},
 };
 
 class KvrSaveMessages : public ::testing::TestWithParam<Case> {
@@ -114,45 +105,29 @@ TEST_P(KvrSaveMessages, EachIsToldInOneLineThatSaysWhatIsKept) {
                                          otherScreen.DisplayName());
       ASSERT_TRUE(holder->Start()) << holder->Log();
       break;
-    case Setting::kFullDisk:        // filled up before kvr starts
-    case Setting::kFullAfterASave:  // or once it saved
+    case Setting::kFullDisk:  // filled up before kvr starts
       disk =
           std::make_unique<kvrtest::SmallDisk>(kvrtest::TreeBytes(kvrtest::DistDir()) + (8u << 20));
       if (!disk->Mounted()) GTEST_SKIP() << disk->Error();
       folder = disk->Path() + "/Kivra";
       ASSERT_NO_FATAL_FAILURE(CopyDist(folder, false));
-      if (c.setting == Setting::kFullDisk) {
-        ASSERT_TRUE(kvrtest::FillUp(disk->Path() + "/filler"));
-      }
+      ASSERT_TRUE(kvrtest::FillUp(disk->Path() + "/filler"));
       user = kRoot;
       break;
   }
   // The log lies outside the folder: on the full disk it would stay empty.
   UserKvr kvr(folder, m_scratch.File("kvr.log"), user, display);
   ASSERT_TRUE(kvr.Start()) << kvr.Log();
+
+  // A lesson: a phrase built of two characters (its first one is what the
+  // learned order puts first). Chinese input stays on for the bar.
+  EXPECT_EQ(kvr.Type("<C-space>wokuai<Return><space><space>").size(), 6u);
+  // A switch of method files and saves it, and says in a box that it
+  // could not.
   Display* dpy = XOpenDisplay(display.c_str());
   ASSERT_NE(dpy, nullptr);
   const Window bar = kvrtest::LongBar(dpy);
   ASSERT_NE(bar, None) << kvr.Log();
-
-  // A lesson: a phrase built of two characters (its first one is what the
-  // learned order puts first). Chinese input stays on for the bar.
-  const std::string lesson = "wokuai<Return><space><space>";
-  EXPECT_EQ(kvr.Type("<C-space>" + lesson).size(), 6u);
-  if (c.setting == Setting::kFullAfterASave) {
-    // Saved at a switch of method and back, while there is room; then the
-    // disk fills, and the same lesson is learned again (the order rises).
-    const std::vector<uint32_t> pinyin = kvrtest::MethodCell(dpy, bar);
-    kvrtest::ClickMethodCell(dpy, bar);
-    ASSERT_TRUE(kvrtest::WaitMethodCell(dpy, bar, pinyin, false)) << "the shape code is not on";
-    kvrtest::ClickMethodCell(dpy, bar);
-    ASSERT_TRUE(kvrtest::WaitMethodCell(dpy, bar, pinyin, true)) << "pinyin is not on again";
-    EXPECT_EQ(kvrtest::WithoutSuppressionsNote(kvr.Log()), "") << "the first save failed";
-    ASSERT_TRUE(kvrtest::FillUp(disk->Path() + "/filler"));
-    EXPECT_EQ(kvr.Type(lesson).size(), 6u);
-  }
-  // A switch of method files and saves it, and says in a box that it
-  // could not.
   std::vector<Window> before;
   for (const kvrtest::ScreenWin& w : kvrtest::ShownWins(dpy)) before.push_back(w.w);
   const std::vector<uint32_t> pinyinCell = kvrtest::MethodCell(dpy, bar);
