@@ -1,12 +1,18 @@
 #include "base/FolderClaim.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -19,6 +25,7 @@ struct Claim {
   dev_t dev = 0;
   ino_t ino = 0;
   int fd = -1;
+  FolderHolder holder;  // of a folder found taken
 };
 
 Claim& TheClaim() {
@@ -49,7 +56,48 @@ bool InClaimedFolder(const std::string& path, const Claim& c) {
   return SameFolder(FolderOf(target), c);
 }
 
+// Who holds the folder: the flock's owner in /proc/locks, its user by the
+// owner of /proc/PID.
+FolderHolder HolderOf(dev_t dev, ino_t ino) {
+  FolderHolder h;
+  std::ifstream in("/proc/locks");
+  std::stringstream locks;
+  locks << in.rdbuf();
+  const int pid =
+      FlockHolderIn(locks.str(), major(dev), minor(dev), static_cast<unsigned long>(ino));
+  struct stat st;
+  if (pid <= 0 || stat(("/proc/" + std::to_string(pid)).c_str(), &st) != 0) return h;
+  h.pid = pid;
+  std::vector<char> buf(16384);
+  passwd pw;
+  passwd* found = nullptr;
+  if (getpwuid_r(st.st_uid, &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_name)
+    h.user = found->pw_name;
+  else
+    h.user = std::to_string(st.st_uid);
+  return h;
+}
+
 }  // namespace
+
+int FlockHolderIn(const std::string& locks, unsigned major, unsigned minor, unsigned long ino) {
+  std::istringstream lines(locks);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string number, kind, mode, access, pid, place;
+    if (!(words >> number >> kind >> mode >> access >> pid >> place) || kind != "FLOCK") continue;
+    unsigned maj = 0, min = 0;
+    unsigned long node = 0;
+    char tail = 0;
+    if (std::sscanf(place.c_str(), "%x:%x:%lu%c", &maj, &min, &node, &tail) != 3) continue;
+    if (maj != major || min != minor || node != ino) continue;
+    char* end = nullptr;
+    const long holder = std::strtol(pid.c_str(), &end, 10);
+    if (*end == '\0' && holder > 0 && holder <= 0x7fffffffL) return static_cast<int>(holder);
+  }
+  return 0;
+}
 
 FolderClaim ClaimFolder(const std::string& dir) {
   Claim& c = TheClaim();
@@ -79,7 +127,9 @@ FolderClaim ClaimFolder(const std::string& dir) {
   }
   const int err = errno;
   close(fd);
-  return c.result = err == EWOULDBLOCK ? FolderClaim::kTaken : FolderClaim::kUnclaimed;
+  if (err != EWOULDBLOCK) return c.result = FolderClaim::kUnclaimed;
+  c.holder = HolderOf(st.st_dev, st.st_ino);
+  return c.result = FolderClaim::kTaken;
 }
 
 bool SavesRefusedFor(const std::string& path) {
@@ -91,6 +141,10 @@ bool FolderShutAtClaim(const std::string& path) {
   const Claim& c = TheClaim();
   return (c.result == FolderClaim::kTaken || c.result == FolderClaim::kNotWritable) &&
          InClaimedFolder(path, c);
+}
+
+FolderHolder FolderHolderAtClaim() {
+  return TheClaim().result == FolderClaim::kTaken ? TheClaim().holder : FolderHolder();
 }
 
 bool FolderClaimedHere(const std::string& dir) {

@@ -46,6 +46,22 @@ bool SavesRefusedFor(const std::string& path);
 // there is no news. False in a process that claimed nothing.
 bool FolderShutAtClaim(const std::string& path);
 
+// The process that holds the folder this process found taken at its claim
+// (kTaken), and the name of its user (the user's number when the name is
+// unknown), so that the one refused can say who holds it; pid 0 when it
+// cannot be told (the holder ended meanwhile, or /proc does not say).
+struct FolderHolder {
+  int pid = 0;
+  std::string user;
+};
+FolderHolder FolderHolderAtClaim();
+
+// The pid that holds a flock on the file of device (major, minor) and
+// inode ino, in the kernel's list of locks (the text of /proc/locks:
+// "1: FLOCK  ADVISORY  WRITE 2183 fe:00:1095386 0 EOF", the device in hex);
+// 0 when no such lock is listed. Waiters ("1: -> FLOCK ...") hold nothing.
+int FlockHolderIn(const std::string& locks, unsigned major, unsigned minor, unsigned long ino);
+
 // Whether dir is the folder this process holds the claim of (the engine's
 // save lock needs no lock of its own there: the claim keeps others out,
 // and a second flock of this process on it would wait for itself).

@@ -37,6 +37,10 @@ const char kMsgLexiconOtherKvr[] =
     "Another kvr, started earlier from the same folder, saves the lexicon there. What you "
     "learn here (new words, the character order) is kept in memory until this kvr ends and is "
     "not saved.";
+const char kMsgLexiconOtherKvrNamed[] =
+    "Another kvr (process <pid>, user <user>), started earlier from the same folder, saves the "
+    "lexicon there. What you learn here (new words, the character order) is kept in memory until "
+    "this kvr ends and is not saved.";
 const char kMsgKeymapStatus[] = "ShengDiao/BiHua Keys Distribution";
 const char kMsgNoBrowser[] =
     "No web browser could be started to show the guide. Open it in a web browser yourself:";
@@ -106,6 +110,20 @@ const char* KeymapStatusText() {
       cfgInputManager.ChnUI != 0 ? LoadStringChn(kMsgKeymapStatus, 1) : CString(kMsgKeymapStatus);
   return text;
 }
+
+}  // namespace
+
+CString LexiconOtherKvrText(const FolderHolder& holder, bool chinese) {
+  const char* text = holder.pid > 0 ? kMsgLexiconOtherKvrNamed : kMsgLexiconOtherKvr;
+  CString shown = chinese ? LoadStringChn(text, 1) : CString(text);
+  if (holder.pid <= 0) return shown;
+  // The pid first: a user name is anything, "<pid>" too.
+  shown.Replace("<pid>", std::to_string(holder.pid).c_str());
+  shown.Replace("<user>", holder.user.c_str());
+  return shown;
+}
+
+namespace {
 
 // The box of a guide no browser shows: it names the file, so that the user
 // can open it another way.
@@ -316,8 +334,10 @@ void CMainFrame::OnToggleInputmethod() {
   const bool shut = filed == LexiconFiling::kOtherSaves || filed == LexiconFiling::kNotWritable;
   if (shut && !m_bWarnedUnsaved) {
     m_bWarnedUnsaved = true;
-    World().MessageBox(filed == LexiconFiling::kOtherSaves ? kMsgLexiconOtherKvr
-                                                           : kMsgLexiconNotWritable);
+    if (filed == LexiconFiling::kOtherSaves)
+      World().MessageBox(LexiconOtherKvrText(FolderHolderAtClaim(), c.ChnUI != 0));
+    else
+      World().MessageBox(kMsgLexiconNotWritable);
   }
   c.InputMthd = c.IsXingMaMethod() ? kPinYin : kXingMa;
   c.useCizu = 1;

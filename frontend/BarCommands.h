@@ -21,6 +21,9 @@
 
 #include <cstdint>
 
+#include "base/CString.h"
+#include "base/FolderClaim.h"
+
 // What filing and saving the lexicon before a switch of method came to.
 enum class LexiconFiling {
   kSaved,        // nothing learned is left unsaved
@@ -99,6 +102,13 @@ extern const char kMsgTypeVOrAltF[];
 extern const char kMsgTypeAltF[];
 extern const char kMsgLexiconNotWritable[];
 extern const char kMsgLexiconOtherKvr[];
+// The same, naming the other kvr: "<pid>" and "<user>" stand for its
+// process id and its user's name.
+extern const char kMsgLexiconOtherKvrNamed[];
+// The box that says another kvr holds the folder, in the UI's language
+// (chinese: its [UI_STR] translation), naming the holder when it is known
+// (pid above 0), else kMsgLexiconOtherKvr.
+CString LexiconOtherKvrText(const FolderHolder& holder, bool chinese);
 // The first line of the box when a guide's browser could not be started;
 // the second is the guide's path.
 extern const char kMsgNoBrowser[];

@@ -125,27 +125,82 @@ std::string ProgramFileOf(const std::string& link) {
 
 }  // namespace
 
-int OlderCopyOf(const char* procRoot, unsigned uid, const std::string& exePath, int ownPid) {
+bool StatStartTime(const std::string& statLine, unsigned long long* start) {
+  const size_t close = statLine.rfind(')');
+  if (close == std::string::npos) return false;
+  // After the name: field 3 (the state) onwards, blank-separated.
+  size_t at = close + 1;
+  for (int field = 3;; ++field) {
+    while (at < statLine.size() && statLine[at] == ' ') ++at;
+    if (at >= statLine.size() || statLine[at] == '\n') return false;
+    const size_t end = std::min(statLine.find_first_of(" \n", at), statLine.size());
+    if (field == 22) {
+      const std::string digits = statLine.substr(at, end - at);
+      if (digits.empty() || std::strspn(digits.c_str(), "0123456789") != digits.size())
+        return false;
+      errno = 0;
+      const unsigned long long value = std::strtoull(digits.c_str(), nullptr, 10);
+      if (errno == ERANGE) return false;
+      *start = value;
+      return true;
+    }
+    at = end;
+  }
+}
+
+bool StartedBefore(const ProcStart& a, const ProcStart& b) {
+  return a.start != b.start ? a.start < b.start : a.pid < b.pid;
+}
+
+int OldestBefore(const std::vector<ProcStart>& copies, const ProcStart& own) {
+  const ProcStart* oldest = nullptr;
+  for (const ProcStart& c : copies) {
+    if (c.pid == own.pid || !StartedBefore(c, own)) continue;
+    if (!oldest || StartedBefore(c, *oldest)) oldest = &c;
+  }
+  return oldest ? oldest->pid : 0;
+}
+
+namespace {
+
+bool ProcStartOf(const char* procRoot, int pid, unsigned long long* start) {
+  return StatStartTime(ReadProcFile(std::string(procRoot) + "/" + std::to_string(pid) + "/stat"),
+                       start);
+}
+
+}  // namespace
+
+std::vector<ProcStart> CopiesOf(const char* procRoot, unsigned uid, const std::string& exePath) {
+  std::vector<ProcStart> copies;
   std::string own = exePath;
   const size_t mark = sizeof kDeletedMark - 1;
   if (own.size() > mark && own.compare(own.size() - mark, mark, kDeletedMark) == 0)
     own.resize(own.size() - mark);
-  if (own.empty()) return 0;
-  int oldest = 0;
+  if (own.empty()) return copies;
   if (DIR* d = opendir(procRoot)) {
     while (dirent* e = readdir(d)) {
       const char* n = e->d_name;
       if (*n < '1' || *n > '9' || std::strspn(n, "0123456789") != std::strlen(n)) continue;
       const long pid = std::strtol(n, nullptr, 10);
-      if (pid <= 0 || pid >= ownPid || (oldest && pid >= oldest)) continue;
+      if (pid <= 0 || pid > 0x7fffffffL) continue;
       const std::string dir = std::string(procRoot) + "/" + n;
       struct stat st;
       if (stat(dir.c_str(), &st) != 0 || st.st_uid != uid) continue;
-      if (ProgramFileOf(dir + "/exe") == own) oldest = static_cast<int>(pid);
+      if (ProgramFileOf(dir + "/exe") != own) continue;
+      ProcStart copy;
+      copy.pid = static_cast<int>(pid);
+      if (ProcStartOf(procRoot, copy.pid, &copy.start)) copies.push_back(copy);
     }
     closedir(d);
   }
-  return oldest;
+  return copies;
+}
+
+int OlderCopyOf(const char* procRoot, unsigned uid, const std::string& exePath, int ownPid) {
+  ProcStart own;
+  own.pid = ownPid;
+  if (!ProcStartOf(procRoot, ownPid, &own.start)) own.start = ~0ull;
+  return OldestBefore(CopiesOf(procRoot, uid, exePath), own);
 }
 
 bool ForEachListingLine(const std::string& listing, int pieceSize,

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace afc {
 
@@ -26,13 +27,42 @@ int PsLinePid(const char* line);
 // all hold and the pid is above 0, else 0.
 int PsLineNamesApp(const char* line, const char* name);
 
-// The running-copy check of CWinApp::IsFirstInstance: the lowest pid below
-// ownPid among the processes of uid in procRoot (normally "/proc") that run
-// the program file exePath, by the link PID/exe (a file deleted or replaced
-// since the process started reads "<path> (deleted)" and still counts);
-// 0 when there is none. Command lines are not looked at: a wrapper such as
-// "timeout 60 <dir>kvr", a debugger or an editor that names the program's
-// path runs another program.
+// The running-copy check of CWinApp::IsFirstInstance. Which of two copies
+// is the older one is decided by when each started, not by its pid: pids
+// wrap, and a copy started later may get a lower one. A process's start is
+// its start time in clock ticks since boot (field 22 of /proc/PID/stat);
+// two started in the same tick are ordered by pid, so that of any two
+// copies exactly one gives way.
+struct ProcStart {
+  int pid = 0;
+  unsigned long long start = 0;
+};
+
+// The start time of a /proc/PID/stat line: field 22, counted after the
+// last ')' (the command name in parentheses before it may hold blanks and
+// parentheses of its own). False when the line holds no such field.
+bool StatStartTime(const std::string& statLine, unsigned long long* start);
+
+// Whether a started before b (the earlier start time; in the same tick,
+// the lower pid).
+bool StartedBefore(const ProcStart& a, const ProcStart& b);
+
+// The pid of the first started of copies that started before own; 0 when
+// none did (own itself, listed or not, does not count).
+int OldestBefore(const std::vector<ProcStart>& copies, const ProcStart& own);
+
+// The processes of uid in procRoot (normally "/proc") that run the program
+// file exePath, by the link PID/exe (a file deleted or replaced since the
+// process started reads "<path> (deleted)" and still counts), with their
+// starts; a process whose start cannot be read has ended and is left out.
+// Command lines are not looked at: a wrapper such as "timeout 60
+// <dir>kvr", a debugger or an editor that names the program's path runs
+// another program. None when exePath is empty.
+std::vector<ProcStart> CopiesOf(const char* procRoot, unsigned uid, const std::string& exePath);
+
+// The pid of the first started copy of exePath (CopiesOf) that started
+// before the process ownPid; 0 when there is none. A process whose own
+// start cannot be read counts as the last started.
 int OlderCopyOf(const char* procRoot, unsigned uid, const std::string& exePath, int ownPid);
 
 // Calls onLine for each line of the stream, read in pieces of at most

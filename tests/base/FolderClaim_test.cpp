@@ -5,6 +5,7 @@
 // reporting what it found.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +41,8 @@ bool StartClaimant(ChildProcess& child, const std::string& dir, const std::strin
                    const std::string& content) {
   return child.Start([=](int fd) {
     ReportLine(fd, std::string("claim ") + Name(ClaimFolder(dir)));
+    const FolderHolder holder = FolderHolderAtClaim();
+    ReportLine(fd, "holder " + std::to_string(holder.pid) + " " + holder.user);
     SaveError error;
     const bool saved = WriteFileAtomic(dir + "/file", content, &error);
     ReportLine(fd, std::string("save ") + (saved ? "ok" : error.text));
@@ -69,6 +72,7 @@ TEST(FolderClaim, TheFirstProcessSavesAndALaterOneNotUntilTheFirstIsKilled) {
   EXPECT_EQ(Line(first, "claim"), "claimed");
   EXPECT_EQ(Line(first, "save"), "ok");
   EXPECT_EQ(Line(first, "again"), "claimed");
+  EXPECT_EQ(Line(first, "holder"), "0 ");
 
   // The second finds the folder held: its save is refused, said by
   // nobody (the program says it once at its start), and the file stays
@@ -76,6 +80,10 @@ TEST(FolderClaim, TheFirstProcessSavesAndALaterOneNotUntilTheFirstIsKilled) {
   ASSERT_TRUE(StartClaimant(second, dir.Path(), other.Path(), "second"));
   ASSERT_TRUE(second.WaitFor("ready", 20000)) << second.Output();
   EXPECT_EQ(Line(second, "claim"), "taken");
+  // It can tell who holds the folder: the first, and its user.
+  const passwd* me = getpwuid(geteuid());
+  ASSERT_NE(me, nullptr);
+  EXPECT_EQ(Line(second, "holder"), std::to_string(first.Pid()) + " " + std::string(me->pw_name));
   EXPECT_NE(Line(second, "save").find(std::strerror(EBUSY)), std::string::npos)
       << Line(second, "save");
   EXPECT_EQ(Line(second, "said"), "no");
@@ -93,6 +101,34 @@ TEST(FolderClaim, TheFirstProcessSavesAndALaterOneNotUntilTheFirstIsKilled) {
   // The second stays out for its session.
   second.Kill(9);
   third.Kill(9);
+}
+
+// The holder of a folder's flock, from the kernel's list of locks: the
+// device and inode must both match; a waiter holds nothing; a line cut or
+// garbled names nobody.
+TEST(FolderClaim, TheHolderIsReadFromTheListOfLocks) {
+  const std::string locks =
+      "1: POSIX  ADVISORY  WRITE 700 fe:00:5000 0 EOF\n"
+      "2: FLOCK  ADVISORY  WRITE 2183 fe:00:1095386 0 EOF\n"
+      "2: -> FLOCK  ADVISORY  WRITE 2999 00:2a:77 0 EOF\n"
+      "3: FLOCK  ADVISORY  WRITE 31000 00:2a:77 0 EOF\n"
+      "4: FLOCK  ADVISORY  WRITE 12x 00:2a:78 0 EOF\n"
+      "5: FLOCK  ADVISORY  WRITE 55 00:2a\n"
+      "6: FLOCK  ADVISORY\n";
+  struct Case {
+    unsigned major, minor;
+    unsigned long ino;
+    int want;
+  } const cases[] = {
+      {0xfe, 0, 1095386, 2183}, {0, 0x2a, 77, 31000}, {0xfe, 0, 5000, 0},  // a POSIX lock
+      {0xfe, 1, 1095386, 0},    {0, 0x2a, 78, 0},     {0, 0x2a, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.major) + ":" + std::to_string(c.minor) + ":" +
+                 std::to_string(c.ino));
+    EXPECT_EQ(FlockHolderIn(locks, c.major, c.minor, c.ino), c.want);
+  }
+  EXPECT_EQ(FlockHolderIn("", 0, 0x2a, 77), 0);
 }
 
 // What a failed save is told in: nothing in a folder this user may not

@@ -1,6 +1,7 @@
 // FindAppPid's command match in a "ps -A" listing, on canned output and a
 // made-up /proc; IsFirstInstance's running-copy check, which compares the
-// programs the processes run, on a made-up /proc and on real processes.
+// programs the processes run and when they started, on a made-up /proc and
+// on real processes.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -67,14 +69,24 @@ TEST(PsListing, LinesArriveInPiecesAndTheWalkStopsEarly) {
 
 namespace {
 
-// A process of a made-up /proc: its pid, comm, NUL-separated command line
-// and the program file it runs (its exe link; none when empty).
+// A process of a made-up /proc: its pid, comm, NUL-separated command line,
+// the program file it runs (its exe link; none when empty) and its start
+// time (ticks since boot; 10 times the pid when 0, so that pids rise with
+// starts unless a case says otherwise).
 struct FakeProcess {
   int pid;
   const char* comm;
   std::string cmdline;
   std::string exe = "";
+  unsigned long long start = 0;
 };
+
+// A stat line as the kernel writes it, with the start time as field 22.
+std::string StatLine(int pid, const char* comm, unsigned long long start) {
+  return std::to_string(pid) + " (" + comm + ") S 1 1 1 0 -1 4194560 200 0 0 0 3 1 0 0 20 0 1 0 " +
+         std::to_string(start) +
+         " 2453504 900 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 3 0 0 0 0 0\n";
+}
 
 void MakeFakeProc(const kvrtest::ScratchDir& root, const std::vector<FakeProcess>& procs) {
   mkdir(root.File("self").c_str(), 0777);  // not a pid: left out
@@ -83,6 +95,7 @@ void MakeFakeProc(const kvrtest::ScratchDir& root, const std::vector<FakeProcess
     mkdir(dir.c_str(), 0777);
     std::ofstream(dir + "/comm") << p.comm << "\n";
     std::ofstream(dir + "/cmdline", std::ios::binary) << p.cmdline;
+    std::ofstream(dir + "/stat") << StatLine(p.pid, p.comm, p.start ? p.start : p.pid * 10ull);
     if (!p.exe.empty()) {
       EXPECT_EQ(symlink(p.exe.c_str(), (dir + "/exe").c_str()), 0);
     }
@@ -183,24 +196,28 @@ TEST(PsListing, OlderCopyIsAnOlderProcessRunningTheSameProgramFile) {
                 {43, "vim", Args({"vim", "/usr/bin/Kivra/kvr.ini"}), "/usr/bin/vim.basic"},
                 {44, "kvrsetup", Args({"/usr/bin/Kivra/kvrsetup"}), "/usr/bin/Kivra/kvrsetup"},
                 {45, "kvr", Args({"/home/me/Kivra/kvr"}), "/home/me/Kivra/kvr"},
+                {60, "kvr", Args({"kvr"}), "/opt/kvr"},
                 {77, "kvr", Args({"kvr"}), kvr},
                 {90, "kvr", Args({"./kvr"}), kvr + " (deleted)"},
-                {4242, "kvr", Args({kvr.c_str(), "-x"}), kvr}});
+                {4242, "kvr", Args({kvr.c_str(), "-x"}), kvr},
+                {9999, "kvr", Args({kvr.c_str()}), kvr}});
   struct Case {
     std::string exe;
     int ownPid;
     int want;
   } const cases[] = {
       {kvr, 9999, 77},                        // the oldest copy
-      {kvr, 4242, 77},                        // (ourselves at 4242)
-      {kvr, 80, 77},                          //
-      {kvr, 77, 0},                           // the oldest: no older copy
-      {kvr, 60, 0},                           // wrappers naming the path are not copies
+      {kvr, 4242, 77},                        //
+      {kvr, 90, 77},                          //
+      {kvr, 77, 0},                           // the oldest: wrappers naming the path
+                                              // started before it are no copies
+      {"/opt/kvr", 60, 0},                    // the only copy is itself
       {kvr + " (deleted)", 9999, 77},         // our own file replaced meanwhile
       {"/usr/bin/Kivra/kvrsetup", 9999, 44},  // another program of the directory
       {"/home/me/Kivra/kvr", 9999, 45},       // the copy in another directory
-      {"/opt/kvr", 9999, 0},                  //
+      {"/opt/kvrsetup", 9999, 0},             //
       {"", 9999, 0},                          // where we run is unknown
+      {kvr, 31000, 77},                       // a process whose start is unknown: the last
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.exe + " " + std::to_string(c.ownPid));
@@ -208,6 +225,74 @@ TEST(PsListing, OlderCopyIsAnOlderProcessRunningTheSameProgramFile) {
   }
   // Another user's processes are not this user's copies.
   EXPECT_EQ(afc::OlderCopyOf(proc.Path().c_str(), getuid() + 1, kvr, 9999), 0);
+}
+
+// Pids wrap: the older copy is the one that started first, whatever its
+// pid; two started in the same tick give way by pid, so exactly one of
+// them runs.
+TEST(PsListing, TheOlderCopyIsTheOneThatStartedFirst) {
+  using afc::ProcStart;
+  struct Case {
+    const char* name;
+    std::vector<ProcStart> copies;
+    ProcStart own;
+    int want;
+  } const cases[] = {
+      {"lower pid, started later: refused", {{30000, 500}}, {300, 900}, 30000},
+      {"higher pid, started earlier: runs", {{300, 900}}, {30000, 500}, 0},
+      {"lower pid, started earlier: refused", {{300, 500}}, {30000, 900}, 300},
+      {"same tick, higher pid: refused", {{300, 700}}, {30000, 700}, 300},
+      {"same tick, lower pid: runs", {{30000, 700}}, {300, 700}, 0},
+      {"the first started of several", {{9, 800}, {20000, 100}, {500, 300}}, {700, 900}, 20000},
+      {"only those started before", {{9, 950}, {20000, 1000}}, {700, 900}, 0},
+      {"itself listed: no copy", {{700, 900}}, {700, 900}, 0},
+      {"none", {}, {700, 900}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(afc::OldestBefore(c.copies, c.own), c.want);
+  }
+  // Through a made-up /proc: the copy at the lower pid started last.
+  kvrtest::ScratchDir proc;
+  const std::string kvr = "/usr/bin/Kivra/kvr";
+  MakeFakeProc(proc, {{310, "kvr", Args({kvr.c_str()}), kvr, 88000},
+                      {32000, "kvr", Args({kvr.c_str()}), kvr, 52000}});
+  EXPECT_EQ(afc::OlderCopyOf(proc.Path().c_str(), getuid(), kvr, 310), 32000);
+  EXPECT_EQ(afc::OlderCopyOf(proc.Path().c_str(), getuid(), kvr, 32000), 0);
+}
+
+// The start time is field 22, counted after the name's last ')': a name
+// may hold blanks and parentheses of its own.
+TEST(PsListing, StartTimeIsReadAfterTheName) {
+  struct Case {
+    std::string line;
+    bool ok;
+    unsigned long long want;
+  } const cases[] = {
+      {StatLine(77, "kvr", 123456), true, 123456},
+      {StatLine(77, "a b) S 1 2 (c", 42), true, 42},
+      {StatLine(77, "))", 18446744073709551615ull), true, 18446744073709551615ull},
+      {StatLine(77, ") 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23", 9), true, 9},
+      {"77 (kvr) S 1 1 1 0 -1 4194560 200 0 0 0 3 1 0 0 20 0 1 0\n", false, 0},  // cut short
+      {"77 (kvr) S 1 1 1 0 -1 4194560 200 0 0 0 3 1 0 0 20 0 1 0 -5 1\n", false, 0},
+      {"77 (kvr) S 1 1 1 0 -1 4194560 200 0 0 0 3 1 0 0 20 0 1 0 99999999999999999999 1\n", false,
+       0},
+      {"77 kvr S 1 1 1 0 -1 4194560 200 0 0 0 3 1 0 0 20 0 1 0 5 1\n", false, 0},  // no name
+      {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    unsigned long long start = 0;
+    EXPECT_EQ(afc::StatStartTime(c.line, &start), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(start, c.want);
+    }
+  }
+  // This process's own, as the kernel writes it.
+  std::ifstream in("/proc/self/stat");
+  const std::string own((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  unsigned long long start = 0;
+  EXPECT_TRUE(afc::StatStartTime(own, &start)) << own;
 }
 
 // On real processes: "timeout 30 <dir>/kvr 30" (a copy of sleep named kvr)

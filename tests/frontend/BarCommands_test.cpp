@@ -355,6 +355,17 @@ TEST_F(BarCommandsTest, MethodSwitchWithAnUnsavedLexiconWarnsOnceAndSwitches) {
   }
 }
 
+// The box names the kvr that holds the folder, its process and user, when
+// it is known; a user name that looks like a placeholder stays as it is.
+TEST_F(BarCommandsTest, TheOtherKvrIsNamedWhenKnown) {
+  EXPECT_EQ(std::string(LexiconOtherKvrText({}, false)), kMsgLexiconOtherKvr);
+  const std::string named = LexiconOtherKvrText({4242, "alice"}, false).GetString();
+  EXPECT_EQ(named.find("<"), std::string::npos) << named;
+  EXPECT_NE(named.find("(process 4242, user alice)"), std::string::npos) << named;
+  const std::string odd = LexiconOtherKvrText({7, "<pid>"}, false).GetString();
+  EXPECT_NE(odd.find("(process 7, user <pid>)"), std::string::npos) << odd;
+}
+
 TEST_F(BarCommandsTest, TraditionalNumbers) {
   dictionary.m_bChnNum = 1;
   OnBarCommand(kCmdChnNumberFanTi);

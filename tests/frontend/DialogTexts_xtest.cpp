@@ -308,6 +308,17 @@ TEST_P(DialogTexts, EveryBoxOfTheBar) {
       EXPECT_EQ(std::string(dlg.m_strMsg), std::string(LoadStringChn(b.text, 1)));
     }
   }
+  // The box that names the other kvr holding the folder, as the bar makes
+  // it: translated first, then the process and user put in.
+  CMsgBox named(nullptr);
+  named.m_strMsg = LexiconOtherKvrText({31999, "kvruser"}, g_lang != 0);
+  named.m_bLiteral = 1;
+  named.m_nMsgType = kMsgBoxOk;
+  EXPECT_NE(std::string(named.m_strMsg).find("31999"), std::string::npos);
+  EXPECT_NE(std::string(named.m_strMsg).find("kvruser"), std::string::npos);
+  EXPECT_EQ(HasChinese(named.m_strMsg), g_lang != 0);
+  Check(named, "box_lexicon_other_kvr_named");
+  EXPECT_TRUE(TheApp().steps.empty());
 }
 
 TEST_P(DialogTexts, MessageBoxYesNo) {

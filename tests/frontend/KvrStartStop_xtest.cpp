@@ -105,6 +105,44 @@ TEST(KvrStartStop, WrappersAreNoCopiesASecondCopySaysWhyAndSigtermEndsQuietly) {
   XCloseDisplay(dpy);
 }
 
+// Pids wrap: a second copy whose pid is below that of the kvr running
+// from the same folder is a later copy all the same. It ends at once with
+// the one line, and the first serves on. Before, the lower pid was taken
+// for the older copy: the second went on to three lines and a box asking
+// to close the other Chinese input programs. The next pid is chosen
+// through the kernel's ns_last_pid, which root alone may write.
+TEST(KvrStartStop, ASecondCopyWithALowerPidEndsInOneLine) {
+  const char* kLastPid = "/proc/sys/kernel/ns_last_pid";
+  if (geteuid() != 0 || access(kLastPid, W_OK) != 0)
+    GTEST_SKIP() << "needs root to choose the next pid (" << kLastPid << ")";
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  kvrtest::KvrProcess first;
+  ASSERT_TRUE(first.Start(kvrtest::UniqueImName("KvrFirst"))) << first.Log();
+  if (first.Pid() < 1000) GTEST_SKIP() << "no room for a lower pid below " << first.Pid();
+  const std::string prog = first.File("kvr");
+  std::string againLog;
+  // Other processes may take pids meanwhile: tried again until the copy's
+  // pid is lower (each try is a later copy anyway, refused alike).
+  pid_t lower = 0;
+  for (int attempt = 0; attempt < 5 && !lower; ++attempt) {
+    WriteFileText(kLastPid, std::to_string(first.Pid() / 2));
+    againLog = first.File("again" + std::to_string(attempt) + ".log");
+    ChildProcess again;
+    ASSERT_TRUE(
+        again.Exec({prog}, {{"XMODIFIERS", "@im=" + kvrtest::UniqueImName("KvrLower")}}, againLog));
+    if (again.Pid() < first.Pid()) lower = again.Pid();
+    kvrtest::ExpectCleanEnd("the second copy of kvr", again.Wait(30000), againLog);
+  }
+  ASSERT_NE(lower, 0) << "no copy got a pid below " << first.Pid();
+  EXPECT_EQ(kvrtest::WithoutSuppressionsNote(ReadFileText(againLog)),
+            "kvr: " + prog + " already runs (process " + std::to_string(first.Pid()) +
+                "); this copy ends\n");
+  EXPECT_TRUE(first.Running());
+  EXPECT_TRUE(kvrtest::ImServerReady(dpy, first.Name()));
+  XCloseDisplay(dpy);
+}
+
 // A profile and an association map of 100 MB (sparse) are refused from
 // their size: kvr serves, says so once for each, and leaves both as they
 // were when it saves at the end.

@@ -2,6 +2,8 @@
 // names one client at a time; ids come back into use only through the free
 // list, so a late message for a disconnected client finds no record until
 // a new client takes the same id.
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <new>
@@ -23,6 +25,13 @@ void FreePending(Xi18nClient* client) {
   client->forwarding_ics = {};
   client->unfocused_ics = {};
   client->last_keys = {};
+}
+
+// The count of the dropped messages that were not said one by one.
+void SayDroppedCount(const Xi18nClient* client) {
+  if (client->dropped > 1)
+    std::fprintf(stderr, "xim: connection %d: and %u more dropped\n", client->connect_id,
+                 client->dropped - 1);
 }
 
 }  // namespace
@@ -62,6 +71,7 @@ void _Xi18nDeleteClient(Xi18nCore* core, uint16_t connect_id) {
     Xi18nClient* c = *link;
     if (c->connect_id != connect_id) continue;
     *link = c->next;
+    SayDroppedCount(c);
     // Unlike the queue of a live client, these messages can never be
     // answered; keeping them would only leak them.
     FreePending(c);
@@ -86,7 +96,19 @@ int _Xi18nNeedSwap(Xi18nCore* core, uint16_t connect_id) {
   return c->byte_order != core->address.im_byteOrder;
 }
 
+void _Xi18nSayDropped(Xi18nCore* core, uint16_t connect_id, const char* format, ...) {
+  Xi18nClient* client = _Xi18nFindClient(core, connect_id);
+  if (client && client->dropped++ > 0) return;
+  char what[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(what, sizeof what, format, args);
+  va_end(args);
+  std::fprintf(stderr, "xim: connection %u: %s\n", connect_id, what);
+}
+
 void _Xi18nFreeAllClients(Xi18nCore* core) {
+  for (const Xi18nClient* c = core->address.clients; c; c = c->next) SayDroppedCount(c);
   for (Xi18nClient** list : {&core->address.clients, &core->address.free_clients}) {
     Xi18nClient* c = *list;
     while (c) {

@@ -113,6 +113,10 @@ struct Xi18nClient {
   // said so: xterm asks for one more at each restart of the server, all
   // refused alike, and one line a program tells as much as all of them.
   bool refusal_said = false;
+  // Messages of this connection dropped as faulty (_Xi18nSayDropped): the
+  // first was said in full, the others are counted and said in one line
+  // when the connection goes.
+  unsigned dropped = 0;
   XIMPending* pending;
   // Keys sent back and commits: Xlib turns each into an event it puts back
   // in front of its queue and knows only the latest of them as its own, so
@@ -260,6 +264,15 @@ Xi18nClient* _Xi18nFindClient(Xi18nCore* core, uint16_t connect_id);
 // Moves the client to the free list and frees its queued messages. Unknown
 // ids do nothing.
 void _Xi18nDeleteClient(Xi18nCore* core, uint16_t connect_id);
+// Says on stderr that a message of the connection was dropped: what
+// (printf style) follows "xim: connection N: ". Only the connection's first
+// is said in a line of its own; the rest are counted, and their number said
+// in one line when the connection goes (_Xi18nDeleteClient, or the
+// server's end): a client that sends nothing but broken messages (a fuzzer
+// sent 3,500) would bury everything else the log holds. A connection that
+// is not known is said every time.
+void _Xi18nSayDropped(Xi18nCore* core, uint16_t connect_id, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 // 1 when the client's byte order is known and differs from the server's.
 int _Xi18nNeedSwap(Xi18nCore* core, uint16_t connect_id);
 // Another connection of the same X client (peer) as connect_id that has

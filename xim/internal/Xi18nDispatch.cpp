@@ -92,8 +92,7 @@ void _Xi18nMessageHandler(XIMS ims, uint16_t connect_id, uint8_t* p, int length,
   }
   uint16_t units;
   if (length < 4 || (std::memcpy(&units, p + 2, 2), 4 + 4 * static_cast<int>(units) != length)) {
-    std::fprintf(stderr, "xim: connection %u: message of %d bytes disagrees with its header\n",
-                 connect_id, length);
+    _Xi18nSayDropped(core, connect_id, "message of %d bytes disagrees with its header", length);
     return;
   }
   EnsureInstalled();

@@ -28,8 +28,7 @@ void ProcessForwardEvent(XIMS ims, IMProtocol* call_data, const uint8_t* body, i
   uint16_t im = 0;
   if (!r.Get(im) || !r.Get(f.icid) || !r.Get(f.sync_bit) || !r.Get(f.serial_number) ||
       length < kForwardFields + kWireEventSize) {
-    std::fprintf(stderr, "xim: connection %u: forward event of %d bytes dropped\n", f.connect_id,
-                 length);
+    _Xi18nSayDropped(core, f.connect_id, "forward event of %d bytes dropped", length);
     return;
   }
   // Only key presses and releases are converted; anything else is dropped.
@@ -64,8 +63,8 @@ void ForwardEventMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessage
     if (Enqueue(client, msg)) {
       *keep = 0;  // the queue owns the message now
     } else {
-      std::fprintf(stderr, "xim: connection %d: more than %d keys wait for a sync reply; dropped\n",
-                   client->connect_id, kMaxPendingEvents);
+      _Xi18nSayDropped(Xi18nOf(ims), call_data->any.connect_id,
+                       "more than %d keys wait for a sync reply; dropped", kMaxPendingEvents);
     }
     return;
   }
@@ -77,7 +76,7 @@ void SyncReplyMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessage& m
   BodyReader r(sync_reply_fr, msg.Body(), msg.BodyLength(), _Xi18nNeedSwap(Xi18nOf(ims), id));
   uint16_t im = 0;
   if (!r.Get(im) || !r.Get(call_data->sync_xlib.icid)) {
-    std::fprintf(stderr, "xim: connection %u: malformed XIM_SYNC_REPLY dropped\n", id);
+    _Xi18nSayDropped(Xi18nOf(ims), id, "malformed XIM_SYNC_REPLY dropped");
     return;
   }
   Xi18nClient* client = _Xi18nFindClient(Xi18nOf(ims), id);

@@ -124,8 +124,10 @@ bool SetFontAttribute(XICAttribute* a, const uint8_t* p, int len, int swap) {
 }
 
 // Decodes one attribute value into `list`; values the server does not
-// decode, and values too short for their type, are left out.
-void ReadICValue(const XICAttr& desc, const uint8_t* p, int len, int swap, AttrList* list) {
+// decode, and values too short for their type, are left out (said as a
+// fault of the connection's message).
+void ReadICValue(Xi18nCore* core, uint16_t connect_id, const XICAttr& desc, const uint8_t* p,
+                 int len, int swap, AttrList* list) {
   bool (*set)(XICAttribute*, const uint8_t*, int, int) = nullptr;
   switch (desc.type) {
     case kTypeCard8:
@@ -140,8 +142,8 @@ void ReadICValue(const XICAttr& desc, const uint8_t* p, int len, int swap, AttrL
   XICAttribute* a = list->Add(desc);
   if (!a) return;
   if (!set(a, p, len, swap)) {
-    std::fprintf(stderr, "xim: attribute \"%s\" with a value of %d bytes dropped\n", desc.name,
-                 len);
+    _Xi18nSayDropped(core, connect_id, "attribute \"%s\" with a value of %d bytes dropped",
+                     desc.name, len);
     std::free(a->value);
     *a = XICAttribute{};
     list->Drop();
@@ -151,18 +153,21 @@ void ReadICValue(const XICAttr& desc, const uint8_t* p, int len, int swap, AttrL
 // The members of a nested list, in order, until its bytes are used up; a
 // member that runs past them ends the walk. Nested lists inside a nested
 // list are not followed.
-void ReadNestedList(const Xi18nCore* core, const uint8_t* p, int len, int swap, AttrList* list) {
+void ReadNestedList(Xi18nCore* core, uint16_t connect_id, const uint8_t* p, int len, int swap,
+                    AttrList* list) {
   int off = 0;
   while (off < len) {
     BodyReader r(xicattribute_fr, p + off, len - off, swap);
     uint16_t id = 0, n = 0;
     const uint8_t* value = nullptr;
     if (!r.Get(id) || !r.Get(n) || !r.Bytes(n, &value)) {
-      std::fprintf(stderr, "xim: nested attribute list overruns its %d bytes; rest dropped\n", len);
+      _Xi18nSayDropped(core, connect_id,
+                       "nested attribute list overruns its %d bytes; rest dropped", len);
       return;
     }
     const XICAttr* desc = FindICAttr(core, id);
-    if (desc && desc->type != kTypeNested) ReadICValue(*desc, value, n, swap, list);
+    if (desc && desc->type != kTypeNested)
+      ReadICValue(core, connect_id, *desc, value, n, swap, list);
     off += 4 + n + (4 - n % 4) % 4;
   }
 }
@@ -346,16 +351,17 @@ void _Xi18nChangeIC(XIMS ims, IMProtocol* call_data, const uint8_t* body, int le
     ok = r.Get(id) && r.Get(n) && r.Bytes(n, &value);
     if (!ok) break;
     if (id == core->address.preeditAttr_id) {
-      ReadNestedList(core, value, n, swap, &preedit);
+      ReadNestedList(core, c.connect_id, value, n, swap, &preedit);
     } else if (id == core->address.statusAttr_id) {
-      ReadNestedList(core, value, n, swap, &status);
+      ReadNestedList(core, c.connect_id, value, n, swap, &status);
     } else if (!IsNestedList(core, id)) {
-      if (const XICAttr* desc = FindICAttr(core, id)) ReadICValue(*desc, value, n, swap, &ic);
+      if (const XICAttr* desc = FindICAttr(core, id))
+        ReadICValue(core, c.connect_id, *desc, value, n, swap, &ic);
     }
   }
   if (!ok || r.Failed()) {
-    std::fprintf(stderr, "xim: connection %u: malformed %s dropped\n", c.connect_id,
-                 create ? "XIM_CREATE_IC" : "XIM_SET_IC_VALUES");
+    _Xi18nSayDropped(core, c.connect_id, "malformed %s dropped",
+                     create ? "XIM_CREATE_IC" : "XIM_SET_IC_VALUES");
     return;
   }
   SetLists(&c, ic, preedit, status);
@@ -397,7 +403,7 @@ void _Xi18nGetIC(XIMS ims, IMProtocol* call_data, const uint8_t* body, int lengt
     if (ok && static_cast<int>(ids.size()) < kMaxICAttrs) ids.push_back(id);
   }
   if (!ok || r.Failed()) {
-    std::fprintf(stderr, "xim: connection %u: malformed XIM_GET_IC_VALUES dropped\n", c.connect_id);
+    _Xi18nSayDropped(core, c.connect_id, "malformed XIM_GET_IC_VALUES dropped");
     return;
   }
   AttrList ic, preedit, status;

@@ -258,10 +258,9 @@ int _Xi18nSendInTurn(XIMS ims, uint16_t connect_id, XIMHeldMessage m) {
   Xi18nClient* client = _Xi18nFindClient(Xi18nOf(ims), connect_id);
   if (!client) return 0;
   if (client->held.size() >= static_cast<size_t>(kMaxPendingEvents)) {
-    std::fprintf(stderr,
-                 "xim: connection %d: more than %d messages wait for a sync reply or the "
-                 "focus; dropped\n",
-                 client->connect_id, kMaxPendingEvents);
+    _Xi18nSayDropped(Xi18nOf(ims), connect_id,
+                     "more than %d messages wait for a sync reply or the focus; dropped",
+                     kMaxPendingEvents);
     return 0;
   }
   // Its wait is counted from now, not from when it comes first among its

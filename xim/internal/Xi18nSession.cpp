@@ -23,9 +23,8 @@ int Swap(XIMS ims, const IMProtocol* call_data) {
   return _Xi18nNeedSwap(Xi18nOf(ims), call_data->any.connect_id);
 }
 
-void Malformed(const IMProtocol* call_data, const char* what) {
-  std::fprintf(stderr, "xim: connection %u: malformed %s dropped\n", call_data->any.connect_id,
-               what);
+void Malformed(XIMS ims, const IMProtocol* call_data, const char* what) {
+  _Xi18nSayDropped(Xi18nOf(ims), call_data->any.connect_id, "malformed %s dropped", what);
 }
 
 // Sends a finished body, or XIM_ERROR when it could not be built.
@@ -60,7 +59,7 @@ void ConnectMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessage& msg
   IMConnectStruct& c = call_data->imconnect;
   uint8_t order = 0;
   if (!r.Get(order) || !r.Get(c.major_version) || !r.Get(c.minor_version)) {
-    Malformed(call_data, "XIM_CONNECT");
+    Malformed(ims, call_data, "XIM_CONNECT");
     return;
   }
   c.byte_order = static_cast<char>(order);
@@ -116,7 +115,7 @@ void OpenMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessage& msg, i
   uint8_t n = 0;
   const uint8_t* name = nullptr;
   if (!r.Get(n) || !r.Bytes(n, &name)) {
-    Malformed(call_data, "XIM_OPEN");
+    Malformed(ims, call_data, "XIM_OPEN");
     return;
   }
   std::string lang(
@@ -159,7 +158,7 @@ void CloseMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessage& msg, 
   BodyReader r(close_fr, msg.Body(), msg.BodyLength(), Swap(ims, call_data));
   uint16_t im = 0;
   if (!r.Get(im)) {
-    Malformed(call_data, "XIM_CLOSE");
+    Malformed(ims, call_data, "XIM_CLOSE");
     return;
   }
   if (!_Xi18nCallHandler(ims, call_data)) return;
@@ -177,7 +176,7 @@ void TriggerNotifyMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessag
   uint16_t im = 0;
   if (!r.Get(im) || !r.Get(t.icid) || !r.Get(t.flag) || !r.Get(t.key_index) ||
       !r.Get(t.event_mask)) {
-    Malformed(call_data, "XIM_TRIGGER_NOTIFY");
+    Malformed(ims, call_data, "XIM_TRIGGER_NOTIFY");
     return;
   }
   // The index counts three 32-bit words a key; it must name a key of the
@@ -185,8 +184,8 @@ void TriggerNotifyMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessag
   const Xi18nAddressRec& a = Xi18nOf(ims)->address;
   const XIMTriggerKeys* keys = t.flag == 0 ? &a.on_keys : t.flag == 1 ? &a.off_keys : nullptr;
   if (!keys || t.key_index / 3 >= keys->count_keys) {
-    std::fprintf(stderr, "xim: connection %u: trigger notify flag %u key %u names no key\n",
-                 t.connect_id, t.flag, t.key_index);
+    _Xi18nSayDropped(Xi18nOf(ims), t.connect_id, "trigger notify flag %u key %u names no key",
+                     t.flag, t.key_index);
     _Xi18nSendBareError(ims, t.connect_id);
     return;
   }
@@ -263,7 +262,7 @@ void EncodingNegotiatonMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nM
   std::vector<std::string> names, infos;
   if (!r.Get(im) || !r.Get(nBytes) || !ReadNames<uint8_t>(r, kMaxEncodingNames, &names) ||
       !r.Get(nBytes) || !ReadNames<uint16_t>(r, kMaxEncodingInfos, &infos)) {
-    Malformed(call_data, "XIM_ENCODING_NEGOTIATION");
+    Malformed(ims, call_data, "XIM_ENCODING_NEGOTIATION");
     return;
   }
   std::vector<XIMStr> nameList = StrList(names), infoList = StrList(infos);
@@ -302,7 +301,7 @@ void QueryExtensionMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessa
   uint16_t im = 0, nBytes = 0;
   std::vector<std::string> asked;
   if (!r.Get(im) || !r.Get(nBytes) || !ReadNames<uint8_t>(r, kMaxExtensionNames, &asked)) {
-    Malformed(call_data, "XIM_QUERY_EXTENSION");
+    Malformed(ims, call_data, "XIM_QUERY_EXTENSION");
     return;
   }
   std::vector<XIMStr> askedList = StrList(asked);
@@ -378,7 +377,7 @@ void GetIMValuesMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessage&
     if (ok && static_cast<int>(ids.size()) < kMaxIMAttrIds) ids.push_back(id);
   }
   if (!ok || r.Failed()) {
-    Malformed(call_data, "XIM_GET_IM_VALUES");
+    Malformed(ims, call_data, "XIM_GET_IM_VALUES");
     return;
   }
   call_data->getim.number = static_cast<uint16_t>(ids.size());
@@ -418,7 +417,7 @@ void DestroyICMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessage& m
   BodyReader r(destroy_ic_fr, msg.Body(), msg.BodyLength(), Swap(ims, call_data));
   uint16_t im = 0;
   if (!ReadIds(r, &im, &call_data->destroyic.icid)) {
-    Malformed(call_data, "XIM_DESTROY_IC");
+    Malformed(ims, call_data, "XIM_DESTROY_IC");
     return;
   }
   if (!_Xi18nCallHandler(ims, call_data)) return;
@@ -432,7 +431,7 @@ void FocusMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessage& msg, 
   BodyReader r(set_ic_focus_fr, msg.Body(), msg.BodyLength(), Swap(ims, call_data));
   uint16_t im = 0;
   if (!ReadIds(r, &im, &call_data->changefocus.icid)) {
-    Malformed(call_data, "focus change");
+    Malformed(ims, call_data, "focus change");
     return;
   }
   _Xi18nFocusChanges(ims, call_data->any.connect_id, call_data->changefocus.icid,
@@ -445,7 +444,7 @@ void ResetICMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessage& msg
   IMResetICStruct& reset = call_data->resetic;
   uint16_t im = 0;
   if (!ReadIds(r, &im, &reset.icid)) {
-    Malformed(call_data, "XIM_RESET_IC");
+    Malformed(ims, call_data, "XIM_RESET_IC");
     return;
   }
   if (!_Xi18nCallHandler(ims, call_data)) return;
@@ -468,7 +467,7 @@ void PreeditStartReplyMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMe
   IMPreeditCBStruct& p = call_data->preedit_callback;
   uint16_t im = 0;
   if (!ReadIds(r, &im, &p.icid) || !r.Get(p.todo.return_value)) {
-    Malformed(call_data, "XIM_PREEDIT_START_REPLY");
+    Malformed(ims, call_data, "XIM_PREEDIT_START_REPLY");
     return;
   }
   _Xi18nCallHandler(ims, call_data);
@@ -479,7 +478,7 @@ void PreeditCaretReplyMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMe
   IMPreeditCBStruct& p = call_data->preedit_callback;
   uint16_t im = 0;
   if (!ReadIds(r, &im, &p.icid) || !r.Get(p.todo.caret.position)) {
-    Malformed(call_data, "XIM_PREEDIT_CARET_REPLY");
+    Malformed(ims, call_data, "XIM_PREEDIT_CARET_REPLY");
     return;
   }
   _Xi18nCallHandler(ims, call_data);
@@ -495,7 +494,7 @@ void ExtForwardKeyEventMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nM
   uint32_t time = 0, window = 0;
   if (!ReadIds(r, &im, &f.icid) || !r.Get(f.sync_bit) || !r.Get(sequence) || !r.Get(type) ||
       !r.Get(keycode) || !r.Get(state) || !r.Get(time) || !r.Get(window)) {
-    Malformed(call_data, "XIM_EXT_FORWARD_KEYEVENT");
+    Malformed(ims, call_data, "XIM_EXT_FORWARD_KEYEVENT");
     return;
   }
   if (type != KeyPress) {
@@ -521,7 +520,7 @@ void ExtMoveMessageProc(XIMS ims, IMProtocol* call_data, const Xi18nMessage& msg
   IMMoveStruct& m = call_data->extmove;
   uint16_t im = 0;
   if (!ReadIds(r, &im, &m.icid) || !r.Get(m.x) || !r.Get(m.y)) {
-    Malformed(call_data, "XIM_EXT_MOVE");
+    Malformed(ims, call_data, "XIM_EXT_MOVE");
     return;
   }
   _Xi18nCallHandler(ims, call_data);

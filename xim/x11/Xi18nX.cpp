@@ -83,6 +83,8 @@ Bool WaitXClientGone(Display*, Window, XEvent* ev, XPointer client_data) {
   return gone.empty() ? False : True;
 }
 
+uint16_t IdOf(const Xi18nClient* client) { return static_cast<uint16_t>(client->connect_id); }
+
 // A whole message from `avail` raw bytes whose first four are the header
 // in the client's byte order: the header is rewritten in host order and the
 // message cut to the header's length. Null when the header claims more
@@ -90,8 +92,7 @@ Bool WaitXClientGone(Display*, Window, XEvent* ev, XPointer client_data) {
 uint8_t* BuildMessage(Xi18nCore* core, Xi18nClient* client, const uint8_t* raw, uint32_t avail,
                       int* length) {
   if (avail < 4) {
-    std::fprintf(stderr, "xim: connection %d: message of %u bytes has no header\n",
-                 client->connect_id, avail);
+    _Xi18nSayDropped(core, IdOf(client), "message of %u bytes has no header", avail);
     return nullptr;
   }
   uint8_t header[4];
@@ -107,8 +108,8 @@ uint8_t* BuildMessage(Xi18nCore* core, Xi18nClient* client, const uint8_t* raw, 
   FrameMgrGetToken(&fm, units);
   const uint32_t need = 4 + 4 * static_cast<uint32_t>(units);
   if (need > avail) {
-    std::fprintf(stderr, "xim: connection %d: message %u claims %u bytes but %u arrived\n",
-                 client->connect_id, major, need, avail);
+    _Xi18nSayDropped(core, IdOf(client), "message %u claims %u bytes but %u arrived", major, need,
+                     avail);
     return nullptr;
   }
   uint8_t* msg = static_cast<uint8_t*>(std::malloc(need));
@@ -191,30 +192,28 @@ uint8_t* TakePropertyMessage(XIMS ims, Xi18nClient* client, uint32_t announced, 
   XClient* x = XC(client);
   Display* dpy = core->address.dpy;
   if (atom == None) {
-    std::fprintf(stderr, "xim: connection %d: long message names no property, dropped\n",
-                 client->connect_id);
+    _Xi18nSayDropped(core, IdOf(client), "long message names no property, dropped");
     return nullptr;
   }
   const size_t others = UnreadBytes(*x) - (x->unread.count(atom) ? x->unread[atom].size() : 0);
   std::vector<uint8_t>& bytes = x->unread[atom];
   const size_t room = others < kMaxUnread ? kMaxUnread - others : 0;
   if (!DrainProperty(dpy, x->accept_win, atom, room, &bytes)) {
-    std::fprintf(stderr,
-                 "xim: connection %d: message property unreadable or over %zu unread bytes, "
-                 "dropped with its contents\n",
-                 client->connect_id, kMaxUnread);
+    _Xi18nSayDropped(
+        core, IdOf(client),
+        "message property unreadable or over %zu unread bytes, dropped with its contents",
+        kMaxUnread);
     x->unread.erase(atom);
     return nullptr;
   }
   if (announced < 4 || announced > kMaxMessage) {
-    std::fprintf(stderr, "xim: connection %d: long message of %u bytes dropped with its property\n",
-                 client->connect_id, announced);
+    _Xi18nSayDropped(core, IdOf(client), "long message of %u bytes dropped with its property",
+                     announced);
     x->unread.erase(atom);
     return nullptr;
   }
   if (bytes.empty()) {
-    std::fprintf(stderr, "xim: connection %d: message property missing or empty\n",
-                 client->connect_id);
+    _Xi18nSayDropped(core, IdOf(client), "message property missing or empty");
     x->unread.erase(atom);
     return nullptr;
   }
@@ -237,8 +236,7 @@ uint8_t* ReadXIMMessage(XIMS ims, const XClientMessageEvent& ev, Xi18nClient* cl
       // The first message must be XIM_CONNECT; its first body byte names
       // the byte order of everything the client sends.
       if (b[0] != XIM_CONNECT || (b[4] != 'B' && b[4] != 'l')) {
-        std::fprintf(stderr, "xim: connection %d: first message is not a valid XIM_CONNECT\n",
-                     client->connect_id);
+        _Xi18nSayDropped(core, IdOf(client), "first message is not a valid XIM_CONNECT");
         return nullptr;
       }
       client->byte_order = static_cast<char>(b[4]);
@@ -247,8 +245,7 @@ uint8_t* ReadXIMMessage(XIMS ims, const XClientMessageEvent& ev, Xi18nClient* cl
   }
   if (ev.format == 32) {
     if (client->byte_order == '?') {
-      std::fprintf(stderr, "xim: connection %d: long message before XIM_CONNECT dropped\n",
-                   client->connect_id);
+      _Xi18nSayDropped(core, IdOf(client), "long message before XIM_CONNECT dropped");
       // Its bytes must not wait for a later message of the same property.
       const Atom atom = static_cast<uint32_t>(ev.data.l[1]);
       if (atom != None) XDeleteProperty(ev.display, XC(client)->accept_win, atom);
@@ -257,8 +254,7 @@ uint8_t* ReadXIMMessage(XIMS ims, const XClientMessageEvent& ev, Xi18nClient* cl
     return TakePropertyMessage(ims, client, static_cast<uint32_t>(ev.data.l[0]),
                                static_cast<uint32_t>(ev.data.l[1]), length);
   }
-  std::fprintf(stderr, "xim: connection %d: message of format %d dropped\n", client->connect_id,
-               ev.format);
+  _Xi18nSayDropped(core, IdOf(client), "message of format %d dropped", ev.format);
   return nullptr;
 }
 
