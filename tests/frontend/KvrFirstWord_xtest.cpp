@@ -406,7 +406,8 @@ TEST_P(FirstWordInChromium, ArrivesWholeInANewBrowser) {
     XSync(browser.Dpy(), False);
     const std::string text = browser.TextOnceLineEnds();
     EXPECT_EQ(text, "中\n") << "round " << round << ": " << kvrtest::Escaped(text)
-                            << "\nkvr: " << kvr.Log();
+                            << "\nkvr: " << kvr.Log() << "\nkvr's trace:\n"
+                            << kvrtest::ReadFileText(kvr.TracePath());
   }
 }
 

@@ -547,9 +547,11 @@ TEST_P(PanesAtTheCaretOverTheBar, NoWindowOfKvrCoversAPane) {
   s.SetXtermFont(corner.font);
   s.SetXtermOutput(80);
   ASSERT_TRUE(s.Start(Kind::Xterm)) << s.Why();
-  ASSERT_TRUE(kvr.Focus(s.Dpy(), s.Win()));
+  ASSERT_TRUE(kvr.Focus(s.Dpy(), s.Win())) << "kvr did not take the client's focus-in";
   ASSERT_TRUE(s.Type("<C-space>", Pace::Strokes));
-  ASSERT_TRUE(kvrtest::PressUntilKvrShows(s.Dpy(), [] { return true; }));
+  ASSERT_TRUE(kvrtest::PressUntilKvrShows(s.Dpy(), [] { return true; }))
+      << "no bar; kvr's trace:\n"
+      << kvrtest::ReadFileText(kvr.TracePath());
   ASSERT_TRUE(s.Type("zhonghuarenmingongheguo", Pace::Strokes));
   // The panes settled: found in the same place twice in a row.
   std::vector<kvrtest::ShownPopup> shown;

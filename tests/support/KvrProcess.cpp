@@ -440,18 +440,24 @@ bool FocusTraced(Display* dpy, Window win, const std::string& tracePath, int tim
   Window focus = None;
   int revert = 0;
   XGetInputFocus(dpy, &focus, &revert);
-  if (focus == win) return true;
   const std::vector<Window> windows = WindowsOfTopLevel(dpy, win);
-  // A window manager may have given the focus to another window of the
-  // same top level (its frame's child) as it mapped it, and the client's
-  // focus-in is then in the trace already: moving the focus within the
+  // The focus may be in the top level already: given by whoever started
+  // the client (a test as the window showed, a window manager to a window
+  // of its frame). The client says it has it only once it has handled the
+  // focus-in, which a client busy starting up does long after (a new
+  // xterm that printed 80 lines on a loaded machine: a second), and its
+  // keys reach kvr only from then on (that xterm's first Ctrl+Space, typed
+  // before, never came: no trigger, no forwarded key). So the wait is for
+  // kvr's last focus-in to name the top level; moving the focus within the
   // top level brings no new one.
-  if (std::find(windows.begin(), windows.end(), focus) != windows.end() &&
-      HasFocusInOf(LastFocusInLine(ReadFrom(tracePath, 0)), windows))
-    return true;
-  FocusWindow(dpy, win);
+  const bool there = std::find(windows.begin(), windows.end(), focus) != windows.end();
+  if (!there) FocusWindow(dpy, win);
+  const auto saidIt = [&] {
+    return there ? HasFocusInOf(LastFocusInLine(ReadFrom(tracePath, 0)), windows)
+                 : HasFocusInOf(ReadFrom(tracePath, from), windows);
+  };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!HasFocusInOf(ReadFrom(tracePath, from), windows)) {
+  while (!saidIt()) {
     if (std::chrono::steady_clock::now() >= deadline || (ended && ended())) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

@@ -118,8 +118,11 @@ class KvrProcess {
   // reach the client after it has handled its focus-in and kvr's answer,
   // as a person's keys do; keys typed in the very instant the focus moves
   // may reach it before, where Xlib may take one for a key kvr sent back.
-  // True at once when win has the focus already; false when no focus-in
-  // came (win has no input context on this kvr).
+  // When win's top level has the focus already (given as it showed), waits
+  // until kvr's last focus-in is of that top level: a client just started
+  // says it has the focus only once it has handled its focus-in, and a
+  // key it reads before goes past kvr. False when no focus-in came (win
+  // has no input context on this kvr).
   bool Focus(Display* dpy, Window win, int timeoutMs = 30000) const;
   // kvr's trace of the messages it read and sent.
   std::string TracePath() const { return File("xim-trace.log"); }
