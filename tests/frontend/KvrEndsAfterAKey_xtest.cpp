@@ -30,30 +30,12 @@
 #include "tests/support/FileText.h"
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
+#include "tests/support/TraceLines.h"
 #include "tests/support/XTestKeys.h"
 
 namespace {
 
 using kvrtest::ClientKind;
-
-bool WaitFor(const std::function<bool()>& ready, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
-size_t FileSize(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
-}
-
-std::string TraceFrom(const kvrtest::KvrProcess& kvr, size_t from) {
-  const std::string text = kvrtest::ReadFileText(kvr.TracePath());
-  return from < text.size() ? text.substr(from) : "";
-}
 
 // Whether the xterm's text has grown since `before` and ends with the word
 // and its Return: cat has the line of the pick before too, only at that
@@ -131,27 +113,30 @@ TEST_P(KvrEndsAfterAKey, TheClientTypesThroughTheNextKvr) {
     for (int r = 0; r < rounds; ++r, ++round) {
       SCOPED_TRACE(std::string(e.name) + " round " + std::to_string(r + 1));
       // This kvr serves the client (its last question when it opens).
-      ASSERT_TRUE(
-          WaitFor([&] { return TraceFrom(kvr, from).find(" 45/0 ") != std::string::npos; }, 30000))
+      ASSERT_TRUE(kvrtest::PollUntil(
+          [&] { return kvrtest::TraceFrom(kvr, from).find(" 45/0 ") != std::string::npos; }, 30000))
           << "the client did not connect\n"
-          << TraceFrom(kvr, from) << client.Log();
+          << kvrtest::TraceFrom(kvr, from) << client.Log();
       // It types through this kvr.
       const std::string before = client.Text();
-      const size_t commitsFrom = FileSize(kvr.TracePath());
+      const size_t commitsFrom = kvrtest::TraceSize(kvr);
       ASSERT_TRUE(kvrtest::TypeKeys(
           dpy,
           kvrtest::KeysOf(client.IsXterm() ? "<C-space>women<space><C-space><Return>"
                                            : "<C-space>women<space><C-space>"),
           kvrtest::Pace::Strokes));
       if (client.IsXterm()) {
-        ASSERT_TRUE(WaitFor([&] { return TypedOn(client.Text(), before, word); }, 20000))
+        ASSERT_TRUE(kvrtest::PollUntil([&] { return TypedOn(client.Text(), before, word); }, 20000))
             << "\"" << client.Text() << "\"\n"
-            << TraceFrom(kvr, from) << client.Log();
+            << kvrtest::TraceFrom(kvr, from) << client.Log();
       } else {
-        ASSERT_TRUE(WaitFor(
-            [&] { return TraceFrom(kvr, commitsFrom).find(" 63/0 ") != std::string::npos; }, 20000))
+        ASSERT_TRUE(kvrtest::PollUntil(
+            [&] {
+              return kvrtest::TraceFrom(kvr, commitsFrom).find(" 63/0 ") != std::string::npos;
+            },
+            20000))
             << "no commit\n"
-            << TraceFrom(kvr, from) << client.Log();
+            << kvrtest::TraceFrom(kvr, from) << client.Log();
       }
       // A pick that commits (the xterm prints it and reports its cursor),
       // and the signal 0 to 10 ms after its key.
@@ -171,21 +156,21 @@ TEST_P(KvrEndsAfterAKey, TheClientTypesThroughTheNextKvr) {
       const int status = kvr.WaitExit(30000);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n"
                                                                  << kvr.Log();
-      const std::string ended = TraceFrom(kvr, from);
+      const std::string ended = kvrtest::TraceFrom(kvr, from);
       EXPECT_NE(ended.find(" end let go connections 0"), std::string::npos)
           << "the client did not let its connection go\n"
           << ended;
       ASSERT_TRUE(client.Running()) << client.Log();
-      from = FileSize(kvr.TracePath());
+      from = kvrtest::TraceSize(kvr);
       ASSERT_TRUE(kvr.Start(name)) << kvr.Log();
     }
   }
   // The last kvr serves it too.
-  ASSERT_TRUE(
-      WaitFor([&] { return TraceFrom(kvr, from).find(" 45/0 ") != std::string::npos; }, 30000))
+  ASSERT_TRUE(kvrtest::PollUntil(
+      [&] { return kvrtest::TraceFrom(kvr, from).find(" 45/0 ") != std::string::npos; }, 30000))
       << "the client did not connect\n"
-      << TraceFrom(kvr, from) << client.Log();
-  const size_t commitsFrom = FileSize(kvr.TracePath());
+      << kvrtest::TraceFrom(kvr, from) << client.Log();
+  const size_t commitsFrom = kvrtest::TraceSize(kvr);
   const std::string before = client.Text();
   ASSERT_TRUE(
       kvrtest::TypeKeys(dpy,
@@ -193,11 +178,12 @@ TEST_P(KvrEndsAfterAKey, TheClientTypesThroughTheNextKvr) {
                                                          : "<C-space>women<space><C-space>"),
                         kvrtest::Pace::Strokes));
   if (client.IsXterm()) {
-    EXPECT_TRUE(WaitFor([&] { return TypedOn(client.Text(), before, word); }, 20000))
+    EXPECT_TRUE(kvrtest::PollUntil([&] { return TypedOn(client.Text(), before, word); }, 20000))
         << "\"" << client.Text() << "\"";
   } else {
-    EXPECT_TRUE(WaitFor(
-        [&] { return TraceFrom(kvr, commitsFrom).find(" 63/0 ") != std::string::npos; }, 20000));
+    EXPECT_TRUE(kvrtest::PollUntil(
+        [&] { return kvrtest::TraceFrom(kvr, commitsFrom).find(" 63/0 ") != std::string::npos; },
+        20000));
   }
   kvr.Stop();
 }

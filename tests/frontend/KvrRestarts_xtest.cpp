@@ -30,6 +30,7 @@
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
 #include "tests/support/ShownPopups.h"
+#include "tests/support/TraceLines.h"
 #include "tests/support/XTestKeys.h"
 #include "xim/XimProto.h"
 
@@ -38,26 +39,6 @@ namespace {
 using kvrtest::ClientKind;
 
 constexpr int kRestarts = 10;
-
-bool WaitFor(const std::function<bool()>& ready, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
-size_t FileSize(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
-}
-
-// kvr's trace from byte `from` on.
-std::string TraceFrom(const kvrtest::KvrProcess& kvr, size_t from) {
-  const std::string text = kvrtest::ReadFileText(kvr.TracePath());
-  return from < text.size() ? text.substr(from) : "";
-}
 
 // The last lines of text, where the last messages of a trace show.
 std::string Tail(const std::string& text, int lines = 20) {
@@ -141,7 +122,7 @@ class Client {
   // Return prints the GTK entry and ends zenity; what it printed.
   std::string Finish(Display* dpy) {
     if (!kvrtest::TypeKeys(dpy, kvrtest::KeysOf("<Return>"), kvrtest::Pace::Strokes)) return "";
-    WaitFor([&] { return m_gtk.Process().Exited(); }, 20000);
+    kvrtest::PollUntil([&] { return m_gtk.Process().Exited(); }, 20000);
     return kvrtest::ReadFileText(m_gtk.Output());
   }
   const std::string& Why() const { return m_why; }
@@ -174,10 +155,10 @@ TEST_P(KvrRestarts, AnOpenClientOutlivesTenRestartsAndTypesThroughEachKvr) {
     // The client has opened its input method on this kvr (its last question
     // then, which a probe that closes at once does not ask); GTK makes its
     // input context at the next key.
-    ASSERT_TRUE(
-        WaitFor([&] { return TraceFrom(kvr, from).find(" 45/0 ") != std::string::npos; }, 30000))
+    ASSERT_TRUE(kvrtest::PollUntil(
+        [&] { return kvrtest::TraceFrom(kvr, from).find(" 45/0 ") != std::string::npos; }, 30000))
         << "the client did not connect\n"
-        << TraceFrom(kvr, from) << client.Log();
+        << kvrtest::TraceFrom(kvr, from) << client.Log();
     // Chinese through this kvr: the bar shows at Ctrl+Space and goes at the
     // second, once kvr has taken every key before it.
     const std::string words = client.IsXterm() ? "<C-space>women<space><C-space><Return>"
@@ -185,18 +166,18 @@ TEST_P(KvrRestarts, AnOpenClientOutlivesTenRestartsAndTypesThroughEachKvr) {
     ASSERT_TRUE(kvrtest::TypeKeys(dpy, kvrtest::KeysOf(words), kvrtest::Pace::Strokes));
     want += client.IsXterm() ? "我们\n" : "我们";
     if (client.IsXterm()) {
-      EXPECT_TRUE(WaitFor([&] { return client.Text() == want; }, 20000))
+      EXPECT_TRUE(kvrtest::PollUntil([&] { return client.Text() == want; }, 20000))
           << "\"" << client.Text() << "\"\n"
-          << TraceFrom(kvr, from);
+          << kvrtest::TraceFrom(kvr, from);
     } else {
-      EXPECT_TRUE(WaitFor(
+      EXPECT_TRUE(kvrtest::PollUntil(
           [&] {
-            return TraceFrom(kvr, from).find(" 63/0 ") != std::string::npos &&
+            return kvrtest::TraceFrom(kvr, from).find(" 63/0 ") != std::string::npos &&
                    kvrtest::ShownPopups(dpy).empty();
           },
           20000))
           << "no commit\n"
-          << TraceFrom(kvr, from);
+          << kvrtest::TraceFrom(kvr, from);
     }
     if (HasFatalFailure() || HasFailure()) break;
     // Before kvr ends, the client has asked and been answered all that
@@ -206,9 +187,9 @@ TEST_P(KvrRestarts, AnOpenClientOutlivesTenRestartsAndTypesThroughEachKvr) {
     // at the start of the next line, where the Return left it.
     const int shift = XKeysymToKeycode(dpy, XK_Shift_L);
     ASSERT_TRUE(kvrtest::TypeKeys(dpy, kvrtest::KeysOf("<Shift_L>"), kvrtest::Pace::Strokes));
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(kvrtest::PollUntil(
         [&] {
-          const std::string t = TraceFrom(kvr, from);
+          const std::string t = kvrtest::TraceFrom(kvr, from);
           const bool shiftRead = t.find(" type 3 code " + std::to_string(shift) + " ",
                                         t.rfind(" 63/0 ")) != std::string::npos;
           const size_t atLineStart = t.rfind(" spot 2,");
@@ -217,8 +198,8 @@ TEST_P(KvrRestarts, AnOpenClientOutlivesTenRestartsAndTypesThroughEachKvr) {
           return shiftRead && xtermAtLineStart && AllAnswered(t);
         },
         20000))
-        << Tail(TraceFrom(kvr, from));
-    EXPECT_EQ(OpenConnections(TraceFrom(kvr, from)), 1) << TraceFrom(kvr, from);
+        << Tail(kvrtest::TraceFrom(kvr, from));
+    EXPECT_EQ(OpenConnections(kvrtest::TraceFrom(kvr, from)), 1) << kvrtest::TraceFrom(kvr, from);
     if (round == kRestarts) break;
 
     // kvr ends; the client's keys are its own until the next starts.
@@ -227,18 +208,19 @@ TEST_P(KvrRestarts, AnOpenClientOutlivesTenRestartsAndTypesThroughEachKvr) {
     } else {
       kvr.Kill();
     }
-    ASSERT_TRUE(WaitFor([&] { return !kvrtest::ImServerReady(dpy, name); }, 20000));
+    ASSERT_TRUE(kvrtest::PollUntil([&] { return !kvrtest::ImServerReady(dpy, name); }, 20000));
     ASSERT_TRUE(kvrtest::TypeKeys(
         dpy, kvrtest::KeysOf(client.IsXterm() ? "hello world<Return>" : "hello world"),
         kvrtest::Pace::Strokes));
     want += client.IsXterm() ? "hello world\n" : "hello world";
     if (client.IsXterm()) {
-      EXPECT_TRUE(WaitFor([&] { return client.Text() == want || !client.Running(); }, 20000))
+      EXPECT_TRUE(
+          kvrtest::PollUntil([&] { return client.Text() == want || !client.Running(); }, 20000))
           << "\"" << client.Text() << "\"\nthe trace of the kvr that ended:\n"
-          << Tail(TraceFrom(kvr, from));
+          << Tail(kvrtest::TraceFrom(kvr, from));
     }
     ASSERT_TRUE(client.Running()) << "the client ended while kvr was down: " << client.Log();
-    from = FileSize(kvr.TracePath());
+    from = kvrtest::TraceSize(kvr);
     ASSERT_TRUE(kvr.Start(name)) << kvr.Log();
   }
   ASSERT_TRUE(client.Running()) << client.Log();

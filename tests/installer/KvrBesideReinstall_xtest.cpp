@@ -41,45 +41,17 @@ using installertest::FocusTop;
 using installertest::Popup;
 using installertest::WaitUntil;
 
-// The message box of kvrsetup that holds the focus, once it does (60 s at
-// most), none of skip; 0 when none came.
-Window FocusedBox(Display* dpy, const std::set<Window>& skip) {
-  Window box = 0;
-  WaitUntil(
-      [&] {
-        box = Popup(dpy, false, skip);
-        return box && FocusTop(dpy) == box;
-      },
-      60000);
-  return box && FocusTop(dpy) == box ? box : 0;
-}
-
-// Clicks the rightmost shown child of a box (No), with real pointer events.
-bool ClickLastButton(Display* dpy, Window box) {
-  std::vector<kvrtest::ScreenWin> kids;
-  WaitUntil([&] { return !(kids = kvrtest::ViewableChildren(dpy, box)).empty(); }, 10000);
-  if (kids.empty()) return false;
-  const kvrtest::ScreenWin* last = &kids[0];
-  for (const kvrtest::ScreenWin& k : kids)
-    if (k.x > last->x) last = &k;
-  int x = 0, y = 0;
-  Window child = 0;
-  XTranslateCoordinates(dpy, box, DefaultRootWindow(dpy), last->x + last->width / 2,
-                        last->y + last->height / 2, &x, &y, &child);
-  kvrtest::ClickRootAt(dpy, x, y);
-  return true;
-}
-
 // Answers the box that holds the focus (none of skip) with key, or with a
 // click on its last button (No) when key is 0, then waits for it to go;
 // the box, 0 when none came. A shot of it is saved under shot, when named.
 Window AnswerBox(Display* dpy, std::set<Window>& skip, KeySym key, const std::string& shot = "") {
-  const Window box = FocusedBox(dpy, skip);
+  const Window box = installertest::FocusedBox(dpy, skip);
   if (!box) return 0;
   if (!shot.empty()) {
     EXPECT_EQ(installertest::SaveWindowShot(dpy, box, shot), "");
   }
-  const bool answered = key ? kvrtest::XTestTap(dpy, key) : ClickLastButton(dpy, box);
+  const bool answered =
+      key ? kvrtest::XTestTap(dpy, key) : installertest::ClickBoxButton(dpy, box, false);
   EXPECT_TRUE(answered);
   XSync(dpy, False);
   EXPECT_TRUE(WaitUntil([&] { return Popup(dpy, false, skip) != box; }, 20000));

@@ -79,35 +79,6 @@ bool EndsWith(const std::string& text, const std::string& tail) {
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The message box of kvrsetup that holds the focus, once it does (60 s at
-// most), none of skip; 0 when none came.
-Window FocusedBox(Display* dpy, const std::set<Window>& skip) {
-  Window box = 0;
-  WaitUntil(
-      [&] {
-        box = Popup(dpy, false, skip);
-        return box && FocusTop(dpy) == box;
-      },
-      60000);
-  return box && FocusTop(dpy) == box ? box : 0;
-}
-
-// Clicks the leftmost shown child of a box (Yes), with real pointer events.
-bool ClickFirstButton(Display* dpy, Window box) {
-  std::vector<kvrtest::ScreenWin> kids;
-  WaitUntil([&] { return !(kids = kvrtest::ViewableChildren(dpy, box)).empty(); }, 10000);
-  if (kids.empty()) return false;
-  const kvrtest::ScreenWin* first = &kids[0];
-  for (const kvrtest::ScreenWin& k : kids)
-    if (k.x < first->x) first = &k;
-  int x = 0, y = 0;
-  Window child = 0;
-  XTranslateCoordinates(dpy, box, DefaultRootWindow(dpy), first->x + first->width / 2,
-                        first->y + first->height / 2, &x, &y, &child);
-  kvrtest::ClickRootAt(dpy, x, y);
-  return true;
-}
-
 // Whether kvr has answered the last question about an input context it read
 // (the focus moved to the box, and the xterm asked).
 bool LastTraceLineIsFocus(const std::string& trace) {
@@ -245,7 +216,7 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
         // is clicked, as a user does.
         ASSERT_TRUE(WaitUntil([&] { return (box = Popup(dpy, false, before)) != 0; }, 60000));
       } else {
-        box = FocusedBox(dpy, before);
+        box = installertest::FocusedBox(dpy, before);
       }
       ASSERT_NE(box, 0u) << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
       // The focus has settled where it goes with the box shown, the xterm
@@ -268,7 +239,7 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
                   "");
       }
       if (underWm) {
-        ASSERT_TRUE(ClickFirstButton(dpy, box));
+        ASSERT_TRUE(installertest::ClickBoxButton(dpy, box, true));
       } else {
         ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
       }
@@ -308,7 +279,7 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
       // Return to every box that follows (the old lexicon's question, when
       // kvr saved what it learned, and the outcome) until the wizard goes.
       for (int box = 0; box < 3 && Popup(dpy, true, before); ++box) {
-        const Window shown = FocusedBox(dpy, before);
+        const Window shown = installertest::FocusedBox(dpy, before);
         if (!shown) break;
         ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
         XSync(dpy, False);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ScreenDialogs.h"
 #include "tests/support/ShownPopups.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/WindowsMayVanish.h"
@@ -66,6 +67,36 @@ inline Window FocusTop(Display* dpy) {
     focus = parent;
   }
   return 0;
+}
+
+// The message box of kvrsetup that holds the focus, once it does (60 s at
+// most), none of skip; 0 when none came.
+inline Window FocusedBox(Display* dpy, const std::set<Window>& skip) {
+  Window box = 0;
+  WaitUntil(
+      [&] {
+        box = Popup(dpy, false, skip);
+        return box && FocusTop(dpy) == box;
+      },
+      60000);
+  return box && FocusTop(dpy) == box ? box : 0;
+}
+
+// Clicks the leftmost (Yes) or the rightmost (No) shown child of a box,
+// with real pointer events; false when the box shows none.
+inline bool ClickBoxButton(Display* dpy, Window box, bool leftmost) {
+  std::vector<kvrtest::ScreenWin> kids;
+  WaitUntil([&] { return !(kids = kvrtest::ViewableChildren(dpy, box)).empty(); }, 10000);
+  if (kids.empty()) return false;
+  const kvrtest::ScreenWin* pick = &kids[0];
+  for (const kvrtest::ScreenWin& k : kids)
+    if (leftmost ? k.x < pick->x : k.x > pick->x) pick = &k;
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(dpy, box, DefaultRootWindow(dpy), pick->x + pick->width / 2,
+                        pick->y + pick->height / 2, &x, &y, &child);
+  kvrtest::ClickRootAt(dpy, x, y);
+  return true;
 }
 
 // The mapped children of a window: a page of the wizard.

@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,16 @@
 #include "tests/support/RootRects.h"
 
 namespace kvrtest {
+
+// Asks ready every 10 ms until it holds or timeoutMs pass; whether it held.
+inline bool PollUntil(const std::function<bool()>& ready, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
 
 inline size_t TraceSize(const KvrProcess& kvr) { return ReadFileText(kvr.TracePath()).size(); }
 
