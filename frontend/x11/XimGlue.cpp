@@ -788,6 +788,15 @@ bool SpotWindowMoved() {
          (rect.left != g_spotPlace.x || rect.top != g_spotPlace.y);
 }
 
+// The trace has a line for a forwarded key once kvr has made all it makes
+// of it (panes, commits, the key sent back): a test that waits for a key
+// kvr keeps, typed after others, knows that kvr is done with those too.
+static void TraceKeyDone(const IMForwardEventStruct& rec, bool back) {
+  if (std::FILE* trace = IMTraceFile())
+    std::fprintf(trace, "%lld key c%u ic %u type %d code %u %s\n", IMTraceMs(), rec.connect_id,
+                 rec.icid, rec.event.type, rec.event.xkey.keycode, back ? "back" : "kept");
+}
+
 void DeliverForwardedKey(XIMS im, IMForwardEventStruct* rec) {
   // A press with keycode 0 is no key: it is the event of a commit, which
   // the client's key filter took for a typed one (a client whose keys come
@@ -816,12 +825,7 @@ void DeliverForwardedKey(XIMS im, IMForwardEventStruct* rec) {
   const bool pressTaken = PressTaken(*rec, used != 0);
   const bool back = !used && !(rec->event.type == KeyRelease && pressTaken);
   if (back) IMForwardEvent(im, rec);
-  // The trace has a line for the key once kvr has made all it makes of it
-  // (panes, commits, the key sent back): a test that waits for a key kvr
-  // keeps, typed after others, knows that kvr is done with those too.
-  if (std::FILE* trace = IMTraceFile())
-    std::fprintf(trace, "%lld key c%u ic %u type %d code %u %s\n", IMTraceMs(), rec->connect_id,
-                 rec->icid, rec->event.type, rec->event.xkey.keycode, back ? "back" : "kept");
+  TraceKeyDone(*rec, back);
 }
 
 ForwardedKeyDelivery g_deliver = DeliverForwardedKey;
@@ -1102,9 +1106,7 @@ int AnswerWithoutTheEngine(XIMS im, IMProtocol* call_data) {
       IMForwardEventStruct* rec = &call_data->forwardevent;
       if (!rec->event.xkey.display) rec->event.xkey.display = im->core.display;
       IMForwardEvent(im, rec);
-      if (std::FILE* trace = IMTraceFile())
-        std::fprintf(trace, "%lld key c%u ic %u type %d code %u back\n", IMTraceMs(),
-                     rec->connect_id, rec->icid, rec->event.type, rec->event.xkey.keycode);
+      TraceKeyDone(*rec, true);
       return 1;
     }
     case XIM_OPEN: return XimOpenHandler(im, &call_data->imopen);
