@@ -131,6 +131,7 @@ void CChnChars::ResetState() {
   m_tmPyFlatChanged = 0;
   m_tmLastSaveFailed = 0;
   m_nFailedSaveCode = 0;
+  m_bPyFlatSaveFailing = false;
   m_strFailedSaveFile.Empty();
   m_strFailedSaveCause.Empty();
   m_tmLastKeyMs = 0;

@@ -56,6 +56,7 @@
 #include "engine/typCharFatFmt.h"
 
 struct ForecastTables;
+struct SaveError;  // base/AtomicFile.h
 
 // Types of ProcessKeyMsg.
 enum : int { kAltReleasedAlone = 1, kKeyWithAlt = 2, kKeyPressNoAlt = 3, kKeyReleaseNoAlt = 4 };
@@ -397,6 +398,9 @@ class CChnChars {
   // Says the failed save waiting to be said, if any and the user is at
   // rest, in a note (IEngineHost::ShowNote); whether it did.
   bool SayFailedSave();
+  // The learned order could not be written to m_strPyFlatFile: told as a
+  // failed lexicon save is, in the run's one line and one box.
+  void NoteOrderSaveFailure(const SaveError& error);
   // Nothing is being typed: no key for kRestBeforeNoteMs, no keys typed
   // for a word, no word being built, no i-mode. Something said to the user
   // waits for this, so that it lands beside the typing, not inside it.
@@ -824,6 +828,10 @@ class CChnChars {
   int m_nFailedSaveCode;
   CString m_strFailedSaveFile;
   CString m_strFailedSaveCause;
+  // The last save of the learned order failed. Its failure belongs to the
+  // same run as the lexicon's: whichever file meets a full disk first
+  // asks for the one box.
+  bool m_bPyFlatSaveFailing;
   // The host's millisecond clock at the last key message the engine
   // handled; 0 before the first.
   uint32_t m_tmLastKeyMs;

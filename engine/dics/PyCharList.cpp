@@ -286,11 +286,12 @@ int CChnChars::SavePyDic() {
   SaveError err;
   const std::string_view bytes(reinterpret_cast<const char*>(m_pPyFlat), m_nPyFlatLen);
   if (!lexfile::Replace(m_strPyFlatFile.GetString(), bytes, err, EngineHost().FileOps())) {
-    // Tried again by the idle work: said once a run.
-    EngineSaveFailure(m_strPyFlatFile.GetString(), err);
+    // Tried again by the idle work.
+    NoteOrderSaveFailure(err);
     return 0;
   }
   m_bPyFlatDirty = 0;
+  m_bPyFlatSaveFailing = false;
   return 1;
 }
 

@@ -281,12 +281,15 @@ std::string Cause(const SaveFault& fault) {
 
 // Notes a failed save; always -1. The failure is stamped at once, so the
 // idle work waits before its next try. One box for a run of failures,
-// shown later by the idle work; the idle work keeps trying quietly. A
+// shown later by the idle work; the idle work keeps trying quietly. The
+// learned order's failures belong to the run: a disk that fills after a
+// save is often met first by the order, a pick being the commonest
+// lesson, and the lexicon's failure after it is no new run. A
 // program directory this user may not write (an installation for all
 // users, run by another user) or one another kvr holds is no failure to
 // show: what is learned stays in memory.
 int NoteSaveFailure(CChnChars& e, const SaveFault& fault) {
-  const bool firstOfRun = e.m_tmLastSaveFailed == 0;
+  const bool firstOfRun = e.m_tmLastSaveFailed == 0 && !e.m_bPyFlatSaveFailing;
   const uint32_t now = EngineHost().Time();
   e.m_tmLastSaveFailed = now != 0 ? now : 1;
   // Said once a run (base/AtomicFile.h): a directory this user may not
@@ -385,6 +388,11 @@ bool CChnChars::KeysResting(uint32_t nowMs) const {
 }
 
 bool CChnChars::UserAtRest(uint32_t nowMs) const { return !WordInProgress() && KeysResting(nowMs); }
+
+void CChnChars::NoteOrderSaveFailure(const SaveError& error) {
+  NoteSaveFailure(*this, SaveFault{kInstallCode, m_strPyFlatFile, error.err, error.text});
+  m_bPyFlatSaveFailing = true;
+}
 
 bool CChnChars::SayFailedSave() {
   if (m_nFailedSaveCode == 0 || g_reportOpen) return false;

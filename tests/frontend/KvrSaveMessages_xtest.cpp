@@ -7,7 +7,11 @@
 // folder this user may not write was told as "another program is saving
 // the lexicon; saved later", three "cannot create the temporary file"
 // lines and a resource blob "may not be written" at every start, and a
-// full disk once for each file. The boxes are saved to build/screenshots/.
+// full disk once for each file. A disk that filled after kvr had saved
+// once gave the line but never a box: a pick, the commonest lesson, met
+// the disk first with the learned order, whose failure asked for no box,
+// and the lexicon's failure after it was no longer the run's first. The
+// boxes are saved to build/screenshots/.
 // Running kvr as other users and mounting a small disk need root:
 // elsewhere the test skips.
 #include <gtest/gtest.h>
@@ -16,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -47,6 +52,12 @@ void CopyDist(const std::string& folder, bool writableByAll) {
   ASSERT_EQ(std::system(copy.c_str()), 0);
 }
 
+std::string FullDiskLine(const std::string& folder) {
+  return "kvr: the disk of " + folder +
+         " is full: what kvr learns is kept in memory and saved once there is room again; "
+         "what is unsaved when kvr ends is lost\n";
+}
+
 struct Case {
   const char* name;
   Setting setting;
@@ -67,13 +78,34 @@ const Case kCases[] = {
               "/: what kvr learns (new phrases, the character order, settings) is kept until it "
               "ends, not saved\n";
      }},
-    {"full_disk", Setting::kFullDisk,
-     [](const std::string& folder) {
-       return "kvr: the disk of " + folder +
-              " is full: what kvr learns is kept in memory and saved once there is room again; "
-              "what is unsaved when kvr ends is lost\n";
-     }},
+    {"full_disk", Setting::kFullDisk, FullDiskLine},
 };
+
+// When path was last written; zero when it cannot be read.
+timespec WrittenAt(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_mtim : timespec{};
+}
+
+bool Later(const timespec& a, const timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// Waits up to 30 s for path to be written after since.
+bool WaitWritten(const std::string& path, const timespec& since) {
+  for (int i = 0; i < 600; ++i) {
+    if (Later(WrittenAt(path), since)) return true;
+    kvrtest::SleepMs(50);
+  }
+  return false;
+}
+
+// The box of a failed save, once the user rests: up to 30 s.
+kvrtest::ScreenWin WaitForSaveBox(Display* dpy, const std::vector<Window>& before) {
+  kvrtest::ScreenWin box;
+  for (int i = 0; i < 3 && box.w == None; ++i) box = kvrtest::WaitForWin(dpy, 150, 80, before);
+  return box;
+}
 
 class KvrSaveMessages : public ::testing::TestWithParam<Case> {
  protected:
@@ -115,6 +147,10 @@ TEST_P(KvrSaveMessages, EachIsToldInOneLineThatSaysWhatIsKept) {
       user = kRoot;
       break;
   }
+  Display* dpy = XOpenDisplay(display.c_str());
+  ASSERT_NE(dpy, nullptr);
+  std::vector<Window> before;
+  for (const kvrtest::ScreenWin& w : kvrtest::ShownWins(dpy)) before.push_back(w.w);
   // The log lies outside the folder: on the full disk it would stay empty.
   UserKvr kvr(folder, m_scratch.File("kvr.log"), user, display);
   ASSERT_TRUE(kvr.Start()) << kvr.Log();
@@ -122,27 +158,28 @@ TEST_P(KvrSaveMessages, EachIsToldInOneLineThatSaysWhatIsKept) {
   // A lesson: a phrase built of two characters (its first one is what the
   // learned order puts first). Chinese input stays on for the bar.
   EXPECT_EQ(kvr.Type("<C-space>wokuai<Return><space><space>").size(), 6u);
-  // A switch of method files and saves it, and says in a box that it
-  // could not.
-  Display* dpy = XOpenDisplay(display.c_str());
-  ASSERT_NE(dpy, nullptr);
   const Window bar = kvrtest::LongBar(dpy);
   ASSERT_NE(bar, None) << kvr.Log();
-  std::vector<Window> before;
-  for (const kvrtest::ScreenWin& w : kvrtest::ShownWins(dpy)) before.push_back(w.w);
+  before.push_back(bar);
   const std::vector<uint32_t> pinyinCell = kvrtest::MethodCell(dpy, bar);
-  kvrtest::ClickMethodCell(dpy, bar);
-  const kvrtest::ScreenWin box = kvrtest::WaitForWin(dpy, 150, 80, before);
+  // A folder kvr may not save into is said by the switch of method, which
+  // files and saves the lesson. A save that failed (the full disk: the
+  // learned order made at the first start, or the lesson) is said as the
+  // user rests after it, and the switch says it no more.
+  const bool toldAtRest = c.setting == Setting::kFullDisk;
+  if (!toldAtRest) kvrtest::ClickMethodCell(dpy, bar);
+  const kvrtest::ScreenWin box = WaitForSaveBox(dpy, before);
   ASSERT_NE(box.w, None) << "no box says the lexicon is not saved\n" << kvr.Log();
   EXPECT_EQ(kvrtest::SaveWindowShot(dpy, box.w, std::string("kvr_save_messages_") + c.name,
                                     box.width, box.height),
             "");
   ASSERT_TRUE(kvrtest::CloseBox(dpy, box));
+  if (toldAtRest) kvrtest::ClickMethodCell(dpy, bar);
   // Back to pinyin, without a second box; a word learns some more.
   ASSERT_TRUE(kvrtest::WaitMethodCell(dpy, bar, pinyinCell, false)) << "the shape code is not on";
   kvrtest::ClickMethodCell(dpy, bar);
   ASSERT_TRUE(kvrtest::WaitMethodCell(dpy, bar, pinyinCell, true)) << "pinyin is not on again";
-  EXPECT_EQ(kvrtest::WaitForWin(dpy, 150, 80, before).w, None) << "a second box";
+  EXPECT_EQ(WaitForSaveBox(dpy, before).w, None) << "a second box";
   XCloseDisplay(dpy);
   EXPECT_FALSE(kvr.Type("women2<C-space>").empty());
   // The session's end saves once more.
@@ -156,5 +193,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, KvrSaveMessages, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.name);
                          });
+
+// A disk that fills while kvr runs, after its saves went through: the
+// first lesson that cannot be saved (a pick, which only the learned order
+// keeps) gives the line and, once the user rests, the box; a phrase
+// learned after it neither. With room again, the session's end saves all.
+TEST(KvrSaveMessagesFullDisk, ADiskThatFillsAfterASaveGivesTheLineAndTheBoxOnce) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount";
+  ASSERT_NE(kvrtest::SharedXvfb(), nullptr);
+  const std::string display = kvrtest::SharedXvfb()->DisplayName();
+  kvrtest::ScratchDir scratch;
+  kvrtest::SmallDisk disk(kvrtest::TreeBytes(kvrtest::DistDir()) + (8u << 20));
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Error();
+  const std::string folder = disk.Path() + "/Kivra";
+  const std::string store = folder + "/CiZuFlat.igb", order = folder + "/flatAuto.dic";
+  ASSERT_NO_FATAL_FAILURE(CopyDist(folder, false));
+  UserKvr kvr(folder, scratch.File("kvr.log"), kRoot, display);
+  ASSERT_TRUE(kvr.Start()) << kvr.Log();
+
+  // A phrase, saved as its word ends.
+  const timespec started = WrittenAt(store);
+  EXPECT_EQ(kvr.Type("<C-space>nikuai<Return><space><space>"), "你快");
+  ASSERT_TRUE(WaitWritten(store, started)) << "the phrase was not saved\n" << kvr.Log();
+  ASSERT_EQ(kvrtest::WithoutSuppressionsNote(kvr.Log()), "");
+
+  Display* dpy = XOpenDisplay(display.c_str());
+  ASSERT_NE(dpy, nullptr);
+  std::vector<Window> before;
+  for (const kvrtest::ScreenWin& w : kvrtest::ShownWins(dpy)) before.push_back(w.w);
+  ASSERT_TRUE(kvrtest::FillUp(disk.Path() + "/filler"));
+  const timespec filled = WrittenAt(disk.Path() + "/filler");
+  // A pick: the fifth candidate of shi rises in the learned order.
+  EXPECT_FALSE(kvr.Type("shi5").empty());
+  const kvrtest::ScreenWin box = WaitForSaveBox(dpy, before);
+  ASSERT_NE(box.w, None) << "no box says the pick is not saved\n" << kvr.Log();
+  EXPECT_EQ(kvrtest::SaveWindowShot(dpy, box.w, "kvr_save_messages_fills_after_save", box.width,
+                                    box.height),
+            "");
+  ASSERT_TRUE(kvrtest::CloseBox(dpy, box));
+  // The same run of failures: a phrase now is neither told nor boxed again.
+  EXPECT_EQ(kvr.Type("wokuai<Return><space><space>"), "我快");
+  EXPECT_EQ(WaitForSaveBox(dpy, before).w, None) << "a second box";
+  XCloseDisplay(dpy);
+
+  // Room again: the session's end saves what waited.
+  ASSERT_EQ(std::remove((disk.Path() + "/filler").c_str()), 0);
+  kvr.Stop("kvr");
+  EXPECT_EQ(kvrtest::WithoutSuppressionsNote(kvr.Log()), FullDiskLine(folder));
+  for (const std::string& file : {store, order})
+    EXPECT_TRUE(Later(WrittenAt(file), filled)) << file << " was not saved at the end";
+}
 
 }  // namespace

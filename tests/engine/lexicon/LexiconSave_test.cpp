@@ -426,6 +426,53 @@ TEST_F(Save, ASaveThatAlwaysFailsIsSaidOncePerFile) {
   EXPECT_FALSE(dictionary.LexiconDirty());
 }
 
+// A disk that fills after a save is met by whatever the user teaches
+// next, and a pick is kept by the learned order alone. Whichever file
+// fails first, its failure is said once the user rests; the other file's
+// failure in the same run is not said again. Once both save, a new
+// failure is a new run. (A pick first was never said at all: the order's
+// failure stamped the run and asked for no note, and the lexicon's after
+// it was no longer the run's first.)
+TEST_F(Save, TheFirstFileToFailIsSaidWhicheverItIs) {
+  ASSERT_EQ(Add("中国"), 1);
+  ASSERT_EQ(Add("种国"), 1);
+  const std::vector<std::string> zhong = Lookup("zhong");
+  dictionary.m_strKeySeq.Empty();
+  ASSERT_GE(zhong.size(), 2u);
+  typCharFatFmt phrase = typCharFatFmt::PhraseAt(static_cast<uint32_t>(OffsetOf("种国")));
+  phrase.SetKey("zhongguo");
+  typCharFatFmt pick = choicetest::CharOf(zhong.back().c_str(), "zhong");
+  const struct {
+    const char* name;
+    bool pickFirst;  // the note names the learned order, else a lexicon file
+  } cases[] = {{"a pick, then a phrase", true}, {"a phrase, then a pick", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE("run " + std::to_string(run));
+      FaultyOps ops(0, Fault::kFail);
+      m_host.fileOps = &ops;
+      m_host.calls.clear();
+      for (int lesson = 0; lesson < 2; ++lesson) {
+        if ((lesson == 0) == c.pickFirst)
+          dictionary.AdjustZiUsageWeight(pick);
+        else
+          dictionary.AdjustCiUsageWeight(phrase, 0);
+        m_host.nowSec += kIdleSaveDelaySec;
+        EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), -1);
+        const std::vector<std::string> notes = m_host.Calls("note ");
+        ASSERT_EQ(notes.size(), 1u) << "after lesson " << lesson;
+        EXPECT_EQ(notes[0].find("flatAuto.dic") != std::string::npos, c.pickFirst) << notes[0];
+      }
+      m_host.fileOps = &NoWait();
+      m_host.nowSec += kIdleSaveDelaySec;
+      EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1);
+      EXPECT_FALSE(dictionary.LexiconDirty());
+      EXPECT_FALSE(dictionary.m_bPyFlatDirty);
+    }
+  }
+}
+
 enum class Op { kCreate, kWrite, kFsync, kClose, kRename, kLock };
 
 // File operations that fail the first call of one kind with one errno and
