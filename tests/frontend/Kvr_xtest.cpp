@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -378,9 +379,10 @@ TEST_P(Typing, ClientReceivesTheText) {
   std::string why;
   kvrtest::KvrProcess* kvr = Server(c, &why);
   ASSERT_NE(kvr, nullptr) << why;
-  const kvrtest::Typed got = kvrtest::TypeInto(c.client, kvr->Name(), c.keys, c.pace);
-  ASSERT_TRUE(got.ok) << got.diagnosis << "\nkvr: " << kvr->Log();
   const std::string want = kvrtest::Recode(c.expect, kvrtest::ClientCharset(c.client));
+  const kvrtest::Typed got = kvrtest::TypeInto(c.client, kvr->Name(), c.keys, c.pace,
+                                               std::count(want.begin(), want.end(), '\t'));
+  ASSERT_TRUE(got.ok) << got.diagnosis << "\nkvr: " << kvr->Log();
   ASSERT_FALSE(want.empty() && *c.expect) << "the expectation does not convert";
   EXPECT_EQ(kvrtest::Escaped(got.bytes), kvrtest::Escaped(want))
       << kvrtest::ClientName(c.client) << "\nkvr: " << kvr->Log();

@@ -460,7 +460,8 @@ TEST_P(PanesAtCaret, FromTheFirstKeyAndForEveryWord) {
   // Typed into once kvr has taken the client's focus-in; Ctrl+Space starts
   // the input (kvr's bar shows), and the composition's keys follow at the
   // pace.
-  ASSERT_TRUE(kvr.Focus(s.Dpy(), s.Win())) << "kvr did not take the client's focus-in";
+  ASSERT_TRUE(kvr.Focus(s.Dpy(), s.Win())) << "kvr did not take the client's focus-in; its trace:\n"
+                                           << kvrtest::ReadFileText(kvr.TracePath());
   ASSERT_TRUE(s.Type("<C-space>", Pace::Strokes));
   ASSERT_TRUE(kvrtest::PressUntilKvrShows(s.Dpy(), [] { return true; })) << "no bar";
   const struct {
@@ -499,7 +500,8 @@ TEST(PanesAfterRestart, FirstWordOfARunningXtermAtItsCaret) {
   ASSERT_TRUE(kvr.Start(name)) << kvr.Log();
   Scene s(name);
   ASSERT_TRUE(s.Start(Kind::Xterm)) << s.Why();
-  ASSERT_TRUE(kvr.Focus(s.Dpy(), s.Win())) << "kvr did not take the client's focus-in";
+  ASSERT_TRUE(kvr.Focus(s.Dpy(), s.Win())) << "kvr did not take the client's focus-in; its trace:\n"
+                                           << kvrtest::ReadFileText(kvr.TracePath());
   ASSERT_TRUE(s.Type("<C-space>", Pace::Strokes));
   ASSERT_TRUE(kvrtest::PressUntilKvrShows(s.Dpy(), [] { return true; })) << "no bar";
   Rect before;
@@ -547,7 +549,8 @@ TEST_P(PanesAtTheCaretOverTheBar, NoWindowOfKvrCoversAPane) {
   s.SetXtermFont(corner.font);
   s.SetXtermOutput(80);
   ASSERT_TRUE(s.Start(Kind::Xterm)) << s.Why();
-  ASSERT_TRUE(kvr.Focus(s.Dpy(), s.Win())) << "kvr did not take the client's focus-in";
+  ASSERT_TRUE(kvr.Focus(s.Dpy(), s.Win())) << "kvr did not take the client's focus-in; its trace:\n"
+                                           << kvrtest::ReadFileText(kvr.TracePath());
   ASSERT_TRUE(s.Type("<C-space>", Pace::Strokes));
   ASSERT_TRUE(kvrtest::PressUntilKvrShows(s.Dpy(), [] { return true; }))
       << "no bar; kvr's trace:\n"

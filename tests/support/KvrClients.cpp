@@ -67,7 +67,7 @@ Typed XlibOutcome(ChildProcess& child, int timeoutMs) {
 
 // Our Xlib client in a child process; it types into itself.
 Typed TypeIntoXlib(ClientKind kind, const std::string& imName, const std::vector<ScriptKey>& keys,
-                   Pace pace) {
+                   Pace pace, size_t tabsBack) {
   ChildProcess child;
   const bool started = child.Start([&](int fd) {
     alarm(60);
@@ -101,7 +101,8 @@ Typed TypeIntoXlib(ClientKind kind, const std::string& imName, const std::vector
         }
       }
     }
-    client.ServeUntilBack('\t');
+    // The script's own Tabs that come back come before it.
+    client.ServeUntilBack('\t', 50000, tabsBack + 1);
     ReportLine(fd, "got " + Hex(client.Received()));
     return 0;
   });
@@ -395,7 +396,8 @@ const char* ClientCharset(ClientKind kind) {
   }
 }
 
-Typed TypeInto(ClientKind kind, const std::string& imName, const std::string& script, Pace pace) {
+Typed TypeInto(ClientKind kind, const std::string& imName, const std::string& script, Pace pace,
+               size_t tabsBack) {
   std::vector<ScriptKey> keys;
   if (!ParseKeyScript(script, &keys)) {
     Typed t;
@@ -405,7 +407,7 @@ Typed TypeInto(ClientKind kind, const std::string& imName, const std::string& sc
   switch (kind) {
     case ClientKind::XlibGbk:
     case ClientKind::XlibUtf8:
-    case ClientKind::XlibGb2312: return TypeIntoXlib(kind, imName, keys, pace);
+    case ClientKind::XlibGb2312: return TypeIntoXlib(kind, imName, keys, pace, tabsBack);
     case ClientKind::XtermUtf8:
     case ClientKind::XtermGbk:
     case ClientKind::XtermBig5:

@@ -71,9 +71,13 @@ bool TypeKeys(Display* dpy, const std::vector<ScriptKey>& keys, Pace pace);
 // cat writes, or prints the entry), for xterm then Ctrl+D (cat ends once it
 // has written all lines: the bytes are read then, not at the first line
 // end, which may be a Return of the script's own), for our client's bursts
-// a Tab (it comes back last); none is part of the bytes.
+// a Tab (it comes back last); none is part of the bytes. tabsBack: how
+// many Tabs of the script itself our client gets (a Tab kvr hands back);
+// its wait is for one more. Waiting for the first, a script's own Tab
+// ended the wait under load before the last Tab came, and that Tab was
+// then taken off as the script's.
 Typed TypeInto(ClientKind kind, const std::string& imName, const std::string& script,
-               Pace pace = Pace::Strokes);
+               Pace pace = Pace::Strokes, size_t tabsBack = 0);
 
 // Several of our Xlib clients, each in a process of its own, connected and
 // serving all the while: the keys of each script are made in one burst

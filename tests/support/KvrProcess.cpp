@@ -440,7 +440,7 @@ bool FocusTraced(Display* dpy, Window win, const std::string& tracePath, int tim
   Window focus = None;
   int revert = 0;
   XGetInputFocus(dpy, &focus, &revert);
-  const std::vector<Window> windows = WindowsOfTopLevel(dpy, win);
+  std::vector<Window> windows = WindowsOfTopLevel(dpy, win);
   // The focus may be in the top level already: given by whoever started
   // the client (a test as the window showed, a window manager to a window
   // of its frame). The client says it has it only once it has handled the
@@ -460,6 +460,12 @@ bool FocusTraced(Display* dpy, Window win, const std::string& tracePath, int tim
   while (!saidIt()) {
     if (std::chrono::steady_clock::now() >= deadline || (ended && ended())) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The window a focus-in names may be newer than the list: GTK's input
+    // module names a child window of its own (zenity's entry: the third
+    // window of the top level), which GDK makes a real X window only when
+    // asked for its id, as the context is made; a client busy starting up
+    // may do that after the list was read, and the wait then ran out.
+    windows = WindowsOfTopLevel(dpy, win);
   }
   return true;
 }

@@ -197,8 +197,11 @@ void XimTestClient::Serve(int ms, const std::function<bool()>& done) {
   }
 }
 
-bool XimTestClient::ServeUntilBack(char c, int maxMs) {
-  const auto back = [&] { return !m_received.empty() && m_received.back() == c; };
+bool XimTestClient::ServeUntilBack(char c, int maxMs, size_t times) {
+  const auto back = [&] {
+    return !m_received.empty() && m_received.back() == c &&
+           static_cast<size_t>(std::count(m_received.begin(), m_received.end(), c)) >= times;
+  };
   Serve(maxMs, back);
   if (!back()) return false;
   m_received.pop_back();

@@ -85,12 +85,15 @@ class XimTestClient {
   // after all of them.
   void HandleQueuedInOwnQueue();
 
-  // Serves until the last byte received is c (at most maxMs), then takes
-  // that byte off what was received; false when it never came. A key kvr
-  // hands back, typed after others, comes back after all kvr makes of
-  // them, however slow kvr is: waiting for it does not take a loaded
-  // machine's pause for the end.
-  bool ServeUntilBack(char c, int maxMs = 50000);
+  // Serves until the last byte received is c and c has come `times`
+  // times in all (at most maxMs), then takes that byte off what was
+  // received; false when it never came. A key kvr hands back, typed after
+  // others, comes back after all kvr makes of them, however slow kvr is:
+  // waiting for it does not take a loaded machine's pause for the end.
+  // Keys typed before it that also give c count in `times`: waiting for
+  // the first c, a script's own Tab ended the wait before the last Tab
+  // arrived, and that Tab was then taken for the script's.
+  bool ServeUntilBack(char c, int maxMs = 50000, size_t times = 1);
   // Whether kvr's trace at tracePath, from byte `from` on, says n times
   // that kvr is done with a release of the key that makes sym: kvr writes
   // a line for each key a client forwards once it has made all it makes
