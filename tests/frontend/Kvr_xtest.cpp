@@ -411,39 +411,40 @@ TEST(KvrSession, TermSavesTheSettings) {
   EXPECT_NE(profile.find("[Mainframe]"), std::string::npos) << profile;
 }
 
-// A phrase built in one session is in the lexicon of the next.
-TEST(KvrSession, ALearnedPhraseOutlivesKvr) {
-  kvrtest::KvrProcess kvr;
-  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrLearn"))) << kvr.Log();
-  kvrtest::Typed got = kvrtest::TypeInto(ClientKind::XlibUtf8, kvr.Name(),
-                                         "<C-space>wokuai<Return><space><space><C-space>");
-  ASSERT_TRUE(got.ok) << got.diagnosis;
-  EXPECT_EQ(got.bytes, "我快");
-  const int status = kvr.Stop();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrLearn"))) << kvr.Log();
-  got = kvrtest::TypeInto(ClientKind::XlibUtf8, kvr.Name(), "<C-space>wokuai<space><C-space>");
-  ASSERT_TRUE(got.ok) << got.diagnosis;
-  EXPECT_EQ(got.bytes, "我快") << kvr.Log();
-}
-
-// A word built in Wubi (the codes of its characters, Return, a pick each)
-// is typed by its word code in the next session too.
-TEST(KvrSession, AWordBuiltInWubiOutlivesKvr) {
-  kvrtest::KvrProcess kvr;
-  ASSERT_TRUE(kvr.Prepare()) << kvr.Log();
-  kvrtest::WriteFileText(kvr.File("kvr.ini"), "[Config]\nInputMthd=0\n");
-  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrLearnWubi"))) << kvr.Log();
-  kvrtest::Typed got = kvrtest::TypeInto(ClientKind::XtermUtf8, kvr.Name(),
-                                         "<C-space>qimynuak<Return><space><space><C-space>");
-  ASSERT_TRUE(got.ok) << got.diagnosis;
-  EXPECT_EQ(got.bytes, "锁屏");
-  const int status = kvr.Stop();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrLearnWubi"))) << kvr.Log();
-  got = kvrtest::TypeInto(ClientKind::XtermUtf8, kvr.Name(), "<C-space>qinu<space><C-space>");
-  ASSERT_TRUE(got.ok) << got.diagnosis;
-  EXPECT_EQ(got.bytes, "锁屏") << kvr.Log();
+// A word built in one session is in the lexicon of the next: a pinyin
+// phrase typed by its reading, and a word built in Wubi (the codes of its
+// characters, Return, a pick each) typed by its word code.
+TEST(KvrSession, ALearnedWordOutlivesKvr) {
+  const struct {
+    const char* name;
+    const char* profile;
+    ClientKind client;
+    const char* teach;
+    const char* recall;
+    const char* word;
+  } cases[] = {
+      {"pinyin", "", ClientKind::XlibUtf8, "<C-space>wokuai<Return><space><space><C-space>",
+       "<C-space>wokuai<space><C-space>", "我快"},
+      {"wubi", "InputMthd=0\n", ClientKind::XtermUtf8,
+       "<C-space>qimynuak<Return><space><space><C-space>", "<C-space>qinu<space><C-space>", "锁屏"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvrtest::KvrProcess kvr;
+    ASSERT_TRUE(kvr.Prepare()) << kvr.Log();
+    if (*c.profile)
+      kvrtest::WriteFileText(kvr.File("kvr.ini"), std::string("[Config]\n") + c.profile);
+    ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrLearn"))) << kvr.Log();
+    kvrtest::Typed got = kvrtest::TypeInto(c.client, kvr.Name(), c.teach);
+    ASSERT_TRUE(got.ok) << got.diagnosis;
+    EXPECT_EQ(got.bytes, c.word);
+    const int status = kvr.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrLearn"))) << kvr.Log();
+    got = kvrtest::TypeInto(c.client, kvr.Name(), c.recall);
+    ASSERT_TRUE(got.ok) << got.diagnosis;
+    EXPECT_EQ(got.bytes, c.word) << kvr.Log();
+  }
 }
 
 }  // namespace

@@ -167,6 +167,13 @@ class Install : public ::testing::Test {
 
   std::string Package() const { return m_root + "/pkg"; }
   std::string Dist() const { return Package() + "/Kivra_DistributionFiles"; }
+  // Moves the distribution's file or folder name beside the package as
+  // <name>.copy and leaves a link to it in its place: the same bytes,
+  // reached through a link.
+  void LinkToACopy(const std::string& name) const {
+    ASSERT_EQ(rename((Dist() + "/" + name).c_str(), (Package() + "/" + name + ".copy").c_str()), 0);
+    ASSERT_EQ(symlink(("../" + name + ".copy").c_str(), (Dist() + "/" + name).c_str()), 0);
+  }
   std::string Installed() const { return m_home + "/Kivra"; }
   std::string SysInstalled() const { return m_root + "/sys/usr/bin/Kivra"; }
 
@@ -504,17 +511,9 @@ TEST_F(Install, ADamagedPackageIsRefusedAndTheInstallationStaysAsItWas) {
       {"a link to a system file",
        [this] { ASSERT_EQ(symlink("/etc/passwd", (Dist() + "/passwd.txt").c_str()), 0); },
        Filled(t::kPackageLink, Dist() + "/passwd.txt")},
-      {"a link to an identical file in a listed file's place",
-       [this] {
-         ASSERT_EQ(rename((Dist() + "/tips.txt").c_str(), (Package() + "/tips.copy").c_str()), 0);
-         ASSERT_EQ(symlink("../tips.copy", (Dist() + "/tips.txt").c_str()), 0);
-       },
+      {"a link to an identical file in a listed file's place", [this] { LinkToACopy("tips.txt"); },
        Filled(t::kPackageLink, Dist() + "/tips.txt")},
-      {"a link to an identical folder in a folder's place",
-       [this] {
-         ASSERT_EQ(rename((Dist() + "/res").c_str(), (Package() + "/res.copy").c_str()), 0);
-         ASSERT_EQ(symlink("../res.copy", (Dist() + "/res").c_str()), 0);
-       },
+      {"a link to an identical folder in a folder's place", [this] { LinkToACopy("res"); },
        Filled(t::kPackageLink, Dist() + "/res")},
       {"the distribution a link to an identical one",
        [this] {
@@ -711,17 +710,9 @@ TEST_F(Install, AFileChangedBetweenTheCheckAndTheCopyIsRefusedAndNothingChanges)
        Filled(t::kPackageFileSize, Dist() + "/sort.dic", "13", "4")},
       {"gone", [this] { unlink((Dist() + "/tips.txt").c_str()); },
        Filled(t::kIncompleteDistribution, Dist(), "tips.txt")},
-      {"a link to an identical file",
-       [this] {
-         ASSERT_EQ(rename((Dist() + "/tips.txt").c_str(), (Package() + "/tips.copy").c_str()), 0);
-         ASSERT_EQ(symlink("../tips.copy", (Dist() + "/tips.txt").c_str()), 0);
-       },
+      {"a link to an identical file", [this] { LinkToACopy("tips.txt"); },
        Filled(t::kPackageLink, Dist() + "/tips.txt")},
-      {"a folder on the way a link to an identical one",
-       [this] {
-         ASSERT_EQ(rename((Dist() + "/res").c_str(), (Package() + "/res.copy").c_str()), 0);
-         ASSERT_EQ(symlink("../res.copy", (Dist() + "/res").c_str()), 0);
-       },
+      {"a folder on the way a link to an identical one", [this] { LinkToACopy("res"); },
        Filled(t::kPackageLink, Dist() + "/res/bar.bmp")},
       {"a pipe",
        [this] {

@@ -59,24 +59,6 @@ Window AnswerBox(Display* dpy, std::set<Window>& skip, KeySym key, const std::st
   return box;
 }
 
-// Walks the wizard's three pages with Return (the installation follows);
-// only root starts on "for all users", whose check box goes off first.
-void InstallThroughTheWizard(Display* dpy, Window wizard, const std::string& log) {
-  ASSERT_TRUE(WaitUntil([&] { return FocusTop(dpy) == wizard; }, 60000));
-  if (geteuid() == 0) {
-    ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_space));
-  }
-  for (int page = 0; page < 3; ++page) {
-    SCOPED_TRACE(page);
-    const std::set<Window> shown = installertest::MappedChildren(dpy, wizard);
-    ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
-    XSync(dpy, False);
-    ASSERT_TRUE(
-        WaitUntil([&] { return installertest::MappedChildren(dpy, wizard) != shown; }, 20000))
-        << kvrtest::ReadFileText(log);
-  }
-}
-
 // An earlier installation in a scratch HOME, made from the package, and its
 // kvr running under a name of its own.
 class KvrBesideReinstall : public ::testing::Test {
@@ -192,7 +174,7 @@ TEST_F(KvrBesideReinstall, ALexiconReplacedBesideARunningKvrSurvivesItsSavesAndI
   ASSERT_NE(AnswerBox(dpy, skip, XK_Escape), 0u) << kvrtest::ReadFileText(SetupLog());
   Window wizard = 0;
   ASSERT_TRUE(WaitUntil([&] { return (wizard = Popup(dpy, true, skip)) != 0; }, 60000));
-  InstallThroughTheWizard(dpy, wizard, SetupLog());
+  ASSERT_NO_FATAL_FAILURE(installertest::InstallThroughTheWizard(dpy, wizard, SetupLog()));
   ASSERT_NE(AnswerBox(dpy, skip, 0, "kvrsetup_keep_lexicon_kvr_runs"), 0u)
       << kvrtest::ReadFileText(SetupLog());
   ASSERT_NE(AnswerBox(dpy, skip, XK_Return), 0u) << kvrtest::ReadFileText(SetupLog());

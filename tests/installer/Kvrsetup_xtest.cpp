@@ -58,6 +58,14 @@ using installertest::MappedChildren;
 using installertest::Popup;
 using installertest::WaitUntil;
 
+// Closes kvrsetup's box with Return; kvrsetup ends cleanly with status.
+void CloseBoxAndExpectEnd(Display* dpy, kvrtest::ChildProcess& setup, const std::string& log,
+                          int status) {
+  ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
+  XSync(dpy, False);
+  kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), log, status);
+}
+
 // A link planted where kvrsetup compiled its resources into files: in the
 // package's res/ beside it, at the dialog blob's name, to a file of the
 // user's. Returns the file's content, which must stay.
@@ -133,13 +141,10 @@ TEST(Kvrsetup, InstallsForOneUserAndTheInstalledKvrTypesChinese) {
   EXPECT_FALSE(running.Exited()) << "No killed the running kvr";
   ASSERT_TRUE(ChooseOneUserAndInstall(dpy, wizard, scratch.File("kvrsetup.log")));
   // The outcome box, after at least five seconds.
-  Window box = 0;
-  ASSERT_TRUE(
-      WaitUntil([&] { return (box = Popup(dpy, false)) != 0 && FocusTop(dpy) == box; }, 60000));
+  const Window box = installertest::FocusedBox(dpy);
+  ASSERT_NE(box, 0u);
   EXPECT_EQ(installertest::SaveWindowShot(dpy, box, "kvrsetup_outcome"), "");
-  ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
-  XSync(dpy, False);
-  kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), scratch.File("kvrsetup.log"));
+  ASSERT_NO_FATAL_FAILURE(CloseBoxAndExpectEnd(dpy, setup, scratch.File("kvrsetup.log"), 0));
 
   // What the installation left.
   const std::string kivra = home + "/Kivra";
@@ -205,16 +210,12 @@ TEST(Kvrsetup, AnEmptiedPackageIsRefusedBeforeTheOfferToEndKvr) {
   ASSERT_TRUE(running.Exec({home + "/Kivra/kvr", "600"}));
   kvrtest::ChildProcess setup;
   ASSERT_TRUE(setup.Exec({pkg + "/kvrsetup"}, {{"HOME", home}}, scratch.File("kvrsetup.log")));
-  Window box = 0;
-  ASSERT_TRUE(
-      WaitUntil([&] { return (box = Popup(dpy, false)) != 0 && FocusTop(dpy) == box; }, 60000))
-      << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
+  const Window box = installertest::FocusedBox(dpy);
+  ASSERT_NE(box, 0u) << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
   EXPECT_EQ(Popup(dpy, true), 0u) << "the wizard shows with the refusal";
   EXPECT_EQ(installertest::SaveWindowShot(dpy, box, "kvrsetup_emptied_package"), "");
-  ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
-  XSync(dpy, False);
   // A refusal is a failure: the exit status says so.
-  kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), scratch.File("kvrsetup.log"), 1);
+  ASSERT_NO_FATAL_FAILURE(CloseBoxAndExpectEnd(dpy, setup, scratch.File("kvrsetup.log"), 1));
   EXPECT_NE(kvrtest::ReadFileText(scratch.File("kvrsetup.log"))
                 .find(Filled(installer::texts::kIncompleteDistribution,
                              pkg + "/Kivra_DistributionFiles", "kvr")),
@@ -294,16 +295,12 @@ TEST(Kvrsetup, ADamagedPackageIsRefusedInOneBoxThatNamesTheFile) {
     kvrtest::ChildProcess setup;
     const std::string log = scratch.File(std::string(c.name) + ".log");
     ASSERT_TRUE(setup.Exec({pkg + "/kvrsetup"}, {{"HOME", home}}, log));
-    Window box = 0;
-    ASSERT_TRUE(
-        WaitUntil([&] { return (box = Popup(dpy, false)) != 0 && FocusTop(dpy) == box; }, 60000))
-        << kvrtest::ReadFileText(log);
+    const Window box = installertest::FocusedBox(dpy);
+    ASSERT_NE(box, 0u) << kvrtest::ReadFileText(log);
     EXPECT_EQ(Popup(dpy, true), 0u) << "the wizard shows with the refusal";
     EXPECT_EQ(installertest::SaveWindowShot(dpy, box, std::string("kvrsetup_damaged_") + c.name),
               "");
-    ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
-    XSync(dpy, False);
-    kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), log, 1);
+    ASSERT_NO_FATAL_FAILURE(CloseBoxAndExpectEnd(dpy, setup, log, 1));
     // The box's text, as kvrsetup also writes it to its log.
     std::string want = c.box;
     for (size_t at; (at = want.find("<pkg>")) != std::string::npos;) want.replace(at, 5, pkg);
@@ -346,14 +343,10 @@ TEST(Kvrsetup, AFileChangedWhileTheWizardShowsIsRefusedAndKvrsetupFails) {
       0);
   const auto package = Contents(pkg);
   ASSERT_TRUE(ChooseOneUserAndInstall(dpy, wizard, log));
-  Window box = 0;
-  ASSERT_TRUE(
-      WaitUntil([&] { return (box = Popup(dpy, false)) != 0 && FocusTop(dpy) == box; }, 60000))
-      << kvrtest::ReadFileText(log);
+  const Window box = installertest::FocusedBox(dpy);
+  ASSERT_NE(box, 0u) << kvrtest::ReadFileText(log);
   EXPECT_EQ(installertest::SaveWindowShot(dpy, box, "kvrsetup_changed_while_shown"), "");
-  ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
-  XSync(dpy, False);
-  kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), log, 1);
+  ASSERT_NO_FATAL_FAILURE(CloseBoxAndExpectEnd(dpy, setup, log, 1));
   EXPECT_NE(kvrtest::ReadFileText(log).find(
                 "kvrsetup: " + Filled(installer::texts::kPackageFileChanged, store) + "\n"),
             std::string::npos)
@@ -379,14 +372,10 @@ TEST(Kvrsetup, WithoutItsResourceScriptThePackageIsRefusedInABoxAllTheSame) {
   kvrtest::ChildProcess setup;
   const std::string log = scratch.File("kvrsetup.log");
   ASSERT_TRUE(setup.Exec({pkg + "/kvrsetup"}, {{"HOME", home}}, log));
-  Window box = 0;
-  ASSERT_TRUE(
-      WaitUntil([&] { return (box = Popup(dpy, false)) != 0 && FocusTop(dpy) == box; }, 60000))
-      << kvrtest::ReadFileText(log);
+  const Window box = installertest::FocusedBox(dpy);
+  ASSERT_NE(box, 0u) << kvrtest::ReadFileText(log);
   EXPECT_EQ(installertest::SaveWindowShot(dpy, box, "kvrsetup_damaged_script_missing"), "");
-  ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
-  XSync(dpy, False);
-  kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), log, 1);
+  ASSERT_NO_FATAL_FAILURE(CloseBoxAndExpectEnd(dpy, setup, log, 1));
   EXPECT_NE(kvrtest::ReadFileText(log).find(
                 "kvrsetup: " +
                 Filled(installer::texts::kIncompleteDistribution, pkg, "kvrsetup.rc") + "\n"),
@@ -415,13 +404,9 @@ TEST(Kvrsetup, OnADisplayWithoutTheChineseFontsItNamesThePackagesFontFolder) {
   const std::string log = scratch.File("kvrsetup.log");
   ASSERT_TRUE(setup.Exec({pkg + "/kvrsetup"},
                          {{"HOME", scratch.Path()}, {"DISPLAY", bare.DisplayName()}}, log));
-  Window box = 0;
-  ASSERT_TRUE(
-      WaitUntil([&] { return (box = Popup(dpy, false)) != 0 && FocusTop(dpy) == box; }, 60000))
-      << kvrtest::ReadFileText(log);
-  ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
-  XSync(dpy, False);
-  kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), log, 1);
+  const Window box = installertest::FocusedBox(dpy);
+  ASSERT_NE(box, 0u) << kvrtest::ReadFileText(log);
+  ASSERT_NO_FATAL_FAILURE(CloseBoxAndExpectEnd(dpy, setup, log, 1));
   const std::string fonts = pkg + "/Kivra_DistributionFiles/fonts";
   EXPECT_NE(kvrtest::ReadFileText(log).find("add " + fonts + " to the font path: xset +fp " +
                                             fonts + "; xset fp rehash\n"),

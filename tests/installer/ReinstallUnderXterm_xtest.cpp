@@ -261,21 +261,8 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
       ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Escape));
       XSync(dpy, False);
     } else {
-      ASSERT_TRUE(WaitUntil([&] { return FocusTop(dpy) == wizard; }, 60000));
-      // Only root starts on "for all users": the check box (it has the
-      // focus) goes off.
-      if (geteuid() == 0) {
-        ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_space));
-      }
-      for (int page = 0; page < 3; ++page) {
-        SCOPED_TRACE(page);
-        const std::set<Window> shown = installertest::MappedChildren(dpy, wizard);
-        ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
-        XSync(dpy, False);
-        ASSERT_TRUE(
-            WaitUntil([&] { return installertest::MappedChildren(dpy, wizard) != shown; }, 20000))
-            << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
-      }
+      ASSERT_NO_FATAL_FAILURE(
+          installertest::InstallThroughTheWizard(dpy, wizard, scratch.File("kvrsetup.log")));
       // Return to every box that follows (the old lexicon's question, when
       // kvr saved what it learned, and the outcome) until the wizard goes.
       for (int box = 0; box < 3 && Popup(dpy, true, before); ++box) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -14,10 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/FileText.h"
 #include "tests/support/ScreenDialogs.h"
 #include "tests/support/ShownPopups.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/WindowsMayVanish.h"
+#include "tests/support/XTestKeys.h"
 
 namespace installertest {
 
@@ -71,7 +75,7 @@ inline Window FocusTop(Display* dpy) {
 
 // The message box of kvrsetup that holds the focus, once it does (60 s at
 // most), none of skip; 0 when none came.
-inline Window FocusedBox(Display* dpy, const std::set<Window>& skip) {
+inline Window FocusedBox(Display* dpy, const std::set<Window>& skip = {}) {
   Window box = 0;
   WaitUntil(
       [&] {
@@ -112,6 +116,24 @@ inline std::set<Window> MappedChildren(Display* dpy, Window w) {
   }
   if (kids) XFree(kids);
   return out;
+}
+
+// Walks the wizard's three pages with Return once it has the focus (the
+// installation follows); only root starts on "for all users", whose check
+// box goes off first. log: kvrsetup's, said when a page stays.
+inline void InstallThroughTheWizard(Display* dpy, Window wizard, const std::string& log) {
+  ASSERT_TRUE(WaitUntil([&] { return FocusTop(dpy) == wizard; }, 60000));
+  if (geteuid() == 0) {
+    ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_space));
+  }
+  for (int page = 0; page < 3; ++page) {
+    SCOPED_TRACE(page);
+    const std::set<Window> shown = MappedChildren(dpy, wizard);
+    ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
+    XSync(dpy, False);
+    ASSERT_TRUE(WaitUntil([&] { return MappedChildren(dpy, wizard) != shown; }, 20000))
+        << kvrtest::ReadFileText(log);
+  }
 }
 
 // Appends dir to the display's font path, as the launch scripts do;
