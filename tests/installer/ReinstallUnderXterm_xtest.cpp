@@ -1,18 +1,26 @@
 // A reinstallation under a running session: kvr runs from an earlier
 // installation in HOME, an xterm types through it; then kvr is ended,
 // either by the wizard of kvrsetup (Yes to both of its questions; then the
-// three pages, or, under a window manager, Escape) or by a plain SIGKILL.
-// Either way the xterm takes keys again at once (ASCII typed into it
-// arrives), and once a new kvr runs under the same name it types Chinese
-// again. When kvrsetup has ended, the window that had the focus before it
-// started has it again, and the xterm takes the keys typed without moving
-// the focus. Under a window manager (openbox) closing a box gives the focus
-// back to the xterm, which then asks kvr about its input context: a kvr
-// ended while it does left the xterm waiting for the answer for ever.
+// three pages and the installation, or, under a window manager, Escape) or
+// by a plain SIGKILL. Either way the xterm takes keys again at once (ASCII
+// typed into it arrives), and once a new kvr runs under the same name it
+// types Chinese again. When kvrsetup has ended, the window that had the
+// focus before it started has it again, and the xterm takes the keys typed
+// without moving the focus. Under a window manager (openbox) closing a box
+// gives the focus back to the xterm, which then asks kvr about its input
+// context: a kvr ended while it does left the xterm waiting for the answer
+// for ever.
 // Before kvr is ended the xterm builds a phrase and leaves a word open
 // (nothing is saved while a word is open): the wizard ends kvr as a
 // session's end does (SIGTERM), so the phrase is saved on the way out and
 // the new kvr knows it; the plain SIGKILL loses it.
+// Where the wizard installs, the user answers the old lexicon's question
+// with a click on Yes after a line typed into the xterm (which takes the
+// keys as its own while no kvr runs): the new kvr types the phrase the old
+// one learned. Every window kvrsetup shows lies wholly on the screen, and
+// each box draws its text whole, in Chinese and then in English (saved as
+// build/screenshots/reinstall_<case>_<box or page>.bmp). The administrator's
+// trial: all of it on an 800x600 screen, with and without the window manager.
 #include <gtest/gtest.h>
 // Xlib after gtest.
 #include <X11/Xatom.h>
@@ -29,6 +37,7 @@
 #include <set>
 #include <string>
 
+#include "tests/installer/BoxOnScreen.h"
 #include "tests/installer/WizardScreen.h"
 #include "tests/installer/WizardShots.h"
 #include "tests/support/ChildProcess.h"
@@ -41,6 +50,7 @@
 #include "tests/support/TestPaths.h"
 #include "tests/support/TraceLines.h"
 #include "tests/support/XTestKeys.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -53,6 +63,11 @@ enum class Ending { Wizard, WizardUnderWindowManager, KillByHand };
 struct Case {
   const char* name;
   Ending ending;
+  // Under the window manager the wizard installs too (else the user leaves
+  // it with Escape); without one it always installs.
+  bool installUnderWm = false;
+  // A screen of the case's own, width x height; 0: the binary's.
+  int width = 0, height = 0;
 };
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
@@ -125,13 +140,20 @@ bool LastRequestIs(const std::string& trace, const char* opcode) {
 class ReinstallUnderXterm : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
+  const Case& c = GetParam();
+  const bool underWm = c.ending == Ending::WizardUnderWindowManager;
+  const bool installs = c.ending == Ending::Wizard || (underWm && c.installUnderWm);
+  kvrtest::ScreenOfItsOwn screen;
+  if (c.width) {
+    ASSERT_TRUE(screen.Start(c.width, c.height)) << screen.Error();
+  }
   const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
   Display* dpy = display.get();
   ASSERT_NE(dpy, nullptr);
   ASSERT_TRUE(kvrtest::HasXTest(dpy));
   kvrtest::ScratchDir scratch;
   kvrtest::ChildProcess wm;
-  if (GetParam().ending == Ending::WizardUnderWindowManager) {
+  if (underWm) {
     if (std::system("command -v openbox >/dev/null 2>&1") != 0)
       GTEST_SKIP() << "openbox is not installed";
     std::string why;
@@ -196,7 +218,22 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
       << TraceTail(trace);
   ASSERT_EQ(kvrtest::ReadFileText(lexicon), lexiconBefore) << "saved while a word was open";
 
-  if (GetParam().ending == Ending::KillByHand) {
+  // Every window kvrsetup shows lies wholly on the screen, and a box has
+  // drawn its text whole in both languages; each is saved for review.
+  const auto lookAt = [&](Window w, const std::string& what, bool box) {
+    SCOPED_TRACE(what);
+    std::string wrong;
+    WaitUntil(
+        [&] {
+          wrong = box ? installertest::BoxShownWhole(dpy, w) : installertest::OffTheScreen(dpy, w);
+          return wrong.empty();
+        },
+        5000);
+    EXPECT_EQ(wrong, "");
+    EXPECT_EQ(
+        installertest::SaveWindowShot(dpy, w, "reinstall_" + std::string(c.name) + "_" + what), "");
+  };
+  if (c.ending == Ending::KillByHand) {
     kvr.Kill(9);
   } else {
     const std::set<Window> before = installertest::ShownNow(dpy);
@@ -209,7 +246,6 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
     // being ready.
     for (int question = 0; question < 2; ++question) {
       SCOPED_TRACE(question);
-      const bool underWm = GetParam().ending == Ending::WizardUnderWindowManager;
       Window box = 0;
       if (underWm) {
         // The window manager may give the focus back to its xterm: the box
@@ -233,11 +269,7 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
       // kvr has read the open word's keys, which came before the focus
       // moved, and saved nothing.
       ASSERT_EQ(kvrtest::ReadFileText(lexicon), lexiconBefore) << "saved while a word was open";
-      if (question == 1) {
-        EXPECT_EQ(installertest::SaveWindowShot(dpy, box,
-                                                std::string("reinstall_ready_") + GetParam().name),
-                  "");
-      }
+      lookAt(box, question ? "ready" : "kill", true);
       if (underWm) {
         ASSERT_TRUE(installertest::ClickBoxButton(dpy, box, true));
       } else {
@@ -252,26 +284,54 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
     EXPECT_NE(kvrtest::ReadFileText(lexicon), lexiconBefore) << "kvr ended without its save";
     Window wizard = 0;
     ASSERT_TRUE(WaitUntil([&] { return (wizard = Popup(dpy, true, before)) != 0; }, 60000));
-    if (GetParam().ending == Ending::WizardUnderWindowManager) {
-      // The window manager gave the focus back to its xterm: the user
-      // clicks the wizard (it takes the focus) and leaves with Escape.
+    // The window manager gives the focus back to its xterm once the box
+    // has gone.
+    if (underWm) {
       ASSERT_TRUE(WaitUntil([&] { return !Popup(dpy, false, before); }, 20000));
+    }
+    if (installs) {
+      // Under the window manager the user clicks the wizard's page to give
+      // it the focus.
+      ASSERT_NO_FATAL_FAILURE(installertest::InstallThroughTheWizard(
+          dpy, wizard, scratch.File("kvrsetup.log"),
+          [&](int page) { lookAt(wizard, "page" + std::to_string(page), false); }, underWm));
+      // The old lexicon's question (kvr saved what it learned), then the
+      // outcome.
+      for (const char* what : {"keep", "outcome"}) {
+        SCOPED_TRACE(what);
+        const bool question = std::string(what) == "keep";
+        Window box = 0;
+        if (underWm)
+          WaitUntil([&] { return (box = Popup(dpy, false, before)) != 0; }, 60000);
+        else
+          box = installertest::FocusedBox(dpy, before);
+        ASSERT_NE(box, 0u) << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
+        lookAt(box, what, true);
+        EXPECT_EQ(kvrtest::ViewableChildren(dpy, box).size(), question ? 2u : 1u);
+        if (question) {
+          // The user first ends a line in the xterm, which takes the keys
+          // as its own while no kvr runs (the line holds the phrase built
+          // before the end), then clicks Yes: the old lexicon stays.
+          const std::string midway = TypeAndWait(dpy, xterm, "c<Return>", "c\n");
+          EXPECT_TRUE(EndsWith(midway, "\n我快c\n"))
+              << "the xterm took no keys beside kvrsetup: \"" << kvrtest::Escaped(midway) << "\" "
+              << xterm.Log();
+          ASSERT_TRUE(installertest::ClickBoxButton(dpy, box, true));
+        } else if (underWm) {
+          ASSERT_TRUE(installertest::ClickBoxButton(dpy, box, true));
+        } else {
+          ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
+        }
+        XSync(dpy, False);
+        ASSERT_TRUE(WaitUntil([&] { return Popup(dpy, false, before) != box; }, 20000));
+      }
+    } else {
+      // The user clicks the wizard (it takes the focus) and leaves with
+      // Escape.
       XSetInputFocus(dpy, wizard, RevertToParent, CurrentTime);
       XSync(dpy, False);
       ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Escape));
       XSync(dpy, False);
-    } else {
-      ASSERT_NO_FATAL_FAILURE(
-          installertest::InstallThroughTheWizard(dpy, wizard, scratch.File("kvrsetup.log")));
-      // Return to every box that follows (the old lexicon's question, when
-      // kvr saved what it learned, and the outcome) until the wizard goes.
-      for (int box = 0; box < 3 && Popup(dpy, true, before); ++box) {
-        const Window shown = installertest::FocusedBox(dpy, before);
-        if (!shown) break;
-        ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
-        XSync(dpy, False);
-        ASSERT_TRUE(WaitUntil([&] { return Popup(dpy, false, before) != shown; }, 20000));
-      }
     }
     kvrtest::ExpectCleanEnd("kvrsetup", setup.Wait(30000), scratch.File("kvrsetup.log"));
     Window focusAfter = None;
@@ -283,8 +343,8 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
   // With no kvr the xterm's keys are its own; after kvrsetup they reach it
   // where the focus is. The line holds the phrase built before the end.
   const std::string typed =
-      TypeAndWait(dpy, xterm, "b<Return>", "b\n", GetParam().ending == Ending::KillByHand);
-  EXPECT_TRUE(EndsWith(typed, "\n我快b\n"))
+      TypeAndWait(dpy, xterm, "b<Return>", "b\n", c.ending == Ending::KillByHand);
+  EXPECT_TRUE(EndsWith(typed, installs ? "\n我快c\nb\n" : "\n我快b\n"))
       << "the xterm took no keys: \"" << kvrtest::Escaped(typed) << "\" " << xterm.Log()
       << "\nkvr's trace ends:\n"
       << TraceTail(trace) << "\nkvrsetup said:\n"
@@ -319,7 +379,7 @@ TEST_P(ReinstallUnderXterm, TheXtermTypesOnAndComesBackToTheNewKvr) {
       },
       20000);
   const std::string phrase = xterm.Text().substr(std::min(had, xterm.Text().size()));
-  EXPECT_EQ(phrase == "我快\n", GetParam().ending != Ending::KillByHand)
+  EXPECT_EQ(phrase == "我快\n", c.ending != Ending::KillByHand)
       << kvrtest::Escaped(phrase) << " " << xterm.Log();
 
   again.Kill(15);
@@ -330,7 +390,10 @@ INSTANTIATE_TEST_SUITE_P(Endings, ReinstallUnderXterm,
                          ::testing::Values(Case{"Wizard", Ending::Wizard},
                                            Case{"WizardUnderWindowManager",
                                                 Ending::WizardUnderWindowManager},
-                                           Case{"KillByHand", Ending::KillByHand}),
+                                           Case{"KillByHand", Ending::KillByHand},
+                                           Case{"Wizard800x600", Ending::Wizard, false, 800, 600},
+                                           Case{"WizardUnderWindowManager800x600",
+                                                Ending::WizardUnderWindowManager, true, 800, 600}),
                          CaseName);
 
 }  // namespace

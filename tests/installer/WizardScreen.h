@@ -118,17 +118,47 @@ inline std::set<Window> MappedChildren(Display* dpy, Window w) {
   return out;
 }
 
-// Walks the wizard's three pages with Return once it has the focus (the
-// installation follows); only root starts on "for all users", whose check
-// box goes off first. log: kvrsetup's, said when a page stays.
-inline void InstallThroughTheWizard(Display* dpy, Window wizard, const std::string& log) {
+// The wizard's template (dialog 113 of kvrsetup.rc) in dialog units, and
+// the points of page 0's check box "for all users" and of Next in it.
+constexpr int kWizardUnitsW = 320, kWizardUnitsH = 220;
+constexpr double kAllUsersX = 12, kAllUsersY = 35, kNextX = 162, kNextY = 205;
+
+// Walks the wizard's three pages with Return (the installation follows);
+// log: kvrsetup's, said when a page stays. atPage, when given, looks at
+// each page before it is left. The wizard has the focus (60 s at most);
+// only root starts on "for all users", whose check box goes off first.
+// With byClick another window has the focus (a window manager gave it to
+// its own) and the user gives it to the wizard with a click on page 0: root
+// on "for all users" (it goes off), another user on Next.
+inline void InstallThroughTheWizard(Display* dpy, Window wizard, const std::string& log,
+                                    const std::function<void(int page)>& atPage = nullptr,
+                                    bool byClick = false) {
+  int first = 0;
+  if (byClick) {
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(dpy, wizard, &a));
+    const kvrtest::ScreenDialog d({wizard, a.x, a.y, a.width, a.height}, kWizardUnitsW,
+                                  kWizardUnitsH);
+    if (geteuid() != 0) {
+      if (atPage) atPage(0);
+      first = 1;
+    }
+    const std::set<Window> shown = MappedChildren(dpy, wizard);
+    kvrtest::ClickRootAt(dpy, d.RootX(first ? kNextX : kAllUsersX),
+                         d.RootY(first ? kNextY : kAllUsersY));
+    if (first) {
+      ASSERT_TRUE(WaitUntil([&] { return MappedChildren(dpy, wizard) != shown; }, 20000))
+          << kvrtest::ReadFileText(log);
+    }
+  }
   ASSERT_TRUE(WaitUntil([&] { return FocusTop(dpy) == wizard; }, 60000));
-  if (geteuid() == 0) {
+  if (geteuid() == 0 && !byClick) {
     ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_space));
   }
-  for (int page = 0; page < 3; ++page) {
+  for (int page = first; page < 3; ++page) {
     SCOPED_TRACE(page);
     const std::set<Window> shown = MappedChildren(dpy, wizard);
+    if (atPage) atPage(page);
     ASSERT_TRUE(kvrtest::XTestTap(dpy, XK_Return));
     XSync(dpy, False);
     ASSERT_TRUE(WaitUntil([&] { return MappedChildren(dpy, wizard) != shown; }, 20000))
