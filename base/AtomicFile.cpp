@@ -209,23 +209,39 @@ bool AtomicFile::Commit() {
   return true;
 }
 
+namespace {
+
+// What SaveFailureLine has told: the file systems found full, the files
+// whose other failures were told.
+struct ToldFailures {
+  std::set<dev_t> full;
+  std::set<std::string> failed;
+};
+
+ToldFailures& Told() {
+  static ToldFailures told;
+  return told;
+}
+
+}  // namespace
+
 std::string SaveFailureLine(const std::string& path, const SaveError& error) {
   // The folder found shut at the claim was told of at the start.
   if (FolderShutAtClaim(path)) return "";
   if (error.err == ENOSPC || error.err == EDQUOT) {
     // Every file of the folder fails alike until space is freed, the
     // files on the disk's other folders too (res/ beside the lexicon).
-    static std::set<dev_t> full;
     const std::string dir = DirOf(path);
     struct stat st;
-    if (stat(dir.c_str(), &st) == 0 && !full.insert(st.st_dev).second) return "";
+    if (stat(dir.c_str(), &st) == 0 && !Told().full.insert(st.st_dev).second) return "";
     return "the disk of " + dir +
            " is full: what kvr learns is kept in memory and saved once there is room again; "
            "what is unsaved when kvr ends is lost";
   }
-  static std::set<std::string> failed;
-  return failed.insert(path).second ? error.text : "";
+  return Told().failed.insert(path).second ? error.text : "";
 }
+
+void ForgetToldSaveFailures() { Told() = ToldFailures(); }
 
 bool WriteFileAtomic(const std::string& path, std::string_view content, SaveError* error,
                      IFileOps& ops, bool sync, mode_t newMode) {

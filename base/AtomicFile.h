@@ -141,7 +141,11 @@ struct SaveError {
 //  - a full disk (ENOSPC, EDQUOT) is told once for each file system, in
 //    one plain line that says what is kept and for how long;
 //  - any other failure is told once for each file, as its error says.
+// Once the saves that failed have all got through, the trouble is over:
+// the caller says so with ForgetToldSaveFailures, and the next failure is
+// told again (a disk that fills a second time in one run).
 [[nodiscard]] std::string SaveFailureLine(const std::string& path, const SaveError& error);
+void ForgetToldSaveFailures();
 
 // Replaces path with content in one AtomicFile. On failure returns false and,
 // when error is not null, stores the reason there. sync false: a derived

@@ -132,6 +132,7 @@ void CChnChars::ResetState() {
   m_tmLastSaveFailed = 0;
   m_nFailedSaveCode = 0;
   m_bPyFlatSaveFailing = false;
+  m_bCiKuSaveFailing = false;
   m_strFailedSaveFile.Empty();
   m_strFailedSaveCause.Empty();
   m_tmLastKeyMs = 0;
@@ -141,6 +142,9 @@ void CChnChars::ResetState() {
   m_bLexiconReplaced = false;
   m_bLexiconReplacedNoted = false;
   m_strLexiconReplacedFile.Empty();
+  m_pyFlatStamp = LexFileStamp();
+  m_pyFlatSum = lexsums::Entry();
+  m_bPyFlatReplaced = false;
 
   m_bAlt = m_bCtrl = m_bShift = 0;
   m_nXState = 0;

@@ -401,6 +401,9 @@ class CChnChars {
   // The learned order could not be written to m_strPyFlatFile: told as a
   // failed lexicon save is, in the run's one line and one box.
   void NoteOrderSaveFailure(const SaveError& error);
+  // The learned order was saved, or has nothing left it may save: its
+  // failures are over, and with the lexicon's the run of them.
+  void NoteOrderSaved();
   // Nothing is being typed: no key for kRestBeforeNoteMs, no keys typed
   // for a word, no word being built, no i-mode. Something said to the user
   // waits for this, so that it lands beside the typing, not inside it.
@@ -428,6 +431,15 @@ class CChnChars {
   // NoteLexiconOnDisk when the file at path holds the bytes of sum (a
   // replacement of this run's that may or may not have got in place).
   void NoteLexiconIfWritten(const CString& path, const lexsums::Entry& sum);
+  // Whether the learned order's file (m_strPyFlatFile as this run read or
+  // last wrote it) was replaced or removed by another program since, as
+  // LexiconReplaced judges a lexicon file. Once true it stays true for the
+  // run: no learned order is written again (a reload of the lists
+  // included), what is learned stays in memory, and it is said once in a
+  // line on stderr. False in a folder this run saves nothing into.
+  bool PyFlatReplaced();
+  // The learned order at path, as this run read or wrote it.
+  void NotePyFlatOnDisk(const CString& path, const lexsums::Entry& sum);
 
   // ---- Stroke and tone filters (StrokeToneFilters.cpp, StrokeTable.cpp,
   // PinyinKeyHelpers.cpp). A filter never empties a list: when it would
@@ -832,6 +844,9 @@ class CChnChars {
   // same run as the lexicon's: whichever file meets a full disk first
   // asks for the one box.
   bool m_bPyFlatSaveFailing;
+  // The last save of the lexicon failed; cleared once all of it is saved.
+  // The run of failures lasts while this or m_bPyFlatSaveFailing is set.
+  bool m_bCiKuSaveFailing;
   // The host's millisecond clock at the last key message the engine
   // handled; 0 before the first.
   uint32_t m_tmLastKeyMs;
@@ -857,6 +872,11 @@ class CChnChars {
     bool stamped = false;
   };
   std::vector<LexFileStamp> m_lexStamps;
+  // The learned order's file as this run read or last wrote it (no path
+  // before either), and its sum; PyFlatReplaced found it replaced.
+  LexFileStamp m_pyFlatStamp;
+  lexsums::Entry m_pyFlatSum;
+  bool m_bPyFlatReplaced = false;
   // LexiconReplaced found a file replaced; the file, for the note.
   bool m_bLexiconReplaced = false;
   CString m_strLexiconReplacedFile;
@@ -996,9 +1016,11 @@ class CChnChars {
   bool CharInTables(unsigned short ch) const;
   bool AnyCharTable() const;
   // Reads a pinyin character list whole and checks it; an order file that
-  // fails is put aside. 1 read, 0 missing or put aside, -1 refused.
+  // fails is put aside. 1 read, 0 missing or put aside, -1 refused. The
+  // learned order's checksum at its end is checked and left out of bytes;
+  // whole, when given, gets the sum of the file's bytes as read.
   int ReadPyList(const CString& path, int width, bool orderFile, const CString& ext,
-                 std::vector<uint8_t>& bytes);
+                 std::vector<uint8_t>& bytes, lexsums::Entry* whole = nullptr);
   bool MakePyFlatCopy(const CString& listPath, const CString& ext);
   void ReleasePyLists();
   void BoundPyKeysToList();

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "engine/formats/Big5TableFormat.h"
 #include "engine/formats/CharDictFormat.h"
@@ -26,11 +27,11 @@ std::string At(const std::string& what, size_t offset) {
 
 bool IsKeyByte(uint8_t b) { return b != 0 && b < kHighBit; }
 
-// Whether data[from..n) holds only zero bytes.
-bool ZerosFrom(const uint8_t* data, size_t from, size_t n) {
-  for (size_t i = from; i < n; ++i)
-    if (data[i] != 0) return false;
-  return true;
+// The offset of the first byte of data[from..n) that is not zero; n when
+// there is none.
+size_t FirstNonZero(const uint8_t* data, size_t from, size_t n) {
+  while (from < n && data[from] == 0) ++from;
+  return from;
 }
 
 // Characters of a list before its zero padding: entries of width bytes.
@@ -138,7 +139,8 @@ std::string CheckStore(const uint8_t* store, size_t n, const KnownChar* known) {
       ++i;
       continue;
     }
-    if (i + 1 >= n || !IsGbkChar(store[i], store[i + 1])) return At("no GBK phrase", i);
+    if (i + 1 >= n || !IsGbkChar(store[i], store[i + 1]))
+      return At("no GBK phrase", i + 1 < n && IsGbkChar(store[i], 0x40) ? i + 1 : i);
     if (known) {
       uint8_t& s = said[static_cast<size_t>(store[i] | store[i + 1] << 8)];
       if (s == 0) s = (*known)(static_cast<uint16_t>(store[i] | store[i + 1] << 8)) ? 1 : 2;
@@ -226,7 +228,8 @@ std::string CheckIndex(const uint8_t* img, size_t len, size_t header, int entryL
   // wrote: zeros there are an index overwritten or padded, whose records
   // are gone.
   if (pos + 1 < len) {
-    if (!ZerosFrom(img, pos, len)) return At("bytes after the end byte", pos + 1);
+    const size_t stray = FirstNonZero(img, pos, len);
+    if (stray < len) return At("bytes after the end byte", stray);
     if (pos == header) return "no records, only zero bytes (" + std::to_string(len - pos) + ")";
     return At(std::to_string(len - pos - 1) + " zero bytes after the end byte", pos + 1);
   }
@@ -245,9 +248,13 @@ std::string CheckCharList(const uint8_t* list, size_t n, int width) {
   const size_t chars = CharsBeforePadding(list, n, width);
   if (n % w != 0 && !(w == 3 && n % w == 1)) return "not a whole number of characters";
   if (chars == 0) return "no characters";
-  for (size_t i = 0; i < chars; ++i)
-    if (!IsGbkChar(list[i * w], list[i * w + 1])) return At("no GBK character", i * w);
-  if (!ZerosFrom(list, chars * w, n)) return At("bytes after the characters", chars * w);
+  for (size_t i = 0; i < chars; ++i) {
+    const uint8_t* c = list + i * w;
+    if (!IsGbkChar(c[0], c[1]))
+      return At("no GBK character", IsGbkChar(c[0], 0x40) ? i * w + 1 : i * w);
+  }
+  const size_t stray = FirstNonZero(list, chars * w, n);
+  if (stray < n) return At("bytes after the characters", stray);
   return "";
 }
 
@@ -273,7 +280,8 @@ std::string CheckShapeCodeList(const uint8_t* list, size_t n) {
   }
   if (pos >= n) return "no end byte";
   if (first) return "no codes";
-  if (!ZerosFrom(list, pos, n)) return At("bytes after the end byte", pos);
+  if (FirstNonZero(list, pos, n) < n)
+    return At("bytes after the end byte", FirstNonZero(list, pos, n));
   return "";
 }
 
@@ -303,7 +311,8 @@ std::string CheckPyKeys(const uint8_t* keys, size_t n, uint32_t nChars) {
   }
   if (pos >= n) return "no end byte";
   if (first) return "no syllables";
-  if (!ZerosFrom(keys, pos, n)) return At("bytes after the end byte", pos);
+  if (FirstNonZero(keys, pos, n) < n)
+    return At("bytes after the end byte", FirstNonZero(keys, pos, n));
   return "";
 }
 
@@ -384,7 +393,22 @@ std::string CheckOrderIsPermutation(const uint8_t* order, size_t orderLen, int w
     }
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
-    if (a != b) return At("a syllable's characters changed", static_cast<size_t>(start) * 2);
+    if (a == b) continue;
+    // The first character of the run that its syllable lacks, and the
+    // byte in which it differs from the character the run lost.
+    std::vector<uint16_t> extra, lost;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(extra));
+    std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(lost));
+    size_t at = static_cast<size_t>(start) * static_cast<size_t>(width);
+    for (uint32_t i = start; i < start + count; ++i) {
+      const uint16_t c = CharAt(order, i, width);
+      if (!std::binary_search(extra.begin(), extra.end(), c)) continue;
+      at = static_cast<size_t>(i) * static_cast<size_t>(width);
+      // A lead byte the lost character shares points at its trail byte.
+      if (!lost.empty() && (lost[0] >> 8) == (c >> 8)) ++at;
+      break;
+    }
+    return At("a syllable's characters changed", at);
   }
   return "";
 }

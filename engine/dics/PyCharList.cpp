@@ -9,10 +9,13 @@
 // file: no 2-byte flatAuto.dic ever reaches the disk, where a later start
 // would misread it as 3-byte entries.
 //
-// Each list is checked whole before use (engine/dics/DicChecks.h): an order
-// file (flatAuto.dic, flatAdjust.dic) that is damaged is kept aside as
-// <name>.damaged and made again; gbkflat.dic and pykeys.dic, which the
-// engine never writes, are refused and pinyin types phrases only.
+// Each list is checked whole before use (engine/dics/DicChecks.h), the
+// learned order first against the checksum at its end
+// (engine/formats/LearnedOrderFormat.h): an order file (flatAuto.dic,
+// flatAdjust.dic) that is damaged is kept aside as <name>.damaged and made
+// again; gbkflat.dic and pykeys.dic, which the engine never writes, are
+// refused and pinyin types phrases only. A learned order replaced or
+// removed under this run (a new installation) is never written again.
 #include "engine/CChnChars.h"
 
 #include <unistd.h>
@@ -28,6 +31,8 @@
 #include "engine/EngineHost.h"
 #include "engine/dics/DicChecks.h"
 #include "engine/formats/CharDictFormat.h"
+#include "engine/formats/LearnedOrderFormat.h"
+#include "engine/formats/LexiconSums.h"
 #include "engine/internal/DicBuffers.h"
 #include "engine/lexicon/LexiconFiles.h"
 #include "framework/SysUtil.h"
@@ -92,7 +97,7 @@ void CChnChars::ReleasePyLists() {
 }
 
 int CChnChars::ReadPyList(const CString& path, int width, bool orderFile, const CString& ext,
-                          std::vector<uint8_t>& bytes) {
+                          std::vector<uint8_t>& bytes, lexsums::Entry* whole) {
   std::string why;
   switch (dicchecks::ReadFile(path, dicchecks::kMaxListBytes, bytes, why)) {
     case dicchecks::Read::kRead: break;
@@ -105,7 +110,26 @@ int CChnChars::ReadPyList(const CString& path, int width, bool orderFile, const 
                  path.GetString(), why.c_str());
       return -1;
   }
-  std::string fault = dicchecks::CheckCharList(bytes.data(), bytes.size(), width);
+  std::string fault;
+  if (orderFile && width == kLearnedChar) {
+    // The learned order's own checksum comes first: a flipped weight bit
+    // or two characters of a syllable swapped pass every content check.
+    if (whole)
+      *whole = lexsums::EntryOf(lexsums::NameOf(path.GetString()), bytes.data(), bytes.size());
+    size_t listLen = bytes.size(), at = 0;
+    switch (learnedorder::ReadSum(bytes.data(), bytes.size(), listLen, at)) {
+      case learnedorder::Sum::kNone:
+      case learnedorder::Sum::kSound: break;
+      case learnedorder::Sum::kDiffers:
+        fault = "its bytes do not match the checksum at its end: a byte changed since kvr wrote it";
+        break;
+      case learnedorder::Sum::kMarkDamaged:
+        fault = "its checksum mark is damaged at offset " + std::to_string(at);
+        break;
+    }
+    bytes.resize(listLen);
+  }
+  if (fault.empty()) fault = dicchecks::CheckCharList(bytes.data(), bytes.size(), width);
   // The shipped lists are never shorter; the engine's own order files of a
   // small list may be.
   if (fault.empty() && !orderFile && bytes.size() < chardict::kMinFileBytes)
@@ -160,7 +184,10 @@ int CChnChars::ReadPyList(const CString& path, int width, bool orderFile, const 
 
 int CChnChars::InitKey2ChsDicPY() {
   if (m_nEngineMissing == kPinYinMissing) return 0;
-  // Learned changes of the list in memory are saved before it is replaced.
+  // A learned order replaced under this run stays unwritten whatever list
+  // is loaded now; learned changes of the list in memory are saved before
+  // it is replaced.
+  PyFlatReplaced();
   SavePyDic();
   CString ext;
   GetPyDicExt(ext);
@@ -183,7 +210,8 @@ int CChnChars::InitKey2ChsDicPY() {
   // An order file is read and checked first: a damaged one is put aside
   // (and made again below); one that cannot be read at all is left alone,
   // and the list it would order is used without saving anything.
-  const int order = orderFile ? ReadPyList(listPath, width, true, ext, bytes) : 0;
+  lexsums::Entry read;
+  const int order = orderFile ? ReadPyList(listPath, width, true, ext, bytes, &read) : 0;
   const bool keepFile = order >= 0;
   bool widen = false;
   if (order <= 0) {
@@ -220,7 +248,9 @@ int CChnChars::InitKey2ChsDicPY() {
   m_strPyFlatFile = keepFile ? listPath : CString();
   m_bPyFlatLearned = width == kLearnedChar;
   m_bPyFlatDirty = 0;
-  if (keepFile && order == 0 && orderFile) {
+  m_pyFlatStamp = LexFileStamp();
+  if (m_bPyFlatLearned && order == 1) NotePyFlatOnDisk(listPath, read);
+  if (keepFile && order == 0 && orderFile && !m_bPyFlatReplaced) {
     // A new order file: written once, whole.
     if (widen) {
       m_bPyFlatDirty = 1;
@@ -281,17 +311,29 @@ int CChnChars::SavePyDic() {
   // order or of the fuzzy pairs made just before this call neither loses the
   // learned changes nor writes them over another list's file.
   if (!m_bPyFlatDirty || !m_pPyFlat || !m_bPyFlatLearned || m_strPyFlatFile.IsEmpty()) return 0;
+  if (PyFlatReplaced()) {
+    // Another program's file now: nothing of this run's order is written
+    // there; what it learned stays in memory.
+    m_bPyFlatDirty = 0;
+    m_tmPyFlatChanged = 0;
+    NoteOrderSaved();
+    return 0;
+  }
   // A learned order the user made read-only is still saved, as before, and
-  // keeps its mode.
+  // keeps its mode. It ends with its checksum.
   SaveError err;
-  const std::string_view bytes(reinterpret_cast<const char*>(m_pPyFlat), m_nPyFlatLen);
-  if (!lexfile::Replace(m_strPyFlatFile.GetString(), bytes, err, EngineHost().FileOps())) {
+  std::string image(reinterpret_cast<const char*>(m_pPyFlat), m_nPyFlatLen);
+  image += learnedorder::SumOf(m_pPyFlat, m_nPyFlatLen);
+  if (!lexfile::Replace(m_strPyFlatFile.GetString(), image, err, EngineHost().FileOps())) {
     // Tried again by the idle work.
     NoteOrderSaveFailure(err);
     return 0;
   }
+  NotePyFlatOnDisk(m_strPyFlatFile,
+                   lexsums::EntryOf(lexsums::NameOf(m_strPyFlatFile.GetString()),
+                                    reinterpret_cast<const uint8_t*>(image.data()), image.size()));
   m_bPyFlatDirty = 0;
-  m_bPyFlatSaveFailing = false;
+  NoteOrderSaved();
   return 1;
 }
 

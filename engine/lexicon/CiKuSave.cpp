@@ -289,7 +289,7 @@ std::string Cause(const SaveFault& fault) {
 // users, run by another user) or one another kvr holds is no failure to
 // show: what is learned stays in memory.
 int NoteSaveFailure(CChnChars& e, const SaveFault& fault) {
-  const bool firstOfRun = e.m_tmLastSaveFailed == 0 && !e.m_bPyFlatSaveFailing;
+  const bool firstOfRun = !e.m_bCiKuSaveFailing && !e.m_bPyFlatSaveFailing;
   const uint32_t now = EngineHost().Time();
   e.m_tmLastSaveFailed = now != 0 ? now : 1;
   // Said once a run (base/AtomicFile.h): a directory this user may not
@@ -325,9 +325,23 @@ static int SaveParts(CChnChars& e, std::vector<Part>& parts) {
   if (parts.empty()) return 1;
   if (e.LexiconReplaced()) return NoteLexiconReplaced(e);
   SaveFault fault;
-  if (!WriteAndInstall(e, parts, fault)) return NoteSaveFailure(e, fault);
+  if (!WriteAndInstall(e, parts, fault)) {
+    NoteSaveFailure(e, fault);
+    e.m_bCiKuSaveFailing = true;
+    return -1;
+  }
   e.m_tmLastSaveFailed = 0;
   return 1;
+}
+
+// A save got through: once neither the lexicon nor the order is failing
+// any more, the run of failures is over. The next failure is a new run,
+// told again in its line and its box: the user who saw the earlier
+// trouble end may believe every save works again.
+static void EndFailuresIfOver(CChnChars& e, bool wasFailing) {
+  if (!wasFailing || e.m_bCiKuSaveFailing || e.m_bPyFlatSaveFailing) return;
+  e.m_tmLastSaveFailed = 0;
+  ForgetToldSaveFailures();
 }
 
 // The association maps, less one whose file could not be read; the last
@@ -372,6 +386,9 @@ int CChnChars::SaveCiKuDirtyData() {
   m_bCiZuIdxDirty[0] = m_bCiZuIdxDirty[1] = 0;
   m_bShouZiMuIdxDirty = 0;
   m_tmCiKuChanged = 0;
+  const bool wasFailing = m_bCiKuSaveFailing;
+  m_bCiKuSaveFailing = false;
+  EndFailuresIfOver(*this, wasFailing);
   return 1;
 }
 
@@ -392,6 +409,12 @@ bool CChnChars::UserAtRest(uint32_t nowMs) const { return !WordInProgress() && K
 void CChnChars::NoteOrderSaveFailure(const SaveError& error) {
   NoteSaveFailure(*this, SaveFault{kInstallCode, m_strPyFlatFile, error.err, error.text});
   m_bPyFlatSaveFailing = true;
+}
+
+void CChnChars::NoteOrderSaved() {
+  const bool wasFailing = m_bPyFlatSaveFailing;
+  m_bPyFlatSaveFailing = false;
+  EndFailuresIfOver(*this, wasFailing);
 }
 
 bool CChnChars::SayFailedSave() {

@@ -1,10 +1,14 @@
-// Whether the lexicon on disk is still the one this run holds. A new
-// installation may replace the lexicon beside a kvr the user left running;
-// that kvr's next save would then write its old lexicon back over the new
-// one (or an index of its own beside the new store), and its end would do
-// it again. So every save and every read of a part after the start first
-// checks each file this run read or wrote: the same identity on disk, or
-// else the same size and sum.
+// Whether the lexicon and the learned character order on disk are still
+// the ones this run holds. A new installation may replace the lexicon
+// beside a kvr the user left running, and it removes the learned order
+// (the order starts anew); that kvr's next save would then write its old
+// lexicon back over the new one (or an index of its own beside the new
+// store), or its old order into the new installation, and its end would
+// do it again. So every save and every read of a part after the start
+// first checks each file this run read or wrote: the same identity on
+// disk, or else the same size and sum. The lexicon and the order are
+// judged apart: a reinstallation that keeps the lexicon still removes the
+// order.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -52,6 +56,40 @@ bool SameBytes(const std::string& path, const lexsums::Entry& known, bool& missi
   return now.size == known.size && now.crc == known.crc;
 }
 
+// Where a file lies and its identity now, when it holds sum's bytes.
+void StampFile(CChnChars::LexFileStamp& s, const CString& path, const lexsums::Entry& sum) {
+  s.path = path.GetString();
+  s.name = sum.name;
+  s.stamped = false;
+  // Taken just after the read or the rename: a file replaced in between
+  // has a stamp whose bytes are not sum's, which the next check compares
+  // by content only when the stamp changes. The window is that of one
+  // system call; an installation takes seconds.
+  struct stat st {};
+  if (stat(s.path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) == sum.size) Stamp(s, st);
+}
+
+enum class Fate { kSame, kReplaced, kRemoved };
+
+// What became of the file s stamps, which held the bytes of known: the
+// same identity, or another with the same bytes (a reinstallation of the
+// very same file), is still the file this run holds.
+Fate FateOf(CChnChars::LexFileStamp& s, const lexsums::Entry& known) {
+  struct stat st {};
+  bool missing = false;
+  if (stat(s.path.c_str(), &st) != 0) {
+    if (errno != ENOENT) return Fate::kSame;  // a passing fault is no replacement
+    missing = true;
+  } else if (SameStamp(s, st)) {
+    return Fate::kSame;
+  } else if (SameBytes(s.path, known, missing)) {
+    if (stat(s.path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) == known.size)
+      Stamp(s, st);
+    return Fate::kSame;
+  }
+  return missing ? Fate::kRemoved : Fate::kReplaced;
+}
+
 }  // namespace
 
 void CChnChars::NoteLexiconOnDisk(const CString& path, const lexsums::Entry& sum) {
@@ -59,16 +97,7 @@ void CChnChars::NoteLexiconOnDisk(const CString& path, const lexsums::Entry& sum
   auto it = std::find_if(m_lexStamps.begin(), m_lexStamps.end(),
                          [&sum](const LexFileStamp& s) { return s.name == sum.name; });
   if (it == m_lexStamps.end()) it = m_lexStamps.insert(m_lexStamps.end(), LexFileStamp());
-  it->path = path.GetString();
-  it->name = sum.name;
-  it->stamped = false;
-  // Taken just after the read or the rename: a file replaced in between
-  // has a stamp whose bytes are not sum's, which the next check compares
-  // by content only when the stamp changes. The window is that of one
-  // system call; an installation takes seconds.
-  struct stat st {};
-  if (stat(it->path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) == sum.size)
-    Stamp(*it, st);
+  StampFile(*it, path, sum);
 }
 
 void CChnChars::NoteLexiconIfWritten(const CString& path, const lexsums::Entry& sum) {
@@ -87,20 +116,8 @@ bool CChnChars::LexiconReplaced() {
     for (const lexsums::Entry& e : m_lexSumsOnDisk)
       if (e.name == s.name) known = &e;
     if (!known) continue;
-    struct stat st {};
-    bool missing = false;
-    if (stat(s.path.c_str(), &st) != 0) {
-      if (errno != ENOENT) continue;
-      missing = true;
-    } else if (SameStamp(s, st)) {
-      continue;
-    } else if (SameBytes(s.path, *known, missing)) {
-      // Rewritten with the same bytes (a reinstallation of this very
-      // lexicon): still the one this run holds.
-      if (stat(s.path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) == known->size)
-        Stamp(s, st);
-      continue;
-    }
+    const Fate fate = FateOf(s, *known);
+    if (fate == Fate::kSame) continue;
     m_bLexiconReplaced = true;
     m_strLexiconReplacedFile = s.path.c_str();
     // Nothing of the lexicon is read again either: an index read now
@@ -110,8 +127,27 @@ bool CChnChars::LexiconReplaced() {
         "%s was %s while kvr ran (a new installation?): kvr writes nothing over the lexicon "
         "there; it types on with the lexicon it loaded, and what it learns until it ends is not "
         "saved. kvr started again uses the lexicon on disk",
-        s.path.c_str(), missing ? "removed" : "replaced");
+        s.path.c_str(), fate == Fate::kRemoved ? "removed" : "replaced");
     return true;
   }
   return false;
+}
+
+void CChnChars::NotePyFlatOnDisk(const CString& path, const lexsums::Entry& sum) {
+  m_pyFlatSum = sum;
+  StampFile(m_pyFlatStamp, path, sum);
+}
+
+bool CChnChars::PyFlatReplaced() {
+  if (m_bPyFlatReplaced) return true;
+  if (m_pyFlatStamp.path.empty() || lexfile::FolderShutFor(m_pyFlatStamp.path)) return false;
+  const Fate fate = FateOf(m_pyFlatStamp, m_pyFlatSum);
+  if (fate == Fate::kSame) return false;
+  m_bPyFlatReplaced = true;
+  EngineDiag(
+      "%s was %s while kvr ran (a new installation?): kvr writes no character order there; it "
+      "types on with the order it loaded, and what it learns of the order until it ends is not "
+      "saved. kvr started again uses the order on disk, or starts one anew",
+      m_pyFlatStamp.path.c_str(), fate == Fate::kRemoved ? "removed" : "replaced");
+  return true;
 }

@@ -303,8 +303,11 @@ TEST_F(EngineTest, FirstStartWritesTheLearnedOrderOnceAsThreeByteEntries) {
   const std::string gbk = kvrtest::ReadFileText(Path("gbkflat.dic"));
   ASSERT_FALSE(Exists(Path("flatAuto.dic")));
   Start();
-  const std::string learned = kvrtest::ReadFileText(Path("flatAuto.dic"));
-  ASSERT_EQ(learned.size(), gbk.size() / 2 * 3 + 1);
+  const std::string file = kvrtest::ReadFileText(Path("flatAuto.dic"));
+  // The list, then its checksum (engine/formats/LearnedOrderFormat.h).
+  ASSERT_EQ(file.size(), gbk.size() / 2 * 3 + 1 + 8);
+  const std::string learned = file.substr(0, file.size() - 8);
+  EXPECT_EQ(file.substr(learned.size(), 4), "kvrS");
   for (size_t i = 0; i < gbk.size() / 2; ++i) {
     EXPECT_EQ(learned.substr(i * 3, 2), gbk.substr(i * 2, 2));
     EXPECT_EQ(learned[i * 3 + 2], 0);
@@ -314,7 +317,8 @@ TEST_F(EngineTest, FirstStartWritesTheLearnedOrderOnceAsThreeByteEntries) {
   EXPECT_EQ(dictionary.m_bPyFlatDirty, 0);
   EXPECT_FALSE(Exists(Path("flatAuto.dic.tmp")));
 
-  // A second start reads it as it is; a learned weight survives.
+  // A second start reads it as it is (here as an older kvr wrote it,
+  // without the checksum); a learned weight survives.
   std::string weighted = learned;
   weighted[5] = 9;
   Write("flatAuto.dic", weighted);
@@ -388,7 +392,7 @@ TEST_F(EngineTest, AFailedFirstSaveLeavesNoNarrowLearnedFile) {
   m_host.fileOps = &SystemFileOps();
   dictionary.CloseDictionary();
   EXPECT_EQ(kvrtest::ReadFileText(Path("flatAuto.dic")).size(),
-            kvrtest::ReadFileText(Path("gbkflat.dic")).size() / 2 * 3 + 1);
+            kvrtest::ReadFileText(Path("gbkflat.dic")).size() / 2 * 3 + 1 + 8);
 }
 
 TEST_F(EngineTest, SaveAfterAnOrderChangeWritesWhereTheListCameFrom) {

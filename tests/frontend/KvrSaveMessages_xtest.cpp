@@ -244,4 +244,47 @@ TEST(KvrSaveMessagesFullDisk, ADiskThatFillsAfterASaveGivesTheLineAndTheBoxOnce)
     EXPECT_TRUE(Later(WrittenAt(file), filled)) << file << " was not saved at the end";
 }
 
+// A disk that fills, is given room and fills again in one run: each time
+// every save has got through, the trouble is over, and the next fill is
+// told again, in the line and, once the user rests, the box. Before, the
+// second fill met by a pick got neither: the saved order ended nothing of
+// the first run, and the line was said once for the disk for good.
+TEST(KvrSaveMessagesFullDisk, ADiskThatFillsAgainAfterTheSavesGotThroughIsToldAgain) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount";
+  ASSERT_NE(kvrtest::SharedXvfb(), nullptr);
+  const std::string display = kvrtest::SharedXvfb()->DisplayName();
+  kvrtest::ScratchDir scratch;
+  kvrtest::SmallDisk disk(kvrtest::TreeBytes(kvrtest::DistDir()) + (8u << 20));
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Error();
+  const std::string folder = disk.Path() + "/Kivra";
+  const std::string order = folder + "/flatAuto.dic", filler = disk.Path() + "/filler";
+  ASSERT_NO_FATAL_FAILURE(CopyDist(folder, false));
+  UserKvr kvr(folder, scratch.File("kvr.log"), kRoot, display);
+  ASSERT_TRUE(kvr.Start()) << kvr.Log();
+  Display* dpy = XOpenDisplay(display.c_str());
+  ASSERT_NE(dpy, nullptr);
+  std::vector<Window> before;
+  for (const kvrtest::ScreenWin& w : kvrtest::ShownWins(dpy)) before.push_back(w.w);
+  for (int fill = 0; fill < 2; ++fill) {
+    SCOPED_TRACE("fill " + std::to_string(fill));
+    ASSERT_TRUE(kvrtest::FillUp(filler));
+    // A pick: a candidate of shi rises in the learned order, whose save
+    // meets the full disk.
+    EXPECT_FALSE(kvr.Type(fill == 0 ? "<C-space>shi5" : "shi4").empty());
+    const kvrtest::ScreenWin box = WaitForSaveBox(dpy, before);
+    ASSERT_NE(box.w, None) << "no box says the pick is not saved\n" << kvr.Log();
+    ASSERT_TRUE(kvrtest::CloseBox(dpy, box));
+    EXPECT_EQ(kvrtest::WithoutSuppressionsNote(kvr.Log()),
+              fill == 0 ? FullDiskLine(folder) : FullDiskLine(folder) + FullDiskLine(folder));
+    // Room again: the idle work saves the pick.
+    const timespec filled = WrittenAt(filler);
+    ASSERT_EQ(std::remove(filler.c_str()), 0);
+    ASSERT_TRUE(WaitWritten(order, filled)) << "the pick was not saved\n" << kvr.Log();
+  }
+  XCloseDisplay(dpy);
+  kvr.Stop("kvr");
+  EXPECT_EQ(kvrtest::WithoutSuppressionsNote(kvr.Log()),
+            FullDiskLine(folder) + FullDiskLine(folder));
+}
+
 }  // namespace

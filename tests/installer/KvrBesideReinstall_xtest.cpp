@@ -6,8 +6,9 @@
 //    on to its pages;
 //  - a kvr left running while the installation replaces its lexicon (No to
 //    ending it, No to keeping the old lexicon) never writes its old
-//    lexicon over the new one: not at its next save, nor at its end. It
-//    says so on stderr.
+//    lexicon over the new one, nor its learned character order into the
+//    new installation (which removed it: the order starts anew): not at
+//    its next save, nor at its end. It says each once on stderr.
 #include <gtest/gtest.h>
 // Xlib after gtest.
 #include <X11/Xlib.h>
@@ -140,7 +141,9 @@ TEST_F(KvrBesideReinstall, AKvrThatDoesNotEndIsKilledAndTheBoxSaysSo) {
 // kvr learned a phrase and saved it; the user lets it run on and installs
 // the new lexicon over the learned one. The phrase chosen again afterwards
 // is a lesson kvr would save: it writes nothing, says so once, and its end
-// writes nothing either.
+// writes nothing either. A pick after it, a lesson of the learned order,
+// writes no order into the new installation (before, kvr wrote its old
+// order there at the pick's save, some 30 s after the installation).
 TEST_F(KvrBesideReinstall, ALexiconReplacedBesideARunningKvrSurvivesItsSavesAndItsEnd) {
   Display* dpy = Dpy();
   kvrtest::CatXterm xterm;
@@ -148,6 +151,7 @@ TEST_F(KvrBesideReinstall, ALexiconReplacedBesideARunningKvrSurvivesItsSavesAndI
   ASSERT_TRUE(
       kvrtest::FocusTraced(dpy, xterm.Win(), m_trace, 20000, [&] { return m_kvr.Exited(); }));
   const std::string store = m_kivra + "/CiZuFlat.igb";
+  const std::string order = m_kivra + "/flatAuto.dic";
   const std::string shippedStore = kvrtest::ReadFileText(store);
   // A phrase built (我快) and the word ended: kvr saves it once its keys
   // rest.
@@ -182,21 +186,51 @@ TEST_F(KvrBesideReinstall, ALexiconReplacedBesideARunningKvrSurvivesItsSavesAndI
   ASSERT_FALSE(m_kvr.Exited());
   const std::string newStore = kvrtest::ReadFileText(store);
   ASSERT_EQ(newStore, shippedStore) << "the new lexicon was not installed";
+  // The learned order of the new installation: none until a kvr started
+  // there makes it.
+  auto orderNow = [&] {
+    return access(order.c_str(), F_OK) == 0 ? kvrtest::ReadFileText(order) : "<missing>";
+  };
+  const std::string newOrder = orderNow();
 
   // Another phrase built: a lesson kvr saves once the keys rest, and
   // finds the lexicon replaced.
-  const std::string said = "was replaced while kvr ran";
+  const std::string said =
+      "while kvr ran (a new installation?): kvr writes nothing over the lexicon";
   typeLine("<C-space>nikuai<Return><space><space><C-space><Return>", "我快\n你快\n");
   // Whichever comes first: the line, or the old lexicon written back.
   auto saidIt = [&] { return kvrtest::ReadFileText(KvrLog()).find(said) != std::string::npos; };
   WaitUntil([&] { return saidIt() || kvrtest::ReadFileText(store) != newStore; }, 60000);
   EXPECT_TRUE(saidIt()) << kvrtest::ReadFileText(KvrLog());
   EXPECT_EQ(kvrtest::ReadFileText(store), newStore) << "kvr wrote its old lexicon back";
+
+  // A pick (the fifth candidate of shi): a lesson of the learned order,
+  // saved once the keys rest; kvr finds its order gone and writes none.
+  const std::string orderSaid = "flatAuto.dic was removed while kvr ran";
+  const size_t had = xterm.Text().size();
+  kvrtest::FocusWindow(dpy, xterm.Win());
+  EXPECT_TRUE(kvrtest::TypeKeys(dpy, kvrtest::KeysOf("<C-space>shi5<C-space><Return>"),
+                                kvrtest::Pace::Strokes));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const std::string t = xterm.Text();
+        return t.size() > had + 1 && t.back() == '\n';
+      },
+      20000))
+      << kvrtest::Escaped(xterm.Text());
+  auto orderSaidIt = [&] {
+    return kvrtest::ReadFileText(KvrLog()).find(orderSaid) != std::string::npos;
+  };
+  WaitUntil([&] { return orderSaidIt() || orderNow() != newOrder; }, 60000);
+  EXPECT_TRUE(orderSaidIt()) << kvrtest::ReadFileText(KvrLog());
+  EXPECT_EQ(orderNow(), newOrder) << "kvr wrote its learned order into the new installation";
   m_kvr.Kill(SIGTERM);
   kvrtest::ExpectCleanEnd("kvr", m_kvr.Wait(20000), KvrLog());
   EXPECT_EQ(kvrtest::ReadFileText(store), newStore) << "kvr's end wrote its old lexicon back";
+  EXPECT_EQ(orderNow(), newOrder) << "kvr's end wrote its learned order";
   const std::string log = kvrtest::ReadFileText(KvrLog());
   EXPECT_EQ(log.find(said), log.rfind(said)) << "said more than once: " << log;
+  EXPECT_EQ(log.find(orderSaid), log.rfind(orderSaid)) << "said more than once: " << log;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/CChnChars.h"
+#include "engine/formats/LexiconSums.h"
 #include "engine/formats/PhraseStoreFormat.h"
 #include "tests/engine/ChoiceFixture.h"
 #include "tests/engine/LexiconFixture.h"
@@ -494,7 +496,8 @@ TEST_F(DamagedFiles, MissingDictionariesAreSaidAndChangeTheMethodOnlyWhenNothing
 // (two swapped between the first and the last syllable) would offer
 // characters under the wrong reading: kept aside and made again, for the
 // plain lists and for the fuzzy ones, which are made in memory to check
-// against.
+// against. (A learned order as kvr writes it now ends with its checksum,
+// which names such a change first: here the order is an older kvr's.)
 TEST_F(DamagedFiles, AnOrderThatIsNoPermutationOfItsSyllablesIsKeptAside) {
   const struct {
     const char* file;
@@ -523,6 +526,7 @@ TEST_F(DamagedFiles, AnOrderThatIsNoPermutationOfItsSyllablesIsKeptAside) {
     dictionary.CloseDictionary();
     ASSERT_EQ(State(path), sound);
     std::string swapped = sound;
+    if (c.width == 3) swapped.resize(swapped.size() - 8);  // no checksum
     const auto w = static_cast<size_t>(c.width);
     size_t chars = swapped.size() / w;
     while (chars > 0 && swapped[(chars - 1) * w] == 0) --chars;
@@ -542,6 +546,150 @@ TEST_F(DamagedFiles, AnOrderThatIsNoPermutationOfItsSyllablesIsKeptAside) {
     EXPECT_EQ(State(path), sound) << "made again";
   }
   cfgInputManager.fuzziPY = 0;
+}
+
+// One bit flipped in a learned file, as a bad disk or a stray write does:
+// the engine names that file at the next start, in one line, and never
+// writes over it. The learned order ends with its checksum, which catches
+// what no content check can (a usage weight is any byte): a damaged order
+// is kept aside as flatAuto.dic.damaged and starts again from gbkflat.dic,
+// and its line gives the damaged byte's offset where it can be known. An
+// order without the checksum (an older kvr's) is judged by its content,
+// and its line too points at the damaged byte. A lexicon file is refused
+// and left as it is, an association map kept aside, and ciku.sums, which
+// only vouches for the others, is written again by the next save. (Before,
+// a flipped weight bit passed unnamed and the next save wrote over it; the
+// order's offset was that of its syllable, counted in 2-byte characters.)
+TEST_F(DamagedFiles, EachFlippedBitOfALearnedFileIsNamedAndNeverWrittenOver) {
+  Fresh();
+  // A pick, so that the order holds a weight of its own.
+  StartWith(kPinYin, 0);
+  typCharFatFmt pick = choicetest::CharOf(Lookup("zhong").back().c_str(), "zhong");
+  ASSERT_EQ(dictionary.AdjustZiUsageWeight(pick), 1);
+  dictionary.CloseDictionary();
+  const std::string order = Path("flatAuto.dic");
+  const std::string saved = State(order);
+  // The list, then the mark "kvrS" and the CRC-32 of the list.
+  ASSERT_GT(saved.size(), 9u);
+  ASSERT_EQ(saved.substr(saved.size() - 8, 4), "kvrS");
+  const size_t list = saved.size() - 8;  // 3 bytes a character and the end byte
+  ASSERT_EQ(list % 3, 1u);
+  const size_t mid = (list / 3 / 2) * 3;  // a character halfway through
+  enum Kept { kAside, kLeft, kRewritten };
+  const struct {
+    const char* name;
+    const char* file;
+    bool older;  // the order as an older kvr wrote it, without the checksum
+    size_t at;   // SIZE_MAX: halfway through the file
+    uint8_t bit;
+    std::string says;  // in the one line that names the file
+    Kept kept;
+  } flips[] = {
+      {"the low bit of a usage weight", "flatAuto.dic", false, mid + 2, 0x01,
+       "is damaged (its bytes do not match the checksum at its end", kAside},
+      {"a high bit of a usage weight", "flatAuto.dic", false, mid + 2, 0x80,
+       "is damaged (its bytes do not match the checksum at its end", kAside},
+      {"a character's lead byte", "flatAuto.dic", false, mid, 0x01,
+       "is damaged (its bytes do not match the checksum at its end", kAside},
+      {"the end byte", "flatAuto.dic", false, list - 1, 0x04,
+       "is damaged (its bytes do not match the checksum at its end", kAside},
+      {"the checksum's mark", "flatAuto.dic", false, list + 2, 0x10,
+       "is damaged (its checksum mark is damaged at offset " + std::to_string(list + 2) + ")",
+       kAside},
+      {"the checksum", "flatAuto.dic", false, list + 5, 0x01,
+       "is damaged (its bytes do not match the checksum at its end", kAside},
+      {"an older order: a lead byte made no GBK", "flatAuto.dic", true, mid, 0x80,
+       "is damaged (no GBK character at offset " + std::to_string(mid) + ")", kAside},
+      {"an older order: a trail byte made another character", "flatAuto.dic", true, mid + 1, 0x80,
+       "is damaged (a syllable's characters changed at offset " + std::to_string(mid + 1) + ")",
+       kAside},
+      {"an older order: a character of another syllable", "flatAuto.dic", true, mid, 0x01,
+       "is damaged (a syllable's characters changed at offset " + std::to_string(mid) + ")",
+       kAside},
+      {"an older order: the end byte", "flatAuto.dic", true, list - 1, 0x01,
+       "is damaged (bytes after the characters at offset " + std::to_string(list - 1) + ")",
+       kAside},
+      {"the store", "CiZuFlat.igb", false, SIZE_MAX, 0x01, "is damaged", kLeft},
+      {"the pinyin index", "pycizudic.idx", false, SIZE_MAX, 0x01, "is damaged", kLeft},
+      {"the shape-code index", "pxcizudic.idx", false, SIZE_MAX, 0x01, "is damaged", kLeft},
+      {"the initials index", "py2_3ZiCi1stZuMu.idx", false, SIZE_MAX, 0x01, "is damaged", kLeft},
+      {"a map of characters", "depend1.map", false, SIZE_MAX, 0x01, "is damaged", kAside},
+      {"a map of phrases", "depend2.map", false, SIZE_MAX, 0x01, "is damaged", kAside},
+      {"the lexicon's sums", "ciku.sums", false, SIZE_MAX, 0x01,
+       "is damaged (its own sum does not match); the lexicon's files are "
+       "judged by their content only, and the next save writes it again",
+       kRewritten},
+  };
+  for (const auto& f : flips) {
+    SCOPED_TRACE(f.name);
+    Fresh();
+    StartWith(kPinYin, 0);
+    ASSERT_EQ(dictionary.AdjustZiUsageWeight(pick), 1);
+    dictionary.CloseDictionary();
+    const std::string path = Path(f.file);
+    std::string bytes = State(path);
+    ASSERT_NE(bytes, "<missing>");
+    if (f.older) bytes.resize(bytes.size() - 8);
+    const size_t at = f.at == SIZE_MAX ? bytes.size() / 2 : f.at;
+    ASSERT_LT(at, bytes.size());
+    bytes[at] = static_cast<char>(bytes[at] ^ f.bit);
+    WriteBytes(path, bytes);
+    m_host.calls.clear();
+    StartWith(kPinYin, 0);
+    const std::vector<std::string> lines = LinesNaming(f.file);
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(m_host.Calls("diag "));
+    EXPECT_NE(lines[0].find(path + " " + f.says), std::string::npos) << lines[0];
+    // Learning goes on, and is saved where it may be.
+    dictionary.AdjustZiUsageWeight(pick);
+    Add("中国人");
+    dictionary.CloseDictionary();
+    switch (f.kept) {
+      case kAside:
+        EXPECT_EQ(State(path + ".damaged"), bytes) << "kept aside";
+        EXPECT_NE(State(path), bytes) << "written over";
+        if (std::string(f.file) == "flatAuto.dic") {
+          EXPECT_NE(State(path), "<missing>") << "made again";
+        }
+        break;
+      case kLeft: EXPECT_EQ(State(path), bytes) << "written over"; break;
+      case kRewritten: {
+        lexsums::Sums sums;
+        std::string fault;
+        EXPECT_TRUE(lexsums::Parse(State(path), sums, fault)) << fault;
+        break;
+      }
+    }
+    // What it was made again with, or what was left sound, passes the
+    // next start unnamed.
+    m_host.calls.clear();
+    StartWith(kPinYin, 0);
+    EXPECT_TRUE(LinesNaming("flatAuto.dic").empty())
+        << testing::PrintToString(m_host.Calls("diag "));
+    dictionary.CloseDictionary();
+  }
+}
+
+// An order an older kvr wrote, without the checksum, is read as it always
+// was, with not a line said, and gets its checksum at its next save.
+TEST_F(DamagedFiles, AnOrderWithoutTheChecksumIsReadAsBeforeAndGetsItAtItsNextSave) {
+  Fresh();
+  const std::string path = Path("flatAuto.dic");
+  const std::string saved = State(path);
+  ASSERT_EQ(saved.substr(saved.size() - 8, 4), "kvrS");
+  const std::string older = saved.substr(0, saved.size() - 8);
+  WriteBytes(path, older);
+  m_host.calls.clear();
+  StartWith(kPinYin, 0);
+  EXPECT_TRUE(m_host.Calls("diag ").empty()) << testing::PrintToString(m_host.Calls("diag "));
+  EXPECT_EQ(dictionary.m_nPyFlatLen, older.size());
+  EXPECT_EQ(State(path), older) << "written at the start";
+  typCharFatFmt pick = choicetest::CharOf(Lookup("zhong").back().c_str(), "zhong");
+  ASSERT_EQ(dictionary.AdjustZiUsageWeight(pick), 1);
+  dictionary.CloseDictionary();
+  const std::string now = State(path);
+  ASSERT_EQ(now.size(), saved.size());
+  EXPECT_EQ(now.substr(older.size(), 4), "kvrS");
+  EXPECT_NE(now.substr(0, older.size()), older) << "the pick was not saved";
 }
 
 // Each lexicon file altered as the lexicon and the generator never write

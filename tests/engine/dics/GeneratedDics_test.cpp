@@ -153,7 +153,8 @@ TEST_P(GeneratedDics, LoadsWhole) {
   size_t gbkChars = 0;
   while (gbkChars * 2 + 1 < gbk.size() && gbk[gbkChars * 2] != 0) ++gbkChars;
   EXPECT_EQ(dictionary.PyFlatChars(), gbkChars);
-  EXPECT_EQ(Image("flatAuto.dic").size(), gbkChars * 3 + 1);
+  // Then its checksum (engine/formats/LearnedOrderFormat.h).
+  EXPECT_EQ(Image("flatAuto.dic").size(), gbkChars * 3 + 1 + 8);
   // The shape-code character list.
   EXPECT_EQ(ReachableKeys(dictionary.m_pKey2Chs[kXingMa], dictionary.m_nKey2ChsLen[kXingMa],
                           dictionary.m_pZiIdx2Keys[kXingMa], false, 2, &walked),

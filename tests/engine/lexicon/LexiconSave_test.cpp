@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/AtomicFile.h"
 #include "engine/formats/LexiconSums.h"
 #include "engine/formats/PhraseStoreFormat.h"
 #include "tests/engine/ChoiceFixture.h"
@@ -57,6 +58,7 @@ IFileOps& NoWait() {
 struct FaultyOps : IFileOps {
   int failAt;  // 0: every operation fails
   Fault fault;
+  int err = EIO;  // the errno of a failed operation
   int count = 0;
   bool hit = false;
   FaultyOps(int n, Fault f) : failAt(n), fault(f) {}
@@ -64,7 +66,7 @@ struct FaultyOps : IFileOps {
     if (++count != failAt && failAt != 0) return false;
     hit = true;
     if (fault == Fault::kKill) _exit(7);
-    errno = EIO;
+    errno = err;
     return true;
   }
   int Create(const char* p) override { return Now() ? -1 : NoWait().Create(p); }
@@ -473,6 +475,59 @@ TEST_F(Save, TheFirstFileToFailIsSaidWhicheverItIs) {
   }
 }
 
+// A disk that fills, empties and fills again in one run, met by a pick
+// (kept by the learned order alone), a phrase or both. Each time it fills
+// after every save got through, the user hears of it again: the line on
+// stderr and the note, once for that run of failures. (A pick's run was
+// never over: its save cleared nothing of the run, so the next fill was
+// neither told nor boxed.)
+TEST_F(Save, ADiskThatFillsAgainAfterTheSavesGotThroughIsToldAgain) {
+  ASSERT_EQ(Add("中国"), 1);
+  ASSERT_EQ(Add("种国"), 1);
+  const std::vector<std::string> zhong = Lookup("zhong");
+  dictionary.m_strKeySeq.Empty();
+  ASSERT_GE(zhong.size(), 2u);
+  typCharFatFmt phrase = typCharFatFmt::PhraseAt(static_cast<uint32_t>(OffsetOf("种国")));
+  phrase.SetKey("zhongguo");
+  typCharFatFmt pick = choicetest::CharOf(zhong.back().c_str(), "zhong");
+  auto fullLines = [this] {
+    int n = 0;
+    for (const std::string& d : m_host.Calls("diag "))
+      n += d.find(" is full: what kvr learns is kept in memory") != std::string::npos;
+    return n;
+  };
+  const struct {
+    const char* name;
+    bool pick, phrase;
+  } cases[] = {{"a pick", true, false}, {"a phrase", false, true}, {"both", true, true}};
+  ForgetToldSaveFailures();  // what an earlier case told
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int run = 0; run < 3; ++run) {
+      SCOPED_TRACE("fill " + std::to_string(run));
+      FaultyOps full(0, Fault::kFail);
+      full.err = ENOSPC;
+      m_host.fileOps = &full;
+      m_host.calls.clear();
+      for (int lesson = 0; lesson < 2; ++lesson) {
+        if (c.pick) dictionary.AdjustZiUsageWeight(pick);
+        if (c.phrase) dictionary.AdjustCiUsageWeight(phrase, 0);
+        m_host.nowSec += kIdleSaveDelaySec;
+        EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), -1);
+        EXPECT_EQ(m_host.Calls("note ").size(), 1u) << "after lesson " << lesson;
+        EXPECT_EQ(fullLines(), 1) << testing::PrintToString(m_host.Calls("diag "));
+      }
+      // Room again: the idle work saves it all, and says nothing.
+      m_host.fileOps = &NoWait();
+      m_host.calls.clear();
+      m_host.nowSec += kIdleSaveDelaySec;
+      EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1);
+      EXPECT_FALSE(dictionary.LexiconDirty());
+      EXPECT_TRUE(m_host.calls.empty()) << testing::PrintToString(m_host.calls);
+    }
+  }
+}
+
 enum class Op { kCreate, kWrite, kFsync, kClose, kRename, kLock };
 
 // File operations that fail the first call of one kind with one errno and
@@ -758,6 +813,112 @@ TEST_F(Save, ALexiconReplacedUnderARunningKvrIsNeverWrittenOver) {
     EXPECT_EQ(OffsetOf(phrase), -1);
     ASSERT_EQ(Add(phrase), 1);
     EXPECT_NE(onDisk(), shipped);
+  }
+}
+
+// A new installation beside a running kvr removes the learned character
+// order (it starts anew) and may keep the lexicon. That kvr never writes
+// its order there again, whether the file was replaced, removed, or
+// removed and made again by a kvr started in the new installation: not at
+// the idle work's saves, a reload of the lists or its end. It says so once
+// on stderr, and keeps what it learns in memory; the lexicon, which was
+// kept, is saved as before. An order put back with the very same bytes is
+// no replacement: saves go on. (Before, such a kvr wrote its order into
+// the new installation at its next save.)
+TEST_F(Save, ALearnedOrderReplacedUnderARunningKvrIsNeverWrittenAgain) {
+  m_host.fileOps = &NoWait();
+  const std::string order = Path("flatAuto.dic");
+  ASSERT_EQ(Add("中国"), 1);
+  ASSERT_EQ(Add("种国"), 1);
+  const std::vector<std::string> zhong = Lookup("zhong");
+  dictionary.m_strKeySeq.Empty();
+  ASSERT_GE(zhong.size(), 3u);
+  typCharFatFmt last = choicetest::CharOf(zhong.back().c_str(), "zhong");
+  typCharFatFmt second = choicetest::CharOf(zhong[1].c_str(), "zhong");
+  auto pickAndSave = [this](typCharFatFmt& ch) {
+    EXPECT_EQ(dictionary.AdjustZiUsageWeight(ch), 1);
+    m_host.nowSec += kIdleSaveDelaySec;
+    dictionary.SaveLexiconWhenIdle(m_host.nowSec);
+  };
+  // As an installation puts a file in place: a new file renamed over it.
+  auto install = [&order](const std::string& bytes) {
+    const std::string tmp = order + ".new";
+    std::ofstream(tmp, std::ios::binary | std::ios::trunc) << bytes;
+    ASSERT_EQ(rename(tmp.c_str(), order.c_str()), 0);
+  };
+  pickAndSave(last);
+  const std::string older = lexicontest::ReadFile(order);
+  pickAndSave(second);
+  const std::string learned = lexicontest::ReadFile(order);
+  ASSERT_NE(learned, older);
+  const Snapshot started = Disk();
+  std::string saved;  // the order this run saved last
+  const struct {
+    const char* name;
+    std::function<void()> act;
+    const char* said;  // "" when it is no replacement
+  } cases[] = {
+      {"the same order again", [&] { install(saved); }, ""},
+      {"another order", [&] { install(older); }, "was replaced while kvr ran"},
+      {"removed", [&] { ASSERT_EQ(unlink(order.c_str()), 0); }, "was removed while kvr ran"},
+      {"removed and made again",
+       [&] {
+         ASSERT_EQ(unlink(order.c_str()), 0);
+         install(older);
+       },
+       "was replaced while kvr ran"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset(started);
+    pickAndSave(last);
+    saved = lexicontest::ReadFile(order);
+    ASSERT_NE(saved, learned) << "the pick was not saved";
+    c.act();
+    const std::string installed = lexicontest::ReadFile(order);
+    const bool gone = access(order.c_str(), F_OK) != 0;
+    m_host.calls.clear();
+    pickAndSave(second);
+    auto saidLines = [&] {
+      int n = 0;
+      for (const std::string& d : m_host.Calls("diag "))
+        n += d.find("/flatAuto.dic " + std::string(*c.said ? c.said : "was ")) != std::string::npos;
+      return n;
+    };
+    if (!*c.said) {
+      EXPECT_EQ(saidLines(), 0) << testing::PrintToString(m_host.Calls("diag "));
+      EXPECT_NE(lexicontest::ReadFile(order), installed) << "the pick was not saved";
+      continue;
+    }
+    EXPECT_EQ(saidLines(), 1) << testing::PrintToString(m_host.Calls("diag "));
+    auto unchanged = [&] {
+      EXPECT_EQ(access(order.c_str(), F_OK) != 0, gone);
+      if (!gone) {
+        EXPECT_EQ(lexicontest::ReadFile(order), installed);
+      }
+    };
+    unchanged();
+    EXPECT_FALSE(dictionary.m_bPyFlatDirty) << "nothing left it may save";
+    // The idle work's tries, a reload of the lists (a change of options)
+    // and the end: nothing written, not said again; the order learned in
+    // memory stays; the lexicon, not replaced, is saved.
+    pickAndSave(last);
+    EXPECT_EQ(m_host.Calls("note ").size(), 0u);
+    const std::string lexicon = lexicontest::ReadFile(Path("CiZuFlat.igb"));
+    ASSERT_EQ(Add("中国人"), 1);
+    EXPECT_NE(lexicontest::ReadFile(Path("CiZuFlat.igb")), lexicon) << "the lexicon not saved";
+    EXPECT_EQ(dictionary.InitKey2ChsDicPY(), 1);
+    pickAndSave(second);
+    dictionary.CloseDictionary();
+    unchanged();
+    EXPECT_EQ(saidLines(), 1) << testing::PrintToString(m_host.Calls("diag "));
+    // Started again: the order on disk (or a new one), saved into.
+    gbInitDone = 0;
+    dictionary.InitFirst();
+    dictionary.InitDictionary();
+    const std::string now = lexicontest::ReadFile(order);
+    pickAndSave(last);
+    EXPECT_NE(lexicontest::ReadFile(order), now) << "a new start does not save its order";
   }
 }
 
