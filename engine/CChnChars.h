@@ -1024,6 +1024,10 @@ class CChnChars {
   // Steps of the selection (ChoiceSelection.cpp).
   int ChooseIndexForKey(unsigned long key, int listSize);
   void StartPartialPick(const typCharFatFmt& chosen);
+  // Phrase building: the segment being filled, whose keys are keys now,
+  // ends split keys into them; the keys after go to the next segment.
+  void EndZuCiSegmentAt(const CString& keys, int split);
+  void EndShapeCodeSegmentAtPick(const typCharFatFmt& chosen);
   void PrepareReSelection(unsigned long window, int index,
                           AArray<typCharFatFmt, typCharFatFmt&>& list, int resetNeeded);
   int PageIndexToListIndex(int index, int listSize);
