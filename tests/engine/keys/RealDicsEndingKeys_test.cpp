@@ -223,6 +223,31 @@ TEST_F(EndingKeys, ShapeCodeWordKeepsTheKeysAfterEachCode) {
   }
 }
 
+// The right Alt clicked alone on the keys of one Wubi code: on one or two
+// keys the click is the client's and the keys stay typed; on three or four
+// it is Return, which gives them as typed. It types no wildcard: '?' is
+// the left Alt's.
+TEST_F(EndingKeys, ShapeCodeRightAltAloneByKeyCount) {
+  struct Case {
+    const char* keys;
+    int used;
+    V sent;
+    const char* left;
+  } const cases[] = {
+      {"q", 0, {}, "q"},         {"qi", 0, {}, "qi"},       {"qim", 1, {"qim"}, ""},
+      {"qimy", 1, {"qimy"}, ""}, {"trwu", 1, {"trwu"}, ""}, {"nttf", 1, {"nttf"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Begin(lookuptest::XingMaSettings());
+    Type(c.keys);
+    EXPECT_EQ(RightAltClick(), c.used);
+    EXPECT_EQ(Texts(), c.sent);
+    EXPECT_EQ(Keys(), c.left);
+    EXPECT_EQ(dictionary.m_nZuCiMode, 0);
+  }
+}
+
 // Right Alt+E gives what was typed as English; while a word is built, the
 // characters chosen for it first, then every key not chosen yet, as a
 // switch to English input gives them (it sent the segment's keys alone).
