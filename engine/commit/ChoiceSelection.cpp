@@ -282,9 +282,10 @@ int CChnChars::SelectChoiceKey(unsigned long key, unsigned long window, int hasW
     return 1;
   index = std::min(index, m - 1);
   if (pinyin) index = PageIndexToListIndex(index, m);
-  // Shape code shows one page; cut to fit the screen, an F key past it
-  // picks its last candidate.
-  if (!pinyin && m_nPageFit > 0 && &list == &m_arrChoices) index = std::min(index, m_nPageFit - 1);
+  // Shape code shows one page, of eight candidates or of fewer when cut to
+  // fit the screen: a key past it picks its last candidate, as a key past
+  // the list's end does. F9 (and 9) picked the ninth, which no pane shows.
+  if (!pinyin && &list == &m_arrChoices) index = std::min(index, ShownPageSize() - 1);
 
   typCharFatFmt chosen = list[index];
   if (!PickReachesClient(chosen)) return 1;
