@@ -152,6 +152,13 @@ const Case kCases[] = {
      "<C-space>nttf<Alt_R><space><C-space>", "nttf　", "InputMthd=0\n", nullptr},
     {"ShapeCodeRightAltAloneOnFourKeysXtermBurst", ClientKind::XtermUtf8,
      "<C-space>trwu<Alt_R><space><C-space>", "trwu　", "InputMthd=0\n", nullptr, false, kBurst},
+    // A Wubi page shows eight candidates (nttf has more): F9 and 9, past
+    // the last one shown, pick that one, as a key past the list's end
+    // does. They picked the ninth, which no pane shows.
+    {"ShapeCodeF9PicksTheLastShownXterm", ClientKind::XtermUtf8, "<C-space>nttf<F9><C-space>",
+     "改选", "InputMthd=0\n", nullptr},
+    {"ShapeCodeNinePicksTheLastShownXterm", ClientKind::XtermUtf8, "<C-space>nttf9<C-space>",
+     "改选", "InputMthd=0\n", nullptr},
     // A forecast after a commit (on by default): right Alt+P, or F10,
     // enters it.
     {"ForecastByRightAltP", ClientKind::XlibUtf8, "<C-space>santian<space><R-p><C-space>",
