@@ -1046,6 +1046,13 @@ class CChnChars {
   // Steps of the selection (ChoiceSelection.cpp).
   int ChooseIndexForKey(unsigned long key, int listSize);
   void StartPartialPick(const typCharFatFmt& chosen);
+  // Phrase building: the segment being filled, whose keys are now keys,
+  // ends after its first split keys; the keys after them join those of
+  // the next segment.
+  void EndZuCiSegmentAt(const CString& keys, int split);
+  // Shape code: ends that segment after the code of chosen when its keys
+  // go on past that code.
+  void EndShapeCodeSegmentAtPick(const typCharFatFmt& chosen);
   void PrepareReSelection(unsigned long window, int index,
                           AArray<typCharFatFmt, typCharFatFmt&>& list, int resetNeeded);
   int PageIndexToListIndex(int index, int listSize);

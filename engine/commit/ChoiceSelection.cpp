@@ -162,10 +162,14 @@ void CChnChars::StartPartialPick(const typCharFatFmt& chosen) {
     SetZuCiMode(split, 1);
     return;
   }
+  EndZuCiSegmentAt(keys, split);
+}
+
+void CChnChars::EndZuCiSegmentAt(const CString& keys, int split) {
   if (m_nZuCiCurSeg >= 0 && m_nZuCiCurSeg < m_arrZuCiSegs.GetSize()) {
     // BackSpace, Delete or new keys may have changed the segment's keys
     // since it opened: the word's keys take them as they are now, with the
-    // unused keys after them, and the segment ends after the letters used.
+    // unused keys after them, and the segment ends after the keys used.
     CKeyZiPair& cur = m_arrZuCiSegs[m_nZuCiCurSeg];
     const int base = m_nZuCiCurSeg > 0 ? m_arrZuCiSegs[m_nZuCiCurSeg - 1].keyEnd : 0;
     m_strZuCiKeys = m_strZuCiKeys.Left(base) + keys + m_strZuCiKeys.Mid(cur.keyEnd);
@@ -173,6 +177,17 @@ void CChnChars::StartPartialPick(const typCharFatFmt& chosen) {
   }
   m_nInsertDirChanges = 0;
   m_nInsertLastDir = 0;
+}
+
+void CChnChars::EndShapeCodeSegmentAtPick(const typCharFatFmt& chosen) {
+  // The segment being filled holds every key not chosen yet: over a fifth
+  // key the pick is the row of the first four (TRWU of trwuk), whose code
+  // is all it takes. The keys after that code open the next segment; the
+  // word went out with the pick and took them along (一个我们 of
+  // ggwhtrwuk, without the k).
+  const CString rest = ShapeCodeKeysAfterPick(m_strKeySeq, chosen, m_nSkippedKeys);
+  if (rest.IsEmpty()) return;
+  EndZuCiSegmentAt(m_strKeySeq, m_strKeySeq.GetLength() - rest.GetLength());
 }
 
 int CChnChars::SelectChoiceKey(unsigned long key, unsigned long window, int hasWildcard) {
@@ -242,7 +257,10 @@ int CChnChars::SelectChoiceKey(unsigned long key, unsigned long window, int hasW
     typCharFatFmt chosen = m_arrSegChoices[index];
     if (!PickReachesClient(chosen)) return 1;
     m_lastCommit = chosen;
-    if (m_nZuCiMode) return FillZuCiSegment(chosen, window, index, list);
+    if (m_nZuCiMode) {
+      if (!pinyin) EndShapeCodeSegmentAtPick(chosen);
+      return FillZuCiSegment(chosen, window, index, list);
+    }
     return CommitAndKeepRest(window, chosen, index, 0, hasWildcard);
   }
 
@@ -264,9 +282,10 @@ int CChnChars::SelectChoiceKey(unsigned long key, unsigned long window, int hasW
     return 1;
   index = std::min(index, m - 1);
   if (pinyin) index = PageIndexToListIndex(index, m);
-  // Shape code shows one page; cut to fit the screen, an F key past it
-  // picks its last candidate.
-  if (!pinyin && m_nPageFit > 0 && &list == &m_arrChoices) index = std::min(index, m_nPageFit - 1);
+  // Shape code shows one page, of eight candidates or of fewer when cut to
+  // fit the screen: a key past it picks its last candidate, as a key past
+  // the list's end does. F9 (and 9) picked the ninth, which no pane shows.
+  if (!pinyin && &list == &m_arrChoices) index = std::min(index, ShownPageSize() - 1);
 
   typCharFatFmt chosen = list[index];
   if (!PickReachesClient(chosen)) return 1;
@@ -274,7 +293,10 @@ int CChnChars::SelectChoiceKey(unsigned long key, unsigned long window, int hasW
   // A V-mode word names its own line key, not the keys typed: it never
   // starts phrase building.
   if (pinyin && !cfg.fuzziPY && !keyroad::IsVModeKeySeq(*this)) StartPartialPick(chosen);
-  if (m_nZuCiMode) return FillZuCiSegment(chosen, window, index, list);
+  if (m_nZuCiMode) {
+    if (!pinyin) EndShapeCodeSegmentAtPick(chosen);
+    return FillZuCiSegment(chosen, window, index, list);
+  }
   return CommitAndKeepRest(window, chosen, index, 1, hasWildcard);
 }
 

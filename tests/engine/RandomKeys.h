@@ -14,6 +14,11 @@
 //    it) are, in order, what the client got from it and what the keys pane
 //    shows after it; wildcards aside, nothing is dropped, and no line break
 //    reaches the client in their place.
+//  - A pick keeps the keys after its code (shape code): Space or a digit
+//    while a word is built takes from the front of the keys held the keys
+//    of the code it picked (a word offered over several codes, TRNTWUN
+//    我们, names them all), or sends them as typed; every other key held
+//    stays, in order.
 //
 // After each sequence Spaces must end the input (no Escape, no BackSpace;
 // one a segment of a word being built), and then, with Chinese input on,
@@ -25,7 +30,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -221,7 +228,9 @@ class KeyGen {
   struct Kind {
     int weight;
     Add add;
+    bool shapeCodeOnly = false;  // drawn only when typing the shape code
   };
+  bool Drawn(const Kind& k) const { return !(k.shapeCodeOnly && m_pinyin); }
   static const Kind kKinds[];
 
   int Pick(int n) { return static_cast<int>(m_rng() % static_cast<uint32_t>(n)); }
@@ -242,6 +251,16 @@ class KeyGen {
                    : kCodes[Pick(sizeof kCodes / sizeof *kCodes)];
     for (char c : s)
       out.push_back(Plain(static_cast<unsigned long>(c - 'a' + 'A'), std::string(1, c).c_str()));
+  }
+  // A word built with Return over the codes of its characters, whose keys
+  // do not all split into whole codes: a last code cut short or a key of
+  // the next one after it, and codes whose candidates are words (trwu).
+  void ShapeCodeWord(std::vector<Key>& out) {
+    static const char* const kWords[] = {"trwutrwuq", "qimynuakq", "trntwunk", "trwuk",
+                                         "qimytrwu",  "trwuqimyn", "khkwunj",  "trwutrw"};
+    for (const char* p = kWords[Pick(sizeof kWords / sizeof *kWords)]; *p; ++p)
+      out.push_back(Plain(static_cast<unsigned long>(*p - 'a' + 'A'), std::string(1, *p).c_str()));
+    out.push_back(Plain(keysym::kReturn, "Return"));
   }
   void Space(std::vector<Key>& out) { out.push_back(Plain(keysym::kSpace, "Space")); }
   void Digit(std::vector<Key>& out) {
@@ -322,20 +341,25 @@ class KeyGen {
 };
 
 inline const KeyGen::Kind KeyGen::kKinds[] = {
-    {34, &KeyGen::Letters},    {10, &KeyGen::Space},        {8, &KeyGen::Digit},
-    {10, &KeyGen::Editing},    {8, &KeyGen::Navigation},    {8, &KeyGen::Punctuation},
-    {4, &KeyGen::ToneKeys},    {3, &KeyGen::Wildcard},      {3, &KeyGen::ShiftLetter},
-    {6, &KeyGen::RightAltKey}, {1, &KeyGen::RightAltClick}, {1, &KeyGen::EnglishMode},
-    {1, &KeyGen::VMode},       {1, &KeyGen::NumberMode},    {2, &KeyGen::CtrlLetter},
+    {34, &KeyGen::Letters},      {10, &KeyGen::Space},
+    {8, &KeyGen::Digit},         {10, &KeyGen::Editing},
+    {8, &KeyGen::Navigation},    {8, &KeyGen::Punctuation},
+    {4, &KeyGen::ToneKeys},      {3, &KeyGen::Wildcard},
+    {3, &KeyGen::ShiftLetter},   {6, &KeyGen::RightAltKey},
+    {1, &KeyGen::RightAltClick}, {1, &KeyGen::EnglishMode},
+    {1, &KeyGen::VMode},         {1, &KeyGen::NumberMode},
+    {2, &KeyGen::CtrlLetter},    {4, &KeyGen::ShapeCodeWord, true},
 };
 
 inline std::vector<Key> KeyGen::Sequence(int length) {
   int total = 0;
-  for (const Kind& k : kKinds) total += k.weight;
+  for (const Kind& k : kKinds)
+    if (Drawn(k)) total += k.weight;
   std::vector<Key> out;
   while (static_cast<int>(out.size()) < length) {
     int r = Pick(total);
     for (const Kind& k : kKinds) {
+      if (!Drawn(k)) continue;
       if (r < k.weight) {
         (this->*k.add)(out);
         break;
@@ -427,6 +451,50 @@ class Driver {
     return out;
   }
 
+  // The keys held: those of the segment being filled and those after it,
+  // wildcards left out.
+  static std::string HeldKeys() {
+    CString unused;
+    if (dictionary.m_nZuCiMode) dictionary.GetZuCiUnusedKeys(unused);
+    std::string out = std::string(dictionary.m_strKeySeq) + std::string(unused);
+    out.erase(std::remove(out.begin(), out.end(), '?'), out.end());
+    return out;
+  }
+
+  // Space, or a digit that selects (1 to 9 over keys typed), while a word
+  // is built in the shape code.
+  bool ShapeCodeBuildPick(const Key& k) const {
+    const bool digit = k.key >= '1' && k.key <= '9' && !dictionary.m_strKeySeq.IsEmpty();
+    const bool pickKey =
+        k.act == Act::kKey && k.mods == kNone && (k.key == keysym::kSpace || digit);
+    return pickKey && dictionary.m_nZuCiMode && Chinese() && !cfgInputManager.IsPinYinMethod();
+  }
+
+  // What a pick in a shape-code word left of the keys held before it (the
+  // keys of the segment being filled first); "" when it took from their
+  // front the keys of its code, or at most the segment's keys when its
+  // code does not begin them (a code the keys complete, a row the keys
+  // match with a slip), or sent them as typed, and kept the others.
+  std::string KeysAfterPick(const std::string& before, const std::string& segment) const {
+    const std::string after = HeldKeys();
+    const size_t n = before.size() - std::min(before.size(), after.size());
+    if (after.size() > before.size() || before.compare(n, std::string::npos, after) != 0)
+      return "a pick on the keys " + before + " left the keys " + after;
+    const std::string taken = before.substr(0, n);
+    const bool sentAsTyped =
+        m_keyCommits.size() >= taken.size() &&
+        m_keyCommits.compare(m_keyCommits.size() - taken.size(), std::string::npos, taken) == 0;
+    const typCharFatFmt& pick = dictionary.m_lastCommit;
+    std::string code(pick.key, strnlen(pick.key, sizeof pick.key));
+    for (char& c : code) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    const bool codeBegins = !code.empty() && taken.compare(0, code.size(), code) == 0;
+    const size_t allowed = codeBegins ? code.size() : segment.size();
+    if (taken.size() > allowed && !sentAsTyped)
+      return "a pick of code " + code + " on the keys " + before + " took " + taken +
+             " and sent [" + m_keyCommits + "]";
+    return std::string();
+  }
+
   // Takes the calls the last key made: the candidate pane's text and the
   // commits (all of them, in order, in m_keyCommits).
   int TakeCalls() {
@@ -493,6 +561,11 @@ class Driver {
     const std::string before = Shown();
     const bool returnKeeps = ShapeCodeReturn(k);
     const std::string heldBefore = Held();
+    const bool buildPick = ShapeCodeBuildPick(k);
+    const std::string keysBefore = HeldKeys();
+    std::string segmentBefore(dictionary.m_strKeySeq);
+    segmentBefore.erase(std::remove(segmentBefore.begin(), segmentBefore.end(), '?'),
+                        segmentBefore.end());
     const CString warnedBefore = dictionary.m_strKeysWarned;
     m_typed.push_back(k);
     const int used = Press(k);
@@ -511,6 +584,10 @@ class Driver {
       return "Return on " + heldBefore + " sent [" + m_keyCommits + "] and left " + Shown();
     if (returnKeeps && !heldBefore.empty() && !used)
       return "Return on " + heldBefore + " reached the client as a line break";
+    if (buildPick) {
+      const std::string broken = KeysAfterPick(keysBefore, segmentBefore);
+      if (!broken.empty()) return broken;
+    }
     if (Chinese() && Showing()) {
       if (m_pane.empty()) return "the keys pane shows " + Shown() + " over an empty candidate pane";
       if (m_pane.compare(0, 3, "< >") != 0 && !OneUnlabelledItem() && !RowsShown())

@@ -123,6 +123,42 @@ const Case kCases[] = {
     {"ShapeCodeBuiltWordByItsWordCodeXterm", ClientKind::XtermUtf8,
      "<C-space>qimynuak<Return><space><space>qinu<space><C-space>", "锁屏锁屏", "InputMthd=0\n",
      nullptr, true},
+    // A word built with Return over codes whose keys end in a key of the
+    // next code: the pick of the last whole code (我们 of trwuk) takes its
+    // keys only, and the k that follows stays typed (the switch to English
+    // gives it) until a Space picks its own character. The word went out
+    // without it, and the third Space typed a full-width space.
+    {"ShapeCodeWordKeepsTheKeyAfterItsLastCodeXterm", ClientKind::XtermUtf8,
+     "<C-space>ggwhtrwuk<Return><space><space><space><C-space>", "一个我们中", "InputMthd=0\n",
+     nullptr, true},
+    {"ShapeCodeWordKeepsTheKeyAfterItsLastCodeXtermBurst", ClientKind::XtermUtf8,
+     "<C-space>ggwhtrwuk<Return><space><space><space><C-space>", "一个我们中", "InputMthd=0\n",
+     nullptr, true, kBurst},
+    {"ShapeCodeWordKeyAfterItsLastCodeStaysTypedXterm", ClientKind::XtermUtf8,
+     "<C-space>ggwhtrwuk<Return><space><space><C-space>", "一个我们k", "InputMthd=0\n", nullptr,
+     true},
+    // The right Alt pressed alone on the keys of one code: on one or two
+    // keys it does nothing and the keys stay typed, so the Space after it
+    // takes their first candidate; on three or four it is Return, which
+    // gives the letters as typed (the Space then types a full-width
+    // space). It never types the wildcard '?', which is the left Alt's.
+    {"ShapeCodeRightAltAloneOnOneKeyXterm", ClientKind::XtermUtf8,
+     "<C-space>q<Alt_R><space><C-space>", "我", "InputMthd=0\n", nullptr},
+    {"ShapeCodeRightAltAloneOnTwoKeysXterm", ClientKind::XtermUtf8,
+     "<C-space>qi<Alt_R><space><C-space>", "乐", "InputMthd=0\n", nullptr},
+    {"ShapeCodeRightAltAloneOnThreeKeysXterm", ClientKind::XtermUtf8,
+     "<C-space>qim<Alt_R><space><C-space>", "qim　", "InputMthd=0\n", nullptr},
+    {"ShapeCodeRightAltAloneOnFourKeysXterm", ClientKind::XtermUtf8,
+     "<C-space>nttf<Alt_R><space><C-space>", "nttf　", "InputMthd=0\n", nullptr},
+    {"ShapeCodeRightAltAloneOnFourKeysXtermBurst", ClientKind::XtermUtf8,
+     "<C-space>trwu<Alt_R><space><C-space>", "trwu　", "InputMthd=0\n", nullptr, false, kBurst},
+    // A Wubi page shows eight candidates (nttf has more): F9 and 9, past
+    // the last one shown, pick that one, as a key past the list's end
+    // does. They picked the ninth, which no pane shows.
+    {"ShapeCodeF9PicksTheLastShownXterm", ClientKind::XtermUtf8, "<C-space>nttf<F9><C-space>",
+     "改选", "InputMthd=0\n", nullptr},
+    {"ShapeCodeNinePicksTheLastShownXterm", ClientKind::XtermUtf8, "<C-space>nttf9<C-space>",
+     "改选", "InputMthd=0\n", nullptr},
     // A forecast after a commit (on by default): right Alt+P, or F10,
     // enters it.
     {"ForecastByRightAltP", ClientKind::XlibUtf8, "<C-space>santian<space><R-p><C-space>",

@@ -4,6 +4,8 @@
 // doubled shape-code key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "framework/KeySyms.h"
 #include "tests/engine/ChoiceFixture.h"
 
@@ -82,6 +84,29 @@ TEST_F(Selection, ShapeCodeSpaceWithSeveralCandidatesTakesTheFirst) {
   Show("abcd", 3);
   EXPECT_EQ(dictionary.SelectChoiceKey(kF1 + 1, kWindow, 0), 1);
   EXPECT_EQ(Commits().back(), "commit 0/0 " + NthText(1));
+}
+
+// The shape code shows the first eight candidates of its list: a key
+// past the last one shown picks that one, as a key past the list's end
+// does. F9 picked the ninth, which the pane never shows.
+TEST_F(Selection, ShapeCodeKeyPastThePagePicksItsLast) {
+  StartXingMa();
+  struct Case {
+    int found;
+    unsigned long key;
+    int want;
+  } const cases[] = {
+      {12, kF1, 0}, {12, kF1 + 7, 7}, {12, kF9, 7},    {9, kF9, 7},
+      {8, kF9, 7},  {5, kF9, 4},      {5, kF1 + 6, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.found << " found, F" << c.key - kF1 + 1);
+    Fresh();
+    Show("abcd", c.found);
+    ASSERT_EQ(arrStrInputPane2[1].GetSize(), std::min(c.found, 8));
+    EXPECT_EQ(dictionary.SelectChoiceKey(c.key, kWindow, 0), 1);
+    EXPECT_EQ(Commits(), std::vector<std::string>{"commit 0/0 " + NthText(c.want)});
+  }
 }
 
 // Nothing found: Space sends the keys as typed, as the pane shows them;

@@ -157,6 +157,97 @@ TEST_F(EndingKeys, ShapeCodeTypesOnAfterReturn) {
   }
 }
 
+// A Wubi word built with Return keeps every key: a pick takes the keys of
+// its code, and the keys after that code are the next character's. Over a
+// segment of more keys than one code (the last one, which holds all keys
+// not chosen yet) the pick is the row of its first code; the word went out
+// with it and the keys after that code were lost (一个我们 of ggwhtrwuk).
+TEST_F(EndingKeys, ShapeCodeWordKeepsTheKeysAfterEachCode) {
+  struct Case {
+    const char* name;
+    std::vector<Key> script;
+    V sent;
+    const char* chosen;  // the characters of the word still built
+    const char* held;    // its keys not chosen yet, or the keys typed
+  } const cases[] = {
+      {"ggwhtrwuk Return Space Space",
+       {T("ggwhtrwuk"), K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace)},
+       {},
+       "一个我们",
+       "k"},
+      {"ggwhtrwuk Return Space Space Space",
+       {T("ggwhtrwuk"), K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace),
+        K(keysym::kSpace)},
+       {"一个我们中"},
+       "",
+       ""},
+      {"trwutrwuq Return Space Space",
+       {T("trwutrwuq"), K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace)},
+       {},
+       "我们我们",
+       "q"},
+      // Return while the word is built sends what was chosen; the key after
+      // the last code stays typed, and the next Return gives it as typed.
+      {"trwutrwuq Return Space Space Return Return",
+       {T("trwutrwuq"), K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace),
+        K(keysym::kReturn), K(keysym::kReturn)},
+       {"我们我们", "q"},
+       "",
+       ""},
+      {"yyukfjtkr Return Space Space",
+       {T("yyukfjtkr"), K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace)},
+       {},
+       "访问进程",
+       "r"},
+      {"qimynuakq Return Space Space",
+       {T("qimynuakq"), K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace)},
+       {},
+       "锁屏",
+       "q"},
+      {"ggggggggg Return Space Space",
+       {T("ggggggggg"), K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace)},
+       {},
+       "王王",
+       "g"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Begin(lookuptest::XingMaSettings());
+    Play(c.script);
+    EXPECT_EQ(Texts(), c.sent);
+    CString chosen, unused;
+    dictionary.GetZuCiMatchedZis(chosen);
+    dictionary.GetZuCiUnusedKeys(unused);
+    EXPECT_EQ(lookuptest::ToUtf8(chosen), c.chosen);
+    EXPECT_EQ(Keys() + std::string(unused.GetString()), c.held);
+  }
+}
+
+// The right Alt clicked alone on the keys of one Wubi code: on one or two
+// keys the click is the client's and the keys stay typed; on three or four
+// it is Return, which gives them as typed. It types no wildcard: '?' is
+// the left Alt's.
+TEST_F(EndingKeys, ShapeCodeRightAltAloneByKeyCount) {
+  struct Case {
+    const char* keys;
+    int used;
+    V sent;
+    const char* left;
+  } const cases[] = {
+      {"q", 0, {}, "q"},         {"qi", 0, {}, "qi"},       {"qim", 1, {"qim"}, ""},
+      {"qimy", 1, {"qimy"}, ""}, {"trwu", 1, {"trwu"}, ""}, {"nttf", 1, {"nttf"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Begin(lookuptest::XingMaSettings());
+    Type(c.keys);
+    EXPECT_EQ(RightAltClick(), c.used);
+    EXPECT_EQ(Texts(), c.sent);
+    EXPECT_EQ(Keys(), c.left);
+    EXPECT_EQ(dictionary.m_nZuCiMode, 0);
+  }
+}
+
 // Right Alt+E gives what was typed as English; while a word is built, the
 // characters chosen for it first, then every key not chosen yet, as a
 // switch to English input gives them (it sent the segment's keys alone).

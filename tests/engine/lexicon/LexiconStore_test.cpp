@@ -79,6 +79,9 @@ TEST_F(Lexicon, AWordTypedAsItsCodesIsTypedByItsWordCodeAfterARestart) {
   StartOn(s);
   m_host.focus = 77;
   EXPECT_FALSE(lookuptest::Contains(Lookup("lgyy"), "国文"));
+  // The lookup leaves its keys typed: the word's keys start afresh (typed
+  // in front of them, the lgyy went into the word's last segment).
+  dictionary.ResetChnInput(1, 0, 1);
   keyfeed::Type("lgyiyygy");
   EXPECT_EQ(keyfeed::Press(keysym::kReturn), 1);
   keyfeed::Press(keysym::kSpace);
