@@ -13,26 +13,12 @@
 
 #include "base/AtomicFile.h"
 #include "base/InstallFolder.h"
+#include "installer/Fd.h"
 #include "installer/FileWork.h"
 #include "installer/InstallOps.h"
 
 namespace installer {
 namespace {
-
-// A descriptor closed when it goes.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : m_fd(fd) {}
-  ~Fd() {
-    if (m_fd >= 0) close(m_fd);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int Get() const { return m_fd; }
-
- private:
-  int m_fd;
-};
 
 constexpr int kDirOpen = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
@@ -77,12 +63,8 @@ bool CopyFile(int fromDir, int toDir, const std::string& name, const std::string
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Fail(error, toPath, "cannot read the installed file", errno);
     if (n == 0) break;
-    for (ssize_t off = 0; off < n;) {
-      const ssize_t w = write(dst.Get(), buf + off, static_cast<size_t>(n - off));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return Fail(error, toPath, "cannot write the copy", w < 0 ? errno : EIO);
-      off += w;
-    }
+    if (const int err = WriteAll(dst.Get(), buf, static_cast<size_t>(n)))
+      return Fail(error, toPath, "cannot write the copy", err);
   }
   if (fchmod(dst.Get(), CopyMode(st.st_mode)) != 0 || fsync(dst.Get()) != 0)
     return Fail(error, toPath, "cannot finish the copy", errno);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "installer/Fd.h"
 #include "installer/FileWork.h"
 #include "installer/ProgramFolder.h"
 #include "installer/Sha256.h"
@@ -27,27 +28,6 @@ std::vector<std::string> Components(const std::string& rel) {
   out.push_back(rel.substr(start));
   return out;
 }
-
-// A descriptor closed when it goes.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : m_fd(fd) {}
-  ~Fd() {
-    if (m_fd >= 0) close(m_fd);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int Get() const { return m_fd; }
-  // Closes it now: whether the close succeeded (a delayed write error).
-  bool Close() {
-    const int fd = m_fd;
-    m_fd = -1;
-    return fd < 0 || close(fd) == 0;
-  }
-
- private:
-  int m_fd;
-};
 
 // The folder that holds the last component of parts, opened from base
 // without following a link (a link on the way fails with ELOOP or
@@ -184,15 +164,10 @@ bool CStagedPackage::Stage(const std::string& progDir, const std::vector<Manifes
         return false;
       }
       if (n == 0) break;
-      for (ssize_t off = 0; off < n;) {
-        const ssize_t w = write(dst.Get(), buf + off, static_cast<size_t>(n - off));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-          *error = to + ": cannot write the copy: " + std::strerror(w < 0 ? errno : EIO);
-          Discard();
-          return false;
-        }
-        off += w;
+      if (const int err = WriteAll(dst.Get(), buf, static_cast<size_t>(n))) {
+        *error = to + ": cannot write the copy: " + std::strerror(err);
+        Discard();
+        return false;
       }
       sha.Update(buf, static_cast<size_t>(n));
       total += static_cast<uint64_t>(n);
