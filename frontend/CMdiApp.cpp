@@ -14,6 +14,7 @@
 #include "base/AtomicFile.h"
 #include "base/FolderClaim.h"
 #include "base/IniFile.h"
+#include "base/InstallFolder.h"
 #include "controls/CMsgBox.h"
 #include "controls/EdtScrollBarBind.h"
 #include "controls/RcCmplr.h"
@@ -102,6 +103,15 @@ CMdiApp::CMdiApp() { m_bEditKey = 0; }
 CMdiApp::~CMdiApp() = default;
 
 int CMdiApp::InitApplication() {
+  // A folder an installation left half old, half new: its program, its
+  // dictionaries and its lexicon may be of two versions. Said, and not run
+  // on; the next kvrsetup makes the folder whole.
+  if (const std::string cutShort = installfolder::CutShortLine(m_strProgDir.GetString());
+      !cutShort.empty()) {
+    std::fputs(cutShort.c_str(), stderr);
+    m_nExitCode = 1;
+    return 0;
+  }
   m_strShortName = "Jux";
   if (!GetResourceCompiler()) SetResourceCompiler(std::make_unique<CRcCmplr>());
   BindEditorScrollBars();

@@ -23,6 +23,10 @@ class IInstallOps {
   virtual int Rename(const char* from, const char* to) = 0;
   // unlink(2): removes the name only; never changes the mode of anything.
   virtual int Unlink(const char* path) = 0;
+  // renameat2(RENAME_EXCHANGE): a and b (two folders on one file system)
+  // trade places in one step. -1 with EINVAL or ENOSYS where the file
+  // system or the kernel cannot.
+  virtual int Exchange(const char* a, const char* b) = 0;
   virtual int Mkdir(const char* path, mode_t mode) = 0;
   // chmod(2). Callers never pass a symbolic link (see SetMode).
   virtual int Chmod(const char* path, mode_t mode) = 0;

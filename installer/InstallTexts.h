@@ -85,6 +85,16 @@ constexpr const char kPackageLink[] =
     "是符号链接，安装包里不能有链接。什么也没有改动，请用完整的安装包重新安装。\n"
     "The package is damaged: %1$s is a symbolic link, and a package holds none. Nothing was "
     "changed; please install again from a whole package.";
+// A pipe, a device or a socket where the manifest names a file: the
+// installer reads none of them (a pipe would keep it waiting for ever).
+// Formatted with its path.
+constexpr const char kPackageNotAFile[] =
+    "安装文件已损坏：%1$s "
+    "不是普通文件（可能是管道或设备），安装包里只能有普通文件。什么也没有改动，"
+    "请用完整的安装包重新安装。\n"
+    "The package is damaged: %1$s is not a regular file (a pipe or a device, say), and a "
+    "package holds only regular files. Nothing was changed; please install again from a whole "
+    "package.";
 // Formatted with the file's path and the system's reason.
 constexpr const char kPackageFileUnreadable[] =
     "无法读取安装文件 %1$s（%2$s）。什么也没有改动，请检查安装包后重新安装。\n"

@@ -22,6 +22,7 @@
 #include "installer/InstallOps.h"
 #include "installer/InstallTexts.h"
 #include "installer/PackageManifest.h"
+#include "installer/ProgramFolder.h"
 #include "installer/StagedPackage.h"
 
 namespace installer {
@@ -49,10 +50,9 @@ constexpr const char* kDerivedDictionaries[] = {"pykeys.dic", "gbkflat.dic", "fl
 // the engine refuses it). The engine saves these files together and lists
 // each one's size and checksum in ciku.sums, which comes last: it must
 // describe the files beside it, never a set on its way in.
-constexpr const char kLexiconSums[] = "ciku.sums";
 constexpr const char* kLexiconSet[] = {"CiZuFlat.igb",  "pycizudic.idx", "py2_3ZiCi1stZuMu.idx",
                                        "pxcizudic.idx", "depend1.map",   "depend2.map",
-                                       kLexiconSums};
+                                       kLexiconSumsName};
 
 bool IsLexiconFile(const char* name) {
   for (const char* part : kLexiconSet)
@@ -120,6 +120,7 @@ std::string PackageRefusal(const PackageCheck& check, const std::string& progDir
       return Formatted(texts::kIncompleteDistribution, file.substr(0, slash),
                        file.substr(slash + 1));
     }
+    case PackageFault::kNotFile: return Formatted(texts::kPackageNotAFile, file);
     case PackageFault::kLink: return Formatted(texts::kPackageLink, file);
     case PackageFault::kUnlisted: return Formatted(texts::kPackageFileUnlisted, file);
     case PackageFault::kSize:
@@ -196,6 +197,8 @@ bool CInstallation::Refuse(const std::string& text) {
 
 bool CInstallation::Refused() {
   if (m_choice.allUsers && !m_choice.root) return Refuse(texts::kAllUsersNeedsRoot);
+  // What a run that was cut short left goes first, whatever this run finds.
+  RemoveLeftoverStaging(BinDirOnDisk());
   if (InstallPathName().size() >= kInstallPathBytes)
     return Refuse(Formatted(texts::kPathTooLong, InstallPathName()));
   if (const std::string refusal = IncompleteDistribution(m_choice.progDir, &m_checked);
@@ -248,16 +251,46 @@ bool CInstallation::EnsureInstallDir(const std::string& path, bool* made, std::s
   return true;
 }
 
-bool CInstallation::MakeDirectories() {
-  bool made = false;
-  std::string error;
-  if (!EnsureInstallDir(InstallDir(), &made, &error)) {
-    Failed(error);
+std::string CInstallation::TargetDir() const { return m_newDir.empty() ? InstallDir() : m_newDir; }
+
+bool CInstallation::StartNewFolder() {
+  const std::string old = InstallDir();
+  struct stat ls {
+  }, st{};
+  m_oldExists = lstat(old.c_str(), &ls) == 0;
+  if (!m_oldExists && errno != ENOENT) {
+    Failed(old + ": " + std::strerror(errno));
     m_host.ShowMessage(texts::kCannotMakeDir);
     return false;
   }
-  if (made && !EnsureInstallDir(InstallDir() + "/doc", nullptr, &error)) Failed(error);
-  if (!EnsureInstallDir(InstallDir() + "/res", nullptr, &error)) {
+  // A link there (to a folder elsewhere) stays a link: the files go into
+  // the folder it names, one by one.
+  if (m_oldExists && (stat(old.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+    Failed(old + ": is not a directory");
+    m_host.ShowMessage(texts::kCannotMakeDir);
+    return false;
+  }
+  m_oldIsLink = m_oldExists && S_ISLNK(ls.st_mode);
+  m_newMode = m_oldExists ? (st.st_mode & 0777 & ~mode_t(022)) : kDirMode;
+  // Built private, given its mode when it is whole.
+  const std::string dir = m_staged->Dir() + "/Kivra";
+  std::string error;
+  if (m_ops.Mkdir(dir.c_str(), 0700) != 0) {
+    Failed(dir + ": cannot make the folder: " + std::strerror(errno));
+    m_host.ShowMessage(texts::kFailed);
+    return false;
+  }
+  // What the installation keeps of the old folder (the profile, the
+  // lexicon, what the user put there) is copied first; the steps then
+  // remove and replace in the copy what they did in place.
+  if (m_oldExists && !CopyFolderInto(old, dir, &error)) {
+    Failed(error);
+    m_host.ShowMessage(texts::kFailed);
+    return false;
+  }
+  m_newDir = dir;
+  if (!m_oldExists && !EnsureInstallDir(m_newDir + "/doc", nullptr, &error)) Failed(error);
+  if (!EnsureInstallDir(m_newDir + "/res", nullptr, &error)) {
     Failed(error);
     m_host.ShowMessage(texts::kCannotMakeDir);
     return false;
@@ -265,11 +298,43 @@ bool CInstallation::MakeDirectories() {
   return true;
 }
 
+bool CInstallation::PutNewFolderInPlace() {
+  const std::string old = InstallDir(), built = m_newDir;
+  m_newDir.clear();
+  std::string error;
+  if (!SetModeNoFollow(m_ops, built, m_newMode, &error) || !SyncFolders(built, &error) ||
+      !SyncFolder(m_staged->Dir(), &error)) {
+    Failed(error);
+    return false;
+  }
+  if (!m_oldExists || !m_oldIsLink) {
+    // One step: the program folder is the old one until it is the new one.
+    const int swapped = m_oldExists ? m_ops.Exchange(built.c_str(), old.c_str())
+                                    : m_ops.Rename(built.c_str(), old.c_str());
+    if (swapped == 0) {
+      if (!SyncFolder(BinDirOnDisk(), &error)) Failed(error);
+      return true;
+    }
+    if (!m_oldExists || (errno != EINVAL && errno != ENOSYS)) {
+      Failed(built + ": cannot put it in place of " + old + ": " + std::strerror(errno));
+      return false;
+    }
+  }
+  // A file system that cannot swap two folders, or a link at the program
+  // folder's place: file by file, under the marker.
+  if (!EnsureInstallDir(old, nullptr, &error)) {
+    Failed(error);
+    return false;
+  }
+  return MoveIntoPlace(m_ops, built, old, &m_errors);
+}
+
 int CInstallation::InstallApp() {
   m_installed = false;
   if (Refused()) return 0;
   if (!StageFiles()) return 0;
-  if (!MakeDirectories()) {
+  if (!StartNewFolder()) {
+    m_newDir.clear();
     m_staged.reset();
     return 0;
   }
@@ -277,8 +342,15 @@ int CInstallation::InstallApp() {
   m_startupWarned = false;
   m_host.HideWizardButtons();
   const uint32_t start = m_host.NowSec();
-  int ok = InstallFiles();
-  EmptyPackage();
+  // A new folder that is not whole (a move failed) never takes the old
+  // one's place: the installation stays as it was, and so does the package.
+  int ok = InstallFiles() && PutNewFolderInPlace();
+  m_newDir.clear();
+  if (ok)
+    EmptyPackage();
+  else
+    m_fromPackage.clear();
+  // The old folder went into the staging folder, and goes with it.
   m_staged.reset();
   // A start-up file that could not be edited leaves the program usable: the
   // user was told how to start it (EditStartupFiles), and the outcome says
@@ -307,15 +379,15 @@ int CInstallation::InstallApp() {
 // lacks is no sign of learning (not every lexicon has every index); a part
 // it has that the package does not ship, or ships otherwise, is.
 bool CInstallation::LexiconLearned() const {
-  if (!PathExists(InstallDir() + "/CiZuFlat.igb")) return false;
-  FILE* f = std::fopen((InstallDir() + "/pycizudic.idx").c_str(), "rb");
+  if (!PathExists(TargetDir() + "/CiZuFlat.igb")) return false;
+  FILE* f = std::fopen((TargetDir() + "/pycizudic.idx").c_str(), "rb");
   if (!f) return false;
   const int first = std::fgetc(f);
   std::fclose(f);
   if (first == EOF || !(first & 0x80)) return false;
   for (const char* name : kLexiconSet) {
     std::string shipped, installed;
-    if (!ReadWholeFile(InstallDir() + "/" + name, &installed)) continue;
+    if (!ReadWholeFile(TargetDir() + "/" + name, &installed)) continue;
     const std::string entry = EntryFor(SourceDir(), name);
     if (entry.empty() || !ReadWholeFile(SourceDir() + "/" + entry, &shipped)) return true;
     if (installed != shipped) return true;
@@ -337,7 +409,7 @@ void CInstallation::RemoveDerivedDictionaries() {
     // by four digits, one a fuzzy pair; "0000" is not written by it but may
     // be left from elsewhere.
     for (int bits = -1; bits < 16; ++bits) {
-      std::string path = InstallDir() + "/" + name;
+      std::string path = TargetDir() + "/" + name;
       if (bits >= 0) {
         char digits[8];
         std::snprintf(digits, sizeof digits, "%d%d%d%d", (bits >> 3) & 1, (bits >> 2) & 1,
@@ -362,7 +434,7 @@ int CInstallation::InstallFiles() {
   for (const char* dir : {"fonts", "licenses"}) {
     if (!IsDirectory(SourceDir() + "/" + dir)) continue;
     std::string error;
-    if (EnsureInstallDir(InstallDir() + "/" + dir, nullptr, &error))
+    if (EnsureInstallDir(TargetDir() + "/" + dir, nullptr, &error))
       CopyFiles(dir, nullptr);
     else
       Failed(error);
@@ -409,10 +481,10 @@ void CInstallation::InstallLexicon() {
   // The old sums go before any file moves: cut short between two moves,
   // the installation would otherwise list the old files' sums beside new
   // files of the same size, and kvr would call them damaged.
-  RemoveIfThere(InstallDir() + "/" + kLexiconSums);
+  RemoveIfThere(TargetDir() + "/" + kLexiconSumsName);
   for (const char* name : kLexiconSet) {
     if (EntryFor(SourceDir(), name).empty())
-      RemoveIfThere(InstallDir() + "/" + name);
+      RemoveIfThere(TargetDir() + "/" + name);
     else
       InstallAFile(name);
   }
@@ -422,7 +494,7 @@ int CInstallation::InstallAFile(const char* name) {
   const std::string entry = EntryFor(SourceDir(), name);
   if (entry.empty()) return 1;  // not shipped: nothing to install
   std::string error;
-  if (!MoveFileOver(m_ops, SourceDir() + "/" + entry, InstallDir() + "/" + entry, &error)) {
+  if (!MoveFileOver(m_ops, SourceDir() + "/" + entry, TargetDir() + "/" + entry, &error)) {
     Failed(error);
     return 0;
   }
@@ -450,7 +522,7 @@ int CInstallation::CopyFiles(const char* subdir, const char* extension) {
     // Directories at the top level are not files of the installation.
     if (!subdir && IsDirectory(from + "/" + name)) continue;
     std::string error;
-    if (!MoveFileOver(m_ops, from + "/" + name, InstallDir() + part + "/" + name, &error)) {
+    if (!MoveFileOver(m_ops, from + "/" + name, TargetDir() + part + "/" + name, &error)) {
       Failed(error);
       ok = 0;
     } else {

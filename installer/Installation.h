@@ -1,9 +1,11 @@
 // Installation.h: what leaving the wizard's last page does. CInstallation
 // copies the distribution into a private staging folder and checks the
 // copies against the manifest the package was checked against
-// (StagedPackage.h), makes the install directory, renames the copies into
-// it and removes what it installed from the package (which is emptied as
-// the installation goes, as if its files were moved), edits
+// (StagedPackage.h), builds the new install directory beside the old one
+// (a copy of what the old one keeps, the copies renamed into it), swaps it
+// in whole (ProgramFolder.h: a cut-short run leaves the old folder or the
+// new one, never a mix) and removes what it installed from the package
+// (which is emptied as if its files were moved), edits
 // the X start-up files (unless the user does that himself), writes the
 // launch scripts kvr, kivra and kvrterm into the bin directory and reports
 // the outcome. The wizard (CMainDlg) builds one from its choices; tests
@@ -32,6 +34,8 @@
 // does not have) is a warning: the program is installed and usable, and
 // the user is told how to start it.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
@@ -104,8 +108,9 @@ class CInstallation {
   // it was refused or the install directory could not be made.
   int InstallApp();
   // Removes the derived dictionaries and moves the files into place; 1
-  // when every move succeeded. The files come from the staging folder
-  // during InstallApp (from the distribution directory otherwise).
+  // when every move succeeded. During InstallApp the files come from the
+  // staging folder and go into the new folder built there; otherwise from
+  // the distribution directory into the install directory.
   int InstallFiles();
   // Moves one file (found without regard to case, installed under its own
   // name); 1 when moved or absent.
@@ -156,7 +161,15 @@ class CInstallation {
   // Makes or takes a folder of the installation (EnsureDirectory) and, for
   // all users, gives root a folder another user owns.
   bool EnsureInstallDir(const std::string& path, bool* made, std::string* error);
-  bool MakeDirectories();
+  // The folder the steps install into: the new program folder while it is
+  // built, else the install directory.
+  std::string TargetDir() const;
+  // Makes the new program folder in the staging folder with what the old
+  // one keeps; false (told) when it cannot.
+  bool StartNewFolder();
+  // Flushes the new folder and puts it in the old one's place (ProgramFolder.h);
+  // false (in Errors) when the old one stays.
+  bool PutNewFolderInPlace();
   void AskAboutOldLexicon();
   void RemoveDerivedDictionaries();
   // Removes the package's lexicon when the user kept the installed one.
@@ -186,6 +199,10 @@ class CInstallation {
   // installed (or left out for a kept lexicon): removed from the package.
   std::vector<std::string> m_fromPackage;
   std::function<void()> m_afterCheck;
+  std::string m_newDir;      // the new program folder while it is built
+  bool m_oldExists = false;  // an installation (or a folder) was there
+  bool m_oldIsLink = false;  // the install directory is a link to a folder
+  mode_t m_newMode = 0;      // the new folder's mode once whole
 };
 
 // The block of launch lines in ~/.bash_profile, from its begin marker to

@@ -143,20 +143,43 @@ bool Walk(const std::string& root, const std::string& rel, const Visit& visit, s
   return true;
 }
 
-// The size and the SHA-256 of the file; false with *error when it cannot
-// be read whole.
-bool SumFile(const std::string& path, uint64_t* nBytes, Sha256Digest* sum, std::string* error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+// The hook SetBeforeSumForTest installs; empty in a real run.
+std::function<void(const std::string&)>& BeforeSum() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
+// The descriptor of the regular file at path, opened as every check
+// opens a package's file: no link followed, no wait. -1 with *error, and
+// *notFile true when something else (a pipe, a device, a folder) is there.
+int OpenRegularFile(const std::string& path, bool* notFile, std::string* error) {
+  *notFile = false;
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     *error = std::strerror(errno);
-    return false;
+    return -1;
   }
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    *error = "not a file";
+  if (fstat(fd, &st) != 0) {
+    *error = std::strerror(errno);
     close(fd);
-    return false;
+    return -1;
   }
+  if (!S_ISREG(st.st_mode)) {
+    *notFile = true;
+    *error = "not a regular file";
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The size and the SHA-256 of the file; false with *error when it cannot
+// be read whole (*notFile: it is no regular file).
+bool SumFile(const std::string& path, uint64_t* nBytes, Sha256Digest* sum, bool* notFile,
+             std::string* error) {
+  const int fd = OpenRegularFile(path, notFile, error);
+  if (fd < 0) return false;
   Sha256 sha;
   uint64_t total = 0;
   static thread_local uint8_t buf[1 << 16];
@@ -280,7 +303,8 @@ std::string ManifestOf(const std::string& packageDir, std::string* error) {
   for (const std::string& p : paths) {
     uint64_t n = 0;
     Sha256Digest sum{};
-    if (!SumFile(Joined(packageDir, p), &n, &sum, error)) {
+    bool notFile = false;
+    if (!SumFile(Joined(packageDir, p), &n, &sum, &notFile, error)) {
       *error = Joined(packageDir, p) + ": " + *error;
       return "";
     }
@@ -291,12 +315,14 @@ std::string ManifestOf(const std::string& packageDir, std::string* error) {
 
 PackageCheck CheckPackage(const std::string& progDir, std::vector<ManifestEntry>* checked) {
   const std::string manifestPath = progDir + kManifestName;
-  std::string text;
+  std::string text, error;
   {
-    const int fd = open(manifestPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    bool notFile = false;
+    const int fd = OpenRegularFile(manifestPath, &notFile, &error);
     if (fd < 0 && errno == ELOOP)
       return Fault(PackageFault::kLink, kManifestName, "the manifest is a symbolic link");
-    if (fd < 0) return Fault(PackageFault::kNoManifest, manifestPath, std::strerror(errno));
+    if (fd < 0 && notFile) return Fault(PackageFault::kNotFile, manifestPath, error);
+    if (fd < 0) return Fault(PackageFault::kNoManifest, manifestPath, error);
     char buf[1 << 14];
     ssize_t n = 0;
     while ((n = read(fd, buf, sizeof buf)) > 0 && text.size() <= kMaxManifestBytes)
@@ -307,7 +333,6 @@ PackageCheck CheckPackage(const std::string& progDir, std::vector<ManifestEntry>
   }
   std::vector<ManifestEntry> entries;
   int line = 0;
-  std::string error;
   if (!ParseManifest(text, &entries, &line, &error)) {
     PackageCheck c = Fault(PackageFault::kBadManifest, manifestPath, error);
     c.line = line;
@@ -319,8 +344,9 @@ PackageCheck CheckPackage(const std::string& progDir, std::vector<ManifestEntry>
     struct stat st {};
     if (lstat((progDir + e.path).c_str(), &st) == 0 && S_ISLNK(st.st_mode))
       return Fault(PackageFault::kLink, e.path, "a symbolic link");
-    if (lstat((progDir + e.path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (lstat((progDir + e.path).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
       return Fault(PackageFault::kMissing, e.path, "not in the package");
+    if (!S_ISREG(st.st_mode)) return Fault(PackageFault::kNotFile, e.path, "not a regular file");
     if (static_cast<uint64_t>(st.st_size) != e.nBytes) {
       PackageCheck c = Fault(PackageFault::kSize, e.path,
                              std::to_string(st.st_size) + " bytes where the manifest says " +
@@ -355,8 +381,10 @@ PackageCheck CheckPackage(const std::string& progDir, std::vector<ManifestEntry>
   for (const ManifestEntry& e : entries) {
     uint64_t n = 0;
     Sha256Digest sum{};
-    if (!SumFile(progDir + e.path, &n, &sum, &error))
-      return Fault(PackageFault::kUnreadable, e.path, error);
+    bool notFile = false;
+    if (BeforeSum()) BeforeSum()(progDir + e.path);
+    if (!SumFile(progDir + e.path, &n, &sum, &notFile, &error))
+      return Fault(notFile ? PackageFault::kNotFile : PackageFault::kUnreadable, e.path, error);
     if (n != e.nBytes || sum != e.sha256) {
       PackageCheck c =
           Fault(PackageFault::kChanged, e.path,
@@ -368,6 +396,10 @@ PackageCheck CheckPackage(const std::string& progDir, std::vector<ManifestEntry>
   }
   if (checked) *checked = std::move(entries);
   return PackageCheck{};
+}
+
+void SetBeforeSumForTest(std::function<void(const std::string& path)> hook) {
+  BeforeSum() = std::move(hook);
 }
 
 }  // namespace installer

@@ -44,6 +44,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,7 +87,8 @@ enum class PackageFault {
   kNone,
   kNoManifest,   // the manifest cannot be read
   kBadManifest,  // it breaks the format (line, detail)
-  kMissing,      // a file it names is not there (or not a file)
+  kMissing,      // a file it names is not there (a folder in its place)
+  kNotFile,      // a file it names is no regular file (a pipe, a device)
   kLink,         // a symbolic link where a file or folder of the package is
   kUnlisted,     // an entry under Kivra_DistributionFiles/ it does not name
   kSize,         // a file's size differs (wantBytes, foundBytes)
@@ -113,7 +115,16 @@ struct PackageCheck {
 // passes and checked is not null, *checked gets the manifest's entries:
 // what the package was found to be, which the installation copies and
 // checks again (StagedPackage.h).
+// Every file is opened without following a link and without waiting
+// (O_NONBLOCK: a pipe put in a file's place between the look and the open
+// would block the open until someone writes to it) and is read only when
+// the open descriptor is a regular file.
 PackageCheck CheckPackage(const std::string& progDir,
                           std::vector<ManifestEntry>* checked = nullptr);
+
+// Test seam: run with each file's path just before the check opens it to
+// sum it, as a user changing the package between the check's look at the
+// file and its read would. Null for none.
+void SetBeforeSumForTest(std::function<void(const std::string& path)> hook);
 
 }  // namespace installer

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/InstallFolder.h"
 #include "framework/SysUtil.h"
 #include "framework/internal/PsListing.h"
 
@@ -73,7 +74,10 @@ int FindOwnKvrIn(const char* name, const std::vector<std::string>& dirs, const c
     const std::string link = std::string(procRoot) + "/" + std::to_string(pid) + "/exe";
     const ssize_t n = readlink(link.c_str(), exe, sizeof exe - 1);
     if (n <= 0) return false;
-    const std::string path(exe, static_cast<size_t>(n));
+    // A kvr of a folder an installation swapped out runs on from the
+    // staging folder: it is still the installation's.
+    const std::string path =
+        installfolder::SwappedOutAsInstalled(std::string(exe, static_cast<size_t>(n)));
     for (const std::string& dir : dirs) {
       if (ExeInside(path, dir)) {
         found = pid;

@@ -1,7 +1,7 @@
 #include "installer/StagedPackage.h"
 
 #include <fcntl.h>
-#include <ftw.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "installer/Fd.h"
 #include "installer/FileWork.h"
+#include "installer/ProgramFolder.h"
 #include "installer/Sha256.h"
 
 namespace installer {
@@ -26,27 +28,6 @@ std::vector<std::string> Components(const std::string& rel) {
   out.push_back(rel.substr(start));
   return out;
 }
-
-// A descriptor closed when it goes.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : m_fd(fd) {}
-  ~Fd() {
-    if (m_fd >= 0) close(m_fd);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int Get() const { return m_fd; }
-  // Closes it now: whether the close succeeded (a delayed write error).
-  bool Close() {
-    const int fd = m_fd;
-    m_fd = -1;
-    return fd < 0 || close(fd) == 0;
-  }
-
- private:
-  int m_fd;
-};
 
 // The folder that holds the last component of parts, opened from base
 // without following a link (a link on the way fails with ELOOP or
@@ -84,11 +65,6 @@ PackageCheck OpenFault(const std::string& file, int err) {
   return Fault(PackageFault::kUnreadable, file, std::strerror(err));
 }
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-  std::remove(path);
-  return 0;
-}
-
 }  // namespace
 
 CStagedPackage::~CStagedPackage() { Discard(); }
@@ -96,8 +72,17 @@ CStagedPackage::~CStagedPackage() { Discard(); }
 void CStagedPackage::Discard() {
   // The folder is the installer's own (0700, made by mkdtemp): nobody else
   // can have put a link in it, and none is followed anyway.
-  if (!m_dir.empty()) nftw(m_dir.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+  if (!m_dir.empty()) {
+    const size_t slash = m_dir.rfind('/');
+    const int parent =
+        open(slash == 0 ? "/" : m_dir.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0 || !RemoveTreeAt(parent, m_dir.substr(slash + 1)))
+      std::fprintf(stderr, "kvrsetup: %s: cannot remove the staging folder\n", m_dir.c_str());
+    if (parent >= 0) close(parent);
+  }
   m_dir.clear();
+  if (m_lockFd >= 0) close(m_lockFd);
+  m_lockFd = -1;
   if (m_distFd >= 0) close(m_distFd);
   m_distFd = -1;
 }
@@ -121,6 +106,14 @@ bool CStagedPackage::Stage(const std::string& progDir, const std::vector<Manifes
     return false;
   }
   m_dir = dir;
+  // Held while the folder is in use: another run's clean-up of leftover
+  // staging folders passes over it (ProgramFolder.h).
+  m_lockFd = open(m_dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (m_lockFd < 0 || flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
+    *error = m_dir + ": cannot lock the staging folder: " + std::strerror(errno);
+    Discard();
+    return false;
+  }
   for (const ManifestEntry& e : entries) {
     if (e.path.compare(0, dist.size(), dist) != 0) continue;  // the package's own files
     const std::string rel = e.path.substr(dist.size());
@@ -142,9 +135,10 @@ bool CStagedPackage::Stage(const std::string& progDir, const std::vector<Manifes
                                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (src.Get() < 0 || fstat(src.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-      *fault = src.Get() < 0
-                   ? OpenFault(e.path, errno)
-                   : Fault(PackageFault::kMissing, e.path, "not a file (since the check)");
+      *fault = src.Get() < 0 ? OpenFault(e.path, errno)
+               : S_ISDIR(st.st_mode)
+                   ? Fault(PackageFault::kMissing, e.path, "a folder (since the check)")
+                   : Fault(PackageFault::kNotFile, e.path, "not a regular file (since the check)");
       Discard();
       return false;
     }
@@ -170,15 +164,10 @@ bool CStagedPackage::Stage(const std::string& progDir, const std::vector<Manifes
         return false;
       }
       if (n == 0) break;
-      for (ssize_t off = 0; off < n;) {
-        const ssize_t w = write(dst.Get(), buf + off, static_cast<size_t>(n - off));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-          *error = to + ": cannot write the copy: " + std::strerror(w < 0 ? errno : EIO);
-          Discard();
-          return false;
-        }
-        off += w;
+      if (const int err = WriteAll(dst.Get(), buf, static_cast<size_t>(n))) {
+        *error = to + ": cannot write the copy: " + std::strerror(err);
+        Discard();
+        return false;
       }
       sha.Update(buf, static_cast<size_t>(n));
       total += static_cast<uint64_t>(n);

@@ -42,7 +42,9 @@ class CStagedPackage {
   [[nodiscard]] bool Stage(const std::string& progDir, const std::vector<ManifestEntry>& entries,
                            const std::string& parentDir, PackageCheck* fault, std::string* error);
 
-  // The staging folder (no final '/'); empty until Stage succeeded.
+  // The staging folder (no final '/'); empty until Stage succeeded. The
+  // installation builds the new program folder in it, and the old one
+  // ends in it after the swap: the destructor removes all of it.
   const std::string& Dir() const { return m_dir; }
 
   // Removes from the package's distribution folder the file at rel (a path
@@ -56,6 +58,7 @@ class CStagedPackage {
 
   std::string m_dir;
   int m_distFd = -1;  // the package's distribution folder, as Stage opened it
+  int m_lockFd = -1;  // the staging folder, locked while this object has it
 };
 
 }  // namespace installer

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/InstallFolder.h"
+
 namespace afc {
 
 bool IsPsSeparator(char ch) { return ch == '\r' || ch == '\n' || ch == '\t' || ch == ' '; }
@@ -120,7 +122,9 @@ std::string ProgramFileOf(const std::string& link) {
   const size_t mark = sizeof kDeletedMark - 1;
   if (path.size() > mark && path.compare(path.size() - mark, mark, kDeletedMark) == 0)
     path.resize(path.size() - mark);
-  return path;
+  // A folder kvrsetup swapped out for a new installation holds the same
+  // program: its kvr runs on, and a kvr of the new folder is a later copy.
+  return installfolder::SwappedOutAsInstalled(path);
 }
 
 }  // namespace
@@ -176,6 +180,7 @@ std::vector<ProcStart> CopiesOf(const char* procRoot, unsigned uid, const std::s
   const size_t mark = sizeof kDeletedMark - 1;
   if (own.size() > mark && own.compare(own.size() - mark, mark, kDeletedMark) == 0)
     own.resize(own.size() - mark);
+  own = installfolder::SwappedOutAsInstalled(own);
   if (own.empty()) return copies;
   if (DIR* d = opendir(procRoot)) {
     while (dirent* e = readdir(d)) {

@@ -55,6 +55,8 @@ int OldestBefore(const std::vector<ProcStart>& copies, const ProcStart& own);
 // file exePath, by the link PID/exe (a file deleted or replaced since the
 // process started reads "<path> (deleted)" and still counts), with their
 // starts; a process whose start cannot be read has ended and is left out.
+// A program in a folder kvrsetup swapped out (base/InstallFolder.h) counts
+// as the one in the folder it was.
 // Command lines are not looked at: a wrapper such as "timeout 60
 // <dir>kvr", a debugger or an editor that names the program's path runs
 // another program. None when exePath is empty.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileText.h"
 #include "tests/support/KvrProcess.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
@@ -172,6 +174,72 @@ TEST(KvrStartStop, FilesFarTooLargeAreRefusedUnreadAndLeftAlone) {
 }
 
 // kvr run directly and stopped by SIGTERM ends with status 0.
+// A program folder that an installation left half moved (it carries
+// kvrsetup's marker): kvr says so in one line naming kvrsetup, serves
+// nothing and fails, instead of running on files of two installations.
+TEST(KvrStartStop, AFolderAnInstallationLeftHalfMovedIsSaidAndNotRunFrom) {
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  kvrtest::KvrProcess dist;
+  ASSERT_TRUE(dist.Prepare()) << dist.Log();
+  WriteFileText(dist.File(".kvrsetup-incomplete"), "");
+  const std::string name = kvrtest::UniqueImName("KvrCutShort");
+  const std::string log = dist.File("cut-short.log");
+  ChildProcess kvr;
+  ASSERT_TRUE(kvr.Exec({dist.File("kvr")}, {{"XMODIFIERS", "@im=" + name}}, log));
+  kvrtest::ExpectCleanEnd("kvr in a folder cut short", kvr.Wait(30000), log, 1);
+  const std::string said = ReadFileText(log);
+  EXPECT_NE(
+      said.find("kvr: the installation in " + dist.Dir() + "/ was cut short; run kvrsetup again\n"),
+      std::string::npos)
+      << said;
+  EXPECT_FALSE(kvrtest::ImServerReady(dpy, name));
+  XCloseDisplay(dpy);
+}
+
+// kvrsetup swaps the new program folder in and the old one out into its
+// staging folder, then removes it: a kvr of the old folder runs on from
+// there ("<staging>/Kivra/kvr (deleted)"). It is still the first copy of
+// the installation's kvr: one started from the new folder ends, as one
+// started beside it before did, and two never save into one folder.
+TEST(KvrStartStop, AKvrOfAFolderSwappedOutIsStillTheFirstCopy) {
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  kvrtest::KvrProcess dist;
+  ASSERT_TRUE(dist.Prepare()) << dist.Log();
+  kvrtest::ScratchDir scratch;
+  const std::string bin = scratch.File("bin"), staging = bin + "/.kvrsetup-staging.Ab3xYz";
+  const std::string prog = bin + "/Kivra/kvr";
+  ASSERT_EQ(
+      std::system(("mkdir -p '" + staging + "' && cp -a '" + dist.Dir() + "/.' '" + bin + "/Kivra'")
+                      .c_str()),
+      0);
+  const std::string name = kvrtest::UniqueImName("KvrSwappedOut");
+  const std::string log = scratch.File("first.log");
+  ChildProcess first;
+  ASSERT_TRUE(first.Exec({prog}, {{"XMODIFIERS", "@im=" + name}}, log));
+  ASSERT_TRUE(WaitServing(dpy, name, first)) << ReadFileText(log);
+  ASSERT_EQ(std::system(("cp -a '" + bin + "/Kivra' '" + staging + "/new' && mv '" + bin +
+                         "/Kivra' '" + staging + "/Kivra' && mv '" + staging + "/new' '" + bin +
+                         "/Kivra' && rm -rf '" + staging + "'")
+                            .c_str()),
+            0);
+  const std::string againLog = scratch.File("again.log");
+  ChildProcess again;
+  ASSERT_TRUE(
+      again.Exec({prog}, {{"XMODIFIERS", "@im=" + kvrtest::UniqueImName("KvrNew")}}, againLog));
+  kvrtest::ExpectCleanEnd("kvr of the new folder", again.Wait(30000), againLog);
+  const std::string said = ReadFileText(againLog);
+  EXPECT_NE(said.find("kvr: " + bin + "/Kivra/kvr already runs (process " +
+                      std::to_string(first.Pid()) + ")"),
+            std::string::npos)
+      << said;
+  EXPECT_TRUE(kvrtest::ImServerReady(dpy, name));
+  kill(first.Pid(), SIGTERM);
+  kvrtest::ExpectCleanEnd("the first kvr", first.Wait(30000), log);
+  XCloseDisplay(dpy);
+}
+
 TEST(KvrStartStop, SigtermEndsWithStatusZero) {
   kvrtest::KvrProcess kvr;
   ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrTerm"))) << kvr.Log();

@@ -59,6 +59,9 @@ class LoggingInstallOps : public installer::IInstallOps {
   std::vector<std::string> log;
   std::function<bool(const std::string& from)> failRename;
   int renameErrno = EXDEV;
+  // Nonzero: the folder exchange fails with it (EINVAL: a file system that
+  // cannot).
+  int exchangeErrno = 0;
   FaultyFileOps files;
 
   int Rename(const char* from, const char* to) override {
@@ -72,6 +75,14 @@ class LoggingInstallOps : public installer::IInstallOps {
   int Unlink(const char* path) override {
     log.push_back(std::string("unlink ") + path);
     return installer::SystemInstallOps().Unlink(path);
+  }
+  int Exchange(const char* a, const char* b) override {
+    log.push_back(std::string("exchange ") + a + " " + b);
+    if (exchangeErrno) {
+      errno = exchangeErrno;
+      return -1;
+    }
+    return installer::SystemInstallOps().Exchange(a, b);
   }
   int Mkdir(const char* path, mode_t mode) override {
     log.push_back(std::string("mkdir ") + path);

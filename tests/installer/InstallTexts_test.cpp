@@ -51,6 +51,7 @@ TEST(InstallTexts, EveryBoxSaysItInChineseThenInEnglish) {
       {"changed", t::kPackageFileChanged},
       {"unlisted", t::kPackageFileUnlisted},
       {"link", t::kPackageLink},
+      {"not a file", t::kPackageNotAFile},
       {"unreadable", t::kPackageFileUnreadable},
       {"no manifest", t::kNoManifest},
       {"bad manifest", t::kBadManifest},

@@ -4,17 +4,22 @@
 // wait costs nothing; the file operations are logged and can fail.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/SysUtil.h"
@@ -26,6 +31,7 @@
 #include "installer/PackageManifest.h"
 #include "tests/installer/FilledText.h"
 #include "tests/installer/InstallFakes.h"
+#include "tests/installer/InstallFixture.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestPaths.h"
 
@@ -35,181 +41,13 @@ using installer::CInstallation;
 using installer::InstallChoice;
 using installertest::Filled;
 
-void Write(const std::string& path, const std::string& text, mode_t mode = 0644) {
-  std::ofstream(path, std::ios::binary) << text;
-  chmod(path.c_str(), mode);
-}
-
-void MakeDirs(const std::string& path) {
-  ASSERT_EQ(std::system(("mkdir -p " + installer::ShellQuote(path)).c_str()), 0);
-}
-
-mode_t ModeOf(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
-}
-
-// Every entry under dir: "relative/path mode" (directories end in '/'),
-// and files also their content.
-std::map<std::string, std::string> Snapshot(const std::string& dir) {
-  std::map<std::string, std::string> out;
-  kvrtest::ForEachUnder(dir, [&](const std::string& path, const struct stat& st) {
-    char mode[16];
-    std::snprintf(mode, sizeof mode, "%o", static_cast<unsigned>(st.st_mode & 07777));
-    if (S_ISDIR(st.st_mode)) {
-      out[path + "/"] = mode;
-    } else if (S_ISLNK(st.st_mode)) {
-      out[path] = "link";
-    } else if (!S_ISREG(st.st_mode)) {
-      out[path] = "neither a file nor a folder";
-    } else {
-      out[path] = std::string(mode) + " " + kvrtest::ReadFileText(dir + path);
-    }
-  });
-  return out;
-}
-
-// The first staging folder left in dir, "" when there is none.
-std::string StagingLeft(const std::string& dir) {
-  std::string found;
-  kvrtest::ForEachUnder(dir, [&](const std::string& path, const struct stat&) {
-    if (found.empty() && path.find("/.kvrsetup-staging.") != std::string::npos) found = path;
-  });
-  return found;
-}
-
-// The distribution a package ships, as name -> content ('x' mode 0755).
-const std::map<std::string, std::string>& DistributionFiles() {
-  static const std::map<std::string, std::string> files = {
-      {"kvr", "x:the program"},
-      {"pykeys.dic", "new pykeys"},
-      {"gbkflat.dic", "new gbkflat"},
-      {"py_1key.dic", "py_1key"},
-      {"Jux.rc", "script"},
-      {"resource.h", "ids"},
-      {"res/bar.bmp", "bar"},
-      {"res/keymap.bmp", "keymap"},
-      {"fonts/fonts.dir", "1\nwqy.ttf -x-\n"},
-      {"fonts/wqy.ttf", "glyphs"},
-      {"licenses/rime.copyright", "notice"},
-      {"sort.dic", "sort"},
-      {"morvelui.ini", "[UI_STR]\n"},
-      {"tips.txt", "tips"},
-      {"KEYMAP.BMP", "upper-case keymap"},
-      {"CiZuFlat.igb", "new store"},
-      {"pycizudic.idx", "\x80new py index"},
-      {"py2_3ZiCi1stZuMu.idx", "new py2"},
-      {"pxcizudic.idx", "new px index"},
-      {"ciku.sums", "new sums"},
-      {"ch2key.bin", "ch2key"},
-      {"chdicres.bin", "chdicres"},
-      {"chndic2.bin", "chndic2"},
-      {"ch2py.bin", "ch2py"},
-      {"kivraguide.htm", "guide"},
-      {"extra.htm", "more guide"},
-      {"photo.JPG", "photo"},
-      {"notes.igb", "notes"},
-      {".hidden.txt", "hidden"},
-  };
-  return files;
-}
-
-class Install : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_root = m_dir.Path();
-    m_oldRoot = afc::SetPlatformRootForTest(m_root + "/sys");
-    const char* home = std::getenv("HOME");
-    m_oldHome = home ? home : "";
-    Restage();
-  }
-  // The scratch home, system and package as SetUp makes them, for a test
-  // that installs again (what is there stays; what is missing is made).
-  // HOME and the platform root are the scratch ones; TearDown restores
-  // those the test started with.
-  void Restage() {
-    afc::SetPlatformRootForTest(m_root + "/sys");
-    m_home = m_root + "/home dir's";  // a blank and a quote to quote
-    MakeDirs(m_home);
-    setenv("HOME", m_home.c_str(), 1);
-    MakeDirs(m_root + "/sys/usr/bin");
-    MakeDirs(m_root + "/sys/etc/X11/xinit/xinitrc.d");
-    Stage();
-  }
-  // (Re)fills the distribution directory of the package and the package's
-  // own files beside it, and writes its manifest.
-  void Stage() {
-    MakeDirs(Package());
-    for (const char* own : installer::kPackageOwnFiles)
-      Write(Package() + "/" + own, std::string("own ") + own,
-            std::string(own) == "kvrsetup" ? 0755 : 0644);
-    MakeDirs(Dist() + "/res");
-    MakeDirs(Dist() + "/fonts");
-    MakeDirs(Dist() + "/licenses");
-    for (const auto& [name, content] : DistributionFiles()) {
-      const bool program = content.compare(0, 2, "x:") == 0;
-      Write(Dist() + "/" + name, program ? content.substr(2) : content, program ? 0755 : 0644);
-    }
-    Seal();
-  }
-  // The manifest of the distribution as it is now, as the package build
-  // writes it.
-  void Seal() {
-    std::string error;
-    const std::string manifest = installer::ManifestOf(Package(), &error);
-    ASSERT_FALSE(manifest.empty()) << error;
-    Write(Package() + "/" + installer::kManifestName, manifest);
-  }
-  void TearDown() override {
-    afc::SetPlatformRootForTest(m_oldRoot);
-    setenv("HOME", m_oldHome.c_str(), 1);
-  }
-
-  std::string Package() const { return m_root + "/pkg"; }
-  std::string Dist() const { return Package() + "/Kivra_DistributionFiles"; }
-  // Moves the distribution's file or folder name beside the package as
-  // <name>.copy and leaves a link to it in its place: the same bytes,
-  // reached through a link.
-  void LinkToACopy(const std::string& name) const {
-    ASSERT_EQ(rename((Dist() + "/" + name).c_str(), (Package() + "/" + name + ".copy").c_str()), 0);
-    ASSERT_EQ(symlink(("../" + name + ".copy").c_str(), (Dist() + "/" + name).c_str()), 0);
-  }
-  std::string Installed() const { return m_home + "/Kivra"; }
-  std::string SysInstalled() const { return m_root + "/sys/usr/bin/Kivra"; }
-
-  InstallChoice OneUser() const {
-    InstallChoice c;
-    c.progDir = Package() + "/";
-    c.binDir = m_home;
-    c.allUsers = false;
-    c.sysType = kSysDebian;
-    return c;
-  }
-  InstallChoice AllUsers(int sysType = kSysDebian) const {
-    InstallChoice c;
-    c.progDir = Package() + "/";
-    c.binDir = "/usr/bin";
-    c.allUsers = true;
-    c.sysType = sysType;
-    return c;
-  }
-
-  int Run(const InstallChoice& choice) {
-    CInstallation install(choice, m_host, m_ops);
-    const int r = install.InstallApp();
-    m_errors = install.Errors();
-    return r;
-  }
-  bool Succeeded() const {
-    return !m_host.messages.empty() && m_host.messages.back() == installer::texts::kSucceeded;
-  }
-
-  kvrtest::ScratchDir m_dir;
-  std::string m_root, m_home, m_oldRoot, m_oldHome;
-  installertest::RecordingInstallHost m_host;
-  installertest::LoggingInstallOps m_ops;
-  std::vector<std::string> m_errors;
-};
+using installertest::DistributionFiles;
+using installertest::Install;
+using installertest::MakeDirs;
+using installertest::ModeOf;
+using installertest::Snapshot;
+using installertest::StagingLeft;
+using installertest::Write;
 
 TEST_F(Install, AFreshInstallationForOneUserMovesEverythingIntoPlace) {
   ASSERT_EQ(Run(OneUser()), 1);
@@ -506,6 +344,12 @@ TEST_F(Install, ADamagedPackageIsRefusedAndTheInstallationStaysAsItWas) {
        Filled(t::kPackageFileUnlisted, Dist() + "/fonts/.x")},
       {"a pipe", [this] { ASSERT_EQ(mkfifo((Dist() + "/pipe").c_str(), 0644), 0); },
        Filled(t::kPackageFileUnlisted, Dist() + "/pipe")},
+      {"a pipe in a listed file's place",
+       [this] {
+         unlink((Dist() + "/tips.txt").c_str());
+         ASSERT_EQ(mkfifo((Dist() + "/tips.txt").c_str(), 0644), 0);
+       },
+       Filled(t::kPackageNotAFile, Dist() + "/tips.txt")},
       // A link installs as a link, to whatever it names; one to a file
       // identical to the listed one is no file of the package either.
       {"a link to a system file",
@@ -719,7 +563,7 @@ TEST_F(Install, AFileChangedBetweenTheCheckAndTheCopyIsRefusedAndNothingChanges)
          unlink((Dist() + "/sort.dic").c_str());
          ASSERT_EQ(mkfifo((Dist() + "/sort.dic").c_str(), 0644), 0);
        },
-       Filled(t::kIncompleteDistribution, Dist(), "sort.dic")},
+       Filled(t::kPackageNotAFile, Dist() + "/sort.dic")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -757,9 +601,27 @@ TEST_F(Install, AMoveThatFailsMakesTheOutcomeAFailure) {
   EXPECT_EQ(m_host.messages.back(), installer::texts::kFailed);
   ASSERT_FALSE(m_errors.empty());
   EXPECT_NE(m_errors[0].find("gbkflat.dic"), std::string::npos);
-  // The rest went on, and the file that did not move is still there.
+  // A program folder without it is no whole one: it never takes the old
+  // one's place (here, there was none), and the package stays whole.
+  EXPECT_FALSE(installer::PathExists(Installed()));
   EXPECT_EQ(kvrtest::ReadFileText(Dist() + "/gbkflat.dic"), "new gbkflat");
-  EXPECT_EQ(kvrtest::ReadFileText(Installed() + "/kvr"), "the program");
+  EXPECT_EQ(kvrtest::ReadFileText(Dist() + "/kvr"), "the program");
+  EXPECT_EQ(StagingLeft(m_home), "");
+  // Over an installation, that installation stays as it was.
+  m_ops.failRename = nullptr;
+  m_host = installertest::RecordingInstallHost();
+  ASSERT_EQ(Run(OneUser()), 1);
+  ASSERT_TRUE(Succeeded());
+  Write(Installed() + "/kvr.ini", "[Config]\n");
+  const auto installed = Snapshot(Installed());
+  Stage();
+  m_ops.failRename = [](const std::string& from) {
+    return from.find("/gbkflat.dic") != std::string::npos;
+  };
+  m_host = installertest::RecordingInstallHost();
+  ASSERT_EQ(Run(OneUser()), 1);
+  EXPECT_EQ(m_host.messages.back(), installer::texts::kFailed);
+  EXPECT_TRUE(Snapshot(Installed()) == installed);
 }
 
 // Root removes and sets modes in the install directory; links planted
@@ -1072,6 +934,66 @@ TEST_F(Install, TheShippedLexiconReadsAsNotLearned) {
   ASSERT_EQ(Run(OneUser()), 1);
   EXPECT_EQ(m_host.questions.size(), 1u);
   EXPECT_EQ(kvrtest::ReadFileText(Installed() + "/depend2.map"), "learned associations");
+}
+
+// A pipe put in a listed file's place after the check looked at the file
+// and before it opens it to sum it (the package's owner can do that while
+// root's kvrsetup shows its pages): an open that waited for a writer would
+// hold kvrsetup for ever. The check refuses it at once, saying that it is
+// no regular file: the one at start and the one the installation runs
+// again. The check runs in the test's thread; should it block, a guard
+// opens the pipe's write end after a while, which lets the open return,
+// and the test fails instead of hanging.
+TEST_F(Install, APipeInAFilesPlaceIsRefusedAtOnceByEveryCheck) {
+  const std::string pipe = Dist() + "/sort.dic";
+  const std::string box = Filled(installer::texts::kPackageNotAFile, pipe);
+  struct Case {
+    const char* name;
+    std::function<std::string()> check;  // the refusal shown
+  } const cases[] = {
+      {"the check at start", [this] { return installer::IncompleteDistribution(Package() + "/"); }},
+      {"the check of the installation",
+       [this] {
+         m_host = installertest::RecordingInstallHost();
+         CInstallation install(OneUser(), m_host, m_ops);
+         EXPECT_EQ(install.InstallApp(), 0);
+         EXPECT_FALSE(installer::PathExists(Installed())) << "nothing installed";
+         return m_host.messages.empty() ? std::string() : m_host.messages.back();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stage();
+    installer::SetBeforeSumForTest([&](const std::string& path) {
+      if (path != pipe) return;
+      ASSERT_EQ(unlink(pipe.c_str()), 0);
+      ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    });
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false, blocked = false;
+    std::thread guard([&] {
+      std::unique_lock<std::mutex> lock(m);
+      if (cv.wait_for(lock, std::chrono::seconds(30), [&] { return done; })) return;
+      blocked = true;
+      // A reader waits in open: a writer that comes and goes lets it on.
+      const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) close(fd);
+    });
+    testing::internal::CaptureStderr();
+    const std::string refusal = c.check();
+    testing::internal::GetCapturedStderr();
+    {
+      std::lock_guard<std::mutex> lock(m);
+      done = true;
+    }
+    cv.notify_one();
+    guard.join();
+    installer::SetBeforeSumForTest(nullptr);
+    EXPECT_FALSE(blocked) << "the check waited on the pipe";
+    EXPECT_EQ(refusal, box);
+    unlink(pipe.c_str());
+  }
 }
 
 }  // namespace
