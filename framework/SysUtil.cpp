@@ -177,25 +177,49 @@ int MakeFileReadonlyAndHidden(const char*, int readOnly, int hidden) {
   return (readOnly || hidden) ? 1 : 0;
 }
 
-int GetFileSize(char* path) {
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return -1;
+namespace {
+
+// A descriptor of path for reading when it names a regular file, else -1.
+// The open never waits: a pipe or a device put where a file was expected
+// (by whoever may write that folder) would otherwise hold the caller in
+// open() until someone writes to it.
+int OpenRegularForReading(const char* path) {
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
   struct stat st {};
-  const int rc = fstat(fileno(f), &st);
-  std::fclose(f);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+int GetFileSize(char* path) {
+  const int fd = OpenRegularForReading(path);
+  if (fd < 0) return -1;
+  struct stat st {};
+  const int rc = fstat(fd, &st);
+  close(fd);
   if (rc != 0) return -1;
   return st.st_size > 0x7fffffff ? 0x7fffffff : static_cast<int>(st.st_size);
 }
 
 CString ReadFileToStr(char* path) {
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return CString();
+  const int fd = OpenRegularForReading(path);
+  if (fd < 0) return CString();
   std::string data;
   char block[8192];
-  size_t n;
-  while ((n = std::fread(block, 1, sizeof block, f)) > 0) data.append(block, n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
+  bool failed = false;
+  for (;;) {
+    const ssize_t n = read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    data.append(block, static_cast<size_t>(n));
+  }
+  close(fd);
   if (failed) return CString();
   return CString(data.c_str());  // up to the first NUL
 }

@@ -75,10 +75,11 @@ int ForceRemoveFile(const char* path);
 int RemoveFileReadonlyAndHidden(const char* path, int, int);
 // Changes nothing; 1 when readOnly or hidden is nonzero, else 0.
 int MakeFileReadonlyAndHidden(const char* path, int readOnly, int hidden);
-// Size in bytes, -1 when the file cannot be opened.
+// Size in bytes, -1 when the file cannot be opened or is no regular file.
 int GetFileSize(char* path);
 // The whole file as text, up to its first NUL; empty when the file cannot
-// be opened or not all of it can be read.
+// be opened, is no regular file (a pipe never holds the caller) or not all
+// of it can be read.
 CString ReadFileToStr(char* path);
 
 // --- The system ------------------------------------------------------------

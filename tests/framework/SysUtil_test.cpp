@@ -211,6 +211,20 @@ TEST(SysUtil, CopyFileHonoursFailIfExistsAndLeavesTheTargetOnFailure) {
   EXPECT_EQ(CopyFile(a.c_str(), dir.File("no/such/dir/c").c_str(), 0), 0);
 }
 
+// A pipe where a file was expected (the installer's agreements, swapped by
+// the package's owner) is no file to read, and never holds the reader: with
+// no writer an ordinary open would wait for ever. The alarm ends the test
+// program if it does.
+TEST(SysUtil, APipeIsNoFileAndNeverWaitedOn) {
+  kvrtest::ScratchDir dir;
+  std::string pipe = dir.File("license1.txt");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  alarm(30);
+  EXPECT_EQ(GetFileSize(pipe.data()), -1);
+  EXPECT_STREQ(ReadFileToStr(pipe.data()), "");
+  alarm(0);
+}
+
 TEST(SysUtil, FileHelpers) {
   kvrtest::ScratchDir dir;
   std::string f = dir.File("f");
