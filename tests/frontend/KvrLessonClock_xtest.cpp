@@ -80,12 +80,16 @@ struct Word {
   int64_t earliestMs;
 };
 
-const Word kCharPick = {"a character chosen past the first", "flatAuto.dic", "zhong2",
-                        "zhong<space>", 3, 5000};
-const Word kPhrasePick = {"a phrase chosen past the first", "pycizudic.idx", "shiji2",
-                          "shiji<space>", 6, 5000};
-const Word kBuilt = {"a phrase built through Return", "CiZuFlat.igb",
-                     "wokuai<Return><space><space>", "wokuai<space>", 6, 0};
+const Word kCharPick = {
+    "a character chosen past the first", "flatAuto.dic", "zhong2", "zhong<space>", 3, 5000};
+const Word kPhrasePick = {
+    "a phrase chosen past the first", "pycizudic.idx", "shiji2", "shiji<space>", 6, 5000};
+const Word kBuilt = {"a phrase built through Return",
+                     "CiZuFlat.igb",
+                     "wokuai<Return><space><space>",
+                     "wokuai<space>",
+                     6,
+                     0};
 
 enum class End {
   kStaysOpen,  // our client, serving on
@@ -122,8 +126,7 @@ struct Sent {
 // Our Xlib client, in a process of its own (kept running in `child` for
 // kStaysOpen), types Ctrl+Space and the word, waits for the commit, reports
 // it with its times, and ends as `end` says.
-Sent TypeIntoXlib(ChildProcess& child, const kvrtest::KvrProcess& kvr, const Word& word,
-                   End end) {
+Sent TypeIntoXlib(ChildProcess& child, const kvrtest::KvrProcess& kvr, const Word& word, End end) {
   Sent t;
   const std::vector<ScriptKey> keys = kvrtest::KeysOf(std::string("<C-space>") + word.keys);
   const bool started = child.Start([&](int fd) {
@@ -242,8 +245,8 @@ TEST_P(LessonClock, TheLessonIsOnDiskFiveToSevenSecondsAfterTheWord) {
   const int64_t before = WrittenMs(path);
 
   ChildProcess client;
-  const Sent t = c.end == End::kZenity ? TypeIntoZenity(learner, w)
-                                        : TypeIntoXlib(client, learner, w, c.end);
+  const Sent t =
+      c.end == End::kZenity ? TypeIntoZenity(learner, w) : TypeIntoXlib(client, learner, w, c.end);
   ASSERT_TRUE(t.ok) << t.diagnosis << "\nkvr: " << learner.Log();
   EXPECT_NE(t.bytes, first) << "the word picked what was first already";
   // Watched until the kill, which comes at its time whatever was written.
@@ -259,10 +262,11 @@ TEST_P(LessonClock, TheLessonIsOnDiskFiveToSevenSecondsAfterTheWord) {
 
   ASSERT_NE(written, before) << w.file << " was not written by the kill, 7.5 s after the commit\n"
                              << learner.Log();
-  std::printf("[ figure ] %s, %s: %s written %lld ms after the last key, %lld ms after the "
-              "commit\n",
-              c.name, w.name, w.file, static_cast<long long>(written - t.lastKeyMs),
-              static_cast<long long>(written - t.commitMs));
+  std::printf(
+      "[ figure ] %s, %s: %s written %lld ms after the last key, %lld ms after the "
+      "commit\n",
+      c.name, w.name, w.file, static_cast<long long>(written - t.lastKeyMs),
+      static_cast<long long>(written - t.commitMs));
   EXPECT_GE(written - t.lastKeyMs, w.earliestMs) << "before its cycle could end";
   EXPECT_LE(written - t.commitMs, kLatestMs) << "later than promised";
 
