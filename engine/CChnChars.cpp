@@ -138,6 +138,7 @@ void CChnChars::ResetState() {
   m_tmLastKeyMs = 0;
   m_tmNewCiQueued = 0;
   m_bSaveAtWordEnd = false;
+  m_bSaveAtRest = false;
   m_bCiKuInMemoryOnly = false;
   m_bLexiconReplaced = false;
   m_bLexiconReplacedNoted = false;

@@ -380,8 +380,10 @@ class CChnChars {
   // The front end's idle work, called often. It does nothing while a word
   // is open (WordInProgress), however long its keys rest. Between words,
   // once the keys rest (KeysResting) it learns what the last commit
-  // teaches (LearnLastCommit) and saves it at once; it saves what a key of
-  // the word just ended learned; it files the queue of new phrases and
+  // teaches (LearnLastCommit) and saves it at once, as it saves what the
+  // cycle of the last commit learned as something else closed it between
+  // words (a focus change, a client gone: m_bSaveAtRest); it saves what a
+  // key of the word just ended learned; it files the queue of new phrases and
   // saves the lexicon and the learned character order once
   // kIdleSaveDelaySec have passed since they changed (and, after a failed
   // save, since the last try). 1
@@ -1084,6 +1086,13 @@ class CChnChars {
   // A key of the word being typed learned something: the idle work saves
   // it as soon as that word ends.
   bool m_bSaveAtWordEnd = false;
+  // The last commit's cycle closed between words with no key of its own
+  // (the focus went elsewhere, the client closed its window or ended, a
+  // caret moved) and learned something: the idle work saves it once the
+  // keys rest, as it saves what it learns itself then. Left to the save
+  // delay, a lesson a closing dialog took with it reached the disk some 10
+  // seconds after the word instead of 5 to 7, and a kill before lost it.
+  bool m_bSaveAtRest = false;
   // KeepLexiconInMemory: no part of the lexicon is read after the start.
   bool m_bCiKuInMemoryOnly = false;
   int m_bPyFlatLearned = 0;

@@ -90,9 +90,16 @@ void SayFolderShut(FolderClaim claim, const char* dir) {
   static const char kKept[] =
       "what kvr learns (new phrases, the character order, settings) is kept until it ends, not "
       "saved";
-  if (claim == FolderClaim::kTaken)
-    std::fprintf(stderr, "kvr: another kvr saves into %s: %s\n", dir, kKept);
-  else if (claim == FolderClaim::kNotWritable)
+  if (claim == FolderClaim::kTaken) {
+    // Named as the box at a switch of method names it: the user can tell
+    // whose session holds the folder.
+    const FolderHolder holder = FolderHolderAtClaim();
+    if (holder.pid > 0)
+      std::fprintf(stderr, "kvr: another kvr (process %d, user %s) saves into %s: %s\n", holder.pid,
+                   holder.user.c_str(), dir, kKept);
+    else
+      std::fprintf(stderr, "kvr: another kvr saves into %s: %s\n", dir, kKept);
+  } else if (claim == FolderClaim::kNotWritable)
     std::fprintf(stderr, "kvr: %s is not writable: %s\n", dir, kKept);
 }
 

@@ -207,22 +207,26 @@ bool CChnChars::LearnLastCommit() {
     m_bHoldCiKuSave = wasHeld;
     return true;
   }
-  if (WordInProgress() && LessonOf(*this) != Lesson::kNone) m_bSaveAtWordEnd = true;
+  const Lesson lesson = LessonOf(*this);
+  if (lesson == Lesson::kNone) return false;
+  // A key of the next word learns it: saved when that word ends. Anything
+  // else that closes the cycle between words (a focus change, a client
+  // gone) brings no key after it: saved once the keys rest, on the clock
+  // of the commit's own key.
+  if (WordInProgress())
+    m_bSaveAtWordEnd = true;
+  else
+    m_bSaveAtRest = true;
   typCharFatFmt& item = m_reSelItem;
   // Clearing the key text makes the same commit learn only once.
-  switch (LessonOf(*this)) {
-    case Lesson::kPhraseWeight:
-      AdjustCiUsageWeight(item, 0);
-      AdjustCiUsageWeight(item, 1);
-      item.key[0] = 0;
-      return true;
-    case Lesson::kCharOrder:
-      AdjustZiUsageWeight(item);
-      item.key[0] = 0;
-      return true;
-    case Lesson::kNone: return false;
+  if (lesson == Lesson::kPhraseWeight) {
+    AdjustCiUsageWeight(item, 0);
+    AdjustCiUsageWeight(item, 1);
+  } else {
+    AdjustZiUsageWeight(item);
   }
-  return false;
+  item.key[0] = 0;
+  return true;
 }
 
 void CChnChars::ResetReSelectionData() {

@@ -456,7 +456,8 @@ uint32_t CChnChars::SecondsToIdleSave(uint32_t nowSec) const {
   else if ((m_tmLastSaveFailed != 0 || m_bSaveAtWordEnd) && (LexiconDirty() || m_bPyFlatDirty))
     save = 0;
   else
-    save = std::min({left(m_tmNewCiQueued), left(m_tmCiKuChanged), left(m_tmPyFlatChanged)});
+    save = std::min({left(m_tmNewCiQueued), left(m_tmCiKuChanged), left(m_tmPyFlatChanged),
+                     m_bSaveAtRest && LexiconDirty() ? toRest : kNothing});
   return std::min({note, learn, save});
 }
 
@@ -478,6 +479,8 @@ int CChnChars::SaveLexiconWhenIdle(uint32_t nowSec) {
   // What a key of the word just ended learned is saved now that it ended.
   const bool wordEnded = m_bSaveAtWordEnd;
   m_bSaveAtWordEnd = false;
+  // What a cycle closed without a key learned is saved as the keys rest.
+  const bool atRest = resting && m_bSaveAtRest && LexiconDirty();
   auto due = [nowSec](uint32_t stamp) { return stamp != 0 && nowSec - stamp >= kIdleSaveDelaySec; };
   if (m_tmLastSaveFailed != 0 && !due(m_tmLastSaveFailed)) {
     // The learning's own save may have failed just now; what it learned
@@ -486,11 +489,12 @@ int CChnChars::SaveLexiconWhenIdle(uint32_t nowSec) {
     return learned ? -1 : 0;
   }
   const bool queue = due(m_tmNewCiQueued);
-  const bool lexicon =
-      learned || wordEnded || due(m_tmCiKuChanged) || (m_tmLastSaveFailed != 0 && LexiconDirty());
-  const bool order =
-      learned || wordEnded || due(m_tmPyFlatChanged) || (m_tmLastSaveFailed != 0 && m_bPyFlatDirty);
+  const bool lexicon = learned || wordEnded || atRest || due(m_tmCiKuChanged) ||
+                       (m_tmLastSaveFailed != 0 && LexiconDirty());
+  const bool order = learned || wordEnded || atRest || due(m_tmPyFlatChanged) ||
+                     (m_tmLastSaveFailed != 0 && m_bPyFlatDirty);
   if (!queue && !lexicon && !order) return 0;
+  m_bSaveAtRest = false;
   int result = 1;
   // Whatever saves the lexicon files the queue with it: a phrase learned
   // inside a word waits in the queue until the word ends, and the save at

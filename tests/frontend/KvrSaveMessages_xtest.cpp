@@ -61,24 +61,26 @@ std::string FullDiskLine(const std::string& folder) {
 struct Case {
   const char* name;
   Setting setting;
-  // The one line, after the folder ("<folder>/"), or before it.
-  std::string (*line)(const std::string& folder);
+  // The one line, given the folder (said as "<folder>/") and who holds it
+  // ("process <pid>, user <user>": the other kvr, as its box names it).
+  std::string (*line)(const std::string& folder, const std::string& holder);
 };
 
 const Case kCases[] = {
     {"not_writable", Setting::kNotWritable,
-     [](const std::string& folder) {
+     [](const std::string& folder, const std::string&) {
        return "kvr: " + folder +
               "/ is not writable: what kvr learns (new phrases, the character order, "
               "settings) is kept until it ends, not saved\n";
      }},
     {"other_kvr", Setting::kOtherKvr,
-     [](const std::string& folder) {
-       return "kvr: another kvr saves into " + folder +
+     [](const std::string& folder, const std::string& holder) {
+       return "kvr: another kvr (" + holder + ") saves into " + folder +
               "/: what kvr learns (new phrases, the character order, settings) is kept until it "
               "ends, not saved\n";
      }},
-    {"full_disk", Setting::kFullDisk, FullDiskLine},
+    {"full_disk", Setting::kFullDisk,
+     [](const std::string& folder, const std::string&) { return FullDiskLine(folder); }},
 };
 
 // When path was last written; zero when it cannot be read.
@@ -126,6 +128,7 @@ TEST_P(KvrSaveMessages, EachIsToldInOneLineThatSaysWhatIsKept) {
   uid_t user = kUser;
   kvrtest::XvfbServer otherScreen;
   std::unique_ptr<UserKvr> holder;
+  std::string holderText;
   switch (c.setting) {
     case Setting::kNotWritable:  // root's, as installed for all users
       ASSERT_NO_FATAL_FAILURE(CopyDist(folder, false));
@@ -136,6 +139,7 @@ TEST_P(KvrSaveMessages, EachIsToldInOneLineThatSaysWhatIsKept) {
       holder = std::make_unique<UserKvr>(folder, m_scratch.File("holder.log"), kOtherUser,
                                          otherScreen.DisplayName());
       ASSERT_TRUE(holder->Start()) << holder->Log();
+      holderText = kvrtest::HolderText(holder->Pid(), kOtherUser);
       break;
     case Setting::kFullDisk:  // filled up before kvr starts
       disk =
@@ -186,7 +190,7 @@ TEST_P(KvrSaveMessages, EachIsToldInOneLineThatSaysWhatIsKept) {
   kvr.Stop("kvr");
   if (holder) holder->Stop("the kvr that holds the folder");
 
-  EXPECT_EQ(kvrtest::WithoutSuppressionsNote(kvr.Log()), c.line(folder));
+  EXPECT_EQ(kvrtest::WithoutSuppressionsNote(kvr.Log()), c.line(folder, holderText));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KvrSaveMessages, ::testing::ValuesIn(kCases),

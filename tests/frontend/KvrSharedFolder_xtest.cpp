@@ -44,7 +44,8 @@ using kvrtest::WaitMethodCell;
 
 constexpr uid_t kFirstUser = 65534;   // nobody
 constexpr uid_t kSecondUser = 65533;  // a user of no name: two sessions
-const char kGuestLine[] = "another kvr saves into ";
+// The start of the guest's line, however it names the other kvr.
+const char kGuestLine[] = "kvr: another kvr ";
 
 // Sets up a folder holding a copy of the distribution, writable by all,
 // whose profile asks for the long bar.
@@ -82,6 +83,7 @@ TEST_F(KvrSharedFolder, TheFirstKvrSavesTheSecondLearnsForItsSessionAndAKillFree
   // The first user's kvr, then the second user's, each on a display.
   UserKvr first(folder, scratch.File("first.log"), kFirstUser, display1);
   ASSERT_TRUE(first.Start()) << first.Log();
+  const pid_t firstPid = first.Pid();
   UserKvr guest(folder, scratch.File("guest.log"), kSecondUser, display2);
   ASSERT_TRUE(guest.Start()) << guest.Log();
   EXPECT_EQ(Count(first.Log(), kGuestLine), 0) << first.Log();
@@ -96,7 +98,11 @@ TEST_F(KvrSharedFolder, TheFirstKvrSavesTheSecondLearnsForItsSessionAndAKillFree
   first.Stop("the first kvr");
   guest.Stop("the second kvr");
   const std::string guestLog = guest.Log();
-  EXPECT_EQ(Count(guestLog, kGuestLine + folder), 1) << guestLog;
+  // It names the kvr that holds the folder, as its box does.
+  const std::string named = "kvr: another kvr (" + kvrtest::HolderText(firstPid, kFirstUser) +
+                            ") saves into " + folder + "/: ";
+  EXPECT_EQ(Count(guestLog, kGuestLine), 1) << guestLog;
+  EXPECT_EQ(Count(guestLog, named), 1) << guestLog;
   EXPECT_NE(guestLog.find("is kept until it ends, not saved"), std::string::npos) << guestLog;
   EXPECT_EQ(Count(guestLog, "CiZuFlat.igb"), 0) << "said again, file by file\n" << guestLog;
 

@@ -11,6 +11,7 @@
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -37,6 +38,18 @@ inline int Count(const std::string& log, const std::string& text) {
   int n = 0;
   for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
   return n;
+}
+
+// A user as kvr names one: the user's name, the number when it has none.
+inline std::string UserName(uid_t uid) {
+  const passwd* pw = getpwuid(uid);
+  return pw ? std::string(pw->pw_name) : std::to_string(uid);
+}
+
+// How kvr names the kvr that holds its folder, in its start line and its
+// box: "process <pid>, user <user>".
+inline std::string HolderText(pid_t pid, uid_t uid) {
+  return "process " + std::to_string(pid) + ", user " + UserName(uid);
 }
 
 // One user's kvr from a folder, on one display, stopped by its process id.
@@ -92,6 +105,8 @@ class UserKvr {
     ExpectCleanEnd(what, m_child.Wait(30000), m_log);
   }
   void KillHard() { m_child.Kill(9); }
+  // The process kvr runs as (the child execs it).
+  pid_t Pid() const { return m_child.Pid(); }
   std::string Log() const { return ReadFileText(m_log); }
   const std::string& DisplayName() const { return m_display; }
 

@@ -1037,6 +1037,65 @@ TEST_F(Save, TheLastCommitIsLearnedAndSavedOnceTheKeysRest) {
   EXPECT_NE(Lookup("zhong").back(), zhong.back()) << "it rose";
 }
 
+// The last commit's cycle closed between words with no key of its own:
+// the focus went elsewhere, or the client reset its context as it closed
+// its window or ended. What it taught is saved once the keys rest, on the
+// clock of the commit's own key, as when nothing closed the cycle; it
+// waited for the idle save of learning changed a while ago instead, some
+// 10 seconds after the word, and a kill at 8 seconds lost it. A built
+// phrase is saved as it is added.
+TEST_F(Save, ALessonTheClientTakesWithItIsSavedOnceTheKeysRest) {
+  std::vector<std::string> zhong;
+  const std::vector<LessonCase> cases = ThreeLessons(zhong);
+  ASSERT_EQ(cases.size(), 3u);
+  struct Closer {
+    const char* name;
+    void (*close)();
+  } const closers[] = {
+      {"the focus goes", [] { dictionary.DoThingsAtLoseActive(); }},
+      {"the client goes", [] { dictionary.ResetChnInput(1, 0, 0); }},
+  };
+  for (const Closer& closer : closers) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(closer.name) + ", " + c.name);
+      m_host.nowMs += 60000;
+      m_host.nowSec += 60;
+      dictionary.m_tmLastKeyMs = m_host.nowMs;  // the commit's key
+      c.commit();
+      const Snapshot before = Disk();
+      m_host.nowMs += 1000;
+      m_host.nowSec += 1;
+      closer.close();
+      EXPECT_FALSE(dictionary.LastCommitUnlearned());
+      EXPECT_LT(dictionary.m_nReSelState, 0) << "the cycle is closed";
+      if (std::string(c.file) == "CiZuFlat.igb") {
+        EXPECT_GT(OffsetOf("中文"), 0);
+        EXPECT_FALSE(dictionary.LexiconDirty()) << "saved as it was added";
+        continue;
+      }
+      // (Learned a second time, the weights may come out as they were:
+      // what is dirty, not the bytes, tells what waits for a save.)
+      EXPECT_TRUE(dictionary.LexiconDirty()) << "learned";
+      EXPECT_EQ(Disk(), before) << "saved inside the focus change";
+      m_host.nowMs += kRestBeforeNoteMs - 2000;
+      m_host.nowSec += kRestBeforeNoteMs / 1000 - 2;
+      EXPECT_EQ(dictionary.SecondsToIdleSave(m_host.nowSec), 1u);
+      EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 0) << "the keys do not rest yet";
+      EXPECT_EQ(Disk(), before);
+      m_host.nowMs += 1000;
+      m_host.nowSec += 1;
+      EXPECT_EQ(dictionary.SecondsToIdleSave(m_host.nowSec), 0u);
+      EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1);
+      EXPECT_FALSE(dictionary.LexiconDirty()) << "saved";
+      EXPECT_EQ(dictionary.SecondsToIdleSave(m_host.nowSec), 0xffffffffu) << "nothing waits";
+    }
+  }
+  Restart();
+  EXPECT_GT(OffsetOf("中文"), 0);
+  EXPECT_EQ(Lookup("zhongguo").front(), "种国");
+  EXPECT_NE(Lookup("zhong").back(), zhong.back()) << "it rose";
+}
+
 // A re-choice after the rest that changes the built phrase is learned as
 // well, when the cycle closes.
 TEST_F(Save, ARechoiceAfterTheRestLearnsTheRechosenPhrase) {
