@@ -90,6 +90,13 @@ Fate FateOf(CChnChars::LexFileStamp& s, const lexsums::Entry& known) {
   return missing ? Fate::kRemoved : Fate::kReplaced;
 }
 
+// Says that the file at path was removed or replaced (fate) while kvr ran,
+// and then what kvr does about it (after).
+void SayGoneUnderKvr(const std::string& path, Fate fate, const char* after) {
+  EngineDiag("%s was %s while kvr ran (a new installation?): %s", path.c_str(),
+             fate == Fate::kRemoved ? "removed" : "replaced", after);
+}
+
 }  // namespace
 
 void CChnChars::NoteLexiconOnDisk(const CString& path, const lexsums::Entry& sum) {
@@ -123,11 +130,10 @@ bool CChnChars::LexiconReplaced() {
     // Nothing of the lexicon is read again either: an index read now
     // would belong to the new store, not to the one in memory.
     m_bCiKuInMemoryOnly = true;
-    EngineDiag(
-        "%s was %s while kvr ran (a new installation?): kvr writes nothing over the lexicon "
-        "there; it types on with the lexicon it loaded, and what it learns until it ends is not "
-        "saved. kvr started again uses the lexicon on disk",
-        s.path.c_str(), fate == Fate::kRemoved ? "removed" : "replaced");
+    SayGoneUnderKvr(s.path, fate,
+                    "kvr writes nothing over the lexicon there; it types on with the lexicon it "
+                    "loaded, and what it learns until it ends is not saved. kvr started again uses "
+                    "the lexicon on disk");
     return true;
   }
   return false;
@@ -144,10 +150,9 @@ bool CChnChars::PyFlatReplaced() {
   const Fate fate = FateOf(m_pyFlatStamp, m_pyFlatSum);
   if (fate == Fate::kSame) return false;
   m_bPyFlatReplaced = true;
-  EngineDiag(
-      "%s was %s while kvr ran (a new installation?): kvr writes no character order there; it "
-      "types on with the order it loaded, and what it learns of the order until it ends is not "
-      "saved. kvr started again uses the order on disk, or starts one anew",
-      m_pyFlatStamp.path.c_str(), fate == Fate::kRemoved ? "removed" : "replaced");
+  SayGoneUnderKvr(m_pyFlatStamp.path, fate,
+                  "kvr writes no character order there; it types on with the order it loaded, "
+                  "and what it learns of the order until it ends is not saved. kvr started again "
+                  "uses the order on disk, or starts one anew");
   return true;
 }

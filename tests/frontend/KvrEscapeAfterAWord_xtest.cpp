@@ -45,13 +45,7 @@ TEST(KvrEscapeAfterAWord, ReachesTheProgramAtOnceWithCodingTipsOff) {
   ASSERT_TRUE(child.Start([&](int fd) {
     alarm(60);
     kvrtest::XimTestClient client;
-    kvrtest::XimClientOptions options{kvr.Name(), "zh_CN.UTF-8"};
-    options.lookup = kvrtest::TextLookup::Utf8;
-    const std::string error = client.Open(options);
-    if (!error.empty()) {
-      ReportLine(fd, "error " + error);
-      return 1;
-    }
+    if (!kvrtest::OpenWithUtf8Lookup(client, kvr.Name(), fd)) return 1;
     if (!client.XTestKey(XK_space, ControlMask)) return 2;
     for (const Case& c : cases) {
       client.Clear();

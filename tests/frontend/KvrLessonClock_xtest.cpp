@@ -132,13 +132,7 @@ Sent TypeIntoXlib(ChildProcess& child, const kvrtest::KvrProcess& kvr, const Wor
   const bool started = child.Start([&](int fd) {
     alarm(60);
     XimTestClient client;
-    kvrtest::XimClientOptions options{kvr.Name(), "zh_CN.UTF-8"};
-    options.lookup = kvrtest::TextLookup::Utf8;
-    const std::string error = client.Open(options);
-    if (!error.empty()) {
-      ReportLine(fd, "error " + error);
-      return 1;
-    }
+    if (!kvrtest::OpenWithUtf8Lookup(client, kvr.Name(), fd)) return 1;
     for (size_t i = 0; i + 1 < keys.size(); ++i) {
       if (!client.XTestKey(keys[i].sym, keys[i].state)) return 2;
     }
@@ -182,13 +176,9 @@ Sent TypeIntoXlib(ChildProcess& child, const kvrtest::KvrProcess& kvr, const Wor
 Sent TypeIntoZenity(const kvrtest::KvrProcess& kvr, const Word& word) {
   Sent t;
   kvrtest::GtkEntryDialog entry;
-  if (!entry.Start(kvr.Name())) {
-    t.diagnosis = entry.Diagnosis();
-    return t;
-  }
-  Display* dpy = XOpenDisplay(nullptr);
+  Display* dpy = entry.StartAndOpenDisplay(kvr.Name());
   if (!dpy) {
-    t.diagnosis = "cannot open the display";
+    t.diagnosis = entry.Diagnosis();
     return t;
   }
   // It has opened its input method on kvr (its last question then); GTK

@@ -198,22 +198,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, KvrSaveMessages, ::testing::ValuesIn(kCases),
                            return std::string(info.param.name);
                          });
 
+// root's kvr on a small disk of its own, in the folder Kivra there, its
+// log outside the disk. Mounting needs root: elsewhere the test skips.
+class KvrSaveMessagesFullDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to mount";
+    ASSERT_NE(kvrtest::SharedXvfb(), nullptr);
+    m_display = kvrtest::SharedXvfb()->DisplayName();
+    m_disk =
+        std::make_unique<kvrtest::SmallDisk>(kvrtest::TreeBytes(kvrtest::DistDir()) + (8u << 20));
+    if (!m_disk->Mounted()) GTEST_SKIP() << m_disk->Error();
+    m_folder = m_disk->Path() + "/Kivra";
+    ASSERT_NO_FATAL_FAILURE(CopyDist(m_folder, false));
+    m_kvr = std::make_unique<UserKvr>(m_folder, m_scratch.File("kvr.log"), kRoot, m_display);
+    ASSERT_TRUE(m_kvr->Start()) << m_kvr->Log();
+  }
+
+  // Declared in the order they are needed: kvr ends before its disk goes.
+  kvrtest::ScratchDir m_scratch;
+  std::unique_ptr<kvrtest::SmallDisk> m_disk;
+  std::unique_ptr<UserKvr> m_kvr;
+  std::string m_display, m_folder;
+};
+
 // A disk that fills while kvr runs, after its saves went through: the
 // first lesson that cannot be saved (a pick, which only the learned order
 // keeps) gives the line and, once the user rests, the box; a phrase
 // learned after it neither. With room again, the session's end saves all.
-TEST(KvrSaveMessagesFullDisk, ADiskThatFillsAfterASaveGivesTheLineAndTheBoxOnce) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount";
-  ASSERT_NE(kvrtest::SharedXvfb(), nullptr);
-  const std::string display = kvrtest::SharedXvfb()->DisplayName();
-  kvrtest::ScratchDir scratch;
-  kvrtest::SmallDisk disk(kvrtest::TreeBytes(kvrtest::DistDir()) + (8u << 20));
-  if (!disk.Mounted()) GTEST_SKIP() << disk.Error();
-  const std::string folder = disk.Path() + "/Kivra";
+TEST_F(KvrSaveMessagesFullDisk, ADiskThatFillsAfterASaveGivesTheLineAndTheBoxOnce) {
+  const std::string &folder = m_folder, &display = m_display;
+  const kvrtest::SmallDisk& disk = *m_disk;
+  UserKvr& kvr = *m_kvr;
   const std::string store = folder + "/CiZuFlat.igb", order = folder + "/flatAuto.dic";
-  ASSERT_NO_FATAL_FAILURE(CopyDist(folder, false));
-  UserKvr kvr(folder, scratch.File("kvr.log"), kRoot, display);
-  ASSERT_TRUE(kvr.Start()) << kvr.Log();
 
   // A phrase, saved as its word ends.
   const timespec started = WrittenAt(store);
@@ -253,18 +270,10 @@ TEST(KvrSaveMessagesFullDisk, ADiskThatFillsAfterASaveGivesTheLineAndTheBoxOnce)
 // told again, in the line and, once the user rests, the box. Before, the
 // second fill met by a pick got neither: the saved order ended nothing of
 // the first run, and the line was said once for the disk for good.
-TEST(KvrSaveMessagesFullDisk, ADiskThatFillsAgainAfterTheSavesGotThroughIsToldAgain) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount";
-  ASSERT_NE(kvrtest::SharedXvfb(), nullptr);
-  const std::string display = kvrtest::SharedXvfb()->DisplayName();
-  kvrtest::ScratchDir scratch;
-  kvrtest::SmallDisk disk(kvrtest::TreeBytes(kvrtest::DistDir()) + (8u << 20));
-  if (!disk.Mounted()) GTEST_SKIP() << disk.Error();
-  const std::string folder = disk.Path() + "/Kivra";
-  const std::string order = folder + "/flatAuto.dic", filler = disk.Path() + "/filler";
-  ASSERT_NO_FATAL_FAILURE(CopyDist(folder, false));
-  UserKvr kvr(folder, scratch.File("kvr.log"), kRoot, display);
-  ASSERT_TRUE(kvr.Start()) << kvr.Log();
+TEST_F(KvrSaveMessagesFullDisk, ADiskThatFillsAgainAfterTheSavesGotThroughIsToldAgain) {
+  const std::string &folder = m_folder, &display = m_display;
+  UserKvr& kvr = *m_kvr;
+  const std::string order = folder + "/flatAuto.dic", filler = m_disk->Path() + "/filler";
   Display* dpy = XOpenDisplay(display.c_str());
   ASSERT_NE(dpy, nullptr);
   std::vector<Window> before;

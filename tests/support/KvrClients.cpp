@@ -258,13 +258,9 @@ Window FindTopLevel(Display* dpy, const std::string& title) {
 Typed TypeIntoGtk(const std::string& imName, std::vector<ScriptKey> keys, Pace pace) {
   Typed t;
   GtkEntryDialog entry;
-  if (!entry.Start(imName)) {
-    t.diagnosis = entry.Diagnosis();
-    return t;
-  }
-  Display* dpy = XOpenDisplay(nullptr);
+  Display* dpy = entry.StartAndOpenDisplay(imName);
   if (!dpy) {
-    t.diagnosis = "cannot open the display";
+    t.diagnosis = entry.Diagnosis();
     return t;
   }
   // No window manager gives the dialog the focus: the test does, and GTK
@@ -365,6 +361,13 @@ bool GtkEntryDialog::Start(const std::string& imName) {
     return false;
   }
   return true;
+}
+
+Display* GtkEntryDialog::StartAndOpenDisplay(const std::string& imName) {
+  if (!Start(imName)) return nullptr;
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) m_diagnosis = "cannot open the display";
+  return dpy;
 }
 
 std::string GtkEntryDialog::Output() const { return m_dir.File("out"); }
@@ -537,6 +540,14 @@ bool OpenInChineseInput(XimTestClient& client, const XimClientOptions& options, 
     client.Serve(serveMs);
   }
   return true;
+}
+
+bool OpenWithUtf8Lookup(XimTestClient& client, const std::string& imName, int reportFd) {
+  XimClientOptions options{imName, "zh_CN.UTF-8"};
+  options.lookup = TextLookup::Utf8;
+  const std::string error = client.Open(options);
+  if (!error.empty()) ReportLine(reportFd, "error " + error);
+  return error.empty();
 }
 
 void ServeReportingTexts(XimTestClient& client, int reportFd) {

@@ -136,6 +136,9 @@ class GtkEntryDialog {
   // Starts it and waits until its window shows; false, with Diagnosis(),
   // when it does not. No window manager gives it the focus: the test does.
   bool Start(const std::string& imName);
+  // Start, then a connection to the display for the test's keys (the
+  // caller closes it); nullptr, with Diagnosis(), when either fails.
+  Display* StartAndOpenDisplay(const std::string& imName);
   Window Win() const { return m_win; }
   ChildProcess& Process() { return m_zenity; }
   // The file zenity prints the entry to, and what it wrote on stderr.
@@ -179,6 +182,11 @@ bool OpenInChineseInput(XimTestClient& client, const std::string& imName, int re
 struct XimClientOptions;
 bool OpenInChineseInput(XimTestClient& client, const XimClientOptions& options, int reportFd,
                         int serveMs = 300);
+
+// Opens client on kvr (imName) in a UTF-8 locale, its texts looked up as
+// UTF-8. When it cannot open, reports "error <step>" on reportFd and
+// answers false.
+bool OpenWithUtf8Lookup(XimTestClient& client, const std::string& imName, int reportFd);
 
 // Serves client for ever, reporting each text it receives as "got <hex of
 // its bytes>" on reportFd.

@@ -144,6 +144,19 @@ class Save : public Lexicon {
             {"a phrase chosen", [open, phrase] { open(phrase); }, "pycizudic.idx"},
             {"a character chosen", [open, last] { open(last); }, "flatAuto.dic"}};
   }
+  // Adds 中国 and 种国 and gives what a user may teach them: the phrase
+  // 种国 chosen for zhongguo, and a pick (the last candidate of zhong,
+  // kept by the learned order alone). No word is left open.
+  void PhraseAndPick(typCharFatFmt& phrase, typCharFatFmt& pick) {
+    ASSERT_EQ(Add("中国"), 1);
+    ASSERT_EQ(Add("种国"), 1);
+    const std::vector<std::string> zhong = Lookup("zhong");
+    dictionary.m_strKeySeq.Empty();
+    ASSERT_GE(zhong.size(), 2u);
+    phrase = typCharFatFmt::PhraseAt(static_cast<uint32_t>(OffsetOf("种国")));
+    phrase.SetKey("zhongguo");
+    pick = choicetest::CharOf(zhong.back().c_str(), "zhong");
+  }
   // The lexicon's files and the learned order, as they are on disk.
   Snapshot Disk() const {
     Snapshot s = Files();
@@ -436,14 +449,8 @@ TEST_F(Save, ASaveThatAlwaysFailsIsSaidOncePerFile) {
 // failure stamped the run and asked for no note, and the lexicon's after
 // it was no longer the run's first.)
 TEST_F(Save, TheFirstFileToFailIsSaidWhicheverItIs) {
-  ASSERT_EQ(Add("中国"), 1);
-  ASSERT_EQ(Add("种国"), 1);
-  const std::vector<std::string> zhong = Lookup("zhong");
-  dictionary.m_strKeySeq.Empty();
-  ASSERT_GE(zhong.size(), 2u);
-  typCharFatFmt phrase = typCharFatFmt::PhraseAt(static_cast<uint32_t>(OffsetOf("种国")));
-  phrase.SetKey("zhongguo");
-  typCharFatFmt pick = choicetest::CharOf(zhong.back().c_str(), "zhong");
+  typCharFatFmt phrase, pick;
+  ASSERT_NO_FATAL_FAILURE(PhraseAndPick(phrase, pick));
   const struct {
     const char* name;
     bool pickFirst;  // the note names the learned order, else a lexicon file
@@ -482,14 +489,8 @@ TEST_F(Save, TheFirstFileToFailIsSaidWhicheverItIs) {
 // never over: its save cleared nothing of the run, so the next fill was
 // neither told nor boxed.)
 TEST_F(Save, ADiskThatFillsAgainAfterTheSavesGotThroughIsToldAgain) {
-  ASSERT_EQ(Add("中国"), 1);
-  ASSERT_EQ(Add("种国"), 1);
-  const std::vector<std::string> zhong = Lookup("zhong");
-  dictionary.m_strKeySeq.Empty();
-  ASSERT_GE(zhong.size(), 2u);
-  typCharFatFmt phrase = typCharFatFmt::PhraseAt(static_cast<uint32_t>(OffsetOf("种国")));
-  phrase.SetKey("zhongguo");
-  typCharFatFmt pick = choicetest::CharOf(zhong.back().c_str(), "zhong");
+  typCharFatFmt phrase, pick;
+  ASSERT_NO_FATAL_FAILURE(PhraseAndPick(phrase, pick));
   auto fullLines = [this] {
     int n = 0;
     for (const std::string& d : m_host.Calls("diag "))
