@@ -49,7 +49,7 @@
 const char* pMsgCannotOpenFile = "Error%d: Cannot open file[%s]!";
 const char* pMsgCannotSaveFile =
     "Error%d: Cannot save file[%s]: %s. kvr keeps what it learned in memory and tries again "
-    "every few seconds; what is still unsaved when kvr ends is lost.";
+    "about every 10 seconds; what is still unsaved when kvr ends is lost.";
 const char* pMsgLexiconReplaced =
     "Error%d: The lexicon was replaced while kvr was running (file[%s], a new installation?). "
     "kvr types on with the lexicon it loaded but saves nothing over the new one: what it learns "
