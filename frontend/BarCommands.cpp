@@ -245,7 +245,9 @@ int OnBarCommand(uint32_t id) {
   if (!entry || !gpMainFrame || !app || !BarWorld()) return 1;
   if ((entry->marks & kChnOnly) && !ChineseInput()) return 1;
   CommandCtx ctx{*gpMainFrame, *app};
+  const bool wasChinese = ChineseInput();
   entry->run(ctx);
+  if (!wasChinese && ChineseInput()) World().ChineseInputOn();
   if (entry->marks & kMenu) World().ChangeMenuState();
   if (entry->marks & kRepaint) World().RepaintBar();
   return 1;
