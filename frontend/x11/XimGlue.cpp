@@ -510,8 +510,8 @@ namespace {
 // from its making, or from its focus-in when it was made before.
 bool ForwardsFromTheStart() { return cfgInputManager.InputMode == kChineseInput; }
 
-void StartForwarding(uint16_t connect, uint16_t ic) {
-  if (!ims || !ForwardsFromTheStart() || IMForwardsKeys(ims, connect, ic)) return;
+void StartForwarding(XIMS im, uint16_t connect, uint16_t ic) {
+  if (!im || !ForwardsFromTheStart() || IMForwardsKeys(im, connect, ic)) return;
   // Only a context the client made on this server: one it does not know
   // would be no context of its own.
   const IC* rec = FindIC(ic);
@@ -519,13 +519,13 @@ void StartForwarding(uint16_t connect, uint16_t ic) {
   IMProtocol state{};
   state.preedit_state.connect_id = connect;
   state.preedit_state.icid = ic;
-  (void)IMPreeditStart(ims, &state);
+  (void)IMPreeditStart(im, &state);
 }
 
 }  // namespace
 
 void XimChineseInputOn() {
-  if (g_focusOwner.connect != 0) StartForwarding(g_focusOwner.connect, g_focusOwner.ic);
+  if (g_focusOwner.connect != 0) StartForwarding(ims, g_focusOwner.connect, g_focusOwner.ic);
 }
 
 int XimCreateICHandler(XIMS, IMChangeICStruct* call_data) {
@@ -696,9 +696,9 @@ int XimSetICValuesHandler(XIMS, IMChangeICStruct* call_data) {
   return 1;
 }
 
-int XimSetFocusHandler(XIMS, IMChangeFocusStruct* call_data) {
+int XimSetFocusHandler(XIMS im, IMChangeFocusStruct* call_data) {
   // Before the trace's line: keys a test types behind it come after.
-  StartForwarding(call_data->connect_id, call_data->icid);
+  StartForwarding(im, call_data->connect_id, call_data->icid);
   // What waited for this focus-in has gone (the server sends it before the
   // handler runs): the trace says the context has the focus now, with its
   // windows, and a test that waits for the line types behind what kvr sent.
