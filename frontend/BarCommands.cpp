@@ -303,6 +303,7 @@ void CMainFrame::OnInputmodeToggle() {
   typInputSettings& c = cfgInputManager;
   if (c.InputMode == kEnglishInput) {
     c.InputMode = kChineseInput;
+    if (BarWorld()) World().ChineseInputOn();
   } else if (dictionary.m_bIMode) {
     RunCommandInOrder(kCmdClearInput);
     return;
@@ -414,7 +415,9 @@ void CMainFrame::OnReadme3() { OpenGuideAndReset("readme2.igb"); }
 void CMainFrame::OnReadme4() { OpenGuideAndReset("KVRGUIDE.HTM"); }
 
 void CMainFrame::OnInputmodeChn() {
+  const bool wasChinese = ChineseInput();
   cfgInputManager.InputMode = kChineseInput;
+  if (!wasChinese && BarWorld()) World().ChineseInputOn();
   g_engineOps.onInputMDChange(1);
   g_engineOps.makeCapHitEven(0, 0, 0);
 }

@@ -31,6 +31,9 @@ class IBarWorld {
   // Shows the bar and raises it / hides it and the tool tip.
   virtual void MapBar(bool show) = 0;
   virtual bool IsBarShown() = 0;
+  // Chinese input has just gone on: the client that has the focus hands kvr
+  // every key of its context from now on, a Space or a comma too.
+  virtual void ChineseInputOn() {}
   // An OK message box; the text is a key of [UI_STR] under a Chinese UI.
   // Returns the box's result.
   virtual int MessageBox(const char* text) = 0;

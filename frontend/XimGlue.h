@@ -64,7 +64,13 @@ int XimCloseHandler(XIMS ims, IMCloseStruct* call_data);
 // started ends, and keys it left unfinished in the engine are dropped.
 int XimDisconnectHandler(XIMS ims, IMDisConnectStruct* call_data);
 int XimTriggerNotifyHandler(XIMS ims, IMTriggerNotifyStruct* call_data);
+// While Chinese input is on, a context forwards its keys from its making,
+// or from its focus-in when it was made before: full width and Chinese
+// punctuation hold in every window from its first key, not only after its
+// first letter. XimChineseInputOn: Chinese input has just gone on; so does
+// the forwarding of the context that has the focus.
 int XimCreateICHandler(XIMS ims, IMChangeICStruct* call_data);
+void XimChineseInputOn();
 int XimDestroyICHandler(XIMS ims, IMDestroyICStruct* call_data);
 int XimSetICValuesHandler(XIMS ims, IMChangeICStruct* call_data);
 int XimGetICValuesHandler(XIMS ims, IMChangeICStruct* call_data);

@@ -197,6 +197,10 @@ struct IMChangeICStruct {
   XICAttribute* preedit_attr;
   XICAttribute* status_attr;
   XICAttribute* ic_attr;
+  // Create only, set by the handler: the client is told to forward the new
+  // context's keys right after the reply that names it, without waiting
+  // for a trigger key.
+  bool forward_keys;
 };
 
 // Destroy, focus change, sync, preedit state and geometry requests carry

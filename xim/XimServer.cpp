@@ -80,6 +80,10 @@ bool IMWaitsForFocus(XIMS ims) { return ims && ims->protocol && _Xi18nWaitsForFo
 
 bool IMOwesAnswers(XIMS ims) { return ims && ims->protocol && _Xi18nOwesAnswers(ims); }
 
+bool IMForwardsKeys(XIMS ims, uint16_t connect_id, uint16_t icid) {
+  return ims && ims->protocol && _Xi18nForwardsKeys(Xi18nOf(ims), connect_id, icid);
+}
+
 int IMConnections(XIMS ims) {
   if (!ims || !ims->protocol) return 0;
   int n = 0;

@@ -167,6 +167,9 @@ int IMCallCallback(XIMS ims, IMProtocol* call_data);
 // keys are registered.
 int IMPreeditStart(XIMS ims, IMProtocol* call_data);
 int IMPreeditEnd(XIMS ims, IMProtocol* call_data);
+// Whether the server has told the client to forward the key events of that
+// input context (at a trigger key, or by IMPreeditStart) and not to stop.
+bool IMForwardsKeys(XIMS ims, uint16_t connect_id, uint16_t icid);
 // Sends XIM_SYNC for the record's input context.
 int IMSyncXlib(XIMS ims, IMProtocol* call_data);
 // Keys sent back and commits wait while their input context is without the

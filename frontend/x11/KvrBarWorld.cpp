@@ -22,6 +22,7 @@
 #include "frontend/PaneDrawing.h"
 #include "frontend/Settings.h"
 #include "frontend/ShowKeymap.h"
+#include "frontend/XimGlue.h"
 #include "frontend/internal/MainBarWindows.h"
 
 namespace {
@@ -50,6 +51,7 @@ class KvrBarWorld final : public IBarWorld {
     }
   }
   bool IsBarShown() override { return ghMainePane && IsWinShown(ghMainePane); }
+  void ChineseInputOn() override { XimChineseInputOn(); }
   int MessageBox(const char* text) override { return ChMsgbox(text, kMsgBoxOk, 0, -1); }
   bool OpenGuide(const char* fileName) override {
     CString path = uniqueAFCAppPointer ? uniqueAFCAppPointer->m_strProgDir : CString("./");

@@ -499,8 +499,39 @@ void TraceContext(const char* request, const IMChangeICStruct* call_data) {
 
 }  // namespace
 
+namespace {
+
+// Full width, Chinese punctuation and every other setting of Chinese input
+// are kvr's, one for all its clients. But a client hands kvr the keys of a
+// context only once told to, at the first on-key (a letter, Ctrl+Space)
+// typed there: before it, a Space, a digit or a comma reached the
+// application as typed in a window opened, or never typed into, since
+// Chinese input went on. While it is on, every context forwards its keys
+// from its making, or from its focus-in when it was made before.
+bool ForwardsFromTheStart() { return cfgInputManager.InputMode == kChineseInput; }
+
+void StartForwarding(XIMS im, uint16_t connect, uint16_t ic) {
+  if (!im || !ForwardsFromTheStart() || IMForwardsKeys(im, connect, ic)) return;
+  // Only a context the client made on this server: one it does not know
+  // would be no context of its own.
+  const IC* rec = FindIC(ic);
+  if (!rec || rec->connect_id != connect) return;
+  IMProtocol state{};
+  state.preedit_state.connect_id = connect;
+  state.preedit_state.icid = ic;
+  (void)IMPreeditStart(im, &state);
+}
+
+}  // namespace
+
+void XimChineseInputOn() {
+  if (g_focusOwner.connect != 0) StartForwarding(ims, g_focusOwner.connect, g_focusOwner.ic);
+}
+
 int XimCreateICHandler(XIMS, IMChangeICStruct* call_data) {
   if (!CreateIC(call_data)) return 0;
+  // The server tells the client after its reply, which names the context.
+  call_data->forward_keys = ForwardsFromTheStart();
   TraceContext("create", call_data);
   // A context made with its spot at (0, 0), in a window whose spot kvr
   // kept: the context of a client that ran before, made anew. Its cursor
@@ -665,7 +696,9 @@ int XimSetICValuesHandler(XIMS, IMChangeICStruct* call_data) {
   return 1;
 }
 
-int XimSetFocusHandler(XIMS, IMChangeFocusStruct* call_data) {
+int XimSetFocusHandler(XIMS im, IMChangeFocusStruct* call_data) {
+  // Before the trace's line: keys a test types behind it come after.
+  StartForwarding(im, call_data->connect_id, call_data->icid);
   // What waited for this focus-in has gone (the server sends it before the
   // handler runs): the trace says the context has the focus now, with its
   // windows, and a test that waits for the line types behind what kvr sent.

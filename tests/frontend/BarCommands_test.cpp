@@ -470,6 +470,23 @@ TEST_F(BarCommandsTest, ShowAndHideTheBar) {
   EXPECT_EQ(world.Take(), (Calls{"show bar"}));
 }
 
+// The windows hear once each time Chinese input goes on (the client with
+// the focus then hands kvr every key), by the bar shown or the mode
+// switched; never as it goes off.
+TEST_F(BarCommandsTest, ChineseInputGoingOnIsToldOnce) {
+  cfgInputManager.InputMode = kEnglishInput;
+  OnBarCommand(kCmdShowBar);
+  EXPECT_EQ(world.chineseOn, 1);
+  OnBarCommand(kCmdToggleInputMode);
+  EXPECT_EQ(cfgInputManager.InputMode, kEnglishInput);
+  EXPECT_EQ(world.chineseOn, 1);
+  OnBarCommand(kCmdToggleInputMode);
+  EXPECT_EQ(world.chineseOn, 2);
+  OnBarCommand(kCmdHideBar);
+  OnBarCommand(kCmdShowBar);
+  EXPECT_EQ(world.chineseOn, 3);
+}
+
 // A hot key's command takes effect before the next key is routed; one that
 // opens a message box or a menu is posted, so its modal loop never runs
 // inside the key filter, and so is an id nothing handles.

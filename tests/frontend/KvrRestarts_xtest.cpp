@@ -12,6 +12,14 @@
 // the third end xterm ended on that BadWindow. Each round also checks that
 // kvr serves the program through one connection, and says the ones it
 // refused in one line at most.
+//
+// Each end comes at an instant when neither side waits for the other: the
+// client has been answered all it asked, and has answered every key kvr
+// handed back. A kill -9 in the instant of an exchange is what no server
+// can make harmless: a client that waits for kvr's answer waits for ever,
+// and one that answers kvr after its windows went gets an X error, on
+// which a GTK program ends (zenity did so, under load, when kvr was killed
+// between handing back a Shift and zenity's answer).
 #include <gtest/gtest.h>
 // Xlib after gtest.
 #include <X11/Xlib.h>
@@ -84,6 +92,36 @@ bool AllAnswered(const std::string& trace) {
   for (const auto& [reply, n] : owed)
     if (n > 0) return false;
   return true;
+}
+
+// Whether the client has answered every message kvr sent that asks for
+// its sync reply: each key kvr sent back (XIM_FORWARD_EVENT) and each
+// commit whose flag has bit 0 (XimSYNCHRONUS). kvr sends the next such
+// message to a client only after its reply, so the counts match when none
+// is owed. The client answers a key sent back once it has read it from its
+// queue, which on a loaded machine may be a while after kvr sent it: a
+// kvr killed meanwhile has taken its window along, and the client's answer
+// is an X error (BadWindow, X_SendEvent), which ends a GTK program.
+bool ClientAnsweredAll(const std::string& trace) {
+  int asked = 0, answered = 0;
+  size_t at = 0;
+  while (at < trace.size()) {
+    size_t end = trace.find('\n', at);
+    if (end == std::string::npos) end = trace.size();
+    const std::string line = trace.substr(at, end - at);
+    at = end + 1;
+    char way = 0;
+    unsigned conn = 0, minor = 0, ic = 0, flag = 0;
+    int major = 0;
+    long long ms = 0;
+    const int n = std::sscanf(line.c_str(), "%lld %c c%u %d/%u ic %u flag %u", &ms, &way, &conn,
+                              &major, &minor, &ic, &flag);
+    if (n < 4) continue;
+    if (way == '>' && major == XIM_FORWARD_EVENT) ++asked;
+    if (way == '>' && major == XIM_COMMIT && n == 7 && (flag & 1)) ++asked;
+    if (way == '<' && major == XIM_SYNC_REPLY) ++answered;
+  }
+  return answered >= asked;
 }
 
 // The connections a kvr has opened (XIM_OPEN answered) and that are not
@@ -182,20 +220,26 @@ TEST_P(KvrRestarts, AnOpenClientOutlivesTenRestartsAndTypesThroughEachKvr) {
     if (HasFatalFailure() || HasFailure()) break;
     // Before kvr ends, the client has asked and been answered all that
     // the typing gives (its cursor's new place above all): a Shift typed
-    // last reaches kvr behind what the client sent before it. xterm
-    // reports its cursor as it prints what cat echoes, apart from the keys:
-    // at the start of the next line, where the Return left it.
-    const int shift = XKeysymToKeycode(dpy, XK_Shift_L);
+    // last reaches kvr behind what the client sent before it. kvr has made
+    // all it makes of the Shift's release (read, it may still wait behind
+    // the client's answer to the press kvr handed back), and the client
+    // has answered each key kvr handed back: a kill -9 then finds neither
+    // waiting for the other. xterm reports its cursor as it prints what cat
+    // echoes, apart from the keys: at the start of the next line, where the
+    // Return left it.
+    const std::string shiftDone =
+        " type 3 code " + std::to_string(XKeysymToKeycode(dpy, XK_Shift_L)) + " ";
     ASSERT_TRUE(kvrtest::TypeKeys(dpy, kvrtest::KeysOf("<Shift_L>"), kvrtest::Pace::Strokes));
     EXPECT_TRUE(kvrtest::PollUntil(
         [&] {
           const std::string t = kvrtest::TraceFrom(kvr, from);
-          const bool shiftRead = t.find(" type 3 code " + std::to_string(shift) + " ",
-                                        t.rfind(" 63/0 ")) != std::string::npos;
+          const size_t lastCommit = t.rfind(" 63/0 ");
+          const bool shiftRead = t.find(shiftDone + "back", lastCommit) != std::string::npos ||
+                                 t.find(shiftDone + "kept", lastCommit) != std::string::npos;
           const size_t atLineStart = t.rfind(" spot 2,");
           const bool xtermAtLineStart = !client.IsXterm() || (atLineStart != std::string::npos &&
                                                               atLineStart > t.rfind(" 63/0 "));
-          return shiftRead && xtermAtLineStart && AllAnswered(t);
+          return shiftRead && xtermAtLineStart && AllAnswered(t) && ClientAnsweredAll(t);
         },
         20000))
         << Tail(kvrtest::TraceFrom(kvr, from));
@@ -219,7 +263,9 @@ TEST_P(KvrRestarts, AnOpenClientOutlivesTenRestartsAndTypesThroughEachKvr) {
           << "\"" << client.Text() << "\"\nthe trace of the kvr that ended:\n"
           << Tail(kvrtest::TraceFrom(kvr, from));
     }
-    ASSERT_TRUE(client.Running()) << "the client ended while kvr was down: " << client.Log();
+    ASSERT_TRUE(client.Running()) << "the client ended while kvr was down: " << client.Log()
+                                  << "\nthe trace of the kvr that ended:\n"
+                                  << Tail(kvrtest::TraceFrom(kvr, from));
     from = kvrtest::TraceSize(kvr);
     ASSERT_TRUE(kvr.Start(name)) << kvr.Log();
   }

@@ -49,6 +49,9 @@ struct RecordingBarWorld : IBarWorld {
     Rec(show ? "show bar" : "hide bar");
   }
   bool IsBarShown() override { return barShown; }
+  // Not a line of calls: how often Chinese input went on.
+  int chineseOn = 0;
+  void ChineseInputOn() override { ++chineseOn; }
   int MessageBox(const char* text) override {
     Rec(std::string("box ") + text);
     return 1;

@@ -639,6 +639,67 @@ TEST_F(Handlers, WithoutTriggerKeysACreatedContextForwardsAtOnce) {
                                           WireBytes(false).u16(c).u16(ic).u32(3).u32(~3u).bytes()));
 }
 
+// While Chinese input is on, a context forwards its keys from its making
+// (the mask right after the reply that names it), or from its focus-in
+// when it was made before; and the context with the focus when Chinese
+// input goes on. A context that forwards already is not told again.
+TEST_F(Handlers, InChineseInputEveryContextForwardsFromItsMakingOrItsFocus) {
+  const uint16_t c = m_server.Connect('l');
+  auto mask = [&](uint16_t ic) {
+    return Header(false, XIM_SET_EVENT_MASK,
+                  WireBytes(false).u16(c).u16(ic).u32(3).u32(~3u).bytes());
+  };
+  auto majors = [] {
+    std::vector<uint8_t> m;
+    for (const ximtest::Sent& s : g_world.sent) m.push_back(s.Major());
+    return m;
+  };
+  // Chinese input: the reply, then the mask.
+  g_world.sent.clear();
+  const uint16_t made = Create(m_server, c, false);
+  ASSERT_EQ(g_world.sent.size(), 2u);
+  EXPECT_EQ(g_world.sent[0].Major(), XIM_CREATE_IC_REPLY);
+  EXPECT_EQ(g_world.sent[1].bytes, mask(made));
+  g_world.sent.clear();
+  m_server.Deliver(c, XIM_SET_IC_FOCUS, 0, Ids(false, c, made));
+  EXPECT_EQ(majors(), std::vector<uint8_t>{});
+
+  // English input: the reply alone, and nothing at the focus-in.
+  cfgInputManager.InputMode = kEnglishInput;
+  g_world.sent.clear();
+  const uint16_t before = Create(m_server, c, false);
+  m_server.Deliver(c, XIM_SET_IC_FOCUS, 0, Ids(false, c, before));
+  EXPECT_EQ(majors(), std::vector<uint8_t>{XIM_CREATE_IC_REPLY});
+  // Chinese input goes on while it has the focus: it forwards from now on.
+  cfgInputManager.InputMode = kChineseInput;
+  g_world.sent.clear();
+  ims = m_server.Ims();
+  XimChineseInputOn();
+  ims = nullptr;
+  ASSERT_EQ(g_world.sent.size(), 1u);
+  EXPECT_EQ(g_world.sent[0].bytes, mask(before));
+
+  // Made in English input, focused once Chinese input is on.
+  cfgInputManager.InputMode = kEnglishInput;
+  const uint16_t later = Create(m_server, c, false);
+  m_server.Deliver(c, XIM_UNSET_IC_FOCUS, 0, Ids(false, c, before));
+  cfgInputManager.InputMode = kChineseInput;
+  g_world.sent.clear();
+  m_server.Deliver(c, XIM_SET_IC_FOCUS, 0, Ids(false, c, later));
+  ASSERT_EQ(g_world.sent.size(), 1u);
+  EXPECT_EQ(g_world.sent[0].bytes, mask(later));
+  // A focus-in of a context of another connection, or of none, tells no one.
+  const uint16_t other = m_server.Connect('l');
+  g_world.sent.clear();
+  cfgInputManager.InputMode = kEnglishInput;
+  const uint16_t foreign = Create(m_server, other, false);
+  cfgInputManager.InputMode = kChineseInput;
+  g_world.sent.clear();
+  m_server.Deliver(c, XIM_SET_IC_FOCUS, 0, Ids(false, c, foreign));
+  m_server.Deliver(c, XIM_SET_IC_FOCUS, 0, Ids(false, c, 999));
+  EXPECT_EQ(majors(), std::vector<uint8_t>{});
+}
+
 // ---- hostile messages ----
 
 std::vector<uint8_t> CreateWith(bool big, uint16_t im, const std::vector<uint8_t>& attrs,
@@ -673,7 +734,8 @@ TEST_F(Handlers, MalformedMessagesAreRefusedAndTheNextSessionWorks) {
     uint8_t major, minor;
     std::vector<uint8_t> body;
     std::vector<std::string> names;  // what the handler saw; "-" when not called
-    std::vector<uint8_t> replies;    // majors sent
+    std::vector<uint8_t> replies;    // majors sent (a context made in Chinese input is
+                                     // told to forward its keys)
   } const cases[] = {
       {"open locale longer than the body", XIM_OPEN, 0, {200, 'z', 'h', 0}, {"-"}, {}},
       {"open without a body", XIM_OPEN, 0, {}, {"-"}, {}},
@@ -694,14 +756,14 @@ TEST_F(Handlers, MalformedMessagesAreRefusedAndTheNextSessionWorks) {
        0,
        CreateWith(false, c, Raw({{style, {1, 2}}})),
        {},
-       {XIM_CREATE_IC_REPLY}},
+       {XIM_CREATE_IC_REPLY, XIM_SET_EVENT_MASK}},
       {"font name past its value",
        XIM_CREATE_IC,
        0,
        CreateWith(false, c,
                   Raw({{pre, Raw({{font, WireBytes(false).u16(40).str("abc").bytes()}})}})),
        {},
-       {XIM_CREATE_IC_REPLY}},
+       {XIM_CREATE_IC_REPLY, XIM_SET_EVENT_MASK}},
       {"nested member overruns its list",
        XIM_CREATE_IC,
        0,
@@ -716,26 +778,26 @@ TEST_F(Handlers, MalformedMessagesAreRefusedAndTheNextSessionWorks) {
                                  .u32(5)
                                  .bytes()}})),
        {"pre:spotLocation"},
-       {XIM_CREATE_IC_REPLY}},
+       {XIM_CREATE_IC_REPLY, XIM_SET_EVENT_MASK}},
       {"nested list inside a nested list",
        XIM_CREATE_IC,
        0,
        CreateWith(false, c,
                   Raw({{pre, Raw({{pre, Raw({{Quark("spotLocation"), {1, 0, 2, 0}}})}})}})),
        {},
-       {XIM_CREATE_IC_REPLY}},
+       {XIM_CREATE_IC_REPLY, XIM_SET_EVENT_MASK}},
       {"unknown attribute ids",
        XIM_CREATE_IC,
        0,
        CreateWith(false, c, Raw({{999, U32(false, 1)}})),
        {},
-       {XIM_CREATE_IC_REPLY}},
+       {XIM_CREATE_IC_REPLY, XIM_SET_EVENT_MASK}},
       {"seventy attributes",
        XIM_CREATE_IC,
        0,
        CreateWith(false, c, manyAttrs),
        std::vector<std::string>(64, "ic:inputStyle"),
-       {XIM_CREATE_IC_REPLY}},
+       {XIM_CREATE_IC_REPLY, XIM_SET_EVENT_MASK}},
       {"get with a truncated id list",
        XIM_GET_IC_VALUES,
        0,

@@ -79,6 +79,13 @@ void _Xi18nTrace(char way, uint16_t connect_id, const uint8_t* p, int length) {
     std::snprintf(key, sizeof key, " flag %u serial %u type %u code %u state %u", flag, serial,
                   p[12], p[13], state);
   }
+  // XIM_COMMIT: ids, then the flag, whose bit 0 asks the client for a sync
+  // reply.
+  if (p[0] == XIM_COMMIT && length >= 10) {
+    uint16_t flag;
+    std::memcpy(&flag, p + 8, 2);
+    std::snprintf(key, sizeof key, " flag %u", flag);
+  }
   std::fprintf(file, "%lld %c c%u %u/%u ic %u%s\n", IMTraceMs(), way, connect_id, p[0], p[1], ic,
                key);
 }

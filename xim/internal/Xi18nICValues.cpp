@@ -382,8 +382,10 @@ void _Xi18nChangeIC(XIMS ims, IMProtocol* call_data, const uint8_t* body, int le
   _Xi18nSendMessage(ims, c.connect_id, create ? XIM_CREATE_IC_REPLY : XIM_SET_IC_VALUES_REPLY, 0,
                     b.Data(), b.Size());
   const Xi18nAddressRec& a = core->address;
-  if (create && a.on_keys.count_keys == 0 && a.off_keys.count_keys == 0) {
-    // Without trigger keys the client forwards from the start.
+  if (create && (c.forward_keys || (a.on_keys.count_keys == 0 && a.off_keys.count_keys == 0))) {
+    // Without trigger keys the client forwards from the start; with them,
+    // when the handler asked. Only after the reply: before it, the client
+    // knows no context of that id.
     const uint32_t mask = (a.imvalue_mask & I18N_FILTERMASK) ? a.filterevent_mask : KeyPressMask;
     _Xi18nSetEventMask(ims, c.connect_id, im, c.icid, mask, ~mask);
   }
