@@ -34,7 +34,11 @@ struct Place {
 };
 
 const Place kPlaces[] = {
-    {"a regular file", [](const std::string& p) { kvrtest::WriteFileText(p, "text\n"); return true; },
+    {"a regular file",
+     [](const std::string& p) {
+       kvrtest::WriteFileText(p, "text\n");
+       return true;
+     },
      Refusal::kNone, Refusal::kNone},
     {"a pipe without a writer", [](const std::string& p) { return mkfifo(p.c_str(), 0644) == 0; },
      Refusal::kNotRegular, Refusal::kNotRegular},
@@ -43,7 +47,8 @@ const Place kPlaces[] = {
      Refusal::kNotRegular, Refusal::kNotRegular},
     {"a folder", [](const std::string& p) { return mkdir(p.c_str(), 0755) == 0; },
      Refusal::kNotRegular, Refusal::kNotRegular},
-    {"a link to /dev/zero", [](const std::string& p) { return symlink("/dev/zero", p.c_str()) == 0; },
+    {"a link to /dev/zero",
+     [](const std::string& p) { return symlink("/dev/zero", p.c_str()) == 0; },
      Refusal::kNotRegular, Refusal::kLink},
     {"a link to a regular file",
      [](const std::string& p) {

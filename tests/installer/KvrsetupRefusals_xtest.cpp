@@ -21,6 +21,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -53,9 +54,9 @@ constexpr const char kOwner[] = "65534:65534";
 // A copy of the laid-out package at pkg, given to kOwner; false when the
 // copy failed.
 bool CopyPackage(const std::string& laidOut, const std::string& pkg) {
-  return std::system(("cp -a '" + laidOut + "' '" + pkg + "' && chown -R " + kOwner + " '" + pkg +
-                      "'")
-                         .c_str()) == 0;
+  return std::system(
+             ("cp -a '" + laidOut + "' '" + pkg + "' && chown -R " + kOwner + " '" + pkg + "'")
+                 .c_str()) == 0;
 }
 
 // Every file under dir, by path, with its content (a folder as "folder").
@@ -64,6 +65,38 @@ std::map<std::string, std::string> Contents(const std::string& dir) {
   for (const auto& [path, size] : kvrtest::TreeListing(dir))
     out[path] = size < 0 ? "folder" : kvrtest::ReadFileText(path);
   return out;
+}
+
+// "" when the box lies on the screen with its buttons inside it and has
+// drawn its text inside itself, above the buttons, starting with a line of
+// Chinese and ending with one of English; else what is wrong. (A box that
+// names a long path has lines of Latin letters inside its Chinese half,
+// which BoxShownWhole would take for its English half.)
+std::string SaysChineseThenEnglish(Display* dpy, Window box) {
+  const std::string off = installertest::OffTheScreen(dpy, box);
+  if (!off.empty()) return "the box lies off the screen: " + off;
+  const kvrtest::Rect r = kvrtest::RootRect(dpy, box);
+  const std::vector<kvrtest::ScreenWin> buttons = kvrtest::ViewableChildren(dpy, box);
+  if (buttons.empty()) return "the box shows no button";
+  int above = r.h;
+  for (const kvrtest::ScreenWin& b : buttons) {
+    if (b.x < 0 || b.y < 0 || b.x + b.width > r.w || b.y + b.height > r.h)
+      return "a button lies outside the box";
+    above = std::min(above, b.y);
+  }
+  const kvrtest::Pixels px = kvrtest::Grab(dpy, box, r.w, r.h);
+  if (px.w != r.w) return "cannot read the box's pixels";
+  const std::vector<installertest::DrawnLine> lines = installertest::DrawnLines(px, above);
+  if (lines.size() < 2) return "fewer than two lines drawn";
+  for (const installertest::DrawnLine& line : lines) {
+    if (line.left < 8 || line.right >= r.w - 8)
+      return "the line at " + std::to_string(line.top) + " reaches the box's edge";
+    if (line.bottom >= above - 2)
+      return "the line at " + std::to_string(line.top) + " runs into the buttons";
+  }
+  if (lines.front().chineseGlyphs == 0) return "the first line is not Chinese";
+  if (!lines.back().English()) return "the last line is not English";
+  return "";
 }
 
 // Waits for kvrsetup's box, checks that it lies on the screen with its
@@ -77,7 +110,7 @@ void ExpectRefusalBox(Display* dpy, kvrtest::ChildProcess& setup, const std::str
   EXPECT_EQ(Popup(dpy, true), 0u) << "the wizard shows with the refusal";
   // Drawn once its buttons are: the box maps them with its text.
   std::string drawn;
-  WaitUntil([&] { return (drawn = installertest::BoxShownWhole(dpy, w)).empty(); }, 10000);
+  WaitUntil([&] { return (drawn = SaysChineseThenEnglish(dpy, w)).empty(); }, 10000);
   EXPECT_EQ(drawn, "");
   if (!shot.empty()) {
     EXPECT_EQ(installertest::SaveWindowShot(dpy, w, shot), "");
@@ -120,11 +153,11 @@ TEST(KvrsetupRefusals, WhatIsNoRegularFileInThePackageIsNeverReadAndTheBoxSaysSo
       ASSERT_EQ(std::system(("cd '" + pkg + "' && rm '" + place + "' && " + make).c_str()), 0);
       const std::string file = pkg + "/" + place;
       const bool manifest = place == installer::kManifestName;
-      const std::string box =
-          std::string(kind.name) == "link_to_dev_zero" ? Filled(t::kPackageLink, file)
-          : std::string(kind.name) == "folder" && !manifest
-              ? Filled(t::kIncompleteDistribution, pkg, place)
-              : Filled(t::kPackageNotAFile, file);
+      const std::string box = std::string(kind.name) == "link_to_dev_zero"
+                                  ? Filled(t::kPackageLink, file)
+                              : std::string(kind.name) == "folder" && !manifest
+                                  ? Filled(t::kIncompleteDistribution, pkg, place)
+                                  : Filled(t::kPackageNotAFile, file);
       const auto package = Contents(pkg + "/Kivra_DistributionFiles");
       kvrtest::ChildProcess setup;
       const std::string log = scratch.File(name + ".log");
@@ -143,13 +176,14 @@ std::vector<std::string> DistributionNames(const std::string& pkg) {
   std::vector<installer::ManifestEntry> entries;
   int line = 0;
   std::string error;
-  EXPECT_TRUE(installer::ParseManifest(
-      kvrtest::ReadFileText(pkg + "/" + installer::kManifestName), &entries, &line, &error))
+  EXPECT_TRUE(installer::ParseManifest(kvrtest::ReadFileText(pkg + "/" + installer::kManifestName),
+                                       &entries, &line, &error))
       << error;
   const std::string prefix = std::string(installer::kDistFolder) + "/";
   std::vector<std::string> names;
   for (const installer::ManifestEntry& e : entries)
-    if (e.path.compare(0, prefix.size(), prefix) == 0) names.push_back(e.path.substr(prefix.size()));
+    if (e.path.compare(0, prefix.size(), prefix) == 0)
+      names.push_back(e.path.substr(prefix.size()));
   return names;
 }
 
@@ -231,9 +265,10 @@ TEST(KvrsetupRefusals, SigtermEndsItAtEveryStepBeforeTheMoves) {
     }
     kvrtest::ChildProcess running;
     if (step.kvrRuns) {
-      ASSERT_EQ(std::system(("mkdir '" + home + "/Kivra' && cp /bin/sleep '" + home + "/Kivra/kvr'")
-                                .c_str()),
-                0);
+      ASSERT_EQ(
+          std::system(
+              ("mkdir '" + home + "/Kivra' && cp /bin/sleep '" + home + "/Kivra/kvr'").c_str()),
+          0);
       ASSERT_TRUE(running.Exec({home + "/Kivra/kvr", "600"}));
     }
     const auto installed = Contents(home);
@@ -249,9 +284,9 @@ TEST(KvrsetupRefusals, SigtermEndsItAtEveryStepBeforeTheMoves) {
     const int status = setup.Wait(30000);
     if (step.shown) {
       EXPECT_EQ(status, 1) << kvrtest::ReadFileText(log);
-      EXPECT_NE(kvrtest::ReadFileText(log).find(
-                    "kvrsetup: ended by signal 15; nothing was installed\n"),
-                std::string::npos)
+      EXPECT_NE(
+          kvrtest::ReadFileText(log).find("kvrsetup: ended by signal 15; nothing was installed\n"),
+          std::string::npos)
           << kvrtest::ReadFileText(log);
     } else {
       // Before its handler is in place the signal ends it as any process.

@@ -122,7 +122,7 @@ TEST_P(WizardTexts, EachMessageBox) {
        1},
       {"files_missing_more",
        Filled(t::kPackageFilesMissingMore, home + "/kvr/Kivra_DistributionFiles", "33",
-              "Jux.rc, KVRGUIDE.HTM, Kvr_pane.bmp, b5gbk.bin, bihuaku.bin", "28"),
+              "CiZuFlat.igb, KVRGUIDE.HTM, bihuaku.bin", "30"),
        kMsgBoxOk, 1},
       {"package_file_size",
        Filled(t::kPackageFileSize, home + "/kvr/Kivra_DistributionFiles/pycizudic.idx", "655360",
