@@ -1,6 +1,7 @@
 #include "base/IniFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/IniLookup.h"
+#include "base/RegularFile.h"
 #include "base/TextCut.h"
 
 namespace {
@@ -24,37 +26,41 @@ enum class FileState { kRead, kMissing, kError };
 
 FileState ReadWholeFile(const char* path, std::string& out, std::string& why) {
   out.clear();
-  FILE* f = fopen(path, "rb");
-  if (!f) {
-    if (errno == ENOENT) return FileState::kMissing;
-    why = std::string(path) + ": cannot be opened: " + strerror(errno);
+  // A pipe or a device put in the file's place is refused unread: the
+  // open would wait for a writer, the read would never end.
+  regularfile::Why refusal;
+  const int fd = regularfile::Open(path, regularfile::Links::kFollow, &refusal);
+  if (fd < 0) {
+    if (refusal.refusal == regularfile::Refusal::kMissing) return FileState::kMissing;
+    why = std::string(path) + ": cannot be read: " + refusal.Text();
     return FileState::kError;
   }
   const auto tooLarge = [&](unsigned long long size) {
     why = std::string(path) + ": " + std::to_string(size) +
           " bytes, far larger than an ini file (at most " + std::to_string(kMaxIniBytes) +
           "); not read, and left as it is";
-    fclose(f);
+    close(fd);
     return FileState::kError;
   };
   struct stat st;
-  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) &&
-      static_cast<unsigned long long>(st.st_size) > kMaxIniBytes)
+  if (fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_size) > kMaxIniBytes)
     return tooLarge(static_cast<unsigned long long>(st.st_size));
   char buf[8192];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) {
-    out.append(buf, n);
-    // A file that grows while it is read, or one that is no regular file.
+  for (;;) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      close(fd);
+      why = std::string(path) + ": cannot be read: " + strerror(err);
+      return FileState::kError;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+    // A file that grows while it is read.
     if (out.size() > kMaxIniBytes) return tooLarge(out.size());
   }
-  const bool failed = ferror(f);
-  const int err = errno;
-  fclose(f);
-  if (failed) {
-    why = std::string(path) + ": cannot be read: " + strerror(err);
-    return FileState::kError;
-  }
+  close(fd);
   return FileState::kRead;
 }
 

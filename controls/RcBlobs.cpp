@@ -200,7 +200,8 @@ int CRcCmplr::LoadGuiResFromBinary() {
   for (int t = 0; t < kNumBlobs; ++t) {
     const std::string path =
         std::string(static_cast<const char*>(m_strProgDir)) + "res/" + kBlobNames[t];
-    UniqueFile f(fopen(path.c_str(), "rb"));
+    // A pipe or a device in a blob's place is no blob: the script is compiled.
+    UniqueFile f(regularfile::OpenStream(path.c_str(), m_links, nullptr));
     if (!f) return 0;
     bool ok = false;
     switch (t) {

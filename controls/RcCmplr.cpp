@@ -169,7 +169,10 @@ int CRcCmplr::LoadGuiResFromRC(const char* path) {
   m_posLine = SrcPos();
   if (!BeginRead(path)) {
     CString msg;
-    msg.Format("%s: Cannot open source file!", path);
+    if (m_whyNotRead.refusal == regularfile::Refusal::kMissing)
+      msg.Format("%s: Cannot open source file!", path);
+    else
+      msg.Format("%s: not read: %s", path, m_whyNotRead.Text().c_str());
     Report(msg);
     return 0;
   }

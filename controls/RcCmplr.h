@@ -31,6 +31,7 @@
 #include "base/CString.h"
 #include "base/CStringArray.h"
 #include "base/FixedMaps.h"
+#include "base/RegularFile.h"
 #include "controls/DlgTemplate.h"
 #include "controls/MnuTemplate.h"
 #include "framework/ResourceCompiler.h"
@@ -134,9 +135,16 @@ class CRcCmplr : public IResourceCompiler {
 
   // Starts reading a script without compiling it: what LoadGuiResFromRC
   // does before its first line (for tests of the reading layer). Returns 0
-  // when the file cannot be opened. EndRead closes what is still open.
+  // when the file cannot be opened or is no regular file (a pipe or a
+  // device in its place is never read: RegularFile.h); WhyNotRead says
+  // which. EndRead closes what is still open.
   int BeginRead(const char* path);
   void EndRead();
+  const regularfile::Why& WhyNotRead() const { return m_whyNotRead; }
+  // Whether a symbolic link in the place of the script or of a file it
+  // includes is followed (by default) or refused: an installation
+  // package, whose files are all regular, refuses them.
+  void SetLinks(regularfile::Links links) { m_links = links; }
 
   // The program directory: LoadGuiResFromRC sets it from the script's path;
   // set it directly to read or write blob files without compiling.
@@ -213,6 +221,8 @@ class CRcCmplr : public IResourceCompiler {
   SrcPos ReadPos();
 
   CString m_strProgDir;  // ends with '/' unless empty
+  regularfile::Links m_links = regularfile::Links::kFollow;
+  regularfile::Why m_whyNotRead;  // of the last BeginRead that failed
   CStringArray m_arrFileNames;
   AArray<typMacroDefinition, typMacroDefinition&> m_arrMacros;
   AStack<typCurrFileInfo, typCurrFileInfo&> m_stackFiles;

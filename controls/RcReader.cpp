@@ -253,9 +253,14 @@ void CRcCmplr::OpenInclude(const CString& name, const SrcPos& at) {
     ReportAt(at, msg);
     return;
   }
-  FILE* fp = fopen(path, "r");
+  regularfile::Why why;
+  FILE* fp = regularfile::OpenStream(path, m_links, &why);
   if (fp == nullptr) {
-    msg.Format("cannot open include file %s", static_cast<const char*>(path));
+    if (why.refusal == regularfile::Refusal::kMissing)
+      msg.Format("cannot open include file %s", static_cast<const char*>(path));
+    else
+      msg.Format("include file %s not read: %s", static_cast<const char*>(path),
+                 why.Text().c_str());
     ReportAt(at, msg);
     return;
   }
@@ -343,7 +348,7 @@ int CRcCmplr::SrcReadLineWithInclude(CString& line) {
 int CRcCmplr::BeginRead(const char* path) {
   const char* slash = strrchr(path, '/');
   m_strProgDir = slash ? CString(path).Left(static_cast<int>(slash - path) + 1) : CString();
-  FILE* fp = fopen(path, "r");
+  FILE* fp = regularfile::OpenStream(path, m_links, &m_whyNotRead);
   if (fp == nullptr) return 0;
   CloseAllFiles();
   m_nResHeaderCount = 0;

@@ -59,6 +59,9 @@ void ConnectionWatch(Display* display, char* data, int fd, int opening, char** w
 // every request sent. The loops call it on every
 // turn; a program that runs a loop of its own should too.
 void AfcRunPendingSignal();
+// Whether a terminating signal has arrived that no loop has acted on yet
+// (it stays pending): long work outside the loops asks, to stop early.
+bool AfcSignalPending();
 
 // --- Loops -----------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/AtomicFile.h"
+#include "base/RegularFile.h"
 #include "framework/internal/PlatformRoot.h"
 #include "framework/internal/PsListing.h"
 
@@ -179,19 +180,12 @@ int MakeFileReadonlyAndHidden(const char*, int readOnly, int hidden) {
 
 namespace {
 
-// A descriptor of path for reading when it names a regular file, else -1.
-// The open never waits: a pipe or a device put where a file was expected
-// (by whoever may write that folder) would otherwise hold the caller in
-// open() until someone writes to it.
+// A descriptor of path for reading when it names a regular file, else -1
+// (RegularFile.h): a pipe or a device put where a file was expected (by
+// whoever may write that folder) would otherwise hold the caller in open()
+// until someone writes to it, or read for ever.
 int OpenRegularForReading(const char* path) {
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
+  return regularfile::Open(path, regularfile::Links::kFollow, nullptr);
 }
 
 }  // namespace

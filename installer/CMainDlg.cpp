@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/RegularFile.h"
 #include "controls/CMsgBox.h"
 #include "controls/CtrlConsts.h"
 #include "framework/AfcKernel.h"
@@ -81,6 +82,7 @@ class WizardInstallHost : public IInstallHost {
     return static_cast<uint32_t>(ts.tv_sec);
   }
   void SleepSec(unsigned seconds) override { sleep(seconds); }
+  bool StopAsked() override { return AfcSignalPending(); }
 
  private:
   CMainDlg& m_dlg;  // borrowed: the wizard owns this host
@@ -91,6 +93,9 @@ class WizardInstallHost : public IInstallHost {
 // before it goes on.
 constexpr int kKvrSaveMs = 5000;
 constexpr int kKvrGoneMs = 5000;
+
+// An agreement is a few kilobytes; a file larger than this is shown empty.
+constexpr size_t kMaxLicenseBytes = 1u << 20;
 
 // Ends kvr as a session's end does: SIGTERM, on which it saves its lexicon,
 // its learned order and its settings, then ends; SIGKILL only when it has
@@ -296,8 +301,12 @@ void CMainDlg::OnEngLicense() {
   CString path;
   path.Format("%slicense%d.txt", static_cast<const char*>(dir),
               IsBtnChecked(kIdOtherLicense) > 0 ? 2 : 1);
-  SetCtrlText(kIdLicenseText, ReadFileToStr(path.GetBuffer(0)));
-  path.ReleaseBuffer();
+  // Read as the check reads the package's files: a regular file only, no
+  // link (RegularFile.h). One that cannot be read shows an empty text.
+  std::string text;
+  if (!regularfile::ReadAll(path, regularfile::Links::kRefuse, kMaxLicenseBytes, &text, nullptr))
+    text.clear();
+  SetCtrlText(kIdLicenseText, CString(text.c_str()));  // up to the first NUL
 }
 
 int CMainDlg::InitDlg() {
@@ -355,6 +364,8 @@ int CMainDlg::InstallApp() {
   m_install.reset();  // the choices as they stand now
   return Installation().InstallApp();
 }
+
+bool CMainDlg::Installed() const { return m_install && m_install->Installed(); }
 
 void CMainDlg::OnOK() {
   InstallApp();

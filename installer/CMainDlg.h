@@ -68,6 +68,8 @@ class CMainDlg : public ADialog {
 
   // The installation (Installation.h) with the wizard's choices.
   int InstallApp();
+  // Whether the installation ran and kvr is installed and usable.
+  bool Installed() const;
   int InstallFiles();
   int InstallAFile(const char* name);
   int CopyFiles(const char* subdir, const char* extension);

@@ -55,6 +55,20 @@ void EnsureMsgBox(CWinApp& app) {
   rmdir(dir.c_str());
 }
 
+// kvrsetup's exit callback, for a terminating signal (SIGTERM, Ctrl+C in
+// its terminal) that one of its loops took: the wizard's pages, a box, or
+// the outcome box after an installation. Up to the swap of the folders an
+// installation builds in its staging folder only, and one that the
+// signal found there has given up (CInstallation::StopAsked) before it
+// comes here; a staging folder left by a stop inside a box goes with the
+// next run. The status says whether kvr is installed: 0 only when it is.
+void EndAtSignal(int sig) {
+  const bool installed = theApp.m_pWizard && theApp.m_pWizard->Installed();
+  std::fprintf(stderr, "kvrsetup: ended by signal %d; %s\n", sig,
+               installed ? "kvr is installed" : "nothing was installed");
+  std::exit(installed ? 0 : 1);
+}
+
 // kvrsetup's compiled resources stay in memory. Its folder is the
 // package's, which may be another user's: a file written there goes where
 // a link planted in its place points (root's kvrsetup would replace that
@@ -75,12 +89,19 @@ int CMdiApp::InitApplication() {
   m_strShortName = "kvrsetup";
   // The editor views of the wizard's edit controls get real scroll bars.
   BindEditorScrollBars();
-  if (!GetResourceCompiler()) SetResourceCompiler(std::make_unique<InMemoryRcCmplr>());
+  if (!GetResourceCompiler()) {
+    auto rc = std::make_unique<InMemoryRcCmplr>();
+    // The package holds regular files only (PackageManifest.h): a link in
+    // the script's or its header's place is not followed, and the check
+    // then refuses the package.
+    rc->SetLinks(regularfile::Links::kRefuse);
+    SetResourceCompiler(std::move(rc));
+  }
   return CWinApp::InitApplication();
 }
 
 int CMdiApp::InitInstance() {
-  SetExceptionHandler(ExceptionHandler);
+  SetExceptionHandler(EndAtSignal);
   InstallXErrorHandler();
   gstrUIINI = m_strProgDir + "morvelui.ini";
   // The package's fonts lie in its distribution folder, where the
@@ -103,7 +124,9 @@ int CMdiApp::InitInstance() {
   {
     CMainDlg wizard(nullptr);
     wizard.SetDlgID(kWizardDlgId);
+    m_pWizard = &wizard;
     wizard.ActModal();
+    m_pWizard = nullptr;
   }
   return 0;
 }

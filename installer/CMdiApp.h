@@ -12,12 +12,17 @@
 
 namespace installer {
 
+class CMainDlg;
+
 class CMdiApp : public CWinApp {
  public:
   CMdiApp();
   int InitInstance() override;
   ~CMdiApp() override;
   int InitApplication() override;
+
+  // The wizard while it runs, else null (borrowed: InitInstance owns it).
+  CMainDlg* m_pWizard = nullptr;
 };
 
 extern CMdiApp theApp;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/AtomicFile.h"
+#include "base/RegularFile.h"
 #include "installer/InstallOps.h"
 
 namespace installer {
@@ -35,15 +36,10 @@ bool IsDirectory(const std::string& path) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string* content) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  content->clear();
-  char block[16384];
-  size_t n;
-  while ((n = std::fread(block, 1, sizeof block, f)) > 0) content->append(block, n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  return !failed;
+  // A pipe or a device in the file's place is not read (RegularFile.h);
+  // errno says why for the caller's message.
+  return regularfile::ReadAll(path.c_str(), regularfile::Links::kFollow, content->max_size(),
+                              content, nullptr);
 }
 
 bool SetModeNoFollow(IInstallOps& ops, const std::string& path, mode_t mode, std::string* error) {

@@ -24,8 +24,9 @@ class IInstallOps {
   // unlink(2): removes the name only; never changes the mode of anything.
   virtual int Unlink(const char* path) = 0;
   // renameat2(RENAME_EXCHANGE): a and b (two folders on one file system)
-  // trade places in one step. -1 with EINVAL or ENOSYS where the file
-  // system or the kernel cannot.
+  // trade places in one step. -1 with EINVAL, EOPNOTSUPP or ENOSYS where
+  // the file system or the kernel cannot, EXDEV where one of them lies in
+  // an overlay's lower layer; nothing moved then.
   virtual int Exchange(const char* a, const char* b) = 0;
   virtual int Mkdir(const char* path, mode_t mode) = 0;
   // chmod(2). Callers never pass a symbolic link (see SetMode).

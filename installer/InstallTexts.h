@@ -59,6 +59,23 @@ constexpr const char kIncompleteDistribution[] =
     "安装文件不全：%1$s 中没有 %2$s。什么也没有改动，请用完整的安装包重新安装。\n"
     "The package is incomplete: %1$s has no %2$s. Nothing was changed; please install again "
     "from a whole package.";
+// Several files missing: the package was used up (an installation takes
+// the installed files out of the package; one killed while it did leaves
+// about half of them) or is broken, and only a new one installs.
+// Formatted with the folder, the number of files missing and the first of
+// them (at most kMissingNamed, ", " between them: the box fits a 640x480
+// screen); the second text also with how many more are missing.
+constexpr const char kPackageFilesMissing[] =
+    "安装包不全：%1$s 中缺少 %2$s 个文件：%3$s。它已经用过或已损坏，不能再安装。"
+    "什么也没有改动，请重新生成或复制一个完整的安装包。\n"
+    "The package is incomplete: %1$s lacks %2$s files: %3$s. It was used up or is broken. "
+    "Nothing was changed; build or copy a whole new package.";
+constexpr const char kPackageFilesMissingMore[] =
+    "安装包不全：%1$s 中缺少 %2$s 个文件：%3$s 和另外 %4$s 个。它已经用过或已损坏，不能再安装。"
+    "什么也没有改动，请重新生成或复制一个完整的安装包。\n"
+    "The package is incomplete: %1$s lacks %2$s files: %3$s and %4$s more. It was used up or is "
+    "broken. Nothing was changed; build or copy a whole new package.";
+constexpr int kMissingNamed = 3;
 // A damaged package, found against its manifest (the list of its files
 // with their sizes and checksums). Formatted with the file's path, then
 // its size and the size it should have.

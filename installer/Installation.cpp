@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "base/CString.h"
+#include "base/RegularFile.h"
 #include "framework/ImageLoad.h"
 #include "framework/SysUtil.h"
 #include "framework/internal/PlatformRoot.h"
@@ -101,6 +103,29 @@ std::string Formatted(const char* format, const Strings&... args) {
   return buf;
 }
 
+// The box of a package that lacks several files: they are named in the
+// folder that holds them all (the distribution's, or the package's), the
+// first few of them and how many more.
+std::string MissingFilesRefusal(const std::vector<std::string>& missing,
+                                const std::string& progDir) {
+  const std::string prefix = std::string(kDistFolder) + "/";
+  const bool allInDist = std::all_of(missing.begin(), missing.end(), [&](const std::string& p) {
+    return p.compare(0, prefix.size(), prefix) == 0;
+  });
+  const std::string folder =
+      allInDist ? progDir + kDistFolder : progDir.substr(0, progDir.size() - 1);
+  std::string names;
+  const size_t named = std::min(missing.size(), static_cast<size_t>(texts::kMissingNamed));
+  for (size_t i = 0; i < named; ++i) {
+    if (i) names += ", ";
+    names += allInDist ? missing[i].substr(prefix.size()) : missing[i];
+  }
+  const std::string count = std::to_string(missing.size());
+  if (named == missing.size()) return Formatted(texts::kPackageFilesMissing, folder, count, names);
+  return Formatted(texts::kPackageFilesMissingMore, folder, count, names,
+                   std::to_string(missing.size() - named));
+}
+
 // The box that refuses a package its manifest does not vouch for.
 std::string PackageRefusal(const PackageCheck& check, const std::string& progDir) {
   const std::string file = progDir + check.file;
@@ -110,6 +135,7 @@ std::string PackageRefusal(const PackageCheck& check, const std::string& progDir
     case PackageFault::kBadManifest:
       return Formatted(texts::kBadManifest, check.file, std::to_string(check.line));
     case PackageFault::kMissing: {
+      if (check.missing.size() > 1) return MissingFilesRefusal(check.missing, progDir);
       // Named in the folder that lacks it: the distribution's, or the
       // package's own beside it.
       const size_t slash = file.rfind('/');
@@ -146,8 +172,26 @@ bool HasExtension(const char* name, const char* extension) {
   return n > e + 1 && name[n - e - 1] == '.' && strcasecmp(name + n - e, extension) == 0;
 }
 
-// The English detail of a package's fault, for the terminal beside the box.
+// Whether the exchange of the two folders failed as a refusal of the
+// exchange itself, which moves nothing: the kernel lacks the call
+// (ENOSYS), the file system lacks the flag (EINVAL, EOPNOTSUPP), or the
+// old folder lies where a rename cannot reach it in one step (EXDEV: an
+// overlay root whose lower layer holds it, as in containers and live
+// systems). Then the file-by-file way under the marker is taken. Any other
+// failure (no room, an I/O error, no permission) would fail the slow way
+// too, half done: the installation fails with the old folder whole.
+bool ExchangeRefused(int err) {
+  return err == EXDEV || err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
+}
+
+// The English detail of a package's fault, for the terminal beside the box;
+// every missing file on a line of its own.
 void PrintFaultDetail(const PackageCheck& check) {
+  if (check.missing.size() > 1) {
+    for (const std::string& path : check.missing)
+      std::fprintf(stderr, "kvrsetup: %s: %s\n", path.c_str(), check.detail.c_str());
+    return;
+  }
   std::fprintf(stderr, "kvrsetup: %s: %s%s\n", check.file.c_str(), check.detail.c_str(),
                check.line ? (" (line " + std::to_string(check.line) + ")").c_str() : "");
 }
@@ -157,15 +201,23 @@ void PrintFaultDetail(const PackageCheck& check) {
 std::string IncompleteDistribution(const std::string& progDir,
                                    std::vector<ManifestEntry>* checked) {
   const std::string dist = progDir + kDistFolder;
-  // The required files first: a package an installation emptied is told
-  // as such, by the program it lacks.
-  for (const char* name : kRequiredFiles) {
-    if (EntryFor(dist, name).empty())
-      return Formatted(texts::kIncompleteDistribution, dist, std::string(name));
-  }
+  // The manifest first: a package that an installation emptied, or that a
+  // run killed while emptying it left half full, is told as such, with the
+  // files it lacks.
   const PackageCheck check = CheckPackage(progDir, checked);
-  if (check.fault != PackageFault::kNone) PrintFaultDetail(check);
-  return PackageRefusal(check, progDir);
+  if (check.fault != PackageFault::kNone) {
+    PrintFaultDetail(check);
+    return PackageRefusal(check, progDir);
+  }
+  // Then the files kvr cannot run without, which a manifest could leave
+  // out.
+  for (const char* name : kRequiredFiles) {
+    if (EntryFor(dist, name).empty()) {
+      if (checked) checked->clear();
+      return Formatted(texts::kIncompleteDistribution, dist, std::string(name));
+    }
+  }
+  return "";
 }
 
 CInstallation::CInstallation(InstallChoice choice, IInstallHost& host, IInstallOps& ops)
@@ -315,7 +367,7 @@ bool CInstallation::PutNewFolderInPlace() {
       if (!SyncFolder(BinDirOnDisk(), &error)) Failed(error);
       return true;
     }
-    if (!m_oldExists || (errno != EINVAL && errno != ENOSYS)) {
+    if (!m_oldExists || !ExchangeRefused(errno)) {
       Failed(built + ": cannot put it in place of " + old + ": " + std::strerror(errno));
       return false;
     }
@@ -329,22 +381,36 @@ bool CInstallation::PutNewFolderInPlace() {
   return MoveIntoPlace(m_ops, built, old, &m_errors);
 }
 
+bool CInstallation::Stopped() {
+  if (!m_host.StopAsked()) return false;
+  std::fprintf(stderr, "kvrsetup: asked to end before anything was installed; nothing changed\n");
+  m_newDir.clear();
+  m_fromPackage.clear();
+  m_staged.reset();
+  return true;
+}
+
 int CInstallation::InstallApp() {
   m_installed = false;
-  if (Refused()) return 0;
-  if (!StageFiles()) return 0;
+  if (Refused() || Stopped()) return 0;
+  if (!StageFiles() || Stopped()) return 0;
   if (!StartNewFolder()) {
     m_newDir.clear();
     m_staged.reset();
     return 0;
   }
+  if (Stopped()) return 0;
   m_errors.clear();  // a doc directory that could not be made is no failure
   m_startupWarned = false;
   m_host.HideWizardButtons();
   const uint32_t start = m_host.NowSec();
   // A new folder that is not whole (a move failed) never takes the old
   // one's place: the installation stays as it was, and so does the package.
-  int ok = InstallFiles() && PutNewFolderInPlace();
+  // Up to the swap everything happened in the staging folder: a stop asked
+  // for by then leaves the system as it was.
+  const int built = InstallFiles();
+  if (Stopped()) return 0;
+  int ok = built && PutNewFolderInPlace();
   m_newDir.clear();
   if (ok)
     EmptyPackage();
@@ -380,11 +446,13 @@ int CInstallation::InstallApp() {
 // it has that the package does not ship, or ships otherwise, is.
 bool CInstallation::LexiconLearned() const {
   if (!PathExists(TargetDir() + "/CiZuFlat.igb")) return false;
-  FILE* f = std::fopen((TargetDir() + "/pycizudic.idx").c_str(), "rb");
-  if (!f) return false;
-  const int first = std::fgetc(f);
-  std::fclose(f);
-  if (first == EOF || !(first & 0x80)) return false;
+  const int fd = regularfile::Open((TargetDir() + "/pycizudic.idx").c_str(),
+                                   regularfile::Links::kFollow, nullptr);
+  if (fd < 0) return false;
+  unsigned char first = 0;
+  const ssize_t n = read(fd, &first, 1);
+  close(fd);
+  if (n != 1 || !(first & 0x80)) return false;
   for (const char* name : kLexiconSet) {
     std::string shipped, installed;
     if (!ReadWholeFile(TargetDir() + "/" + name, &installed)) continue;

@@ -66,6 +66,11 @@ class IInstallHost {
   // least kMinInstallSeconds.
   virtual uint32_t NowSec() = 0;
   virtual void SleepSec(unsigned seconds) = 0;
+  // Whether the user asked kvrsetup to end (a terminating signal, which the
+  // wizard's loop acts on once the installation returns). Asked between the
+  // steps that only build in the staging folder: a stop there changes
+  // nothing. Once the folders move the installation goes to its end.
+  virtual bool StopAsked() { return false; }
 };
 
 // The installation takes at least this long, so the user sees it happen.
@@ -105,7 +110,9 @@ class CInstallation {
   CInstallation& operator=(const CInstallation&) = delete;
 
   // The whole installation; 1 when it ran (the outcome was shown), 0 when
-  // it was refused or the install directory could not be made.
+  // it was refused, the install directory could not be made, or the host
+  // asked to stop before anything moved into place (said on stderr; the
+  // staging folder is removed, nothing is changed).
   int InstallApp();
   // Removes the derived dictionaries and moves the files into place; 1
   // when every move succeeded. During InstallApp the files come from the
@@ -150,6 +157,8 @@ class CInstallation {
 
  private:
   bool Refused();
+  // The host asked to stop: said on stderr; what was built is dropped.
+  bool Stopped();
   // Shows the refusal and writes it to stderr; true.
   bool Refuse(const std::string& text);
   // Copies and checks the distribution; false (told) when refused or failed.

@@ -12,6 +12,8 @@
 #include <functional>
 #include <utility>
 
+#include "base/RegularFile.h"
+
 namespace installer {
 namespace {
 
@@ -150,27 +152,14 @@ std::function<void(const std::string&)>& BeforeSum() {
 }
 
 // The descriptor of the regular file at path, opened as every check
-// opens a package's file: no link followed, no wait. -1 with *error, and
-// *notFile true when something else (a pipe, a device, a folder) is there.
+// opens a package's file (RegularFile.h): no link followed, no wait. -1
+// with *error, and *notFile true when something else (a pipe, a device, a
+// folder) is there; errno is ELOOP for a link.
 int OpenRegularFile(const std::string& path, bool* notFile, std::string* error) {
-  *notFile = false;
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    *error = std::strerror(errno);
-    return -1;
-  }
-  struct stat st {};
-  if (fstat(fd, &st) != 0) {
-    *error = std::strerror(errno);
-    close(fd);
-    return -1;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    *notFile = true;
-    *error = "not a regular file";
-    close(fd);
-    return -1;
-  }
+  regularfile::Why why;
+  const int fd = regularfile::Open(path.c_str(), regularfile::Links::kRefuse, &why);
+  *notFile = fd < 0 && why.refusal == regularfile::Refusal::kNotRegular;
+  if (fd < 0) *error = *notFile ? "not a regular file" : std::strerror(why.err);
   return fd;
 }
 
@@ -321,7 +310,7 @@ PackageCheck CheckPackage(const std::string& progDir, std::vector<ManifestEntry>
     const int fd = OpenRegularFile(manifestPath, &notFile, &error);
     if (fd < 0 && errno == ELOOP)
       return Fault(PackageFault::kLink, kManifestName, "the manifest is a symbolic link");
-    if (fd < 0 && notFile) return Fault(PackageFault::kNotFile, manifestPath, error);
+    if (fd < 0 && notFile) return Fault(PackageFault::kNotFile, kManifestName, error);
     if (fd < 0) return Fault(PackageFault::kNoManifest, manifestPath, error);
     char buf[1 << 14];
     ssize_t n = 0;
@@ -340,12 +329,20 @@ PackageCheck CheckPackage(const std::string& progDir, std::vector<ManifestEntry>
   }
   // Sizes first: a file missing or cut short is named at once. lstat
   // meets a link in a file's place; one in a folder's place is the walk's.
+  // Once a file is missing, the rest of the list is only looked through
+  // for the others missing: all of them are named.
+  PackageCheck missing;
   for (const ManifestEntry& e : entries) {
     struct stat st {};
-    if (lstat((progDir + e.path).c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-      return Fault(PackageFault::kLink, e.path, "a symbolic link");
-    if (lstat((progDir + e.path).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
-      return Fault(PackageFault::kMissing, e.path, "not in the package");
+    const bool there = lstat((progDir + e.path).c_str(), &st) == 0;
+    if (!there || S_ISDIR(st.st_mode)) {
+      if (missing.fault == PackageFault::kNone)
+        missing = Fault(PackageFault::kMissing, e.path, "not in the package");
+      missing.missing.push_back(e.path);
+      continue;
+    }
+    if (missing.fault != PackageFault::kNone) continue;
+    if (S_ISLNK(st.st_mode)) return Fault(PackageFault::kLink, e.path, "a symbolic link");
     if (!S_ISREG(st.st_mode)) return Fault(PackageFault::kNotFile, e.path, "not a regular file");
     if (static_cast<uint64_t>(st.st_size) != e.nBytes) {
       PackageCheck c = Fault(PackageFault::kSize, e.path,
@@ -356,6 +353,7 @@ PackageCheck CheckPackage(const std::string& progDir, std::vector<ManifestEntry>
       return c;
     }
   }
+  if (missing.fault != PackageFault::kNone) return missing;
   // Then what the distribution holds beside them: the installer would
   // move it all.
   struct stat root {};

@@ -104,6 +104,10 @@ struct PackageCheck {
   int line = 0;
   uint64_t wantBytes = 0, foundBytes = 0;
   std::string detail;  // English, for the log
+  // kMissing: every file the manifest names that is not there, in path
+  // order (file is the first), relative to the package's folder. A package
+  // that a run killed while it emptied it lacks dozens.
+  std::vector<std::string> missing;
 };
 
 // Checks the package in progDir (kvrsetup's folder, ending in '/') against
@@ -111,7 +115,8 @@ struct PackageCheck {
 // and its SHA-256, and Kivra_DistributionFiles/ holds nothing else (walked
 // without following a link). Sizes and the walk come before any file is
 // read, so a package missing a file is refused without reading the others;
-// each step names the first entry at fault in path order. When the check
+// each step names the first entry at fault in path order, and a package
+// missing files has them all named (PackageCheck::missing). When the check
 // passes and checked is not null, *checked gets the manifest's entries:
 // what the package was found to be, which the installation copies and
 // checks again (StagedPackage.h).

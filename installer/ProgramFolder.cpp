@@ -13,6 +13,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/InstallFolder.h"
+#include "base/RegularFile.h"
 #include "installer/Fd.h"
 #include "installer/FileWork.h"
 #include "installer/InstallOps.h"
@@ -49,11 +50,15 @@ bool Fail(std::string* error, const std::string& path, const char* what, int err
 
 bool CopyFile(int fromDir, int toDir, const std::string& name, const std::string& toPath,
               std::string* error) {
-  const Fd src(openat(fromDir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  regularfile::Why why;
+  const Fd src(regularfile::OpenAt(fromDir, name.c_str(), regularfile::Links::kRefuse, &why));
+  // Changed under us (a link, a pipe now): it is no file of the folder now.
+  if (src.Get() < 0 && (why.refusal == regularfile::Refusal::kNotRegular ||
+                        why.refusal == regularfile::Refusal::kLink))
+    return true;
   struct stat st {};
   if (src.Get() < 0 || fstat(src.Get(), &st) != 0)
     return Fail(error, toPath, "cannot read the installed file", errno);
-  if (!S_ISREG(st.st_mode)) return true;  // changed under us: it is no file of the folder now
   const Fd dst(
       openat(toDir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (dst.Get() < 0) return Fail(error, toPath, "cannot create the copy", errno);

@@ -10,10 +10,12 @@
 // two folders in one step (a plain rename when there was no program folder
 // yet), and the old folder, now inside the staging folder, goes with it.
 //
-// A file system that cannot swap two folders (EINVAL, ENOSYS) gets the new
-// folder's files moved into the old one, one rename each, under the marker
-// installfolder::kCutShortMarker: put in (and flushed) before the first
-// move, removed after the last. kvr started from a folder that carries it
+// A file system that cannot swap two folders (EINVAL, ENOSYS, EOPNOTSUPP),
+// or an old folder a rename cannot reach in one step (EXDEV: in an
+// overlay's lower layer, on the root of a container or a live system),
+// gets the new folder's files moved into the old one, one rename each,
+// under the marker installfolder::kCutShortMarker: put in (and flushed)
+// before the first move, removed after the last. kvr started from a folder that carries it
 // says so and does not run; the next installation makes the folder whole.
 //
 // A staging folder an installation that was cut short left behind is

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/RegularFile.h"
 #include "installer/Fd.h"
 #include "installer/FileWork.h"
 #include "installer/ProgramFolder.h"
@@ -129,16 +130,23 @@ bool CStagedPackage::Stage(const std::string& progDir, const std::vector<Manifes
       }
     }
     const Fd parent(OpenParent(m_distFd, parts));
-    // Non-blocking: a pipe put in a file's place must not hang the open.
+    // Read only as a regular file, opened without waiting: a pipe put in
+    // a file's place must not hang the open.
+    regularfile::Why why;
     const Fd src(parent.Get() < 0 ? -1
-                                  : openat(parent.Get(), parts.back().c_str(),
-                                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (src.Get() < 0 || fstat(src.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-      *fault = src.Get() < 0 ? OpenFault(e.path, errno)
-               : S_ISDIR(st.st_mode)
+                                  : regularfile::OpenAt(parent.Get(), parts.back().c_str(),
+                                                        regularfile::Links::kRefuse, &why));
+    if (src.Get() < 0) {
+      *fault = why.refusal != regularfile::Refusal::kNotRegular ? OpenFault(e.path, errno)
+               : why.fileType == S_IFDIR
                    ? Fault(PackageFault::kMissing, e.path, "a folder (since the check)")
                    : Fault(PackageFault::kNotFile, e.path, "not a regular file (since the check)");
+      Discard();
+      return false;
+    }
+    struct stat st {};
+    if (fstat(src.Get(), &st) != 0) {
+      *fault = OpenFault(e.path, errno);
       Discard();
       return false;
     }

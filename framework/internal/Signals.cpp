@@ -102,6 +102,8 @@ int TakePendingSignal() {
   return sig;
 }
 
+int PendingSignal() { return g_pending; }
+
 void RaisePendingSignalForTest(int sig) { g_pending = sig; }
 
 }  // namespace afc

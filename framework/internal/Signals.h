@@ -42,6 +42,8 @@ void DrainSignalWakeFd();
 // The terminating signal recorded since the last call (0 when none), which
 // is then forgotten.
 int TakePendingSignal();
+// The terminating signal recorded and not yet taken (0 when none).
+int PendingSignal();
 
 // Records sig as if the handler had received it (tests only).
 void RaisePendingSignalForTest(int sig);

@@ -164,6 +164,8 @@ void AfcRunPendingSignal() {
   std::exit(0);
 }
 
+bool AfcSignalPending() { return afc::PendingSignal() != 0; }
+
 namespace afc {
 
 unsigned long ClipboardAtom() { return g_atomClipboard; }

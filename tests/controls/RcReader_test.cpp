@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -71,6 +74,39 @@ TEST(RcReader, IncludesResourceHeaderOnce) {
   EXPECT_EQ(Joined(rctest::ScriptLines(rc, dir.File("t.rc"))), "#define A 1|hdr|mid|end");
   EXPECT_TRUE(rctest::Reported(rc, "t.rc:3: Extra reading of resource.h ignored."));
   EXPECT_TRUE(rctest::Reported(rc, "t.rc:4: cannot open include file " + dir.File("<missing.h>")));
+}
+
+// A pipe without a writer or a device that reads for ever, in the place
+// of the script or of a file it includes (resource.h), is refused unread
+// and at once, with a line that says so; the compile goes on without it. A
+// reader that waited would hang this test. kvrsetup's compiler also
+// refuses a link there: its package holds regular files only.
+TEST(RcReader, APipeOrADeviceIsReadNeitherAsTheScriptNorAsAnInclude) {
+  kvrtest::ScratchDir dir;
+  ASSERT_EQ(mkfifo(dir.File("pipe.rc").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(dir.File("resource.h").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", dir.File("zero.h").c_str()), 0);
+  rctest::WriteFile(dir.File("t.rc"), "#include \"resource.h\"\n#include \"zero.h\"\nend\n");
+  const std::string notRegular = "not a regular file (a folder, a pipe or a device)";
+  CRcCmplr rc;
+  rc.EchoReports(false);
+  EXPECT_EQ(rc.LoadGuiResFromRC(dir.File("pipe.rc").c_str()), 0);
+  EXPECT_TRUE(rctest::Reported(rc, dir.File("pipe.rc") + ": not read: " + notRegular));
+  EXPECT_EQ(rc.LoadGuiResFromRC(dir.Path().c_str()), 0) << "a folder";
+  EXPECT_EQ(Joined(rctest::ScriptLines(rc, dir.File("t.rc"))), "end");
+  EXPECT_TRUE(rctest::Reported(
+      rc, "t.rc:1: include file " + dir.File("resource.h") + " not read: " + notRegular));
+  EXPECT_TRUE(rctest::Reported(
+      rc, "t.rc:2: include file " + dir.File("zero.h") + " not read: " + notRegular));
+  CRcCmplr setup;
+  setup.EchoReports(false);
+  setup.SetLinks(regularfile::Links::kRefuse);
+  EXPECT_EQ(Joined(rctest::ScriptLines(setup, dir.File("t.rc"))), "end");
+  EXPECT_TRUE(rctest::Reported(
+      setup, "t.rc:2: include file " + dir.File("zero.h") + " not read: a symbolic link"));
+  ASSERT_EQ(symlink(dir.File("t.rc").c_str(), dir.File("link.rc").c_str()), 0);
+  EXPECT_EQ(setup.LoadGuiResFromRC(dir.File("link.rc").c_str()), 0);
+  EXPECT_TRUE(rctest::Reported(setup, dir.File("link.rc") + ": not read: a symbolic link"));
 }
 
 TEST(RcReader, IncludePathEndingInResourceHeaderIsNotCounted) {

@@ -125,6 +125,11 @@ class RecordingInstallHost : public installer::IInstallHost {
     ++sleeps;
     now += s;
   }
+  // Counts the installation's asks; from the stopAt-th on (counted from
+  // 1; 0 never) the answer is yes, as after a SIGTERM.
+  int stopAt = 0;
+  int stopAsks = 0;
+  bool StopAsked() override { return ++stopAsks >= stopAt && stopAt > 0; }
 };
 
 }  // namespace installertest

@@ -52,6 +52,8 @@ TEST(InstallTexts, EveryBoxSaysItInChineseThenInEnglish) {
       {"unlisted", t::kPackageFileUnlisted},
       {"link", t::kPackageLink},
       {"not a file", t::kPackageNotAFile},
+      {"files missing", t::kPackageFilesMissing},
+      {"files missing, more", t::kPackageFilesMissingMore},
       {"unreadable", t::kPackageFileUnreadable},
       {"no manifest", t::kNoManifest},
       {"bad manifest", t::kBadManifest},
@@ -101,6 +103,8 @@ TEST(InstallTexts, ThePackageRefusalsSayItInChineseThenInEnglish) {
       {"unlisted", t::kPackageFileUnlisted, 1},
       {"link", t::kPackageLink, 1},
       {"unreadable", t::kPackageFileUnreadable, 2},
+      {"files missing", t::kPackageFilesMissing, 3},
+      {"files missing, more", t::kPackageFilesMissingMore, 4},
       {"no manifest", t::kNoManifest, 1},
       {"bad manifest", t::kBadManifest, 2},
   };
@@ -116,7 +120,7 @@ TEST(InstallTexts, ThePackageRefusalsSayItInChineseThenInEnglish) {
     for (unsigned char c : english) EXPECT_LT(c, 0x80) << english;
     EXPECT_NE(english.find("Nothing was changed"), std::string::npos) << english;
     EXPECT_NE(chinese.find("什么也没有改动"), std::string::npos) << chinese;
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = 1; i <= 4; ++i) {
       const std::string arg = "%" + std::to_string(i) + "$s";
       EXPECT_EQ(chinese.find(arg) != std::string::npos, i <= r.args) << chinese << " " << arg;
       EXPECT_EQ(english.find(arg) != std::string::npos, i <= r.args) << english << " " << arg;
@@ -147,6 +151,12 @@ TEST(InstallTexts, BoxesSayWhatTheAnswersDo) {
       {"a killed kvr lost what it learned", t::kKvrKilled, "学到的词和字序都丢失了", "保存了"},
       {"a program stuck on the killed kvr is restarted", t::kKvrKilled,
        "A program that no longer takes keys must be restarted", nullptr},
+      // A package a killed run half emptied installs no more: a new one.
+      {"a used-up package is told as such", t::kPackageFilesMissing, "It was used up", nullptr},
+      {"a used-up package asks for a new one", t::kPackageFilesMissingMore,
+       "build or copy a whole new package", nullptr},
+      {"a used-up package asks for a new one, in Chinese", t::kPackageFilesMissingMore,
+       "请重新生成或复制一个完整的安装包", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -22,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/InstallFolder.h"
 #include "framework/SysUtil.h"
 #include "framework/internal/PlatformRoot.h"
 #include "installer/CMainDlg.h"
@@ -256,6 +258,17 @@ TEST_F(Install, AFileThePackageWasBuiltWithoutIsPassedOver) {
 // Every damage a package can come with, over a working installation: each
 // is refused before anything changes, in one box that names the file; the
 // installation, the launch scripts and the package stay as they were.
+// The names of the distribution's files in path order: all that "rm *"
+// removes (every 0: not those starting with '.'), or every other one
+// (every 2).
+std::vector<std::string> DistNames(int every) {
+  std::vector<std::string> names;
+  int i = 0;
+  for (const auto& [name, content] : DistributionFiles())
+    if (every == 0 ? name[0] != '.' : i++ % every == 0) names.push_back(name);
+  return names;
+}
+
 TEST_F(Install, ADamagedPackageIsRefusedAndTheInstallationStaysAsItWas) {
   ASSERT_EQ(Run(OneUser()), 1);
   ASSERT_TRUE(Succeeded());
@@ -325,9 +338,23 @@ TEST_F(Install, ADamagedPackageIsRefusedAndTheInstallationStaysAsItWas) {
          Write(manifest, text);
        },
        Filled(t::kPackageFileChanged, Dist() + "/kvr")},
+      // Emptied by an installation, or half emptied by one that was killed
+      // as it took the files out: every file it lacks is counted, the
+      // first named, and the box says the package is used up.
       {"an emptied package",
        [this] { ASSERT_EQ(std::system(("rm -rf '" + Dist() + "'/*").c_str()), 0); },
-       Filled(t::kIncompleteDistribution, Dist(), "kvr")},
+       installertest::MissingFilesBox(Dist(), DistNames(0))},
+      {"half the package's files taken out",
+       [this] {
+         for (const std::string& name : DistNames(2)) unlink((Dist() + "/" + name).c_str());
+       },
+       installertest::MissingFilesBox(Dist(), DistNames(2))},
+      {"two of the package's own files missing",
+       [this] {
+         unlink((Package() + "/kvrsetup.rc").c_str());
+         unlink((Package() + "/license2.txt").c_str());
+       },
+       installertest::MissingFilesBox(Package(), {"kvrsetup.rc", "license2.txt"})},
       // Whatever the manifest does not name would be installed all the
       // same: in res/, at the top by extension, with its mode, or into
       // the lexicon's set.
@@ -622,6 +649,107 @@ TEST_F(Install, AMoveThatFailsMakesTheOutcomeAFailure) {
   ASSERT_EQ(Run(OneUser()), 1);
   EXPECT_EQ(m_host.messages.back(), installer::texts::kFailed);
   EXPECT_TRUE(Snapshot(Installed()) == installed);
+}
+
+// A reinstallation whose exchange of the two folders is refused as such
+// (the old folder in an overlay's lower layer gives EXDEV; a file system or
+// a kernel without the call) moves nothing: it takes the file-by-file way
+// under the marker and succeeds. Any other failure of the exchange fails
+// the installation with the old folder whole and the package full.
+TEST_F(Install, AnExchangeRefusedTakesTheMarkedWayAndAnyOtherFailureChangesNothing) {
+  ASSERT_EQ(Run(OneUser()), 1);
+  ASSERT_TRUE(Succeeded());
+  const struct {
+    const char* name;
+    int err;
+    bool installs;
+  } cases[] = {
+      {"EXDEV: the old folder in an overlay's lower layer", EXDEV, true},
+      {"EINVAL: a file system without the exchange", EINVAL, true},
+      {"ENOSYS: a kernel without the call", ENOSYS, true},
+      {"EOPNOTSUPP", EOPNOTSUPP, true},
+      {"EIO", EIO, false},
+      {"ENOSPC", ENOSPC, false},
+      {"EACCES", EACCES, false},
+      {"EBUSY", EBUSY, false},
+  };
+  const std::string marker = Installed() + "/" + installfolder::kCutShortMarker;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stage();
+    Write(Installed() + "/kvr.ini", "[Config]\nInputMthd=3\n");
+    Write(Installed() + "/CiZuFlat.igb", "old store");
+    const auto old = Snapshot(Installed());
+    const auto package = Snapshot(Package());
+    m_host = installertest::RecordingInstallHost();
+    m_host.answer = 7;  // the new lexicon
+    m_ops.log.clear();
+    m_ops.exchangeErrno = c.err;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(Run(OneUser()), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    m_ops.exchangeErrno = 0;
+    EXPECT_EQ(std::count_if(m_ops.log.begin(), m_ops.log.end(),
+                            [](const std::string& l) { return l.rfind("exchange ", 0) == 0; }),
+              1);
+    EXPECT_FALSE(installer::PathExists(marker));
+    EXPECT_EQ(StagingLeft(m_home), "");
+    if (c.installs) {
+      EXPECT_TRUE(Succeeded()) << said;
+      EXPECT_EQ(kvrtest::ReadFileText(Installed() + "/CiZuFlat.igb"), "new store");
+      EXPECT_EQ(kvrtest::ReadFileText(Installed() + "/kvr.ini"), "[Config]\nInputMthd=3\n");
+      EXPECT_FALSE(installer::PathExists(Dist() + "/kvr")) << "the package was not emptied";
+    } else {
+      ASSERT_FALSE(m_host.messages.empty());
+      EXPECT_EQ(m_host.messages.back(), installer::texts::kFailed);
+      EXPECT_NE(said.find(std::strerror(c.err)), std::string::npos) << said;
+      EXPECT_TRUE(Snapshot(Installed()) == old) << "the old installation changed";
+      EXPECT_TRUE(Snapshot(Package()) == package) << "the package changed";
+    }
+  }
+}
+
+// A stop asked for (SIGTERM to kvrsetup) at any of the installation's
+// steps before the folders move ends it there: nothing installed, no
+// launch script, the old installation and the package as they were, the
+// staging folder gone. One asked for after the move is not heeded: the
+// installation ends whole.
+TEST_F(Install, AStopAskedForBeforeTheFoldersMoveChangesNothing) {
+  ASSERT_EQ(Run(OneUser()), 1);
+  ASSERT_TRUE(Succeeded());
+  // How often a whole run asks.
+  Stage();
+  m_host = installertest::RecordingInstallHost();
+  m_host.stopAt = 1000;
+  ASSERT_EQ(Run(OneUser()), 1);
+  ASSERT_TRUE(Succeeded());
+  const int asks = m_host.stopAsks;
+  ASSERT_GE(asks, 4) << "the check, the copy, the new folder and its files";
+  for (int at = 1; at <= asks; ++at) {
+    SCOPED_TRACE("stopped at ask " + std::to_string(at) + " of " + std::to_string(asks));
+    Stage();
+    Write(Installed() + "/kvr.ini", "[Config]\nInputMthd=3\n");
+    unlink((m_home + "/kvr").c_str());
+    const auto old = Snapshot(Installed());
+    const auto package = Snapshot(Package());
+    m_host = installertest::RecordingInstallHost();
+    m_host.stopAt = at;
+    m_ops.log.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(OneUser()), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("kvrsetup: asked to end before anything was installed; nothing changed\n"),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(m_host.messages.empty()) << m_host.messages[0];
+    EXPECT_TRUE(Snapshot(Installed()) == old) << "the old installation changed";
+    EXPECT_TRUE(Snapshot(Package()) == package) << "the package changed";
+    EXPECT_FALSE(installer::PathExists(m_home + "/kvr")) << "a launch script was written";
+    EXPECT_EQ(StagingLeft(m_home), "");
+    EXPECT_TRUE(std::none_of(m_ops.log.begin(), m_ops.log.end(), [&](const std::string& l) {
+      return l.find(Installed()) != std::string::npos;
+    })) << "an operation on the installation";
+  }
 }
 
 // Root removes and sets modes in the install directory; links planted

@@ -216,9 +216,19 @@ TEST(Kvrsetup, AnEmptiedPackageIsRefusedBeforeTheOfferToEndKvr) {
   EXPECT_EQ(installertest::SaveWindowShot(dpy, box, "kvrsetup_emptied_package"), "");
   // A refusal is a failure: the exit status says so.
   ASSERT_NO_FATAL_FAILURE(CloseBoxAndExpectEnd(dpy, setup, scratch.File("kvrsetup.log"), 1));
+  // It lacks every file of the distribution: the first few are named.
+  std::vector<installer::ManifestEntry> entries;
+  int line = 0;
+  std::string error;
+  ASSERT_TRUE(installer::ParseManifest(kvrtest::ReadFileText(pkg + "/" + installer::kManifestName),
+                                       &entries, &line, &error))
+      << error;
+  std::vector<std::string> names;
+  for (const installer::ManifestEntry& e : entries)
+    if (e.path.rfind("Kivra_DistributionFiles/", 0) == 0)
+      names.push_back(e.path.substr(std::string("Kivra_DistributionFiles/").size()));
   EXPECT_NE(kvrtest::ReadFileText(scratch.File("kvrsetup.log"))
-                .find(Filled(installer::texts::kIncompleteDistribution,
-                             pkg + "/Kivra_DistributionFiles", "kvr")),
+                .find(installertest::MissingFilesBox(pkg + "/Kivra_DistributionFiles", names)),
             std::string::npos)
       << kvrtest::ReadFileText(scratch.File("kvrsetup.log"));
   EXPECT_FALSE(running.Exited()) << "the running kvr was offered and ended";
