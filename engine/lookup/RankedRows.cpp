@@ -296,7 +296,8 @@ int CChnChars::PutTypedCodeRowsFirst(const CString& key) {
   int best = 0;
   for (int i = 1; i < k; ++i) {
     const int len = keyOf(i).GetLength();
-    if (len > best && len >= shortest && len <= kOneCodeKeys && CommonBeginning(keyOf(i), key) == len)
+    if (len > best && len >= shortest && len <= kOneCodeKeys &&
+        CommonBeginning(keyOf(i), key) == len)
       best = len;
   }
   // A longer code the ranking left out.
