@@ -217,6 +217,9 @@ class CChnChars {
   int Lookup_PrefixOkHelper(CString& key, int set, CandidateSeen& seen, int budget);
   void MergeRowSets(int keyLen, int budget);
   void SwapShortKeyRows(int keyLen);
+  // Shape code: puts the rows of the code the keys begin with first, ahead
+  // of rows whose code leaves the keys sooner; the number of rows moved.
+  int PutTypedCodeRowsFirst(const CString& key);
   int LookUpWzWildCard(CString key, AArray<typCharFatFmt, typCharFatFmt&>& out);
   int LookUpWzWildCardHelper(CString pattern, AArray<typCharFatFmt, typCharFatFmt&>& out,
                              CStringArray& keys, int mode);
@@ -752,8 +755,8 @@ class CChnChars {
   int m_nSegMinDist;
   int m_bTryNumCizu;
   AArray<typCharFatFmt, typCharFatFmt&> m_arrSegChoices;
-  CString m_strRowKey[2][2][64];
-  AArray<typCharFatFmt, typCharFatFmt&> m_arrRowCands[2][2][64];
+  CString m_strRowKey[2][2][kRowSlots];
+  AArray<typCharFatFmt, typCharFatFmt&> m_arrRowCands[2][2][kRowSlots];
   int m_bSoleCandMapHit;
   int m_nSkippedKeys;
   CString m_strTip;

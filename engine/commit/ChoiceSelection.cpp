@@ -27,18 +27,32 @@ using FatList = AArray<typCharFatFmt, typCharFatFmt&>;
 constexpr int kShortTipBytes = 19;
 // The segment list answers F1 to F8.
 constexpr unsigned long kLastSegKey = keysym::kF8;
+// The most keys one shape code has.
+constexpr int kOneCodeKeys = 4;
 
-// Shape-code input: the keys typed after the code of a row that the pick
-// consumed (the keys of "trnt" + "w" after picking the row TRNT are "w"),
-// so that a key typed for the next character is not lost with the commit.
-// Empty unless the candidate's key is a proper prefix of the typed keys.
+// Shape-code input: the keys typed after those the pick's code matched,
+// so that keys typed for the next character are not lost with the pick.
+// A code the keys begin with takes its own keys (the keys of "trnt" + "w"
+// after picking the row TRNT are "w"). Keys of one code (four at most), or
+// keys that begin the code, are all its own: a code they complete or
+// match with a slip. A code of one character or word (four keys at most)
+// that the keys differ from stands for as many keys as it has (XQXX over
+// xqxq + x); a longer code, a phrase of several codes, takes only the keys
+// it begins with alike (垮掉 FDFNRHJH over fdfn + tnfik). Empty when the
+// pick takes every key.
 CString ShapeCodeKeysAfterPick(const CString& typed, const typCharFatFmt& chosen, int skipped) {
   CString key(chosen.key);
   key.MakeLower();
-  if (skipped > 0 || key.IsEmpty() || key.GetLength() >= typed.GetLength() ||
-      typed.Find('?') >= 0 || typed.Left(key.GetLength()) != key)
-    return CString();
-  return typed.Mid(key.GetLength());
+  const int n = typed.GetLength();
+  const int codeKeys = key.GetLength();
+  if (skipped > 0 || key.IsEmpty() || typed.Find('?') >= 0) return CString();
+  if (codeKeys < n && typed.Left(codeKeys) == key) return typed.Mid(codeKeys);
+  if (n <= kOneCodeKeys) return CString();
+  int alike = 0;
+  while (alike < codeKeys && alike < n && key[alike] == typed[alike]) ++alike;
+  if (alike == n) return CString();
+  const int taken = codeKeys <= kOneCodeKeys ? codeKeys : std::max(alike, 1);
+  return typed.Mid(taken);
 }
 
 // □, the one GBK character whose Big5 code is the table's "none".

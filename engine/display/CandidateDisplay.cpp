@@ -378,7 +378,7 @@ CString CChnChars::ChoiceLabel(const CString& keys, int i, int x) {
 
 CString CChnChars::RowKeyText(const tagE_Dist& row) const {
   if (row.nSet < 0 || row.nSet > 1 || row.nList < 0 || row.nList > 1 || row.nSlot < 0 ||
-      row.nSlot >= kMaxRows)
+      row.nSlot >= kRowSlots)
     return CString();
   return m_strRowKey[row.nSet][row.nList][row.nSlot];
 }
@@ -402,7 +402,7 @@ void CChnChars::LayOutSegmentRows(int& highlightLength, bool& colourFlag) {
     CString text;
     FatList* cands = nullptr;
     if (row.nSet >= 0 && row.nSet <= 1 && row.nList >= 0 && row.nList <= 1 && row.nSlot >= 0 &&
-        row.nSlot < kMaxRows) {
+        row.nSlot < kRowSlots) {
       cands = &m_arrRowCands[row.nSet][row.nList][row.nSlot];
       for (int k = 0; k < cands->GetSize(); ++k) {
         if (k) text += ",";

@@ -4,6 +4,7 @@
 // syllable), the sole-candidate code map of the shape code, the exact and
 // fuzzy matches of the key's leading syllables, and the ranked prefix rows,
 // and decides what the display shows: a list, rows, or nothing.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -261,7 +262,15 @@ int CChnChars::Lookup_PrefixOk(CString key, FatList& out, int /*ignored*/, int n
     const tagE_Dist* rows = m_rows[kRowsMerged];
     const int slack = L > 5 ? L - 6 : 0;
     m_bOneBestSplit = k == 1 || (k > 1 && rows[0].nDist < rows[1].nDist + slack);
-    if (m_bOneBestSplit) {
+    const int typedCodeRows = PutTypedCodeRowsFirst(key);
+    if (typedCodeRows > 0) {
+      // The code typed is the clear choice; the row that outranked it
+      // stays shown after it.
+      if (m_bOneBestSplit) m_nSegRows = std::min(m_nSegRows, typedCodeRows + 1);
+      m_bOneBestSplit = 1;
+      m_nSegOutcome = 2;
+      R = 1;
+    } else if (m_bOneBestSplit) {
       m_nSegRows = 1;
       m_nSegOutcome = 2;
       R = 1;

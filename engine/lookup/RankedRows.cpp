@@ -6,6 +6,7 @@
 // are ranked, merged into m_rows[set], and the two sets are merged into
 // m_rows[kRowsMerged]. Rows of equal distance keep the order of the index:
 // every sort here is stable, because that order is what the user sees.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -251,4 +252,78 @@ void CChnChars::SwapShortKeyRows(int keyLen) {
     if (swap) std::swap(rows[0], rows[1]);
   }
   if (k > 0) m_nSegMaxMatch = rows[0].nMatchLen;
+}
+
+namespace {
+
+// The keys two key strings begin with alike.
+int CommonBeginning(const CString& a, const CString& b) {
+  const int n = a.GetLength() < b.GetLength() ? a.GetLength() : b.GetLength();
+  int i = 0;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// The most keys one shape code has.
+constexpr int kOneCodeKeys = 4;
+
+}  // namespace
+
+int CChnChars::PutTypedCodeRowsFirst(const CString& key) {
+  // Keys of more than one code (a word built of its characters' full
+  // codes, or a code and the keys typed after it): a phrase that goes on
+  // from the keys' first code and then leaves them (垮掉 FDFNRHJH over
+  // fdfn tnfi k, 刨冰机 QNJHUIYSMN over qnje jtpv ...) lies closer by its
+  // distance than the row of the code typed, whose distance counts every
+  // key after that code, and hid it. Typed code by code, the keys name
+  // that code: its rows go first, the code the longest the keys begin
+  // with, at least as long as the first row's common beginning; a code
+  // shorter than four keys only before a phrase of several codes (a row
+  // of four keys that the keys match with a slip stays first). Where the
+  // ranking left that code out, its candidates make a row of their own.
+  const int L = key.GetLength();
+  int k = m_nSegRows;
+  tagE_Dist* rows = m_rows[kRowsMerged];
+  if (L <= kOneCodeKeys || k < 1) return 0;
+  auto keyOf = [this, rows](int i) -> const CString& {
+    return m_strRowKey[rows[i].nSet][rows[i].nList][rows[i].nSlot];
+  };
+  const CString& first = keyOf(0);
+  const int shared = CommonBeginning(first, key);
+  if (shared == first.GetLength()) return 0;
+  const int shortest = first.GetLength() > kOneCodeKeys ? std::max(shared, 1) : kOneCodeKeys;
+  // The longest code among the rows.
+  int best = 0;
+  for (int i = 1; i < k; ++i) {
+    const int len = keyOf(i).GetLength();
+    if (len > best && len >= shortest && len <= kOneCodeKeys &&
+        CommonBeginning(keyOf(i), key) == len)
+      best = len;
+  }
+  // A longer code the ranking left out.
+  for (int len = std::min(kOneCodeKeys, L - 1); len > best && len >= shortest; --len) {
+    AArray<typCharFatFmt, typCharFatFmt&> found;
+    if (!LookupExact(key.Left(len), found, 0) || found.GetSize() == 0) continue;
+    m_strRowKey[kRowSetChars][0][kTypedCodeSlot] = key.Left(len);
+    m_arrRowCands[kRowSetChars][0][kTypedCodeSlot].Copy(found);
+    if (k == kMaxRows) --k;
+    for (int i = k; i > 0; --i) rows[i] = rows[i - 1];
+    rows[0] = {static_cast<int16_t>(kRowSetChars), 0, static_cast<int16_t>(kTypedCodeSlot), 0,
+               static_cast<int16_t>(len)};
+    m_nSegRows = k + 1;
+    m_nSegMaxMatch = len;
+    return 1;
+  }
+  if (best == 0) return 0;
+  const CString code = key.Left(best);
+  tagE_Dist moved[kMaxRows];
+  int n = 0;
+  for (int i = 0; i < k; ++i)
+    if (keyOf(i) == code) moved[n++] = rows[i];
+  const int typed = n;
+  for (int i = 0; i < k; ++i)
+    if (keyOf(i) != code) moved[n++] = rows[i];
+  for (int i = 0; i < k; ++i) rows[i] = moved[i];
+  m_nSegMaxMatch = rows[0].nMatchLen;
+  return typed;
 }

@@ -18,7 +18,11 @@
 //    while a word is built takes from the front of the keys held the keys
 //    of the code it picked (a word offered over several codes, TRNTWUN
 //    我们, names them all), or sends them as typed; every other key held
-//    stays, in order.
+//    stays, in order. A code that leaves the keys takes no more than they
+//    share with it, or than one code has (four keys, a slip), unless the
+//    keys are one code (four keys at most) or begin the code: a phrase
+//    that shares only its first code with them (中国 KHKLGYI over khk
+//    wunj) takes that code's keys and no others.
 //
 // After each sequence Spaces must end the input (no Escape, no BackSpace;
 // one a segment of a word being built), and then, with Chinese input on,
@@ -254,10 +258,13 @@ class KeyGen {
   }
   // A word built with Return over the codes of its characters, whose keys
   // do not all split into whole codes: a last code cut short or a key of
-  // the next one after it, and codes whose candidates are words (trwu).
+  // the next one after it, codes whose candidates are words (trwu), and
+  // codes that meet a phrase of the lexicon by its first code only (the
+  // khk of 中国 KHKLGYI before wunj).
   void ShapeCodeWord(std::vector<Key>& out) {
-    static const char* const kWords[] = {"trwutrwuq", "qimynuakq", "trntwunk", "trwuk",
-                                         "qimytrwu",  "trwuqimyn", "khkwunj",  "trwutrw"};
+    static const char* const kWords[] = {"trwutrwuq",   "qimynuakq",      "trntwunk", "trwuk",
+                                         "qimytrwu",    "trwuqimyn",      "khkwunj",  "trwutrw",
+                                         "trntkhkwunj", "qimykhkwunjtrnt"};
     for (const char* p = kWords[Pick(sizeof kWords / sizeof *kWords)]; *p; ++p)
       out.push_back(Plain(static_cast<unsigned long>(*p - 'a' + 'A'), std::string(1, *p).c_str()));
     out.push_back(Plain(keysym::kReturn, "Return"));
@@ -472,10 +479,13 @@ class Driver {
 
   // What a pick in a shape-code word left of the keys held before it (the
   // keys of the segment being filled first); "" when it took from their
-  // front the keys of its code, or at most the segment's keys when its
-  // code does not begin them (a code the keys complete, a row the keys
-  // match with a slip), or sent them as typed, and kept the others.
-  std::string KeysAfterPick(const std::string& before, const std::string& segment) const {
+  // front the keys of its code, or, when its code does not begin them, at
+  // most what the code shares with them or one code's keys (a row the keys
+  // match with a slip), the segment's keys when they are one code, begin
+  // the code (a code the keys complete) or hold a wildcard (whose keys the
+  // code does not name), or sent them as typed, and kept the others.
+  std::string KeysAfterPick(const std::string& before, const std::string& segment,
+                            bool wildcard) const {
     const std::string after = HeldKeys();
     const size_t n = before.size() - std::min(before.size(), after.size());
     if (after.size() > before.size() || before.compare(n, std::string::npos, after) != 0)
@@ -488,7 +498,15 @@ class Driver {
     std::string code(pick.key, strnlen(pick.key, sizeof pick.key));
     for (char& c : code) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     const bool codeBegins = !code.empty() && taken.compare(0, code.size(), code) == 0;
-    const size_t allowed = codeBegins ? code.size() : segment.size();
+    size_t alike = 0;
+    while (alike < code.size() && alike < before.size() && code[alike] == before[alike]) ++alike;
+    size_t allowed;
+    if (codeBegins)
+      allowed = code.size();
+    else if (code.empty() || wildcard || segment.size() <= kOneCodeKeys || alike >= segment.size())
+      allowed = segment.size();
+    else
+      allowed = std::max(alike, std::min(code.size(), kOneCodeKeys));
     if (taken.size() > allowed && !sentAsTyped)
       return "a pick of code " + code + " on the keys " + before + " took " + taken +
              " and sent [" + m_keyCommits + "]";
@@ -564,6 +582,7 @@ class Driver {
     const bool buildPick = ShapeCodeBuildPick(k);
     const std::string keysBefore = HeldKeys();
     std::string segmentBefore(dictionary.m_strKeySeq);
+    const bool segmentWildcard = segmentBefore.find('?') != std::string::npos;
     segmentBefore.erase(std::remove(segmentBefore.begin(), segmentBefore.end(), '?'),
                         segmentBefore.end());
     const CString warnedBefore = dictionary.m_strKeysWarned;
@@ -585,7 +604,7 @@ class Driver {
     if (returnKeeps && !heldBefore.empty() && !used)
       return "Return on " + heldBefore + " reached the client as a line break";
     if (buildPick) {
-      const std::string broken = KeysAfterPick(keysBefore, segmentBefore);
+      const std::string broken = KeysAfterPick(keysBefore, segmentBefore, segmentWildcard);
       if (!broken.empty()) return broken;
     }
     if (Chinese() && Showing()) {
@@ -633,6 +652,8 @@ class Driver {
 
   // More than a word being built can have segments.
   static constexpr int kEndingSpaces = 64;
+  // The most keys one shape code has.
+  static constexpr size_t kOneCodeKeys = 4;
 
   RecordingHost& m_host;
   const Method& m_method;

@@ -137,6 +137,17 @@ const Case kCases[] = {
     {"ShapeCodeWordKeyAfterItsLastCodeStaysTypedXterm", ClientKind::XtermUtf8,
      "<C-space>ggwhtrwuk<Return><space><space><C-space>", "一个我们k", "InputMthd=0\n", nullptr,
      true},
+    // A word whose keys meet a phrase of the lexicon by one code only: 垮掉
+    // (FDFNRHJH) begins with fdfn, the code of 垮, and then leaves the keys
+    // fdfn tnfi k. It was the one row shown, and its Space took tnfik with
+    // it (抬眼占为垮掉). The code typed comes first; each Space takes one
+    // code's keys.
+    {"ShapeCodeWordMeetingAPhraseByOneCodeXterm", ClientKind::XtermUtf8,
+     "<C-space>rchvhkylfdfntnfik<Return><space><space><space><space><space><C-space>",
+     "抬眼占为垮乞求中", "InputMthd=0\n", nullptr, true},
+    {"ShapeCodeWordMeetingAPhraseByOneCodeXtermBurst", ClientKind::XtermUtf8,
+     "<C-space>rchvhkylfdfntnfik<Return><space><space><space><space><space><C-space>",
+     "抬眼占为垮乞求中", "InputMthd=0\n", nullptr, true, kBurst},
     // The right Alt pressed alone on the keys of one code: on one or two
     // keys it does nothing and the keys stay typed, so the Space after it
     // takes their first candidate; on three or four it is Return, which

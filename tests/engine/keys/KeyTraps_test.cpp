@@ -150,6 +150,38 @@ TEST_F(KeyTraps, ReturnInTheShapeCodeNeverDropsTheKeys) {
   }
 }
 
+// A word built over keys that meet a phrase of the lexicon by their first
+// code only: 中国 (KHKLGYI) begins with khk, the code of 中, and then
+// leaves the keys khk wunj. The phrase lay closer by its distance and was
+// the one row shown: its pick took wunj along. The code typed comes first,
+// and the phrase, picked, takes the keys it shares.
+TEST_F(KeyTraps, APhraseSharingTheFirstCodeTakesOnlyThatCode) {
+  struct Case {
+    const char* script;
+    const char* pane;    // the candidate pane after it
+    const char* chosen;  // the characters of the word chosen so far
+    const char* held;    // the keys not chosen yet
+  } const cases[] = {
+      {"trntkhkwunj Return Space", " KHK 中 KHKLGYI 中国", "我", "khkwunj"},
+      {"trntkhkwunj Return Space Space", " WUN 们", "我中", "wunj"},
+      {"trntkhkwunj Return Space 2", " WUN 们", "我中国", "wunj"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Begin(randomkeys::Methods()[4].settings);
+    Play(c.script);
+    EXPECT_EQ(Pane(), c.pane);
+    EXPECT_EQ(Texts(), V{});
+    CString chosen, unused;
+    dictionary.GetZuCiMatchedZis(chosen);
+    dictionary.GetZuCiUnusedKeys(unused);
+    EXPECT_EQ(lookuptest::ToUtf8(chosen), c.chosen);
+    EXPECT_EQ(Keys() + std::string(unused.GetString()), c.held);
+  }
+  Play("Space Space");
+  EXPECT_EQ(Texts(), V{"我中国们是"});
+}
+
 // A word built of its characters' codes is learned and then typed by its
 // Wubi 86 word code, the first two keys of each of its two characters.
 TEST_F(KeyTraps, AWordBuiltInTheShapeCodeIsTypedByItsWordCode) {

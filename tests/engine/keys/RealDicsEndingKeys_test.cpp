@@ -209,6 +209,60 @@ TEST_F(EndingKeys, ShapeCodeWordKeepsTheKeysAfterEachCode) {
        {},
        "王王",
        "g"},
+      // Keys that meet a phrase of the lexicon by their first code only:
+      // 垮掉 FDFNRHJH over fdfn tnfi k (垮 乞求 中). The phrase, closer
+      // by its distance, was the one row shown; Space took it and every
+      // key after fdfn with it. The row of the code typed goes first, and
+      // a pick of the phrase takes the keys it shares and no others.
+      {"rchvhkylfdfntnfik Return Space x5",
+       {T("rchvhkylfdfntnfik"), K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace),
+        K(keysym::kSpace), K(keysym::kSpace), K(keysym::kSpace)},
+       {"抬眼占为垮乞求中"},
+       "",
+       ""},
+      {"rchvhkylfdfntnfik Return Space Space 3",
+       {T("rchvhkylfdfntnfik"), K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace),
+        K('3', kNone, "3")},
+       {},
+       "抬眼占为垮掉",
+       "tnfik"},
+      {"rchvhkylfdfntnfik Return Space Space 3 Space Space",
+       {T("rchvhkylfdfntnfik"), K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace),
+        K('3', kNone, "3"), K(keysym::kSpace), K(keysym::kSpace)},
+       {"抬眼占为垮掉乞求中"},
+       "",
+       ""},
+      // 刨冰机 QNJHUIYSMN over qnje jtpv iitj mu shares three keys only;
+      // the ranking left the row of qnje (饱暖) out, and 刨冰机 took the
+      // fourteen keys.
+      {"skaqqnjejtpviitjmu Return Space x5",
+       {T("skaqqnjejtpviitjmu"), K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace),
+        K(keysym::kSpace), K(keysym::kSpace), K(keysym::kSpace)},
+       {"可敬饱暖临安水利赠"},
+       "",
+       ""},
+      {"muhklhjhdewhyk Return Space x4",
+       {T("muhklhjhdewhyk"), K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace),
+        K(keysym::kSpace), K(keysym::kSpace)},
+       {"赚点甲虫有个训"},
+       "",
+       ""},
+      {"uspfgakkqrmpvnlkqie Return Space x5",
+       {T("uspfgakkqrmpvnlkqie"), K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace),
+        K(keysym::kSpace), K(keysym::kSpace), K(keysym::kSpace)},
+       {"遵守武器遙刀架销"},
+       "",
+       ""},
+      {"hhthrwxcimetghqmt Return Space x5",
+       {T("hhthrwxcimetghqmt"), K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace),
+        K(keysym::kSpace), K(keysym::kSpace), K(keysym::kSpace)},
+       {"卡片撥没用正负和"},
+       "",
+       ""},
+      // The same keys outside a word: Space sends the code typed, and the
+      // keys after it stay typed.
+      {"fdfntnfik Space", {T("fdfntnfik"), K(keysym::kSpace)}, {"垮"}, "", "tnfik"},
+      {"fdfntnfik 3", {T("fdfntnfik"), K('3', kNone, "3")}, {"垮掉"}, "", "tnfik"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
