@@ -59,14 +59,19 @@ void EnsureMsgBox(CWinApp& app) {
 // its terminal) that one of its loops took: the wizard's pages, a box, or
 // the outcome box after an installation. Up to the swap of the folders an
 // installation builds in its staging folder only, and one that the
-// signal found there has given up (CInstallation::StopAsked) before it
+// signal found there has given up (IInstallHost::StopAsked) before it
 // comes here; a staging folder left by a stop inside a box goes with the
-// next run. The status says whether kvr is installed: 0 only when it is.
+// next run. The status is the one the box on the screen stands for: 1
+// for a refusal or a failure, 0 once kvr is installed, and before either
+// 0 as for Cancel (nothing was installed).
 void EndAtSignal(int sig) {
-  const bool installed = theApp.m_pWizard && theApp.m_pWizard->Installed();
+  const int shown = theApp.m_pWizard ? theApp.m_pWizard->ShownStatus() : -1;
+  const int status = shown >= 0 ? shown : theApp.m_nExitCode;
   std::fprintf(stderr, "kvrsetup: ended by signal %d; %s\n", sig,
-               installed ? "kvr is installed" : "nothing was installed");
-  std::exit(installed ? 0 : 1);
+               shown == 0   ? "kvr is installed"
+               : shown == 1 ? "kvr is not installed"
+                            : "nothing was installed");
+  std::exit(status);
 }
 
 // kvrsetup's compiled resources stay in memory. Its folder is the

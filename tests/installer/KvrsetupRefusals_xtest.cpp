@@ -8,8 +8,9 @@
 //   languages and ends with status 1 when the box is closed;
 // - a package a killed run left half emptied: one box names what it
 //   lacks and says that the package is used up;
-// - SIGTERM at each step before the installation moves anything ends it
-//   with status 1, nothing installed.
+// - SIGTERM at each step before the installation moves anything ends it,
+//   nothing installed, with the status of what shows (1 for a refusal, 0
+//   as for Cancel).
 // Every wait is for an event (the box taking the focus, the process's
 // end), bounded.
 #include <gtest/gtest.h>
@@ -228,8 +229,9 @@ TEST(KvrsetupRefusals, APackageHalfEmptiedByAKilledRunIsToldUsedUpWithItsMissing
 
 // SIGTERM ends kvrsetup at each step before the installation moves
 // anything: as it starts, while its refusal shows, while it offers to end
-// a running kvr, on the wizard's first page. It ends with status 1 and
-// says so; nothing is installed, the running kvr runs on.
+// a running kvr, on the wizard's first page. It says so and ends with the
+// status of what shows: 1 for a refusal, else 0 as Cancel would; nothing
+// is installed, the running kvr runs on.
 TEST(KvrsetupRefusals, SigtermEndsItAtEveryStepBeforeTheMoves) {
   Display* dpy = XOpenDisplay(nullptr);
   ASSERT_NE(dpy, nullptr);
@@ -240,14 +242,15 @@ TEST(KvrsetupRefusals, SigtermEndsItAtEveryStepBeforeTheMoves) {
     const char* name;
     std::string spoil;  // a shell command run in the package's folder
     bool kvrRuns;       // a kvr (a stand-in) runs from the installation
+    int status;         // kvrsetup's exit status
     // The window that shows when the signal comes; 0 for none.
     std::function<Window()> shown;
   } steps[] = {
-      {"as_it_starts", "", false, nullptr},
-      {"refusal_box", "rm kvrsetup.rc && mkfifo kvrsetup.rc", false,
+      {"as_it_starts", "", false, 0, nullptr},
+      {"refusal_box", "rm kvrsetup.rc && mkfifo kvrsetup.rc", false, 1,
        [dpy] { return installertest::FocusedBox(dpy); }},
-      {"offer_to_end_kvr", "", true, [dpy] { return installertest::FocusedBox(dpy); }},
-      {"first_page", "", false,
+      {"offer_to_end_kvr", "", true, 0, [dpy] { return installertest::FocusedBox(dpy); }},
+      {"first_page", "", false, 0,
        [dpy] {
          Window w = 0;
          WaitUntil([&] { return (w = Popup(dpy, true)) != 0 && FocusTop(dpy) == w; }, 60000);
@@ -283,14 +286,14 @@ TEST(KvrsetupRefusals, SigtermEndsItAtEveryStepBeforeTheMoves) {
     setup.Kill(SIGTERM);
     const int status = setup.Wait(30000);
     if (step.shown) {
-      EXPECT_EQ(status, 1) << kvrtest::ReadFileText(log);
+      EXPECT_EQ(status, step.status) << kvrtest::ReadFileText(log);
       EXPECT_NE(
           kvrtest::ReadFileText(log).find("kvrsetup: ended by signal 15; nothing was installed\n"),
           std::string::npos)
           << kvrtest::ReadFileText(log);
     } else {
       // Before its handler is in place the signal ends it as any process.
-      EXPECT_TRUE(status == 1 || status == 100 + SIGTERM) << status;
+      EXPECT_TRUE(status == 0 || status == 1 || status == 100 + SIGTERM) << status;
     }
     EXPECT_TRUE(Contents(home) == installed) << "the installation changed";
     EXPECT_TRUE(Contents(pkg + "/Kivra_DistributionFiles") == package) << "the package changed";
