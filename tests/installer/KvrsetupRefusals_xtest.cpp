@@ -171,6 +171,41 @@ TEST(KvrsetupRefusals, WhatIsNoRegularFileInThePackageIsNeverReadAndTheBoxSaysSo
   XCloseDisplay(dpy);
 }
 
+// A script that was no regular file when the compiler read it (or its
+// header) and is one again when the check reads it, as with a pipe swapped
+// in and out: the package passes, but no wizard was compiled. kvrsetup
+// says so in a box and ends with status 1 instead of ending without a
+// word. A script without the wizard, vouched for by its manifest, makes
+// the same state without the race.
+TEST(KvrsetupRefusals, AScriptReadWithoutTheWizardIsRefusedInABox) {
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  ASSERT_TRUE(kvrtest::HasXTest(dpy));
+  kvrtest::ScratchDir scratch;
+  const std::string laidOut = scratch.File("laid-out"), pkg = scratch.File("package"),
+                    home = scratch.File("home");
+  ASSERT_TRUE(installertest::LayOutPackage(laidOut));
+  ASSERT_TRUE(CopyPackage(laidOut, pkg));
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  ASSERT_EQ(std::system(("sed -i 's/^IDD_SETUPWIZARD DIALOG/IDD_NOWIZARD DIALOG/' '" + pkg +
+                         "/kvrsetup.rc'")
+                            .c_str()),
+            0);
+  std::string error;
+  const std::string manifest = installer::ManifestOf(pkg, &error);
+  ASSERT_FALSE(manifest.empty()) << error;
+  kvrtest::WriteFileText(pkg + "/" + installer::kManifestName, manifest);
+  kvrtest::ChildProcess setup;
+  const std::string log = scratch.File("kvrsetup.log");
+  ASSERT_TRUE(setup.Exec({pkg + "/kvrsetup"}, {{"HOME", home}}, log));
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectRefusalBox(dpy, setup, log,
+                       Filled(installer::texts::kPackageFileUnreadable, pkg + "/kvrsetup.rc",
+                              "no setup wizard compiled from it")));
+  EXPECT_TRUE(Contents(home).empty()) << "something was installed";
+  XCloseDisplay(dpy);
+}
+
 // The distribution's files that the manifest names, in its order, as
 // paths under Kivra_DistributionFiles/.
 std::vector<std::string> DistributionNames(const std::string& pkg) {
