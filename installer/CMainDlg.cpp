@@ -365,7 +365,15 @@ int CMainDlg::InstallApp() {
   return Installation().InstallApp();
 }
 
-bool CMainDlg::Installed() const { return m_install && m_install->Installed(); }
+int CMainDlg::ShownStatus() const {
+  if (!m_install) return -1;
+  switch (m_install->ShownOutcome()) {
+    case CInstallation::Outcome::kNone: return -1;
+    case CInstallation::Outcome::kNotInstalled: return 1;
+    case CInstallation::Outcome::kInstalled: return 0;
+  }
+  return -1;
+}
 
 void CMainDlg::OnOK() {
   InstallApp();

@@ -68,8 +68,10 @@ class CMainDlg : public ADialog {
 
   // The installation (Installation.h) with the wizard's choices.
   int InstallApp();
-  // Whether the installation ran and kvr is installed and usable.
-  bool Installed() const;
+  // kvrsetup's exit status for what the wizard has shown so far: 1 once
+  // the installation showed a refusal or a failure, 0 once it showed that
+  // kvr is installed, -1 while it has shown neither.
+  int ShownStatus() const;
   int InstallFiles();
   int InstallAFile(const char* name);
   int CopyFiles(const char* subdir, const char* extension);

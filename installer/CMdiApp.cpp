@@ -14,6 +14,7 @@
 #include "framework/SysUtil.h"
 #include "framework/UIStrings.h"
 #include "installer/CMainDlg.h"
+#include "installer/InstallTexts.h"
 #include "installer/Installation.h"
 #include "installer/x11/InstallerX.h"
 
@@ -32,14 +33,20 @@ constexpr char kBuiltInMsgBoxScript[] =
     "  PUSHBUTTON \"\xC8\xB7\xB6\xA8 OK\",IDOK,10,40,50,14,NOT WS_VISIBLE | WS_TABSTOP\n"
     "END\n";
 
+// Whether the compiled script holds the dialog id.
+bool CompiledDialog(int dlgId) {
+  CString id;
+  id.Format("%d", dlgId);
+  typDlg found;
+  CRcCmplr* rc = AppRcCmplr();
+  return rc && rc->m_mapDlgs.Lookup(id, found);
+}
+
 // Makes sure the message box can be built: when the compiled script has
 // none, the built-in one is compiled (from a private temporary file, as
 // the compiler reads files) and takes the script's place.
 void EnsureMsgBox(CWinApp& app) {
-  CString id;
-  id.Format("%d", kMsgBoxDlgId);
-  typDlg found;
-  if (CRcCmplr* rc = AppRcCmplr(); rc && rc->m_mapDlgs.Lookup(id, found)) return;
+  if (CompiledDialog(kMsgBoxDlgId)) return;
   const char* tmp = std::getenv("TMPDIR");
   std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/kvrsetup.XXXXXX";
   if (!mkdtemp(dir.data())) return;
@@ -59,14 +66,19 @@ void EnsureMsgBox(CWinApp& app) {
 // its terminal) that one of its loops took: the wizard's pages, a box, or
 // the outcome box after an installation. Up to the swap of the folders an
 // installation builds in its staging folder only, and one that the
-// signal found there has given up (CInstallation::StopAsked) before it
+// signal found there has given up (IInstallHost::StopAsked) before it
 // comes here; a staging folder left by a stop inside a box goes with the
-// next run. The status says whether kvr is installed: 0 only when it is.
+// next run. The status is the one the box on the screen stands for: 1
+// for a refusal or a failure, 0 once kvr is installed, and before either
+// 0 as for Cancel (nothing was installed).
 void EndAtSignal(int sig) {
-  const bool installed = theApp.m_pWizard && theApp.m_pWizard->Installed();
+  const int shown = theApp.m_pWizard ? theApp.m_pWizard->ShownStatus() : -1;
+  const int status = shown >= 0 ? shown : theApp.m_nExitCode;
   std::fprintf(stderr, "kvrsetup: ended by signal %d; %s\n", sig,
-               installed ? "kvr is installed" : "nothing was installed");
-  std::exit(installed ? 0 : 1);
+               shown == 0   ? "kvr is installed"
+               : shown == 1 ? "kvr is not installed"
+                            : "nothing was installed");
+  std::exit(status);
 }
 
 // kvrsetup's compiled resources stay in memory. Its folder is the
@@ -113,8 +125,19 @@ int CMdiApp::InitInstance() {
   // could install nothing. The refusal goes to the terminal too, and the
   // exit status says it; the box is built-in when the package's resource
   // script (one of the files the check names) is missing.
-  if (const std::string refusal = IncompleteDistribution(static_cast<const char*>(m_strProgDir));
-      !refusal.empty()) {
+  std::string refusal = IncompleteDistribution(static_cast<const char*>(m_strProgDir));
+  // A package that passed but whose script was read without the wizard:
+  // its script or the header it includes was no regular file when the
+  // compiler read it, and became one for the check (changed between the
+  // two). The wizard would end at once without a word.
+  if (refusal.empty() && !CompiledDialog(kWizardDlgId)) {
+    char text[2048];
+    std::snprintf(text, sizeof text, texts::kPackageFileUnreadable,
+                  (std::string(static_cast<const char*>(m_strProgDir)) + "kvrsetup.rc").c_str(),
+                  "no setup wizard compiled from it");
+    refusal = text;
+  }
+  if (!refusal.empty()) {
     std::fprintf(stderr, "kvrsetup: %s\n", refusal.c_str());
     m_nExitCode = 1;
     EnsureMsgBox(*this);

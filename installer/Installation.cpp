@@ -243,8 +243,13 @@ void CInstallation::Failed(const std::string& error) {
 bool CInstallation::Refuse(const std::string& text) {
   // As the refusal at start: the box, and the same words on the terminal.
   std::fprintf(stderr, "kvrsetup: %s\n", text.c_str());
-  m_host.ShowMessage(text);
+  ShowOutcome(text, false);
   return true;
+}
+
+void CInstallation::ShowOutcome(const std::string& text, bool installed) {
+  m_outcome = installed ? Outcome::kInstalled : Outcome::kNotInstalled;
+  m_host.ShowMessage(text);
 }
 
 bool CInstallation::Refused() {
@@ -273,7 +278,7 @@ bool CInstallation::StageFiles() {
     return false;
   }
   Failed(error);
-  m_host.ShowMessage(texts::kFailed);
+  ShowOutcome(texts::kFailed, false);
   return false;
 }
 
@@ -312,14 +317,14 @@ bool CInstallation::StartNewFolder() {
   m_oldExists = lstat(old.c_str(), &ls) == 0;
   if (!m_oldExists && errno != ENOENT) {
     Failed(old + ": " + std::strerror(errno));
-    m_host.ShowMessage(texts::kCannotMakeDir);
+    ShowOutcome(texts::kCannotMakeDir, false);
     return false;
   }
   // A link there (to a folder elsewhere) stays a link: the files go into
   // the folder it names, one by one.
   if (m_oldExists && (stat(old.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
     Failed(old + ": is not a directory");
-    m_host.ShowMessage(texts::kCannotMakeDir);
+    ShowOutcome(texts::kCannotMakeDir, false);
     return false;
   }
   m_oldIsLink = m_oldExists && S_ISLNK(ls.st_mode);
@@ -329,7 +334,7 @@ bool CInstallation::StartNewFolder() {
   std::string error;
   if (m_ops.Mkdir(dir.c_str(), 0700) != 0) {
     Failed(dir + ": cannot make the folder: " + std::strerror(errno));
-    m_host.ShowMessage(texts::kFailed);
+    ShowOutcome(texts::kFailed, false);
     return false;
   }
   // What the installation keeps of the old folder (the profile, the
@@ -337,14 +342,14 @@ bool CInstallation::StartNewFolder() {
   // remove and replace in the copy what they did in place.
   if (m_oldExists && !CopyFolderInto(old, dir, &error)) {
     Failed(error);
-    m_host.ShowMessage(texts::kFailed);
+    ShowOutcome(texts::kFailed, false);
     return false;
   }
   m_newDir = dir;
   if (!m_oldExists && !EnsureInstallDir(m_newDir + "/doc", nullptr, &error)) Failed(error);
   if (!EnsureInstallDir(m_newDir + "/res", nullptr, &error)) {
     Failed(error);
-    m_host.ShowMessage(texts::kCannotMakeDir);
+    ShowOutcome(texts::kCannotMakeDir, false);
     return false;
   }
   return true;
@@ -432,9 +437,10 @@ int CInstallation::InstallApp() {
   Progress(100);
   const bool installed = ok && m_errors.empty();
   m_installed = installed;
-  m_host.ShowMessage(!installed        ? texts::kFailed
-                     : m_startupWarned ? texts::kInstalledWithWarning
-                                       : texts::kSucceeded);
+  ShowOutcome(!installed        ? texts::kFailed
+              : m_startupWarned ? texts::kInstalledWithWarning
+                                : texts::kSucceeded,
+              installed);
   return 1;
 }
 

@@ -150,6 +150,11 @@ class CInstallation {
   // when the installation was refused, could not start or failed. kvrsetup
   // exits with status 1 when it is false.
   bool Installed() const { return m_installed; }
+  // What the box the installation shows last says, once it shows it (a
+  // refusal, a failure, the outcome): kvrsetup's status when a signal ends
+  // it there.
+  enum class Outcome { kNone, kNotInstalled, kInstalled };
+  Outcome ShownOutcome() const { return m_outcome; }
 
   // Test seam: run between the installation's check of the package and
   // its copy of the files, as a user changing the package would.
@@ -161,6 +166,8 @@ class CInstallation {
   bool Stopped();
   // Shows the refusal and writes it to stderr; true.
   bool Refuse(const std::string& text);
+  // Shows a box that ends the installation (UTF-8 text).
+  void ShowOutcome(const std::string& text, bool installed);
   // Copies and checks the distribution; false (told) when refused or failed.
   bool StageFiles();
   // The folder the files are installed from: the staging folder.
@@ -201,6 +208,7 @@ class CInstallation {
   bool m_keepLexicon = false;
   bool m_startupWarned = false;
   bool m_installed = false;
+  Outcome m_outcome = Outcome::kNone;
   std::vector<std::string> m_errors;
   std::vector<ManifestEntry> m_checked;      // the manifest the package passed
   std::unique_ptr<CStagedPackage> m_staged;  // while the files go into place

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -707,6 +710,54 @@ TEST_F(Install, AnExchangeRefusedTakesTheMarkedWayAndAnyOtherFailureChangesNothi
       EXPECT_TRUE(Snapshot(Package()) == package) << "the package changed";
     }
   }
+}
+
+// The same on a real overlay, as on the root of a container or a live
+// system: the old installation in the lower layer, where the kernel
+// refuses the exchange with EXDEV. The installation, run in a child with a
+// mount namespace of its own, takes the marked way and ends new and whole.
+// Needs root and overlayfs; skipped without them.
+TEST_F(Install, OverAnInstallationInAnOverlaysLowerLayerAReinstallSucceeds) {
+  ASSERT_EQ(Run(OneUser()), 1);
+  ASSERT_TRUE(Succeeded());
+  Write(Installed() + "/kvr.ini", "[Config]\nInputMthd=3\n");
+  Write(Installed() + "/CiZuFlat.igb", "old store");
+  const std::string lower = m_root + "/lower", upper = m_root + "/upper", work = m_root + "/work";
+  ASSERT_EQ(rename(m_home.c_str(), lower.c_str()), 0);
+  MakeDirs(m_home);
+  MakeDirs(upper);
+  MakeDirs(work);
+  Stage();
+  const std::string marker = Installed() + "/" + installfolder::kCutShortMarker;
+  // The child's verdict: 0 installed new and whole, 2 cannot mount (skip),
+  // 3 the exchange was not refused, 1 anything else.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      _exit(2);
+    const std::string options = "lowerdir=" + lower + ",upperdir=" + upper + ",workdir=" + work;
+    if (mount("overlay", m_home.c_str(), "overlay", 0, options.c_str()) != 0) _exit(2);
+    m_host = installertest::RecordingInstallHost();
+    m_host.answer = 7;  // the new lexicon
+    const int ran = Run(OneUser());
+    const bool exchanged =
+        std::any_of(m_ops.log.begin(), m_ops.log.end(),
+                    [](const std::string& l) { return l.rfind("exchange ", 0) == 0; });
+    const bool whole =
+        ran == 1 && Succeeded() && !installer::PathExists(marker) &&
+        kvrtest::ReadFileText(Installed() + "/CiZuFlat.igb") == "new store" &&
+        kvrtest::ReadFileText(Installed() + "/kvr.ini") == "[Config]\nInputMthd=3\n" &&
+        StagingLeft(m_home).empty();
+    for (const std::string& e : m_errors) std::fprintf(stderr, "error: %s\n", e.c_str());
+    _exit(!exchanged ? 3 : whole ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no overlay can be mounted here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: no exchange was tried; 1: not installed whole";
 }
 
 // A stop asked for (SIGTERM to kvrsetup) at any of the installation's

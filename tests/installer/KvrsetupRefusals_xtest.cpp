@@ -8,8 +8,9 @@
 //   languages and ends with status 1 when the box is closed;
 // - a package a killed run left half emptied: one box names what it
 //   lacks and says that the package is used up;
-// - SIGTERM at each step before the installation moves anything ends it
-//   with status 1, nothing installed.
+// - SIGTERM at each step before the installation moves anything ends it,
+//   nothing installed, with the status of what shows (1 for a refusal, 0
+//   as for Cancel).
 // Every wait is for an event (the box taking the focus, the process's
 // end), bounded.
 #include <gtest/gtest.h>
@@ -170,6 +171,41 @@ TEST(KvrsetupRefusals, WhatIsNoRegularFileInThePackageIsNeverReadAndTheBoxSaysSo
   XCloseDisplay(dpy);
 }
 
+// A script that was no regular file when the compiler read it (or its
+// header) and is one again when the check reads it, as with a pipe swapped
+// in and out: the package passes, but no wizard was compiled. kvrsetup
+// says so in a box and ends with status 1 instead of ending without a
+// word. A script without the wizard, vouched for by its manifest, makes
+// the same state without the race.
+TEST(KvrsetupRefusals, AScriptReadWithoutTheWizardIsRefusedInABox) {
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  ASSERT_TRUE(kvrtest::HasXTest(dpy));
+  kvrtest::ScratchDir scratch;
+  const std::string laidOut = scratch.File("laid-out"), pkg = scratch.File("package"),
+                    home = scratch.File("home");
+  ASSERT_TRUE(installertest::LayOutPackage(laidOut));
+  ASSERT_TRUE(CopyPackage(laidOut, pkg));
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  ASSERT_EQ(std::system(("sed -i 's/^IDD_SETUPWIZARD DIALOG/IDD_NOWIZARD DIALOG/' '" + pkg +
+                         "/kvrsetup.rc'")
+                            .c_str()),
+            0);
+  std::string error;
+  const std::string manifest = installer::ManifestOf(pkg, &error);
+  ASSERT_FALSE(manifest.empty()) << error;
+  kvrtest::WriteFileText(pkg + "/" + installer::kManifestName, manifest);
+  kvrtest::ChildProcess setup;
+  const std::string log = scratch.File("kvrsetup.log");
+  ASSERT_TRUE(setup.Exec({pkg + "/kvrsetup"}, {{"HOME", home}}, log));
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectRefusalBox(dpy, setup, log,
+                       Filled(installer::texts::kPackageFileUnreadable, pkg + "/kvrsetup.rc",
+                              "no setup wizard compiled from it")));
+  EXPECT_TRUE(Contents(home).empty()) << "something was installed";
+  XCloseDisplay(dpy);
+}
+
 // The distribution's files that the manifest names, in its order, as
 // paths under Kivra_DistributionFiles/.
 std::vector<std::string> DistributionNames(const std::string& pkg) {
@@ -228,8 +264,9 @@ TEST(KvrsetupRefusals, APackageHalfEmptiedByAKilledRunIsToldUsedUpWithItsMissing
 
 // SIGTERM ends kvrsetup at each step before the installation moves
 // anything: as it starts, while its refusal shows, while it offers to end
-// a running kvr, on the wizard's first page. It ends with status 1 and
-// says so; nothing is installed, the running kvr runs on.
+// a running kvr, on the wizard's first page. It says so and ends with the
+// status of what shows: 1 for a refusal, else 0 as Cancel would; nothing
+// is installed, the running kvr runs on.
 TEST(KvrsetupRefusals, SigtermEndsItAtEveryStepBeforeTheMoves) {
   Display* dpy = XOpenDisplay(nullptr);
   ASSERT_NE(dpy, nullptr);
@@ -240,14 +277,15 @@ TEST(KvrsetupRefusals, SigtermEndsItAtEveryStepBeforeTheMoves) {
     const char* name;
     std::string spoil;  // a shell command run in the package's folder
     bool kvrRuns;       // a kvr (a stand-in) runs from the installation
+    int status;         // kvrsetup's exit status
     // The window that shows when the signal comes; 0 for none.
     std::function<Window()> shown;
   } steps[] = {
-      {"as_it_starts", "", false, nullptr},
-      {"refusal_box", "rm kvrsetup.rc && mkfifo kvrsetup.rc", false,
+      {"as_it_starts", "", false, 0, nullptr},
+      {"refusal_box", "rm kvrsetup.rc && mkfifo kvrsetup.rc", false, 1,
        [dpy] { return installertest::FocusedBox(dpy); }},
-      {"offer_to_end_kvr", "", true, [dpy] { return installertest::FocusedBox(dpy); }},
-      {"first_page", "", false,
+      {"offer_to_end_kvr", "", true, 0, [dpy] { return installertest::FocusedBox(dpy); }},
+      {"first_page", "", false, 0,
        [dpy] {
          Window w = 0;
          WaitUntil([&] { return (w = Popup(dpy, true)) != 0 && FocusTop(dpy) == w; }, 60000);
@@ -283,14 +321,14 @@ TEST(KvrsetupRefusals, SigtermEndsItAtEveryStepBeforeTheMoves) {
     setup.Kill(SIGTERM);
     const int status = setup.Wait(30000);
     if (step.shown) {
-      EXPECT_EQ(status, 1) << kvrtest::ReadFileText(log);
+      EXPECT_EQ(status, step.status) << kvrtest::ReadFileText(log);
       EXPECT_NE(
           kvrtest::ReadFileText(log).find("kvrsetup: ended by signal 15; nothing was installed\n"),
           std::string::npos)
           << kvrtest::ReadFileText(log);
     } else {
       // Before its handler is in place the signal ends it as any process.
-      EXPECT_TRUE(status == 1 || status == 100 + SIGTERM) << status;
+      EXPECT_TRUE(status == 0 || status == 1 || status == 100 + SIGTERM) << status;
     }
     EXPECT_TRUE(Contents(home) == installed) << "the installation changed";
     EXPECT_TRUE(Contents(pkg + "/Kivra_DistributionFiles") == package) << "the package changed";
