@@ -121,6 +121,7 @@ int ADialog::Create() {
   const CSize workSize(work.Width(), work.Height());
   m_nCtrlFontH = 0;
   m_fontOverride.reset();
+  const UIFontPair* fonts = &startUp;
   if (hasCtrls &&
       !dlglayout::FitsOn(dlglayout::DlgWindowSize(m_dlgTmpl.m_size, m_nUnitTenths, m_nCaptionH),
                          workSize)) {
@@ -133,6 +134,7 @@ int ADialog::Create() {
       m_nUnitTenths = s.tenths;
       m_nCtrlFontH = s.ctrlFontH;
       m_fontOverride = std::make_unique<UIFontOverride>(*s.fonts);
+      fonts = s.fonts;
     }
   }
   // Opened from a dialog drawn smaller, one that fits takes the start-up
@@ -159,6 +161,8 @@ int ADialog::Create() {
     return 0;
   }
   m_hWnd = win;
+  // Redrawn under a box opened from it, it keeps its own fonts.
+  if (hasCtrls) SetWindowUIFonts(win, fonts);
   SetWinPos(win, at.x, at.y, 0, 0, kSwpKeepSize | kSwpShow, 0, 0);
   bool groupOpen = false;
   long pos = m_dlgTmpl.m_ctrls.GetHeadPosition();
@@ -272,6 +276,7 @@ int ADialog::Destroy() {
     // The window map may hold a control whose window dies with the dialog's.
     const unsigned long win = m_hWnd;
     m_hWnd = 0;
+    SetWindowUIFonts(win, nullptr);
     for (AWnd* ctrl : m_arrCtrls) ctrl->Destroy();
     DestroyWin(win);
   } else {
@@ -343,13 +348,18 @@ void ADialog::Draw(XEvent* event) {
   const int W = sz.cx, H = sz.cy;
   CRect exposed = event ? afc::x11::ExposeRect(event) : CRect(0, 0, W, H);
   CRect title(0, 0, W, m_nCaptionH + 3), part;
-  if (IntersectRect(&part, &title, &exposed)) FillClrRect(m_hWnd, gc, &part, kClrTitle);
-  SetFgClr(gc, kClrCaption);
-  const int lang = GetUILanguage();
-  const CString caption = (lang == kUILangGbk || lang == kUILangBig5)
-                              ? LoadStringChn(m_dlgTmpl.m_caption, 0)
-                              : m_dlgTmpl.m_caption;
-  ChBmpStrOut(m_hWnd, gc, 5, 4, caption, 0, 0, m_nFontH, m_nFontH, 0, nullptr, 0, kChStrAuto, 1);
+  // The caption is drawn only over the title bar just filled: drawn again
+  // over itself unfilled, a caption of another size (or with other fonts)
+  // blurs into it.
+  if (IntersectRect(&part, &title, &exposed)) {
+    FillClrRect(m_hWnd, gc, &title, kClrTitle);
+    SetFgClr(gc, kClrCaption);
+    const int lang = GetUILanguage();
+    const CString caption = (lang == kUILangGbk || lang == kUILangBig5)
+                                ? LoadStringChn(m_dlgTmpl.m_caption, 0)
+                                : m_dlgTmpl.m_caption;
+    ChBmpStrOut(m_hWnd, gc, 5, 4, caption, 0, 0, m_nFontH, m_nFontH, 0, nullptr, 0, kChStrAuto, 1);
+  }
   CRect client(0, m_nCaptionH + 3, W, H);
   if (IntersectRect(&part, &client, &exposed)) FillClrRect(m_hWnd, gc, &part, kClrFace);
   DrawBorder(gc, W, H);

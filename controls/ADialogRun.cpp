@@ -52,8 +52,13 @@ int ADialog::ActModal() {
   AfterInitDlg();
   DoDlgEventLoop(m_hWnd, this);
   m_bQuit = 0;
-  Destroy();
+  // The focus goes back before the window goes, not after: a destroyed
+  // window that holds the focus hands it to the root, and a window manager
+  // that sees the root take it gives it to a client of its own, often only
+  // after the next dialog (a box after a box, the wizard after its box) has
+  // taken it, which then never holds the keyboard.
   afc::x11::SetInputFocus(oldFocus, oldRevert);
+  Destroy();
   afc::x11::EndModalFocus();
   return m_nResult;
 }

@@ -84,6 +84,17 @@ class UIFontOverride {
   CFont m_savedGbk, m_savedBig5;
 };
 
+// The pair a window and the windows inside it are drawn with whichever
+// pair is in force when their events come: a dialog drawn smaller than the
+// box opened from it is redrawn under the box (an Expose the box's loop
+// serves) with its own fonts, not the box's. Kept until set to null;
+// fonts must outlive the window (the start-up pair and those of
+// UIFontsAtSize live until the process ends).
+void SetWindowUIFonts(unsigned long window, const UIFontPair* fonts);
+// The pair of window or of its nearest ancestor that has one; null when
+// none has.
+const UIFontPair* WindowUIFonts(unsigned long window);
+
 // Whether a list of charset names (", " between them) holds a Chinese one
 // (GB2312, GBK, GB18030, Big5, CNS 11643).
 bool HasChineseCharset(const std::string& charsets);

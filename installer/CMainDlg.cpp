@@ -125,10 +125,10 @@ bool EndKvr(int pid) {
 // the focus, and the box goes only once kvr's connection is closed and the
 // X server has destroyed its windows, which its clients hear of before any
 // focus change that follows.
-// Nor may the click itself move the focus: under a window manager the box
-// often does not hold it (the manager gives it back to its client as the
-// question before closes), and a press that took it would make the client
-// ask kvr about its context just as the release ends kvr. Both buttons end
+// Nor may the click itself move the focus: the box need not hold it (the
+// user may have clicked another window since it opened), and a press that
+// took it would make the client ask kvr about its context just as the
+// release ends kvr. Both buttons end
 // the box, so the buttons need not take the focus.
 class EndKvrBox : public CMsgBox {
  public:

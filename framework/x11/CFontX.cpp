@@ -362,6 +362,33 @@ UIFontOverride::~UIFontOverride() {
   --g_overrides;
 }
 
+namespace {
+std::map<unsigned long, const UIFontPair*>& WindowFonts() {
+  static auto* const fonts = new std::map<unsigned long, const UIFontPair*>;
+  return *fonts;
+}
+}  // namespace
+
+void SetWindowUIFonts(unsigned long window, const UIFontPair* fonts) {
+  if (!window) return;
+  if (fonts)
+    WindowFonts()[window] = fonts;
+  else
+    WindowFonts().erase(window);
+}
+
+const UIFontPair* WindowUIFonts(unsigned long window) {
+  const auto& fonts = WindowFonts();
+  if (fonts.empty()) return nullptr;
+  // A dialog's controls and their inner windows lie a few levels below it.
+  for (int depth = 0; window && depth < 16; ++depth) {
+    const auto it = fonts.find(window);
+    if (it != fonts.end()) return it->second;
+    window = GetWinParent(window);
+  }
+  return nullptr;
+}
+
 int DeleteUIFonts(int) { return 1; }
 
 bool HasChineseCharset(const std::string& charsets) {

@@ -6,8 +6,11 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <optional>
+
 #include "framework/AWnd.h"
 #include "framework/AfcKernel.h"
+#include "framework/CFont.h"
 #include "framework/CWinApp.h"
 #include "framework/ModalHosts.h"
 #include "framework/x11/KernelInternal.h"
@@ -112,7 +115,15 @@ bool DialogEvent(unsigned long dialogWindow, IDialogHost* dialog, XEvent* ev) {
   }
   if (ev->xany.window != dialogWindow && ev->type != Expose) return false;
   PumpTimer();
-  if (AWnd* wnd = AfcFindWnd(ev->xany.window)) wnd->ProcessEv(ev);
+  if (AWnd* wnd = AfcFindWnd(ev->xany.window)) {
+    // A window of a dialog under this one is drawn with that dialog's
+    // fonts, which may be smaller than this one's.
+    std::optional<UIFontOverride> own;
+    if (ev->xany.window != dialogWindow) {
+      if (const UIFontPair* fonts = WindowUIFonts(ev->xany.window)) own.emplace(*fonts);
+    }
+    wnd->ProcessEv(ev);
+  }
   return dialog->IsDlgEnded() != 0;
 }
 

@@ -2,6 +2,7 @@
 // by a user on a second connection (XTest).
 #include "tests/controls/DialogTestApp.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -450,3 +451,69 @@ TEST_F(DialogTest, GroupBoxFrameAndTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The part of a window that lies on the screen, as the screen shows it.
+std::vector<uint32_t> ShownPixels(unsigned long window) {
+  XSync(dsply, False);
+  CRect rc;
+  if (!GetWinRect(window, &rc)) return {};
+  const int x = std::max<int>(rc.left, 0), y = std::max<int>(rc.top, 0);
+  const int w = std::min<int>(rc.right, DisplayWidth(dsply, scrn)) - x;
+  const int h = std::min<int>(rc.bottom, DisplayHeight(dsply, scrn)) - y;
+  if (w <= 0 || h <= 0) return {};
+  XImage* img = XGetImage(dsply, RootWindow(dsply, scrn), x, y, static_cast<unsigned>(w),
+                          static_cast<unsigned>(h), AllPlanes, ZPixmap);
+  if (!img) return {};
+  std::vector<uint32_t> out;
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) out.push_back(static_cast<uint32_t>(XGetPixel(img, i, j)));
+  XDestroyImage(img);
+  return out;
+}
+
+}  // namespace
+
+// A dialog too wide for the screen is drawn with a smaller font; a dialog
+// opened from it that fits takes the start-up font. The first, exposed
+// while another such dialog is up and redrawn once it has gone, keeps its
+// own font: it looks as it did before, its caption and the label the
+// others covered too (they were drawn in the others' font, the caption
+// over itself).
+TEST_F(DialogTest, ADialogDrawnSmallerKeepsItsFontUnderADialogOpenedFromIt) {
+  constexpr int kWideDlg = 903;
+  const int unitsW = DisplayWidth(dsply, scrn) * 10 / 25 + 80;
+  AddTemplate(kWideDlg, CSize(unitsW, 150),
+              {MakeCtrl(kCtrlStaticText, kIdText, unitsW / 2 - 60, 50, 120, 12,
+                        "\xB0\xB2\xD7\xB0 Setup \xD6\xD0\xCE\xC4"),  // 安装 Setup 中文
+               MakeCtrl(kCtrlPushButton, IDCANCEL, 5, 130, 50, 14, "Cancel", kCtrlStyleTabStop)});
+  ADialog wide(kWideDlg, nullptr);
+  std::vector<uint32_t> before;
+  // Drawn: its title bar filled, its texts inked.
+  const auto drawn = [&] {
+    const std::vector<uint32_t> px = ShownPixels(wide.m_hWnd);
+    return px.size() > 10000 && px[5000] != 0xffffff && std::count(px.begin(), px.end(), 0u) > 100;
+  };
+  app.ThenWhen(drawn, [&] {
+    EXPECT_TRUE(UIFontsOverridden()) << "the wide dialog was not drawn smaller";
+    before = ShownPixels(wide.m_hWnd);
+  });
+  // One dialog, then at once another, as a question follows a question:
+  // what the first covered is exposed while the second is up.
+  app.Then([&] {
+    for (int i = 0; i < 2; ++i) {
+      FormDlg form;
+      // Its own step, before the rest of the script.
+      app.steps.push_front([] { TheApp().Key(XK_Escape); });
+      form.ActModal();
+    }
+  });
+  app.ThenWhen([&] { return ShownPixels(wide.m_hWnd) == before; },
+               [&] {
+                 const std::vector<uint32_t> after = ShownPixels(wide.m_hWnd);
+                 EXPECT_TRUE(after == before) << "the dialog under the other was redrawn otherwise";
+                 TheApp().Key(XK_Escape);
+               });
+  wide.ActModal();
+}

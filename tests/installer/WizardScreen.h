@@ -120,8 +120,8 @@ inline std::set<Window> MappedChildren(Display* dpy, Window w) {
 
 // The wizard's template (dialog 113 of kvrsetup.rc) in dialog units, and
 // the points of page 0's check box "for all users" and of Next in it.
-constexpr int kWizardUnitsW = 320, kWizardUnitsH = 220;
-constexpr double kAllUsersX = 12, kAllUsersY = 35, kNextX = 162, kNextY = 205;
+constexpr int kWizardUnitsW = 316, kWizardUnitsH = 220;
+constexpr double kAllUsersX = 10, kAllUsersY = 35, kNextX = 160, kNextY = 205;
 
 // Walks the wizard's three pages with Return (the installation follows);
 // log: kvrsetup's, said when a page stays. atPage, when given, looks at
