@@ -255,12 +255,13 @@ TEST_P(KvrsetupTakesKeys, ReturnAloneWalksAReinstallation) {
   EXPECT_EQ(kvrtest::ReadFileText(learned), learnedText) << "the old lexicon was not kept";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, KvrsetupTakesKeys,
-    ::testing::Values(Case{"640x480", 640, 480, false}, Case{"800x600", 800, 600, false},
-                      Case{"1024x768", 1024, 768, false}, Case{"640x480Openbox", 640, 480, true},
-                      Case{"800x600Openbox", 800, 600, true},
-                      Case{"1024x768Openbox", 1024, 768, true}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Screens, KvrsetupTakesKeys,
+                         ::testing::Values(Case{"640x480", 640, 480, false},
+                                           Case{"800x600", 800, 600, false},
+                                           Case{"1024x768", 1024, 768, false},
+                                           Case{"640x480Openbox", 640, 480, true},
+                                           Case{"800x600Openbox", 800, 600, true},
+                                           Case{"1024x768Openbox", 1024, 768, true}),
+                         CaseName);
 
 }  // namespace
