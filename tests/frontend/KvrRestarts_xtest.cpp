@@ -73,22 +73,17 @@ bool AllAnswered(const std::string& trace) {
                                               {38, 39}, {40, 41}, {44, 45}, {50, 51}, {52, 53},
                                               {54, 55}, {56, 57}, {64, 65}};
   std::map<int, int> owed;  // by reply opcode
-  size_t at = 0;
-  while (at < trace.size()) {
-    size_t end = trace.find('\n', at);
-    if (end == std::string::npos) end = trace.size();
-    const std::string line = trace.substr(at, end - at);
-    at = end + 1;
+  kvrtest::ForEachLine(trace, [&](const std::string& line) {
     char way = 0;
     unsigned conn = 0;
     int major = 0;
     long long ms = 0;
-    if (std::sscanf(line.c_str(), "%lld %c c%u %d/", &ms, &way, &conn, &major) != 4) continue;
+    if (std::sscanf(line.c_str(), "%lld %c c%u %d/", &ms, &way, &conn, &major) != 4) return;
     if (way == '<' && kReplyOf.count(major)) ++owed[kReplyOf.at(major)];
     if (way == '>' && owed[major] > 0) --owed[major];
     // A refused XIM_OPEN is answered with XIM_ERROR.
     if (way == '>' && major == XIM_ERROR && owed[XIM_OPEN_REPLY] > 0) --owed[XIM_OPEN_REPLY];
-  }
+  });
   for (const auto& [reply, n] : owed)
     if (n > 0) return false;
   return true;
@@ -104,23 +99,18 @@ bool AllAnswered(const std::string& trace) {
 // is an X error (BadWindow, X_SendEvent), which ends a GTK program.
 bool ClientAnsweredAll(const std::string& trace) {
   int asked = 0, answered = 0;
-  size_t at = 0;
-  while (at < trace.size()) {
-    size_t end = trace.find('\n', at);
-    if (end == std::string::npos) end = trace.size();
-    const std::string line = trace.substr(at, end - at);
-    at = end + 1;
+  kvrtest::ForEachLine(trace, [&](const std::string& line) {
     char way = 0;
     unsigned conn = 0, minor = 0, ic = 0, flag = 0;
     int major = 0;
     long long ms = 0;
     const int n = std::sscanf(line.c_str(), "%lld %c c%u %d/%u ic %u flag %u", &ms, &way, &conn,
                               &major, &minor, &ic, &flag);
-    if (n < 4) continue;
+    if (n < 4) return;
     if (way == '>' && major == XIM_FORWARD_EVENT) ++asked;
     if (way == '>' && major == XIM_COMMIT && n == 7 && (flag & 1)) ++asked;
     if (way == '<' && major == XIM_SYNC_REPLY) ++answered;
-  }
+  });
   return answered >= asked;
 }
 

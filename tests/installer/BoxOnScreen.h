@@ -95,25 +95,39 @@ inline std::vector<DrawnLine> DrawnLines(const kvrtest::Pixels& px, int above) {
   return lines;
 }
 
+// Reads the lines of text a message box drew above its buttons into *lines,
+// and the top of its highest button (or its height) into *above: "" when the
+// box lies wholly on the screen with its buttons inside it and its pixels
+// could be read, else what is wrong.
+inline std::string ReadBoxLines(Display* dpy, Window box, std::vector<DrawnLine>* lines,
+                                int* above) {
+  const std::string off = OffTheScreen(dpy, box);
+  if (!off.empty()) return "the box lies off the screen: " + off;
+  const kvrtest::Rect r = kvrtest::RootRect(dpy, box);
+  const std::vector<kvrtest::ScreenWin> buttons = kvrtest::ViewableChildren(dpy, box);
+  if (buttons.empty()) return "the box shows no button";
+  *above = r.h;
+  for (const kvrtest::ScreenWin& b : buttons) {
+    if (b.x < 0 || b.y < 0 || b.x + b.width > r.w || b.y + b.height > r.h)
+      return "a button lies outside the box";
+    *above = std::min(*above, b.y);
+  }
+  const kvrtest::Pixels px = kvrtest::Grab(dpy, box, r.w, r.h);
+  if (px.w != r.w) return "cannot read the box's pixels";
+  *lines = DrawnLines(px, *above);
+  return "";
+}
+
 // "" when the message box lies wholly on the screen with its buttons inside
 // it, and has drawn its text inside itself, clear of its edges (8 pixels)
 // and above its buttons: Chinese lines, then English ones, at least one of
 // each and none that is neither. Else what is wrong.
 inline std::string BoxShownWhole(Display* dpy, Window box) {
-  std::string wrong = OffTheScreen(dpy, box);
-  if (!wrong.empty()) return "the box lies off the screen: " + wrong;
+  std::vector<DrawnLine> lines;
+  int above = 0;
+  const std::string wrong = ReadBoxLines(dpy, box, &lines, &above);
+  if (!wrong.empty()) return wrong;
   const kvrtest::Rect r = kvrtest::RootRect(dpy, box);
-  const std::vector<kvrtest::ScreenWin> buttons = kvrtest::ViewableChildren(dpy, box);
-  if (buttons.empty()) return "the box shows no button";
-  int above = r.h;
-  for (const kvrtest::ScreenWin& b : buttons) {
-    if (b.x < 0 || b.y < 0 || b.x + b.width > r.w || b.y + b.height > r.h)
-      return "a button lies outside the box";
-    above = std::min(above, b.y);
-  }
-  const kvrtest::Pixels px = kvrtest::Grab(dpy, box, r.w, r.h);
-  if (px.w != r.w) return "cannot read the box's pixels";
-  const std::vector<DrawnLine> lines = DrawnLines(px, above);
   int chinese = 0, english = 0;
   for (const DrawnLine& line : lines) {
     const std::string where = "the line at " + std::to_string(line.top) + " (" +

@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 
+#include "tests/installer/SetupDisplay.h"
 #include "tests/installer/WizardScreen.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ClientWindows.h"
@@ -63,19 +64,11 @@ class KvrsetupFocus : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KvrsetupFocus, TheWindowThatHadTheFocusHasItAgainAndTypes) {
   const Case& c = GetParam();
-  Display* dpy = XOpenDisplay(nullptr);
-  ASSERT_NE(dpy, nullptr);
-  ASSERT_TRUE(kvrtest::HasXTest(dpy));
   kvrtest::ScratchDir scratch;
-  kvrtest::ChildProcess wm;
-  if (c.windowManager) {
-    if (std::system("command -v openbox >/dev/null 2>&1") != 0)
-      GTEST_SKIP() << "openbox is not installed";
-    std::string why;
-    ASSERT_TRUE(
-        kvrtest::StartOpenbox(dpy, wm, scratch.File("config"), scratch.File("openbox.log"), &why))
-        << why << ": " << kvrtest::ReadFileText(scratch.File("openbox.log"));
-  }
+  installertest::SetupDisplay display;
+  ASSERT_NO_FATAL_FAILURE(display.Open(c.windowManager, scratch));
+  if (IsSkipped()) return;
+  Display* dpy = display.Get();
   const std::string pkg = scratch.File("package"), home = scratch.File("home");
   ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
   ASSERT_TRUE(installertest::LayOutPackage(pkg));
@@ -112,7 +105,6 @@ TEST_P(KvrsetupFocus, TheWindowThatHadTheFocusHasItAgainAndTypes) {
   EXPECT_EQ(FocusNow(dpy), before) << "the focus did not come back";
   EXPECT_EQ(TypeAndWait(dpy, xterm, "b<Return>", "a\nb\n"), "a\nb\n")
       << "the xterm took no keys after kvrsetup ended";
-  XCloseDisplay(dpy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, KvrsetupFocus,

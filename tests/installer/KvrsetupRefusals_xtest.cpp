@@ -74,20 +74,11 @@ std::map<std::string, std::string> Contents(const std::string& dir) {
 // names a long path has lines of Latin letters inside its Chinese half,
 // which BoxShownWhole would take for its English half.)
 std::string SaysChineseThenEnglish(Display* dpy, Window box) {
-  const std::string off = installertest::OffTheScreen(dpy, box);
-  if (!off.empty()) return "the box lies off the screen: " + off;
+  std::vector<installertest::DrawnLine> lines;
+  int above = 0;
+  const std::string wrong = installertest::ReadBoxLines(dpy, box, &lines, &above);
+  if (!wrong.empty()) return wrong;
   const kvrtest::Rect r = kvrtest::RootRect(dpy, box);
-  const std::vector<kvrtest::ScreenWin> buttons = kvrtest::ViewableChildren(dpy, box);
-  if (buttons.empty()) return "the box shows no button";
-  int above = r.h;
-  for (const kvrtest::ScreenWin& b : buttons) {
-    if (b.x < 0 || b.y < 0 || b.x + b.width > r.w || b.y + b.height > r.h)
-      return "a button lies outside the box";
-    above = std::min(above, b.y);
-  }
-  const kvrtest::Pixels px = kvrtest::Grab(dpy, box, r.w, r.h);
-  if (px.w != r.w) return "cannot read the box's pixels";
-  const std::vector<installertest::DrawnLine> lines = installertest::DrawnLines(px, above);
   if (lines.size() < 2) return "fewer than two lines drawn";
   for (const installertest::DrawnLine& line : lines) {
     if (line.left < 8 || line.right >= r.w - 8)
@@ -123,13 +114,34 @@ void ExpectRefusalBox(Display* dpy, kvrtest::ChildProcess& setup, const std::str
       << kvrtest::ReadFileText(log);
 }
 
-TEST(KvrsetupRefusals, WhatIsNoRegularFileInThePackageIsNeverReadAndTheBoxSaysSo) {
-  Display* dpy = XOpenDisplay(nullptr);
-  ASSERT_NE(dpy, nullptr);
-  ASSERT_TRUE(kvrtest::HasXTest(dpy));
-  kvrtest::ScratchDir scratch;
-  const std::string laidOut = scratch.File("laid-out");
-  ASSERT_TRUE(installertest::LayOutPackage(laidOut));
+// Each test: the display (with XTest) and, in a scratch folder, a package
+// laid out by the package script, which each case copies to its own.
+class KvrsetupRefusals : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(m_dpy, nullptr);
+    ASSERT_TRUE(kvrtest::HasXTest(m_dpy));
+    ASSERT_TRUE(installertest::LayOutPackage(m_laidOut));
+  }
+  void TearDown() override {
+    if (m_dpy) XCloseDisplay(m_dpy);
+  }
+  // A copy of the laid-out package at *pkg (the scratch folder's `name`),
+  // given to kOwner, and an empty HOME beside it at *home.
+  void NewPackage(const std::string& name, std::string* pkg, std::string* home) {
+    *pkg = m_scratch.File(name);
+    *home = m_scratch.File(name + ".home");
+    ASSERT_TRUE(CopyPackage(m_laidOut, *pkg));
+    ASSERT_EQ(mkdir(home->c_str(), 0755), 0);
+  }
+
+  Display* m_dpy = nullptr;
+  kvrtest::ScratchDir m_scratch;
+  const std::string m_laidOut = m_scratch.File("laid-out");
+};
+
+TEST_F(KvrsetupRefusals, WhatIsNoRegularFileInThePackageIsNeverReadAndTheBoxSaysSo) {
   namespace t = installer::texts;
   const struct Kind {
     const char* name;
@@ -146,9 +158,8 @@ TEST(KvrsetupRefusals, WhatIsNoRegularFileInThePackageIsNeverReadAndTheBoxSaysSo
     for (const Kind& kind : kinds) {
       const std::string name = place.substr(0, place.find('.')) + "_" + kind.name;
       SCOPED_TRACE(name);
-      const std::string pkg = scratch.File(name), home = scratch.File(name + ".home");
-      ASSERT_TRUE(CopyPackage(laidOut, pkg));
-      ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+      std::string pkg, home;
+      ASSERT_NO_FATAL_FAILURE(NewPackage(name, &pkg, &home));
       std::string make = kind.make;
       make.replace(make.find('F'), 1, "'" + place + "'");
       ASSERT_EQ(std::system(("cd '" + pkg + "' && rm '" + place + "' && " + make).c_str()), 0);
@@ -161,14 +172,13 @@ TEST(KvrsetupRefusals, WhatIsNoRegularFileInThePackageIsNeverReadAndTheBoxSaysSo
                                   : Filled(t::kPackageNotAFile, file);
       const auto package = Contents(pkg + "/Kivra_DistributionFiles");
       kvrtest::ChildProcess setup;
-      const std::string log = scratch.File(name + ".log");
+      const std::string log = m_scratch.File(name + ".log");
       ASSERT_TRUE(setup.Exec({pkg + "/kvrsetup"}, {{"HOME", home}}, log));
-      ASSERT_NO_FATAL_FAILURE(ExpectRefusalBox(dpy, setup, log, box));
+      ASSERT_NO_FATAL_FAILURE(ExpectRefusalBox(m_dpy, setup, log, box));
       EXPECT_TRUE(Contents(pkg + "/Kivra_DistributionFiles") == package) << "the package changed";
       EXPECT_TRUE(Contents(home).empty()) << "something was installed";
     }
   }
-  XCloseDisplay(dpy);
 }
 
 // A script that was no regular file when the compiler read it (or its
@@ -177,16 +187,9 @@ TEST(KvrsetupRefusals, WhatIsNoRegularFileInThePackageIsNeverReadAndTheBoxSaysSo
 // says so in a box and ends with status 1 instead of ending without a
 // word. A script without the wizard, vouched for by its manifest, makes
 // the same state without the race.
-TEST(KvrsetupRefusals, AScriptReadWithoutTheWizardIsRefusedInABox) {
-  Display* dpy = XOpenDisplay(nullptr);
-  ASSERT_NE(dpy, nullptr);
-  ASSERT_TRUE(kvrtest::HasXTest(dpy));
-  kvrtest::ScratchDir scratch;
-  const std::string laidOut = scratch.File("laid-out"), pkg = scratch.File("package"),
-                    home = scratch.File("home");
-  ASSERT_TRUE(installertest::LayOutPackage(laidOut));
-  ASSERT_TRUE(CopyPackage(laidOut, pkg));
-  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+TEST_F(KvrsetupRefusals, AScriptReadWithoutTheWizardIsRefusedInABox) {
+  std::string pkg, home;
+  ASSERT_NO_FATAL_FAILURE(NewPackage("package", &pkg, &home));
   ASSERT_EQ(std::system(("sed -i 's/^IDD_SETUPWIZARD DIALOG/IDD_NOWIZARD DIALOG/' '" + pkg +
                          "/kvrsetup.rc'")
                             .c_str()),
@@ -196,14 +199,13 @@ TEST(KvrsetupRefusals, AScriptReadWithoutTheWizardIsRefusedInABox) {
   ASSERT_FALSE(manifest.empty()) << error;
   kvrtest::WriteFileText(pkg + "/" + installer::kManifestName, manifest);
   kvrtest::ChildProcess setup;
-  const std::string log = scratch.File("kvrsetup.log");
+  const std::string log = m_scratch.File("kvrsetup.log");
   ASSERT_TRUE(setup.Exec({pkg + "/kvrsetup"}, {{"HOME", home}}, log));
   ASSERT_NO_FATAL_FAILURE(
-      ExpectRefusalBox(dpy, setup, log,
+      ExpectRefusalBox(m_dpy, setup, log,
                        Filled(installer::texts::kPackageFileUnreadable, pkg + "/kvrsetup.rc",
                               "no setup wizard compiled from it")));
   EXPECT_TRUE(Contents(home).empty()) << "something was installed";
-  XCloseDisplay(dpy);
 }
 
 // The distribution's files that the manifest names, in its order, as
@@ -227,16 +229,9 @@ std::vector<std::string> DistributionNames(const std::string& pkg) {
 // whole and new, and about half the package's files. kvrsetup started on
 // it says in one box which files are missing and that the package is used
 // up, and what to do; then it ends with status 1, changing nothing.
-TEST(KvrsetupRefusals, APackageHalfEmptiedByAKilledRunIsToldUsedUpWithItsMissingFiles) {
-  Display* dpy = XOpenDisplay(nullptr);
-  ASSERT_NE(dpy, nullptr);
-  ASSERT_TRUE(kvrtest::HasXTest(dpy));
-  kvrtest::ScratchDir scratch;
-  const std::string laidOut = scratch.File("laid-out"), pkg = scratch.File("package"),
-                    home = scratch.File("home");
-  ASSERT_TRUE(installertest::LayOutPackage(laidOut));
-  ASSERT_TRUE(CopyPackage(laidOut, pkg));
-  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+TEST_F(KvrsetupRefusals, APackageHalfEmptiedByAKilledRunIsToldUsedUpWithItsMissingFiles) {
+  std::string pkg, home;
+  ASSERT_NO_FATAL_FAILURE(NewPackage("package", &pkg, &home));
   const std::string dist = pkg + "/" + installer::kDistFolder;
   const std::vector<std::string> all = DistributionNames(pkg);
   ASSERT_GT(all.size(), 20u);
@@ -247,10 +242,10 @@ TEST(KvrsetupRefusals, APackageHalfEmptiedByAKilledRunIsToldUsedUpWithItsMissing
   }
   const auto package = Contents(pkg);
   kvrtest::ChildProcess setup;
-  const std::string log = scratch.File("kvrsetup.log");
+  const std::string log = m_scratch.File("kvrsetup.log");
   ASSERT_TRUE(setup.Exec({pkg + "/kvrsetup"}, {{"HOME", home}}, log));
   const std::string box = installertest::MissingFilesBox(dist, taken);
-  ASSERT_NO_FATAL_FAILURE(ExpectRefusalBox(dpy, setup, log, box, "kvrsetup_used_up_package"));
+  ASSERT_NO_FATAL_FAILURE(ExpectRefusalBox(m_dpy, setup, log, box, "kvrsetup_used_up_package"));
   // Every missing file is named on the terminal.
   const std::string said = kvrtest::ReadFileText(log);
   for (const std::string& name : taken)
@@ -259,7 +254,6 @@ TEST(KvrsetupRefusals, APackageHalfEmptiedByAKilledRunIsToldUsedUpWithItsMissing
         << name;
   EXPECT_TRUE(Contents(pkg) == package) << "the package changed";
   EXPECT_TRUE(Contents(home).empty()) << "something was installed";
-  XCloseDisplay(dpy);
 }
 
 // SIGTERM ends kvrsetup at each step before the installation moves
@@ -267,12 +261,7 @@ TEST(KvrsetupRefusals, APackageHalfEmptiedByAKilledRunIsToldUsedUpWithItsMissing
 // a running kvr, on the wizard's first page. It says so and ends with the
 // status of what shows: 1 for a refusal, else 0 as Cancel would; nothing
 // is installed, the running kvr runs on.
-TEST(KvrsetupRefusals, SigtermEndsItAtEveryStepBeforeTheMoves) {
-  Display* dpy = XOpenDisplay(nullptr);
-  ASSERT_NE(dpy, nullptr);
-  kvrtest::ScratchDir scratch;
-  const std::string laidOut = scratch.File("laid-out");
-  ASSERT_TRUE(installertest::LayOutPackage(laidOut));
+TEST_F(KvrsetupRefusals, SigtermEndsItAtEveryStepBeforeTheMoves) {
   const struct Step {
     const char* name;
     std::string spoil;  // a shell command run in the package's folder
@@ -283,21 +272,19 @@ TEST(KvrsetupRefusals, SigtermEndsItAtEveryStepBeforeTheMoves) {
   } steps[] = {
       {"as_it_starts", "", false, 0, nullptr},
       {"refusal_box", "rm kvrsetup.rc && mkfifo kvrsetup.rc", false, 1,
-       [dpy] { return installertest::FocusedBox(dpy); }},
-      {"offer_to_end_kvr", "", true, 0, [dpy] { return installertest::FocusedBox(dpy); }},
+       [this] { return installertest::FocusedBox(m_dpy); }},
+      {"offer_to_end_kvr", "", true, 0, [this] { return installertest::FocusedBox(m_dpy); }},
       {"first_page", "", false, 0,
-       [dpy] {
+       [this] {
          Window w = 0;
-         WaitUntil([&] { return (w = Popup(dpy, true)) != 0 && FocusTop(dpy) == w; }, 60000);
+         WaitUntil([&] { return (w = Popup(m_dpy, true)) != 0 && FocusTop(m_dpy) == w; }, 60000);
          return w;
        }},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
-    const std::string pkg = scratch.File(step.name),
-                      home = scratch.File(std::string(step.name) + ".home");
-    ASSERT_TRUE(CopyPackage(laidOut, pkg));
-    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    std::string pkg, home;
+    ASSERT_NO_FATAL_FAILURE(NewPackage(step.name, &pkg, &home));
     if (!step.spoil.empty()) {
       ASSERT_EQ(std::system(("cd '" + pkg + "' && " + step.spoil).c_str()), 0);
     }
@@ -313,7 +300,7 @@ TEST(KvrsetupRefusals, SigtermEndsItAtEveryStepBeforeTheMoves) {
     // (Not the package's own files: a pipe may be among them.)
     const auto package = Contents(pkg + "/Kivra_DistributionFiles");
     kvrtest::ChildProcess setup;
-    const std::string log = scratch.File(std::string(step.name) + ".log");
+    const std::string log = m_scratch.File(std::string(step.name) + ".log");
     ASSERT_TRUE(setup.Exec({pkg + "/kvrsetup"}, {{"HOME", home}}, log));
     if (step.shown) {
       ASSERT_NE(step.shown(), 0u) << kvrtest::ReadFileText(log);
@@ -338,7 +325,6 @@ TEST(KvrsetupRefusals, SigtermEndsItAtEveryStepBeforeTheMoves) {
       running.Wait(20000);
     }
   }
-  XCloseDisplay(dpy);
 }
 
 }  // namespace

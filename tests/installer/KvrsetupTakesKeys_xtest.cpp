@@ -26,6 +26,7 @@
 #include <string>
 
 #include "tests/installer/BoxOnScreen.h"
+#include "tests/installer/SetupDisplay.h"
 #include "tests/installer/WizardScreen.h"
 #include "tests/installer/WizardShots.h"
 #include "tests/support/ChildProcess.h"
@@ -127,20 +128,11 @@ TEST_P(KvrsetupTakesKeys, ReturnAloneWalksAReinstallation) {
   const Case& c = GetParam();
   kvrtest::ScreenOfItsOwn screen;
   ASSERT_TRUE(screen.Start(c.width, c.height)) << screen.Error();
-  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
-  Display* dpy = display.get();
-  ASSERT_NE(dpy, nullptr);
-  ASSERT_TRUE(kvrtest::HasXTest(dpy));
   kvrtest::ScratchDir scratch;
-  kvrtest::ChildProcess wm;
-  if (c.windowManager) {
-    if (std::system("command -v openbox >/dev/null 2>&1") != 0)
-      GTEST_SKIP() << "openbox is not installed";
-    std::string why;
-    ASSERT_TRUE(
-        kvrtest::StartOpenbox(dpy, wm, scratch.File("config"), scratch.File("openbox.log"), &why))
-        << why << ": " << kvrtest::ReadFileText(scratch.File("openbox.log"));
-  }
+  installertest::SetupDisplay display;
+  ASSERT_NO_FATAL_FAILURE(display.Open(c.windowManager, scratch));
+  if (IsSkipped()) return;
+  Display* dpy = display.Get();
   const std::string pkg = scratch.File("package"), home = scratch.File("home");
   const std::string kivra = home + "/Kivra", log = scratch.File("kvrsetup.log");
   ASSERT_EQ(mkdir(home.c_str(), 0755), 0);

@@ -38,6 +38,18 @@ inline std::string TraceFrom(const KvrProcess& kvr, size_t from) {
   return from < all.size() ? all.substr(from) : "";
 }
 
+// Calls use with each line of a trace (without its newline), in order.
+inline void ForEachLine(const std::string& trace,
+                        const std::function<void(const std::string& line)>& use) {
+  size_t at = 0;
+  while (at < trace.size()) {
+    size_t end = trace.find('\n', at);
+    if (end == std::string::npos) end = trace.size();
+    use(trace.substr(at, end - at));
+    at = end + 1;
+  }
+}
+
 // Lines of a trace that hold every one of the parts.
 inline size_t LinesWith(const std::string& trace, const std::vector<std::string>& parts) {
   size_t n = 0, at = 0;

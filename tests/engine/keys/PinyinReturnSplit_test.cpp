@@ -3,7 +3,6 @@
 // and how PgUp, '\' and PgDn move the part's end, as a user meets them.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,11 +15,7 @@ class PinyinReturn : public typingtest::Typing {
  protected:
   void SetUp() override {
     Start(kvrtest::DistDir(), lookuptest::PinYinSettings());
-    Fresh();
-    m_host.focus = typingtest::kFocus;
-    memset(&dictionary.m_fwdEvent, 0, sizeof dictionary.m_fwdEvent);
-    dictionary.m_fwdEvent.connect_id = 1;
-    dictionary.m_fwdEvent.icid = 2;
+    FreshForOneClient();
   }
   std::string Unused() {
     CString s;
