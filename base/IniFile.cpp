@@ -1,7 +1,6 @@
 #include "base/IniFile.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -25,43 +24,23 @@ constexpr size_t kMaxIniBytes = 1u << 20;
 enum class FileState { kRead, kMissing, kError };
 
 FileState ReadWholeFile(const char* path, std::string& out, std::string& why) {
-  out.clear();
   // A pipe or a device put in the file's place is refused unread: the
   // open would wait for a writer, the read would never end.
   regularfile::Why refusal;
-  const int fd = regularfile::Open(path, regularfile::Links::kFollow, &refusal);
-  if (fd < 0) {
-    if (refusal.refusal == regularfile::Refusal::kMissing) return FileState::kMissing;
-    why = std::string(path) + ": cannot be read: " + refusal.Text();
+  if (regularfile::ReadAll(path, regularfile::Links::kFollow, kMaxIniBytes, &out, &refusal))
+    return FileState::kRead;
+  if (refusal.refusal == regularfile::Refusal::kMissing) return FileState::kMissing;
+  if (refusal.refusal == regularfile::Refusal::kError && refusal.err == EFBIG) {
+    struct stat st;
+    const std::string size = stat(path, &st) == 0
+                                 ? std::to_string(static_cast<unsigned long long>(st.st_size))
+                                 : "more than " + std::to_string(kMaxIniBytes);
+    why = std::string(path) + ": " + size + " bytes, far larger than an ini file (at most " +
+          std::to_string(kMaxIniBytes) + "); not read, and left as it is";
     return FileState::kError;
   }
-  const auto tooLarge = [&](unsigned long long size) {
-    why = std::string(path) + ": " + std::to_string(size) +
-          " bytes, far larger than an ini file (at most " + std::to_string(kMaxIniBytes) +
-          "); not read, and left as it is";
-    close(fd);
-    return FileState::kError;
-  };
-  struct stat st;
-  if (fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_size) > kMaxIniBytes)
-    return tooLarge(static_cast<unsigned long long>(st.st_size));
-  char buf[8192];
-  for (;;) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      close(fd);
-      why = std::string(path) + ": cannot be read: " + strerror(err);
-      return FileState::kError;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-    // A file that grows while it is read.
-    if (out.size() > kMaxIniBytes) return tooLarge(out.size());
-  }
-  close(fd);
-  return FileState::kRead;
+  why = std::string(path) + ": cannot be read: " + refusal.Text();
+  return FileState::kError;
 }
 
 // Reports a file the reader refused, once per file and reason: the profile

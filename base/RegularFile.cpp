@@ -90,6 +90,13 @@ bool ReadAll(const char* path, Links links, size_t maxBytes, std::string* out, W
   out->clear();
   const int fd = Open(path, links, why);
   if (fd < 0) return false;
+  // A file already over the limit is refused from its size, unread.
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    close(fd);
+    Refuse(why, Refusal::kError, EFBIG);
+    return false;
+  }
   char block[16384];
   for (;;) {
     const ssize_t n = read(fd, block, sizeof block);

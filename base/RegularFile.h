@@ -60,8 +60,9 @@ struct Why {
 
 // Reads the regular file at path whole into *out: false with *why when it
 // is no regular file, cannot be read, or holds more than maxBytes (then
-// kError with EFBIG, and nothing past the limit is read: a file growing
-// under the reader cannot keep it reading).
+// kError with EFBIG: a file over the limit is refused from its size before
+// a byte is read, and nothing past the limit is read of one growing under
+// the reader).
 [[nodiscard]] bool ReadAll(const char* path, Links links, size_t maxBytes, std::string* out,
                            Why* why);
 
