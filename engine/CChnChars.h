@@ -207,6 +207,13 @@ class CChnChars {
   // True when that order puts a word first.
   bool ShapeTableWordFirst(const CString& key) const;
   int GetKeysByChar(const char* ch, CStringArray& keys, int method);
+  // Shape code: how many of the typed keys (lower case) the characters of
+  // text spell from their start, code by code: each character by a full
+  // code of its own, or a run of two or more by their Wubi 86 word code.
+  // 0 when the characters do not all spell keys typed (one of them left
+  // part-typed, or typed by keys that are none of its codes). firstKeys
+  // above 0: the first character or word code takes that many keys.
+  int ShapeKeysSpelled(const CString& typed, const CString& text, int firstKeys = 0);
   CString GetPY1stChar(const char* ch);
   int GetPyCharsCountAndIndexInGbkFlat(const char* syllable, long& count, long& start);
   int GetKeyNCharsByChar(const char* ch, CString& key, CString& chars);
@@ -220,6 +227,10 @@ class CChnChars {
   // Shape code: puts the rows of the code the keys begin with first, ahead
   // of rows whose code leaves the keys sooner; the number of rows moved.
   int PutTypedCodeRowsFirst(const CString& key);
+  // Shape code: merged row i, of a code the keys begin with, holds that
+  // code's list as the code typed alone shows it; the other rows of the
+  // code go.
+  void ShowOwnListInRow(int i);
   int LookUpWzWildCard(CString key, AArray<typCharFatFmt, typCharFatFmt&>& out);
   int LookUpWzWildCardHelper(CString pattern, AArray<typCharFatFmt, typCharFatFmt&>& out,
                              CStringArray& keys, int mode);
@@ -1058,6 +1069,10 @@ class CChnChars {
   // Shape code: ends that segment after the code of chosen when its keys
   // go on past that code.
   void EndShapeCodeSegmentAtPick(const typCharFatFmt& chosen);
+  // Shape code: how many of the typed keys a pick of chosen takes from
+  // their front; every path that picks over shape-code keys asks here, so
+  // that each key typed goes into exactly one pick.
+  int ShapeCodeKeysTaken(const CString& typed, const typCharFatFmt& chosen, int skipped);
   void PrepareReSelection(unsigned long window, int index,
                           AArray<typCharFatFmt, typCharFatFmt&>& list, int resetNeeded);
   int PageIndexToListIndex(int index, int listSize);

@@ -30,31 +30,6 @@ constexpr unsigned long kLastSegKey = keysym::kF8;
 // The most keys one shape code has.
 constexpr int kOneCodeKeys = 4;
 
-// Shape-code input: the keys typed after those the pick's code matched,
-// so that keys typed for the next character are not lost with the pick.
-// A code the keys begin with takes its own keys (the keys of "trnt" + "w"
-// after picking the row TRNT are "w"). Keys of one code (four at most), or
-// keys that begin the code, are all its own: a code they complete or
-// match with a slip. A code of one character or word (four keys at most)
-// that the keys differ from stands for as many keys as it has (XQXX over
-// xqxq + x); a longer code, a phrase of several codes, takes only the keys
-// it begins with alike (垮掉 FDFNRHJH over fdfn + tnfik). Empty when the
-// pick takes every key.
-CString ShapeCodeKeysAfterPick(const CString& typed, const typCharFatFmt& chosen, int skipped) {
-  CString key(chosen.key);
-  key.MakeLower();
-  const int n = typed.GetLength();
-  const int codeKeys = key.GetLength();
-  if (skipped > 0 || key.IsEmpty() || typed.Find('?') >= 0) return CString();
-  if (codeKeys < n && typed.Left(codeKeys) == key) return typed.Mid(codeKeys);
-  if (n <= kOneCodeKeys) return CString();
-  int alike = 0;
-  while (alike < codeKeys && alike < n && key[alike] == typed[alike]) ++alike;
-  if (alike == n) return CString();
-  const int taken = codeKeys <= kOneCodeKeys ? codeKeys : std::max(alike, 1);
-  return typed.Mid(taken);
-}
-
 // □, the one GBK character whose Big5 code is the table's "none".
 constexpr unsigned short kGbkWhiteSquare = 0xA1F5;
 
@@ -193,15 +168,49 @@ void CChnChars::EndZuCiSegmentAt(const CString& keys, int split) {
   m_nInsertLastDir = 0;
 }
 
+int CChnChars::ShapeCodeKeysTaken(const CString& typed, const typCharFatFmt& chosen, int skipped) {
+  // The keys a pick takes are those its code or its characters match, so
+  // that the keys after them, typed for the next character, are not lost
+  // with it and no key is taken twice.
+  // - A code (four keys at most) the keys begin with takes its own keys
+  //   (the keys of "trnt" + "w" after picking the row TRNT are "w").
+  // - Keys of one code (four at most), or keys that begin the code, are
+  //   all its own: a code they complete or match with a slip.
+  // - A phrase whose characters spell the keys code by code takes the keys
+  //   they spell, whichever of its keys its row shows (颦而死 learned from
+  //   hidf + dmgq, the word code of 而死, is filed under the full codes
+  //   HIDFDMJJGQXB and takes all of hidfdmgq; 宣告破产同, filed under
+  //   PTDUM too, takes all of ptdu mgkd).
+  // - Otherwise the pick departs from the keys: a code of one character or
+  //   word (four keys at most) stands for as many keys as it has (XQXX
+  //   over xqxq + x); a longer code takes only the keys it begins with
+  //   alike (垮掉 FDFNRHJH over fdfn + tnfik).
+  const int n = typed.GetLength();
+  CString key(chosen.key);
+  key.MakeLower();
+  const int codeKeys = key.GetLength();
+  if (skipped > 0 || key.IsEmpty() || typed.Find('?') >= 0) return n;
+  if (codeKeys <= kOneCodeKeys && codeKeys < n && typed.Left(codeKeys) == key) return codeKeys;
+  if (n <= kOneCodeKeys) return n;
+  int alike = 0;
+  while (alike < codeKeys && alike < n && key[alike] == typed[alike]) ++alike;
+  if (alike == n) return n;
+  CString text;
+  FatFmt2NmlChar(chosen, text);
+  const int spelled = ShapeKeysSpelled(typed, text);
+  if (spelled > 0) return spelled;
+  return codeKeys <= kOneCodeKeys ? codeKeys : std::max(alike, 1);
+}
+
 void CChnChars::EndShapeCodeSegmentAtPick(const typCharFatFmt& chosen) {
   // The segment being filled holds every key not chosen yet: over a fifth
   // key the pick is the row of the first four (TRWU of trwuk), whose code
   // is all it takes. The keys after that code open the next segment; the
   // word went out with the pick and took them along (一个我们 of
   // ggwhtrwuk, without the k).
-  const CString rest = ShapeCodeKeysAfterPick(m_strKeySeq, chosen, m_nSkippedKeys);
-  if (rest.IsEmpty()) return;
-  EndZuCiSegmentAt(m_strKeySeq, m_strKeySeq.GetLength() - rest.GetLength());
+  const int taken = ShapeCodeKeysTaken(m_strKeySeq, chosen, m_nSkippedKeys);
+  if (taken >= m_strKeySeq.GetLength()) return;
+  EndZuCiSegmentAt(m_strKeySeq, taken);
 }
 
 int CChnChars::SelectChoiceKey(unsigned long key, unsigned long window, int hasWildcard) {
@@ -367,9 +376,10 @@ void CChnChars::ShowTipOfKeysNotTaken() {
 
 int CChnChars::CommitAndKeepRest(unsigned long window, typCharFatFmt chosen, int index,
                                  int pickedFromList, int hasWildcard) {
-  const CString rest = cfgInputManager.IsPinYinMethod()
-                           ? CString()
-                           : ShapeCodeKeysAfterPick(m_strKeySeq, chosen, m_nSkippedKeys);
+  const CString rest =
+      cfgInputManager.IsPinYinMethod()
+          ? CString()
+          : m_strKeySeq.Mid(ShapeCodeKeysTaken(m_strKeySeq, chosen, m_nSkippedKeys));
   CommitChoice(window, chosen, kChosenCandidate, index, pickedFromList, hasWildcard);
   if (rest.IsEmpty()) return 1;
   m_strKeySeq = rest;

@@ -111,6 +111,9 @@ int CChnChars::DoubledKeyPick(char c, unsigned long window, int hasWildcard) {
   if (n <= 1 || keys[n - 1] != c || keys.Find('?') >= 0 || c < 'a' || c > 'z' ||
       IsDoubledKeyException(keys))
     return kGoOnWithKey;
+  // A key past the four of one code begins the next character (the y
+  // after yyyy is 主's, not a pick of 言 by its reading): it stays typed.
+  if (n >= kWordCodeKeys) return kGoOnWithKey;
 
   FatList list;
   m_chLookAheadKey = c;

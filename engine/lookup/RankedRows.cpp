@@ -273,14 +273,15 @@ int CChnChars::PutTypedCodeRowsFirst(const CString& key) {
   // Keys of more than one code (a word built of its characters' full
   // codes, or a code and the keys typed after it): a phrase that goes on
   // from the keys' first code and then leaves them (垮掉 FDFNRHJH over
-  // fdfn tnfi k, 刨冰机 QNJHUIYSMN over qnje jtpv ...) lies closer by its
+  // fdfn tnfi k, 刨冰机 QNJHUIYSMN over qnje jtpv ..., 波特 IHCYTRFF over
+  // ihcy trwu, where the tr of 特 is the tr of trwu) lies closer by its
   // distance than the row of the code typed, whose distance counts every
   // key after that code, and hid it. Typed code by code, the keys name
-  // that code: its rows go first, the code the longest the keys begin
-  // with, at least as long as the first row's common beginning; a code
-  // shorter than four keys only before a phrase of several codes (a row
-  // of four keys that the keys match with a slip stays first). Where the
-  // ranking left that code out, its candidates make a row of their own.
+  // that code: its row goes first, the code the longest the keys begin
+  // with, holding what the code lists typed alone (its own first
+  // character or word first); a code shorter than four keys only before a
+  // phrase (a row of four keys that the keys match with a slip stays
+  // first). The row that outranked it stays after it.
   const int L = key.GetLength();
   int k = m_nSegRows;
   tagE_Dist* rows = m_rows[kRowsMerged];
@@ -288,42 +289,68 @@ int CChnChars::PutTypedCodeRowsFirst(const CString& key) {
   auto keyOf = [this, rows](int i) -> const CString& {
     return m_strRowKey[rows[i].nSet][rows[i].nList][rows[i].nSlot];
   };
-  const CString& first = keyOf(0);
+  const CString first = keyOf(0);
   const int shared = CommonBeginning(first, key);
-  if (shared == first.GetLength()) return 0;
-  const int shortest = first.GetLength() > kOneCodeKeys ? std::max(shared, 1) : kOneCodeKeys;
-  // The longest code among the rows.
-  int best = 0;
-  for (int i = 1; i < k; ++i) {
-    const int len = keyOf(i).GetLength();
-    if (len > best && len >= shortest && len <= kOneCodeKeys &&
-        CommonBeginning(keyOf(i), key) == len)
-      best = len;
+  const bool phrase = first.GetLength() > kOneCodeKeys;
+  if (!phrase && shared == first.GetLength()) {
+    // The code typed leads, but its row may hold a part of what it lists
+    // (the characters' row of wdhh, 仹, without the words 做上 and 分厘卡
+    // that the code gives first): the row holds the code's own list.
+    ShowOwnListInRow(0);
+    return 0;
   }
-  // A longer code the ranking left out.
-  for (int len = std::min(kOneCodeKeys, L - 1); len > best && len >= shortest; --len) {
-    AArray<typCharFatFmt, typCharFatFmt&> found;
-    if (!LookupExact(key.Left(len), found, 0) || found.GetSize() == 0) continue;
-    m_strRowKey[kRowSetChars][0][kTypedCodeSlot] = key.Left(len);
-    m_arrRowCands[kRowSetChars][0][kTypedCodeSlot].Copy(found);
-    if (k == kMaxRows) --k;
-    for (int i = k; i > 0; --i) rows[i] = rows[i - 1];
-    rows[0] = {static_cast<int16_t>(kRowSetChars), 0, static_cast<int16_t>(kTypedCodeSlot), 0,
-               static_cast<int16_t>(len)};
-    m_nSegRows = k + 1;
-    m_nSegMaxMatch = len;
-    return 1;
+  const int shortest = phrase ? 1 : kOneCodeKeys;
+  AArray<typCharFatFmt, typCharFatFmt&> own;
+  int len = std::min(kOneCodeKeys, L - 1);
+  for (; len >= shortest; --len)
+    if (LookupExact(key.Left(len), own, 0) && own.GetSize() > 0) break;
+  if (len < shortest) return 0;
+  if (phrase) {
+    // A phrase whose characters spell more than that code, code by code
+    // from it, is the keys' own, whichever of its keys its row shows (a
+    // word learned from a character's code and a word code). One that
+    // goes on past the keys, or that is filed under the first keys of its
+    // characters (five or more), spells no codes typed.
+    const AArray<typCharFatFmt, typCharFatFmt&>& cands =
+        m_arrRowCands[rows[0].nSet][rows[0].nList][rows[0].nSlot];
+    CString text;
+    if (cands.GetSize() > 0) FatFmt2NmlChar(cands[0], text);
+    if (!text.IsEmpty() && ShapeKeysSpelled(key, text, len) > kOneCodeKeys) return 0;
   }
-  if (best == 0) return 0;
-  const CString code = key.Left(best);
-  tagE_Dist moved[kMaxRows];
+  // A new first row, for the code's own list.
+  if (k == kMaxRows) --k;
+  for (int i = k; i > 0; --i) rows[i] = rows[i - 1];
+  rows[0] = {static_cast<int16_t>(kRowSetChars), 0, static_cast<int16_t>(kTypedCodeSlot), 0,
+             static_cast<int16_t>(len)};
+  m_strRowKey[kRowSetChars][0][kTypedCodeSlot] = key.Left(len);
+  m_nSegRows = k + 1;
+  ShowOwnListInRow(0);
+  m_nSegMaxMatch = len;
+  return 1;
+}
+
+void CChnChars::ShowOwnListInRow(int i) {
+  // The row takes the typed code's list, as the code typed alone shows it,
+  // into the slot kept for it; the other rows of that code hold nothing
+  // it lacks and go.
+  tagE_Dist* rows = m_rows[kRowsMerged];
+  const tagE_Dist row = rows[i];
+  const CString code = m_strRowKey[row.nSet][row.nList][row.nSlot];
+  AArray<typCharFatFmt, typCharFatFmt&> own;
+  if (!LookupExact(code, own, 0) || own.GetSize() == 0) return;
+  m_strRowKey[kRowSetChars][0][kTypedCodeSlot] = code;
+  m_arrRowCands[kRowSetChars][0][kTypedCodeSlot].Copy(own);
   int n = 0;
-  for (int i = 0; i < k; ++i)
-    if (keyOf(i) == code) moved[n++] = rows[i];
-  const int typed = n;
-  for (int i = 0; i < k; ++i)
-    if (keyOf(i) != code) moved[n++] = rows[i];
-  for (int i = 0; i < k; ++i) rows[i] = moved[i];
-  m_nSegMaxMatch = rows[0].nMatchLen;
-  return typed;
+  for (int j = 0; j < m_nSegRows; ++j) {
+    if (j == i) {
+      rows[n] = row;
+      rows[n].nSet = kRowSetChars;
+      rows[n].nList = 0;
+      rows[n].nSlot = kTypedCodeSlot;
+      ++n;
+    } else if (m_strRowKey[rows[j].nSet][rows[j].nList][rows[j].nSlot] != code) {
+      rows[n++] = rows[j];
+    }
+  }
+  m_nSegRows = n;
 }

@@ -1,6 +1,11 @@
 // Reverse lookups: from a character to the keys it is typed with, and from
 // a syllable to its run in the pinyin character list.
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include "engine/CChnChars.h"
+#include "engine/formats/PhraseKeyRule.h"
 #include "engine/lookup/KeyScan.h"
 
 namespace {
@@ -37,6 +42,18 @@ char PairText(const char* ch, char out[3]) {
 
 uint16_t CharValue(const char* ch) {
   return static_cast<uint16_t>(static_cast<uint8_t>(ch[0]) | (static_cast<uint8_t>(ch[1]) << 8));
+}
+
+// The most keys one shape code has; a word code has exactly as many.
+constexpr int kShapeCodeKeys = 4;
+// Combinations of full codes tried for one run's word code: a character
+// has one or two full codes, so a run of six rarely needs more.
+constexpr size_t kMaxWordCodeTries = 16;
+
+std::string Lowered(const CString& s) {
+  std::string out(s.GetString(), static_cast<size_t>(s.GetLength()));
+  for (char& c : out) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return out;
 }
 
 }  // namespace
@@ -111,4 +128,73 @@ int CChnChars::GetKeyNCharsByChar(const char* ch, CString& key, CString& chars) 
     return at;
   }
   return -1;
+}
+
+int CChnChars::ShapeKeysSpelled(const CString& typed, const CString& text, int firstKeys) {
+  // The characters, and each one's full codes.
+  const int nBytes = text.GetLength();
+  if (nBytes < 2 || nBytes % 2 != 0) return 0;
+  const int n = nBytes / 2;
+  const std::string keys = Lowered(typed);
+  const int L = static_cast<int>(keys.size());
+  std::vector<std::vector<std::string>> full(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const char* ch = text.GetString() + 2 * i;
+    if (static_cast<unsigned char>(ch[0]) < 0x81) return 0;
+    CStringArray codes;
+    MapChnToKeysLookup(CharValue(ch), codes, kXingMa, 0);
+    for (int k = 0; k < codes.GetSize(); ++k)
+      full[static_cast<size_t>(i)].push_back(Lowered(codes[k]));
+  }
+  // Whether characters [i, j) are typed by the word code at [at, at + 4),
+  // for some choice of one full code each.
+  auto wordCode = [&](int i, int j, int at) {
+    const std::string k = keys.substr(static_cast<size_t>(at), kShapeCodeKeys);
+    std::vector<size_t> pick(static_cast<size_t>(j - i), 0);
+    for (size_t tries = 0; tries < kMaxWordCodeTries; ++tries) {
+      std::vector<std::string> one;
+      for (int m = i; m < j; ++m) {
+        const auto& codes = full[static_cast<size_t>(m)];
+        if (codes.empty()) return false;
+        one.push_back(codes[pick[static_cast<size_t>(m - i)]]);
+      }
+      if (phrasekey::WordCode(one) == k) return true;
+      // The next combination.
+      size_t m = 0;
+      for (; m < pick.size(); ++m) {
+        if (++pick[m] < full[static_cast<size_t>(i) + m].size()) break;
+        pick[m] = 0;
+      }
+      if (m == pick.size()) return false;
+    }
+    return false;
+  };
+  // reach[i]: the key positions at which the first i characters can end.
+  std::vector<std::vector<bool>> reach(static_cast<size_t>(n) + 1,
+                                       std::vector<bool>(static_cast<size_t>(L) + 1, false));
+  reach[0][0] = true;
+  // The first i characters end at end, after a code from at; the first
+  // code ends at firstKeys when that is given.
+  auto reachAt = [&reach, firstKeys](int i, int at, int end) {
+    if (at == 0 && firstKeys > 0 && end != firstKeys) return;
+    reach[static_cast<size_t>(i)][static_cast<size_t>(end)] = true;
+  };
+  for (int i = 0; i < n; ++i) {
+    for (int at = 0; at < L; ++at) {
+      if (!reach[static_cast<size_t>(i)][static_cast<size_t>(at)]) continue;
+      // Character i by one of its full codes. A short code (the beginning
+      // of one) is not read: over keys typed code by code it would take the
+      // beginning of the next code for the end of a character.
+      for (const std::string& c : full[static_cast<size_t>(i)])
+        if (keys.compare(static_cast<size_t>(at), c.size(), c) == 0)
+          reachAt(i + 1, at, at + static_cast<int>(c.size()));
+      // A run of two or more by their word code.
+      if (at + kShapeCodeKeys > L) continue;
+      for (int j = i + 2; j <= n; ++j)
+        if (wordCode(i, j, at)) reachAt(j, at, at + kShapeCodeKeys);
+    }
+  }
+  for (int at = L; at > 0; --at)
+    if (reach[static_cast<size_t>(n)][static_cast<size_t>(at)]) return at;
+  return 0;
 }

@@ -22,7 +22,9 @@
 //    share with it, or than one code has (four keys, a slip), unless the
 //    keys are one code (four keys at most) or begin the code: a phrase
 //    that shares only its first code with them (中国 KHKLGYI over khk
-//    wunj) takes that code's keys and no others.
+//    wunj) takes that code's keys and no others. A phrase whose characters
+//    spell the keys it took code by code (tests/engine/ShapeSpelling.h)
+//    took its own keys, whatever key its row shows.
 //
 // After each sequence Spaces must end the input (no Escape, no BackSpace;
 // one a segment of a word being built), and then, with Chinese input on,
@@ -48,6 +50,7 @@
 #include "tests/engine/EngineStart.h"
 #include "tests/engine/KeyFeed.h"
 #include "tests/engine/RecordingHost.h"
+#include "tests/engine/ShapeSpelling.h"
 
 namespace randomkeys {
 
@@ -507,7 +510,10 @@ class Driver {
       allowed = segment.size();
     else
       allowed = std::max(alike, std::min(code.size(), kOneCodeKeys));
-    if (taken.size() > allowed && !sentAsTyped)
+    CString text;
+    FatFmt2NmlChar(pick, text);
+    const bool spelled = shapespelling::Spells(dictionary, taken, std::string(text.GetString()));
+    if (taken.size() > allowed && !sentAsTyped && !spelled)
       return "a pick of code " + code + " on the keys " + before + " took " + taken +
              " and sent [" + m_keyCommits + "]";
     return std::string();

@@ -148,6 +148,27 @@ const Case kCases[] = {
     {"ShapeCodeWordMeetingAPhraseByOneCodeXtermBurst", ClientKind::XtermUtf8,
      "<C-space>rchvhkylfdfntnfik<Return><space><space><space><space><space><C-space>",
      "抬眼占为垮乞求中", "InputMthd=0\n", nullptr, true, kBurst},
+    // Codes that meet a phrase by a code and a key or two of the next: 波特
+    // IHCYTRFF over ihcy trwu was the one row, and its Space took the tr of
+    // trwu (一个波特们). Each code gives its own.
+    {"ShapeCodeWordMeetingAPhraseByACodeAndAKeyXterm", ClientKind::XtermUtf8,
+     "<C-space>ggwhihcytrwu<Return><space><space><space><C-space>", "一个波我们", "InputMthd=0\n",
+     nullptr, true},
+    {"ShapeCodeWordMeetingAPhraseByACodeAndAKeyXtermBurst", ClientKind::XtermUtf8,
+     "<C-space>ggwhihcytrwu<Return><space><space><space><C-space>", "一个波我们", "InputMthd=0\n",
+     nullptr, true, kBurst},
+    // A word built of a code and a word code (波 ihcy, 肉松 mwsw) and
+    // learned is filed under its full codes; met again after another code,
+    // it takes its own keys and no key twice (一个波肉松检).
+    {"ShapeCodeLearnedWordTakesItsOwnKeysXterm", ClientKind::XtermUtf8,
+     "<C-space>ihcymwsw<Return><space><space>ggwhihcymwsw<Return><space><space><C-space>",
+     "波肉松一个波肉松", "InputMthd=0\n", nullptr, true},
+    // A fifth key equal to the four of 言's code is the next character's:
+    // it picked 言 by its reading and was gone.
+    {"ShapeCodeFifthEqualKeyStaysTypedXterm", ClientKind::XtermUtf8,
+     "<C-space>yyyyy<space><space><C-space>", "言主", "InputMthd=0\n", nullptr},
+    {"ShapeCodeFifthEqualKeyStaysTypedXlibBurst", ClientKind::XlibUtf8,
+     "<C-space>yyyyy<space><space><C-space>", "言主", "InputMthd=0\n", nullptr, false, kBurst},
     // The right Alt pressed alone on the keys of one code: on one or two
     // keys it does nothing and the keys stay typed, so the Space after it
     // takes their first candidate; on three or four it is Return, which

@@ -218,17 +218,13 @@ TEST_F(Selection, RightAltDigitWithoutACommitBecomesASelectionKey) {
   }
 }
 
-TEST_F(Selection, DoubledKeyPicksByPinyinInitial) {
+TEST_F(Selection, DoubledKeyNeverPicksPastOneCode) {
   StartXingMa();
-  // The last key b again: the characters of the code bbbb, of which only
-  // 不 is read with a 'b'.
-  Keys("bbbbb");
-  EXPECT_EQ(dictionary.DoubledKeyPick('b', kWindow, 0), 1);
-  EXPECT_EQ(Commits(), std::vector<std::string>{"commit 0/0 不"});
-  // No character of the code is read with a 'q'.
-  Fresh();
-  Keys("bbbbq");
-  EXPECT_EQ(dictionary.DoubledKeyPick('q', kWindow, 0), kGoOnWithKey);
+  // A fifth key begins the next character: it never picks, though 不 of
+  // bbbb is read with a 'b' (the pick within a code is typed on the
+  // shipped dictionaries: brg + g picks 孤).
+  Keys("bbbb");
+  EXPECT_EQ(dictionary.DoubledKeyPick('b', kWindow, 0), kGoOnWithKey);
   EXPECT_TRUE(Commits().empty());
   // An exception never picks.
   Fresh();

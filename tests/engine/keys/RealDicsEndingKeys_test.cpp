@@ -259,6 +259,50 @@ TEST_F(EndingKeys, ShapeCodeWordKeepsTheKeysAfterEachCode) {
        {"卡片撥没用正负和"},
        "",
        ""},
+      // Codes that meet a phrase of the lexicon by a code and a key or two
+      // of the next: 波特 IHCYTRFF over ihcy trwu shares the tr of trwu, and
+      // was the one row; Space took it, and the wu left gave 们
+      // (一个波特们). The code typed comes first, each code gives its own.
+      {"ggwhihcytrwu Return Space x3",
+       {T("ggwhihcytrwu"), K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace),
+        K(keysym::kSpace)},
+       {"一个波我们"},
+       "",
+       ""},
+      {"ymmbhidfdmgq Return Space x3",
+       {T("ymmbhidfdmgq"), K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace),
+        K(keysym::kSpace)},
+       {"高邮颦而死"},
+       "",
+       ""},
+      {"tanteeeeaeaiiqcw Return Space x4",
+       {T("tanteeeeaeaiiqcw"), K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace),
+        K(keysym::kSpace), K(keysym::kSpace)},
+       {"长发月散落逃难"},
+       "",
+       ""},
+      // A phrase learned from a character's code and a word code (颦 hidf,
+      // 而死 dmgq) is filed under its full codes HIDFDMJJGQXB: met again
+      // after another code, it takes the keys it was built of, and no key
+      // is used twice (高邮颦而死列, 一个波肉松检).
+      {"hidfdmgq built, then ymmbhidfdmgq",
+       {T("hidfdmgq"), K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace), T("ymmbhidfdmgq"),
+        K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace)},
+       {"颦而死", "高邮颦而死"},
+       "",
+       ""},
+      {"ihcymwsw built, then ggwhihcymwsw",
+       {T("ihcymwsw"), K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace), T("ggwhihcymwsw"),
+        K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace)},
+       {"波肉松", "一个波肉松"},
+       "",
+       ""},
+      {"ihcymwsw built, then ihcymwsw Space",
+       {T("ihcymwsw"), K(keysym::kReturn), K(keysym::kSpace), K(keysym::kSpace), T("ihcymwsw"),
+        K(keysym::kSpace)},
+       {"波肉松", "波肉松"},
+       "",
+       ""},
       // The same keys outside a word: Space sends the code typed, and the
       // keys after it stay typed.
       {"fdfntnfik Space", {T("fdfntnfik"), K(keysym::kSpace)}, {"垮"}, "", "tnfik"},
@@ -300,6 +344,64 @@ TEST_F(EndingKeys, ShapeCodeRightAltAloneByKeyCount) {
     EXPECT_EQ(Keys(), c.left);
     EXPECT_EQ(dictionary.m_nZuCiMode, 0);
   }
+}
+
+// A fifth key equal to the four of a code is the next character's first
+// key: it stays typed, and the Space sends the code's first candidate. On
+// y, j and s (言 yyyy, read yan) the fifth key picked the code's
+// character by its reading and was gone. Within one code the doubled key
+// still picks so: brg + g sends 孤 (gu) at once.
+TEST_F(EndingKeys, ShapeCodeFifthEqualKeyStaysTyped) {
+  Begin(lookuptest::XingMaSettings());
+  Type("brgg");
+  EXPECT_EQ(Texts(), V{"孤"});
+  EXPECT_EQ(Keys(), "");
+  struct Case {
+    const char* keys;
+    V sent;  // after Space, Space
+  } const cases[] = {
+      {"yyyyy", {"言", "主"}}, {"jjjjj", {"日", "是"}}, {"sssss", {"木", "要"}},
+      {"ggggg", {"王", "一"}}, {"kkkkk", {"口", "中"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Begin(lookuptest::XingMaSettings());
+    Type(c.keys);
+    EXPECT_TRUE(Commits().empty());
+    EXPECT_EQ(Keys(), c.keys);
+    Play({K(keysym::kSpace), K(keysym::kSpace)});
+    EXPECT_EQ(Texts(), c.sent);
+    EXPECT_EQ(Keys(), "");
+  }
+}
+
+// The right Alt pressed alone while a Wubi word is built is Page Up: the
+// part being chosen ends earlier, its keys after the new end join the
+// keys not chosen yet, and nothing is sent or lost.
+TEST_F(EndingKeys, ShapeCodeRightAltInAWordIsPageUp) {
+  struct Case {
+    const char* name;
+    bool rightAlt;
+  } const cases[] = {{"right Alt", true}, {"Page Up", false}};
+  std::string shown[2];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Begin(lookuptest::XingMaSettings());
+    Play({T("ggwhtrwuk"), K(keysym::kReturn), K(keysym::kSpace)});
+    if (c.rightAlt)
+      EXPECT_EQ(RightAltClick(), 1);
+    else
+      Play({K(keysym::kPrior)});
+    EXPECT_TRUE(Commits().empty());
+    CString chosen, unused;
+    dictionary.GetZuCiMatchedZis(chosen);
+    dictionary.GetZuCiUnusedKeys(unused);
+    EXPECT_EQ(lookuptest::ToUtf8(chosen), "一个");
+    EXPECT_LT(Keys().size(), std::string("trwuk").size());
+    EXPECT_EQ(Keys() + std::string(unused.GetString()), "trwuk");
+    shown[c.rightAlt ? 0 : 1] = Keys() + "|" + std::string(unused.GetString());
+  }
+  EXPECT_EQ(shown[0], shown[1]);
 }
 
 // Right Alt+E gives what was typed as English; while a word is built, the
