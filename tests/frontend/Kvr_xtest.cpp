@@ -163,6 +163,12 @@ const Case kCases[] = {
     {"ShapeCodeLearnedWordTakesItsOwnKeysXterm", ClientKind::XtermUtf8,
      "<C-space>ihcymwsw<Return><space><space>ggwhihcymwsw<Return><space><space><C-space>",
      "波肉松一个波肉松", "InputMthd=0\n", nullptr, true},
+    // The right Alt alone while a word is built is Page Up: the part
+    // being chosen ends sooner (trw of trwuk, 秩), and the keys after it
+    // are the next part's; nothing is sent or lost.
+    {"ShapeCodeRightAltInAWordIsPageUpXterm", ClientKind::XtermUtf8,
+     "<C-space>ggwhtrwuk<Return><space><Alt_R><space><space><C-space>", "一个秩部", "InputMthd=0\n",
+     nullptr},
     // A fifth key equal to the four of 言's code is the next character's:
     // it picked 言 by its reading and was gone.
     {"ShapeCodeFifthEqualKeyStaysTypedXterm", ClientKind::XtermUtf8,

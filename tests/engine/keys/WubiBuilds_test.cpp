@@ -44,8 +44,8 @@ class WubiBuilds : public typingtest::Typing {
     keyscan::Record r;
     for (uint32_t pos = 0; chars.Loaded() && keyscan::ReadRecord(chars, pos, r); pos = r.next) {
       const std::string key(r.Key(chars), r.keyLen);
-      if (key.size() == kCodeKeys && key.find_first_not_of("abcdefghijklmnopqrstuvwxy") ==
-                                         std::string::npos) {
+      if (key.size() == kCodeKeys &&
+          key.find_first_not_of("abcdefghijklmnopqrstuvwxy") == std::string::npos) {
         m_codes.push_back(key);
         m_byBeginning[key.substr(0, 1)].push_back(key);
         m_byBeginning[key.substr(0, 2)].push_back(key);
@@ -53,8 +53,7 @@ class WubiBuilds : public typingtest::Typing {
     }
     const std::set<std::string> codes(m_codes.begin(), m_codes.end());
     const keyscan::KeyList phrases = keyscan::CiZuList(dictionary, kXingMa);
-    for (uint32_t pos = 0; phrases.Loaded() && keyscan::ReadRecord(phrases, pos, r);
-         pos = r.next) {
+    for (uint32_t pos = 0; phrases.Loaded() && keyscan::ReadRecord(phrases, pos, r); pos = r.next) {
       const std::string key(r.Key(phrases), r.keyLen);
       if (key.size() >= 2 * kCodeKeys && codes.count(key.substr(0, kCodeKeys)))
         m_phraseKeys.push_back(key);
@@ -123,8 +122,7 @@ class WubiBuilds : public typingtest::Typing {
 
   // Two codes that meet a phrase key by the first code and one or two keys
   // of the next; false when the draw found none.
-  bool MeetingPair(std::mt19937& rng, const std::string& phraseKey,
-                   std::vector<std::string>& out) {
+  bool MeetingPair(std::mt19937& rng, const std::string& phraseKey, std::vector<std::string>& out) {
     const std::string first = phraseKey.substr(0, kCodeKeys);
     const std::string next = phraseKey.substr(kCodeKeys, kCodeKeys);
     if (Own(first).empty() || next.size() < kCodeKeys) return false;
@@ -156,8 +154,8 @@ class WubiBuilds : public typingtest::Typing {
       const std::vector<std::string> commits = m_host.Calls("commit ");
       const std::string heldAfter = Held();
       if (heldAfter.size() >= heldBefore.size() ||
-          heldBefore.compare(heldBefore.size() - heldAfter.size(), std::string::npos,
-                             heldAfter) != 0) {
+          heldBefore.compare(heldBefore.size() - heldAfter.size(), std::string::npos, heldAfter) !=
+              0) {
         if (heldAfter == heldBefore && commits.empty()) continue;  // a coding tip first
         return "a Space on " + heldBefore + " left " + heldAfter;
       }
@@ -242,8 +240,7 @@ TEST_F(WubiBuilds, LearnedWordsTakeOnlyTheirOwnKeys) {
     const std::vector<std::string> learned{AnyCode(rng), AnyCode(rng)};
     std::string failure = Build(learned);
     std::vector<std::string> codes{AnyCode(rng), learned[0]};
-    const std::string second =
-        CodeLeaving(rng, learned[1].substr(0, 1 + rng() % 2), learned[1]);
+    const std::string second = CodeLeaving(rng, learned[1].substr(0, 1 + rng() % 2), learned[1]);
     if (failure.empty() && !second.empty()) {
       codes.push_back(second);
       failure = Build(codes);
