@@ -227,10 +227,10 @@ class CChnChars {
   // Shape code: puts the rows of the code the keys begin with first, ahead
   // of rows whose code leaves the keys sooner; the number of rows moved.
   int PutTypedCodeRowsFirst(const CString& key);
-  // Shape code: merged row i, of a code the keys begin with, holds that
-  // code's list as the code typed alone shows it; the other rows of the
-  // code go.
-  void ShowOwnListInRow(int i);
+  // Shape code: merged row i, of a code the keys begin with, holds own,
+  // that code's list as the code typed alone shows it (LookupExact); the
+  // other rows of the code go.
+  void ShowOwnListInRow(int i, const AArray<typCharFatFmt, typCharFatFmt&>& own);
   int LookUpWzWildCard(CString key, AArray<typCharFatFmt, typCharFatFmt&>& out);
   int LookUpWzWildCardHelper(CString pattern, AArray<typCharFatFmt, typCharFatFmt&>& out,
                              CStringArray& keys, int mode);

@@ -292,18 +292,25 @@ int CChnChars::PutTypedCodeRowsFirst(const CString& key) {
   const CString first = keyOf(0);
   const int shared = CommonBeginning(first, key);
   const bool phrase = first.GetLength() > kOneCodeKeys;
+  AArray<typCharFatFmt, typCharFatFmt&> own;
   if (!phrase && shared == first.GetLength()) {
     // The code typed leads, but its row may hold a part of what it lists
     // (the characters' row of wdhh, 仹, without the words 做上 and 分厘卡
     // that the code gives first): the row holds the code's own list.
-    ShowOwnListInRow(0);
+    if (LookupExact(first, own, 0) && own.GetSize() > 0) ShowOwnListInRow(0, own);
     return 0;
   }
+  // The longest code the keys begin with.
   const int shortest = phrase ? 1 : kOneCodeKeys;
-  AArray<typCharFatFmt, typCharFatFmt&> own;
+  const keyscan::KeyList chars = keyscan::CharList(*this, kXingMa);
+  const keyscan::KeyList words = keyscan::CiZuList(*this, kXingMa);
+  auto listed = [&](int n) {
+    keyscan::Record r;
+    return (chars.Loaded() && keyscan::FindExact(chars, key.GetString(), n, r)) ||
+           (words.Loaded() && keyscan::FindExact(words, key.GetString(), n, r));
+  };
   int len = std::min(kOneCodeKeys, L - 1);
-  for (; len >= shortest; --len)
-    if (LookupExact(key.Left(len), own, 0) && own.GetSize() > 0) break;
+  while (len >= shortest && !listed(len)) --len;
   if (len < shortest) return 0;
   if (phrase) {
     // A phrase whose characters spell more than that code, code by code
@@ -317,6 +324,11 @@ int CChnChars::PutTypedCodeRowsFirst(const CString& key) {
     if (cands.GetSize() > 0) FatFmt2NmlChar(cands[0], text);
     if (!text.IsEmpty() && ShapeKeysSpelled(key, text, len) > kOneCodeKeys) return 0;
   }
+  // Its list as typed alone; a code whose characters the settings hide all
+  // gives way to a shorter one.
+  for (; len >= shortest; --len)
+    if (listed(len) && LookupExact(key.Left(len), own, 0) && own.GetSize() > 0) break;
+  if (len < shortest) return 0;
   // A new first row, for the code's own list.
   if (k == kMaxRows) --k;
   for (int i = k; i > 0; --i) rows[i] = rows[i - 1];
@@ -324,20 +336,18 @@ int CChnChars::PutTypedCodeRowsFirst(const CString& key) {
              static_cast<int16_t>(len)};
   m_strRowKey[kRowSetChars][0][kTypedCodeSlot] = key.Left(len);
   m_nSegRows = k + 1;
-  ShowOwnListInRow(0);
+  ShowOwnListInRow(0, own);
   m_nSegMaxMatch = len;
   return 1;
 }
 
-void CChnChars::ShowOwnListInRow(int i) {
+void CChnChars::ShowOwnListInRow(int i, const AArray<typCharFatFmt, typCharFatFmt&>& own) {
   // The row takes the typed code's list, as the code typed alone shows it,
   // into the slot kept for it; the other rows of that code hold nothing
   // it lacks and go.
   tagE_Dist* rows = m_rows[kRowsMerged];
   const tagE_Dist row = rows[i];
   const CString code = m_strRowKey[row.nSet][row.nList][row.nSlot];
-  AArray<typCharFatFmt, typCharFatFmt&> own;
-  if (!LookupExact(code, own, 0) || own.GetSize() == 0) return;
   m_strRowKey[kRowSetChars][0][kTypedCodeSlot] = code;
   m_arrRowCands[kRowSetChars][0][kTypedCodeSlot].Copy(own);
   int n = 0;
