@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base/FixedMaps.h"
+#include "base/ProgramLines.h"
 #include "framework/CWinApp.h"
 #include "framework/ResourceCompiler.h"
 #include "image/PLAnyBmp.h"
@@ -54,15 +55,16 @@ CString GetResImgPathFromId(int id) {
     const AMapStringToString* icons = rc->GetIconTable();
     known = (bitmaps && bitmaps->Lookup(key, name)) || (icons && icons->Lookup(key, name));
   }
-  if (!known) {
-    std::printf("BMP %s not found!!!", key);
-    return CString();
-  }
+  // An id the script does not name (a script that was not read, which its
+  // own line said): no picture, and no line of its own.
+  if (!known) return CString();
   return MatchedPath(ResDir(), name);
 }
 
 PLAnyBmp* LoadPLBmp(const char* path) {
-  const char* shown = path ? path : "";
+  // No name: a picture the resource script did not name, said already.
+  if (!path || !*path) return nullptr;
+  const char* shown = path;
   // The decoders report every failure by throwing; a broken or missing
   // image must never end the program.
   try {
@@ -73,9 +75,9 @@ PLAnyBmp* LoadPLBmp(const char* path) {
     decoder.Close();
     return bitmap.release();
   } catch (const PLTextException& e) {
-    std::fprintf(stderr, "image \"%s\" not loaded: %s\n", shown, static_cast<const char*>(e));
+    programlines::SayF("image \"%s\" not loaded: %s", shown, static_cast<const char*>(e));
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "image \"%s\" not loaded: %s\n", shown, e.what());
+    programlines::SayF("image \"%s\" not loaded: %s", shown, e.what());
   }
   return nullptr;
 }

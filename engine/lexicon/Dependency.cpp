@@ -134,7 +134,7 @@ void CChnChars::LoadCharDependencyFiles() {
       case dicchecks::Read::kTooLarge:
         // The user's associations, which memory lacks: never written over.
         refused = 1;
-        EngineDiag("%s cannot be used (%s); its associations are off and the file is left as it is",
+        EngineDiag("%s is damaged (%s); its associations are off and the file is left as it is",
                    f.path.GetString(), why.c_str());
         continue;
     }

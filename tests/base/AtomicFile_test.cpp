@@ -290,6 +290,34 @@ TEST(AtomicFile, RefusesADirectoryAndAMissingFolder) {
   EXPECT_NE(error.text.find("no/such"), std::string::npos) << error.text;
 }
 
+// What is no file at the target, or a link to it there: the save neither
+// writes through it (a pipe would hold it until read, a device would take
+// the bytes) nor replaces it, and says what it found.
+TEST(AtomicFile, RefusesAPipeADeviceAndALinkToEither) {
+  kvrtest::ScratchDir dir;
+  ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(symlink(dir.File("pipe").c_str(), dir.File("to-pipe").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", dir.File("to-null").c_str()), 0);
+  struct Case {
+    const char* name;
+    const char* said;
+  } const cases[] = {{"pipe", "is a pipe, not a file"},
+                     {"to-pipe", "is a pipe, not a file"},
+                     {"to-null", "is a device, not a file"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveError error;
+    EXPECT_FALSE(WriteFileAtomic(dir.File(c.name), kNew, &error));
+    EXPECT_NE(error.text.find(c.said), std::string::npos) << error.text;
+  }
+  struct stat st {};
+  ASSERT_EQ(lstat(dir.File("pipe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(lstat(dir.File("to-null").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Entries(dir.Path()).size(), 3u) << "a temporary file was left";
+}
+
 TEST(AtomicFile, AnAbandonedSaveRemovesItsTemporary) {
   kvrtest::ScratchDir dir;
   const std::string target = dir.File("a.ini");

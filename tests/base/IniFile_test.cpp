@@ -346,7 +346,7 @@ TEST(IniFile, AFileFarTooLargeIsRefusedWithoutReadingIt) {
     EXPECT_EQ(got.out, "DEF");
   }
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said, huge +
+  EXPECT_EQ(said, "kvr: " + huge +
                       ": 104857600 bytes, far larger than an ini file (at most 1048576); not read, "
                       "and left as it is\n");
   // The writer refuses it too, and what was said is not said again.

@@ -91,8 +91,9 @@ TEST(RcReader, APipeOrADeviceIsReadNeitherAsTheScriptNorAsAnInclude) {
   CRcCmplr rc;
   rc.EchoReports(false);
   EXPECT_EQ(rc.LoadGuiResFromRC(dir.File("pipe.rc").c_str()), 0);
-  EXPECT_TRUE(rctest::Reported(rc, dir.File("pipe.rc") + ": not read: " + notRegular));
+  EXPECT_TRUE(rctest::Reported(rc, dir.File("pipe.rc") + " is damaged (it is a pipe)"));
   EXPECT_EQ(rc.LoadGuiResFromRC(dir.Path().c_str()), 0) << "a folder";
+  EXPECT_TRUE(rctest::Reported(rc, dir.Path() + " is damaged (it is a folder)"));
   EXPECT_EQ(Joined(rctest::ScriptLines(rc, dir.File("t.rc"))), "end");
   EXPECT_TRUE(rctest::Reported(
       rc, "t.rc:1: include file " + dir.File("resource.h") + " not read: " + notRegular));
@@ -106,7 +107,7 @@ TEST(RcReader, APipeOrADeviceIsReadNeitherAsTheScriptNorAsAnInclude) {
       setup, "t.rc:2: include file " + dir.File("zero.h") + " not read: a symbolic link"));
   ASSERT_EQ(symlink(dir.File("t.rc").c_str(), dir.File("link.rc").c_str()), 0);
   EXPECT_EQ(setup.LoadGuiResFromRC(dir.File("link.rc").c_str()), 0);
-  EXPECT_TRUE(rctest::Reported(setup, dir.File("link.rc") + ": not read: a symbolic link"));
+  EXPECT_TRUE(rctest::Reported(setup, dir.File("link.rc") + " is damaged (it is a symbolic link)"));
 }
 
 TEST(RcReader, IncludePathEndingInResourceHeaderIsNotCounted) {
