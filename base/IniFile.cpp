@@ -45,7 +45,7 @@ FileState ReadWholeFile(const char* path, std::string& out, std::string& why) {
         (refusal.refusal == regularfile::Refusal::kNotRegular
              ? std::string("it is ") + regularfile::KindText(refusal.fileType)
              : "it cannot be read: " + refusal.Text()) +
-        "); not read, and left as it is";
+        "); not read (its settings take their defaults) and left as it is";
   return FileState::kError;
 }
 

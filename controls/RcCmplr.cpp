@@ -171,18 +171,20 @@ int CRcCmplr::LoadGuiResFromRC(const char* path) {
   if (!BeginRead(path)) {
     // In the form of every missing or damaged file's line.
     CString msg;
+    std::string why;
     switch (m_whyNotRead.refusal) {
-      case regularfile::Refusal::kMissing: msg.Format("%s is missing", path); break;
+      case regularfile::Refusal::kMissing: break;
       case regularfile::Refusal::kNotRegular:
-        msg.Format("%s is damaged (it is %s)", path, regularfile::KindText(m_whyNotRead.fileType));
+        why = std::string("it is ") + regularfile::KindText(m_whyNotRead.fileType);
         break;
-      case regularfile::Refusal::kLink:
-        msg.Format("%s is damaged (it is a symbolic link)", path);
-        break;
-      default:
-        msg.Format("%s is damaged (it cannot be read: %s)", path, m_whyNotRead.Text().c_str());
-        break;
+      case regularfile::Refusal::kLink: why = "it is a symbolic link"; break;
+      default: why = "it cannot be read: " + m_whyNotRead.Text(); break;
     }
+    const char* const lost = "its menus, dialogs and pictures are not loaded";
+    if (why.empty())
+      msg.Format("%s is missing; %s", path, lost);
+    else
+      msg.Format("%s is damaged (%s); %s", path, why.c_str(), lost);
     Report(msg);
     return 0;
   }
