@@ -220,7 +220,7 @@ void GetLocaleInfo() {
       }
     }
     if (name) {
-      programlines::SayF("get locale error. \"%s\" not supported!", name);
+      programlines::SayF("the locale \"%s\" is not installed", name);
       std::setlocale(LC_CTYPE, name);
       const char* again = std::setlocale(LC_CTYPE, "");
       gstrSysLocal = again ? again : "";

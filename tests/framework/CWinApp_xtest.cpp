@@ -159,7 +159,7 @@ TEST(StartUp, LocaleTable) {
     EXPECT_EQ(r.values["locale"], c.wantLocale);
   }
   ProbeRun bad = RunProbe(prog, prog, {"LANG=xx_YY.NOPE"}, scratch);
-  EXPECT_NE(bad.err.find("get locale error. \"xx_YY.NOPE\" not supported!"), std::string::npos)
+  EXPECT_NE(bad.err.find("kvr: the locale \"xx_YY.NOPE\" is not installed\n"), std::string::npos)
       << bad.err;
 }
 

@@ -78,14 +78,12 @@ const char* KindName(Kind kind) {
 // the dictionaries, the lexicon and what kvr learns, the settings and the
 // texts, the resource script and a picture of the bar.
 const char* const kFiles[] = {
-    "flatAuto.dic", "CiZuFlat.igb",    "pycizudic.idx",   "pxcizudic.idx",
-    "py2_3ZiCi1stZuMu.idx", "depend1.map", "depend2.map", "ciku.sums",
-    "gbkflat.dic",  "py_1key.dic",     "pykeys.dic",      "chndic2.bin",
-    "sort.dic",     "ch2key.bin",      "ch2py.bin",       "ch2pypz1.bin",
-    "ch2pypz2.bin", "chdicres.bin",    "bihuaku.bin",     "vmodewords.dic",
-    "b5gbk.bin",    "gbk2b5.bin",      "fccdic.bin",      "tips.txt",
-    "morvelui.ini", "readme2.igb",     "kvr.ini",         "Jux.rc",
-    "resource.h",   "res/bar.bmp",
+    "flatAuto.dic", "CiZuFlat.igb", "pycizudic.idx", "pxcizudic.idx", "py2_3ZiCi1stZuMu.idx",
+    "depend1.map",  "depend2.map",  "ciku.sums",     "gbkflat.dic",   "py_1key.dic",
+    "pykeys.dic",   "chndic2.bin",  "sort.dic",      "ch2key.bin",    "ch2py.bin",
+    "ch2pypz1.bin", "ch2pypz2.bin", "chdicres.bin",  "bihuaku.bin",   "vmodewords.dic",
+    "b5gbk.bin",    "gbk2b5.bin",   "fccdic.bin",    "tips.txt",      "morvelui.ini",
+    "readme2.igb",  "kvr.ini",      "Jux.rc",        "resource.h",    "res/bar.bmp",
 };
 
 TEST(KvrOddFiles, EachNamedInOneLineAndKvrServesAndEndsBySigterm) {
