@@ -345,7 +345,8 @@ int CChnChars::LoadKey2IdxIntoCizuDic(typInputMethod method, int buildTable) {
   if (!ReadCiZuIdx(method, bytes, width)) return 0;
   unsigned char* buf = chndic::PaddedCopy(bytes.data(), bytes.size());
   if (!buf) {
-    EngineDiag("Cannot allocate memory:%s!!!(105)", m_strCiZuIdxPath[method].GetString());
+    EngineDiag("%s cannot be loaded: out of memory; its phrases are off",
+               m_strCiZuIdxPath[method].GetString());
     return 0;
   }
   m_nCiZuIdxEntryLen[method] = width;
@@ -372,7 +373,8 @@ int CChnChars::Load_mapShouZiMuKeyTo2_3Ci() {
   NoteLexiconOnDisk(m_strShouZiMuIdxPath, sum);
   unsigned char* buf = chndic::PaddedCopy(bytes.data(), bytes.size());
   if (!buf) {
-    EngineDiag("Cannot allocate memory:%s!!!(145)", m_strShouZiMuIdxPath.GetString());
+    EngineDiag("%s cannot be loaded: out of memory; its phrases are off",
+               m_strShouZiMuIdxPath.GetString());
     return 0;
   }
   m_pShouZiMuIdx = buf;
