@@ -318,6 +318,45 @@ TEST(AtomicFile, RefusesAPipeADeviceAndALinkToEither) {
   EXPECT_EQ(Entries(dir.Path()).size(), 3u) << "a temporary file was left";
 }
 
+// Puts something at the temporary file's name just before the save makes
+// it, as another user racing the save would: a link to a file of the
+// user's, a link to nothing, a pipe. The save makes its temporary under
+// another name and never writes through what was put there.
+class TrappingOps : public FaultyOps {
+ public:
+  explicit TrappingOps(std::string victim) : FaultyOps(0, false), m_victim(std::move(victim)) {}
+  int Create(const char* p) override {
+    int rc = 0;
+    switch (m_traps++) {
+      case 0: rc = symlink(m_victim.c_str(), p); break;
+      case 1: rc = symlink((m_victim + ".absent").c_str(), p); break;
+      case 2: rc = mkfifo(p, 0666); break;
+      default: break;
+    }
+    EXPECT_EQ(rc, 0) << p;
+    return SystemFileOps().Create(p);
+  }
+
+ private:
+  std::string m_victim;
+  int m_traps = 0;
+};
+
+TEST(AtomicFile, NothingPutAtTheTemporarysNameIsFollowed) {
+  kvrtest::ScratchDir dir;
+  const std::string victim = dir.File("victim"), target = dir.File("kvr.ini");
+  WriteFileText(victim, kOld);
+  WriteFileText(target, kOld);
+  TrappingOps ops(victim);
+  AtomicFile file(target, ops);
+  ASSERT_TRUE(file.Open()) << file.Error();
+  ASSERT_TRUE(file.Write(kNew.data(), kNew.size()));
+  ASSERT_TRUE(file.Commit()) << file.Error();
+  EXPECT_EQ(ReadFileText(target), kNew);
+  EXPECT_EQ(ReadFileText(victim), kOld);
+  EXPECT_NE(access((victim + ".absent").c_str(), F_OK), 0) << "made through a dangling link";
+}
+
 TEST(AtomicFile, AnAbandonedSaveRemovesItsTemporary) {
   kvrtest::ScratchDir dir;
   const std::string target = dir.File("a.ini");
