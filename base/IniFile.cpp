@@ -36,8 +36,9 @@ FileState ReadWholeFile(const char* path, std::string& out, std::string& why) {
     const std::string size = stat(path, &st) == 0
                                  ? std::to_string(static_cast<unsigned long long>(st.st_size))
                                  : "more than " + std::to_string(kMaxIniBytes);
-    why = std::string(path) + ": " + size + " bytes, far larger than an ini file (at most " +
-          std::to_string(kMaxIniBytes) + "); not read, and left as it is";
+    why = std::string(path) + " is damaged (" + size +
+          " bytes, far larger than an ini file: at most " + std::to_string(kMaxIniBytes) +
+          "); not read (its settings take their defaults) and left as it is";
     return FileState::kError;
   }
   // In the form of every damaged file's line.

@@ -119,8 +119,8 @@ void CChnChars::LoadCharDependencyFiles() {
       // Far beyond anything learning makes: not read, and never written over.
       refused = 1;
       EngineDiag(
-          "%s: %llu bytes, far larger than an association map (at most %llu); not read, "
-          "and left as it is",
+          "%s is damaged (%llu bytes, far larger than an association map: at most %llu); its "
+          "associations are off and the file is left as it is",
           f.path.GetString(), static_cast<unsigned long long>(st.st_size),
           static_cast<unsigned long long>(kMaxDependMapBytes));
       continue;

@@ -145,11 +145,13 @@ TEST(KvrOddFiles, ASignalAtAnyMomentOfTheStartEndsKvr) {
                {Moment::kFirstWindow, SIGTERM, "SIGTERM at its first window"},
                {Moment::kFirstWindow, SIGINT, "SIGINT at its first window"},
                {Moment::kServing, SIGTERM, "SIGTERM once it serves"}};
+  int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const unsigned before = TopLevels(dpy);
     const std::string name = kvrtest::UniqueImName("KvrStartSignal");
-    const std::string log = dist.File("start-signal.log");
+    // A log of its own: a sanitized kvr's note is taken off once a log.
+    const std::string log = dist.File("start-signal-" + std::to_string(++n) + ".log");
     ChildProcess kvr;
     ASSERT_TRUE(kvr.Exec({dist.File("kvr")}, {{"XMODIFIERS", "@im=" + name}}, log));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -159,9 +159,10 @@ TEST(KvrStartStop, FilesFarTooLargeAreRefusedUnreadAndLeftAlone) {
   ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrHuge"))) << kvr.Log();
   kvr.Stop();
   const std::string log = kvr.Log();
-  const std::string iniLine = "kvr: " + ini + ": 104857600 bytes, far larger than an ini file";
+  const std::string iniLine =
+      "kvr: " + ini + " is damaged (104857600 bytes, far larger than an ini file";
   const std::string mapLine =
-      "kvr: " + map + ": 104857600 bytes, far larger than an association map";
+      "kvr: " + map + " is damaged (104857600 bytes, far larger than an association map";
   // Said once, however often the profile is read and saved.
   EXPECT_EQ(LinesStartingWith(log, iniLine), 1) << log;
   EXPECT_EQ(LinesStartingWith(log, mapLine), 1) << log;
