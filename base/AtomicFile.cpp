@@ -1,6 +1,7 @@
 #include "base/AtomicFile.h"
 
 #include "base/FolderClaim.h"
+#include "base/RegularFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,7 +21,9 @@ namespace {
 class PosixFileOps : public IFileOps {
  public:
   int Create(const char* path) override {
-    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // A new file only: O_EXCL fails on anything already there, a link
+    // (even one to nothing) or a pipe put in its place.
+    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   }
   ssize_t Write(int fd, const void* data, size_t nBytes) override {
     return write(fd, data, nBytes);
@@ -126,7 +129,13 @@ bool AtomicFile::Open() {
   if (found == 0 && S_ISLNK(st.st_mode)) {
     // Replaced as a file that was not there.
   } else if (found == 0) {
-    if (S_ISDIR(st.st_mode)) return Fail("is a directory, not a file", m_real, 0);
+    // A save never writes through what is no file (a pipe would hold it
+    // until read, a device would take the bytes) nor replaces it.
+    if (!S_ISREG(st.st_mode))
+      return Fail((std::string("is ") + regularfile::KindText(st.st_mode & S_IFMT) +
+                   ", not a file; left as it is")
+                      .c_str(),
+                  m_real, 0);
     if (access(m_real.c_str(), W_OK) != 0)
       return Fail("may not be written; left unchanged", m_real, errno);
     m_haveMode = true;

@@ -1,4 +1,5 @@
 #include "base/FixedMaps.h"
+#include "base/ProgramLines.h"
 
 #include <cstdint>
 
@@ -21,17 +22,17 @@ int AMapStringToString::DiskIO(int load, FILE* f) {
   if (!load) return 1;
   unsigned char countBytes[2];
   if (fread(countBytes, 1, 2, f) != 2) {
-    fprintf(stderr, "string map file: no entry count at offset %ld\n", ftell(f));
+    programlines::SayF("string map file: no entry count at offset %ld", ftell(f));
     return 0;
   }
   const unsigned count = countBytes[0] | countBytes[1] << 8u;
   char key[256], value[256];
   for (unsigned i = 0; i < count; ++i) {
     if (!ReadShortString(f, key) || !ReadShortString(f, value)) {
-      fprintf(stderr,
-              "string map file: entry %u of %u is cut short at offset %ld; "
-              "the %u entries before it are kept\n",
-              i + 1, count, ftell(f), i);
+      programlines::SayF(
+          "string map file: entry %u of %u is cut short at offset %ld; "
+          "the %u entries before it are kept",
+          i + 1, count, ftell(f), i);
       return 0;
     }
     // An embedded NUL ends the text, as it would for any C string.

@@ -11,6 +11,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/IniLookup.h"
+#include "base/ProgramLines.h"
 #include "base/RegularFile.h"
 #include "base/TextCut.h"
 
@@ -35,11 +36,17 @@ FileState ReadWholeFile(const char* path, std::string& out, std::string& why) {
     const std::string size = stat(path, &st) == 0
                                  ? std::to_string(static_cast<unsigned long long>(st.st_size))
                                  : "more than " + std::to_string(kMaxIniBytes);
-    why = std::string(path) + ": " + size + " bytes, far larger than an ini file (at most " +
-          std::to_string(kMaxIniBytes) + "); not read, and left as it is";
+    why = std::string(path) + " is damaged (" + size +
+          " bytes, far larger than an ini file: at most " + std::to_string(kMaxIniBytes) +
+          "); not read (its settings take their defaults) and left as it is";
     return FileState::kError;
   }
-  why = std::string(path) + ": cannot be read: " + refusal.Text();
+  // In the form of every damaged file's line.
+  why = std::string(path) + " is damaged (" +
+        (refusal.refusal == regularfile::Refusal::kNotRegular
+             ? std::string("it is ") + regularfile::KindText(refusal.fileType)
+             : "it cannot be read: " + refusal.Text()) +
+        "); not read (its settings take their defaults) and left as it is";
   return FileState::kError;
 }
 
@@ -47,7 +54,7 @@ FileState ReadWholeFile(const char* path, std::string& out, std::string& why) {
 // is read once per setting, and one line says it.
 void ReportRefusal(const std::string& why) {
   static std::set<std::string> reported;
-  if (reported.size() < 64 && reported.insert(why).second) fprintf(stderr, "%s\n", why.c_str());
+  if (reported.size() < 64 && reported.insert(why).second) programlines::SayF("%s", why.c_str());
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -177,7 +184,7 @@ bool Save(const char* path, const std::string& content) {
   if (WriteFileAtomic(path, content, &error)) return true;
   // A profile is saved again and again: its failure is said once.
   const std::string line = SaveFailureLine(path, error);
-  if (!line.empty()) fprintf(stderr, "kvr: %s\n", line.c_str());
+  if (!line.empty()) programlines::SayF("%s", line.c_str());
   return false;
 }
 
@@ -214,7 +221,8 @@ namespace {
 bool ApplyIniEntry(std::string& text, const char* path, const char* section, const char* key,
                    const char* value, const char* caller) {
   if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) {
-    fprintf(stderr, "%s: %s: [%s] %s: a line break cannot be stored\n", caller, path, section, key);
+    programlines::SayF("%s: %s: [%s] %s: a line break cannot be stored", caller, path, section,
+                       key);
     return false;
   }
   const IniLocation loc = Locate(text, section, key, true);
@@ -236,10 +244,10 @@ bool ApplyIniEntry(std::string& text, const char* path, const char* section, con
   }
   if (updated == text) return true;
   if (!ReadsBack(updated, section, key, value)) {
-    fprintf(stderr,
-            "%s: %s: [%s] %s: the entry would not read back as written "
-            "(a key may not hold '=' or start with '[', ';' or a blank)\n",
-            caller, path, section, key);
+    programlines::SayF(
+        "%s: %s: [%s] %s: the entry would not read back as written "
+        "(a key may not hold '=' or start with '[', ';' or a blank)",
+        caller, path, section, key);
     return false;
   }
   text.swap(updated);
@@ -274,10 +282,9 @@ int WriteIniEntries(const char* path, const std::vector<IniEntry>& entries, cons
 int WriteIniFileString(const char* path, const char* section, const char* key, const char* value) {
   if (!key) return ClearIniFileSection(path, section);
   if (!path || !section || !value) {
-    fprintf(stderr, "WriteIniFileString: no %s given\n",
-            !path      ? "file"
-            : !section ? "section"
-                       : "value");
+    programlines::SayF("WriteIniFileString: no %s given", !path      ? "file"
+                                                          : !section ? "section"
+                                                                     : "value");
     return 0;
   }
   return WriteIniEntries(path, {{section, key, value}}, "WriteIniFileString");
@@ -285,7 +292,7 @@ int WriteIniFileString(const char* path, const char* section, const char* key, c
 
 int WriteIniFileStrings(const char* path, const std::vector<IniEntry>& entries) {
   if (!path) {
-    fprintf(stderr, "WriteIniFileStrings: no file given\n");
+    programlines::SayF("WriteIniFileStrings: no file given");
     return 0;
   }
   std::vector<IniEntry> whole;
@@ -296,7 +303,7 @@ int WriteIniFileStrings(const char* path, const std::vector<IniEntry>& entries) 
       whole.push_back(e);
       continue;
     }
-    fprintf(stderr, "WriteIniFileStrings: an entry without section, key or value\n");
+    programlines::SayF("WriteIniFileStrings: an entry without section, key or value");
     all = false;
   }
   return WriteIniEntries(path, whole, "WriteIniFileStrings") && all ? 1 : 0;
@@ -348,7 +355,7 @@ int ClearIniFileSection(const char* path, const char* section) {
   std::string text, why;
   const FileState state = ReadWholeFile(path, text, why);
   if (state != FileState::kRead) {
-    if (state == FileState::kError) fprintf(stderr, "ClearIniFileSection: %s\n", why.c_str());
+    if (state == FileState::kError) programlines::SayF("ClearIniFileSection: %s", why.c_str());
     return -1;
   }
   const IniLocation loc = Locate(text, section, nullptr);

@@ -36,6 +36,17 @@ std::string Why::Text() const {
   return "";
 }
 
+const char* KindText(unsigned fileType) {
+  switch (fileType) {
+    case S_IFDIR: return "a folder";
+    case S_IFIFO: return "a pipe";
+    case S_IFCHR:
+    case S_IFBLK: return "a device";
+    case S_IFSOCK: return "a socket";
+    default: return "not a regular file";
+  }
+}
+
 int OpenAt(int dirFd, const char* path, Links links, Why* why) {
   if (!path || !*path) return Refuse(why, Refusal::kMissing, ENOENT);
   const int flags =

@@ -47,6 +47,10 @@ struct Why {
   std::string Text() const;
 };
 
+// A file type (st_mode & S_IFMT) as a user names what was found: "a
+// folder", "a pipe", "a device", "a socket" or "not a regular file".
+const char* KindText(unsigned fileType);
+
 // A descriptor (O_RDONLY, close-on-exec, blocking) of the regular file at
 // path, relative to the folder dirFd (AT_FDCWD: the working folder; an
 // absolute path ignores it). -1 when path names anything else or cannot be

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/AtomicFile.h"
+#include "base/RegularFile.h"
 #include "controls/ACmbo.h"
 #include "framework/CWinApp.h"
 
@@ -37,7 +38,7 @@ void ACmbo::AddToMRU(const char* text) {
 }
 
 int ACmbo::LoadMRU() {
-  FILE* f = std::fopen(MruPath(), "rt");
+  FILE* f = regularfile::OpenStream(MruPath(), regularfile::Links::kFollow, nullptr);
   if (!f) return 0;
   std::string line;
   long read = 0;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/IniFile.h"
+#include "base/ProgramLines.h"
 #include "base/TextLines.h"
 #include "controls/CtrlConsts.h"
 #include "controls/DlgLayout.h"
@@ -34,9 +35,9 @@ CString ChooseFormat(const char* format, int literal) {
   const int n = GetIniFileString(gstrUIINI, "UI_STR", format, buf, kFormatLimit, format);
   if (n < 0) return format;
   if (!msgfmt::SameConversions(format, buf)) {
-    std::fprintf(stderr,
-                 "%s: [UI_STR] translation of \"%s\" takes other arguments; shown untranslated\n",
-                 static_cast<const char*>(gstrUIINI), format);
+    programlines::SayF(
+        "%s: [UI_STR] translation of \"%s\" takes other arguments; shown untranslated",
+        static_cast<const char*>(gstrUIINI), format);
     return format;
   }
   return buf;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ProgramLines.h"
 #include "controls/DlgCtrls.h"
 #include "framework/CWinApp.h"
 
@@ -67,7 +68,7 @@ void CRcCmplr::ReportAt(const SrcPos& pos, const char* text) {
     msg.Format("%s:%u: %s", static_cast<const char*>(pos.file), pos.line, text);
   m_arrReports.Add(msg);
   if (m_bEchoReports && !m_bCompiling)
-    fprintf(stderr, "resource script: %s\n", static_cast<const char*>(msg));
+    programlines::SayF("resource script: %s", static_cast<const char*>(msg));
 }
 
 namespace {
@@ -114,10 +115,10 @@ void CRcCmplr::EchoReportsOfCompile() {
     const auto [first, more] = byFile[file];
     const std::string text = Readable(m_arrReports[first].GetString());
     if (more == 0)
-      fprintf(stderr, "resource script: %s\n", text.c_str());
+      programlines::SayF("resource script: %s", text.c_str());
     else
-      fprintf(stderr, "resource script: %s; %d more faults of %s not listed\n", text.c_str(), more,
-              file.empty() ? "the script" : file.c_str());
+      programlines::SayF("resource script: %s; %d more faults of %s not listed", text.c_str(), more,
+                         file.empty() ? "the script" : file.c_str());
   }
 }
 
@@ -168,11 +169,22 @@ int CRcCmplr::LoadGuiResFromRC(const char* path) {
   m_arrReports.RemoveAll();
   m_posLine = SrcPos();
   if (!BeginRead(path)) {
+    // In the form of every missing or damaged file's line.
     CString msg;
-    if (m_whyNotRead.refusal == regularfile::Refusal::kMissing)
-      msg.Format("%s: Cannot open source file!", path);
+    std::string why;
+    switch (m_whyNotRead.refusal) {
+      case regularfile::Refusal::kMissing: break;
+      case regularfile::Refusal::kNotRegular:
+        why = std::string("it is ") + regularfile::KindText(m_whyNotRead.fileType);
+        break;
+      case regularfile::Refusal::kLink: why = "it is a symbolic link"; break;
+      default: why = "it cannot be read: " + m_whyNotRead.Text(); break;
+    }
+    const char* const lost = "its menus, dialogs and pictures are not loaded";
+    if (why.empty())
+      msg.Format("%s is missing; %s", path, lost);
     else
-      msg.Format("%s: not read: %s", path, m_whyNotRead.Text().c_str());
+      msg.Format("%s is damaged (%s); %s", path, why.c_str(), lost);
     Report(msg);
     return 0;
   }

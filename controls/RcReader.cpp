@@ -259,8 +259,12 @@ void CRcCmplr::OpenInclude(const CString& name, const SrcPos& at) {
     if (why.refusal == regularfile::Refusal::kMissing)
       msg.Format("cannot open include file %s", static_cast<const char*>(path));
     else
-      msg.Format("include file %s not read: %s", static_cast<const char*>(path),
-                 why.Text().c_str());
+      msg.Format("include file %s is damaged (%s)", static_cast<const char*>(path),
+                 why.refusal == regularfile::Refusal::kNotRegular
+                     ? (std::string("it is ") + regularfile::KindText(why.fileType)).c_str()
+                 : why.refusal == regularfile::Refusal::kLink
+                     ? "it is a symbolic link"
+                     : ("it cannot be read: " + why.Text()).c_str());
     ReportAt(at, msg);
     return;
   }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/IniFile.h"
+#include "base/ProgramLines.h"
 #include "framework/AfcKernel.h"
 #include "framework/ResourceCompiler.h"
 #include "framework/UIStrings.h"
@@ -219,7 +220,7 @@ void GetLocaleInfo() {
       }
     }
     if (name) {
-      std::fprintf(stderr, "get locale error. \"%s\" not supported!\n", name);
+      programlines::SayF("the locale \"%s\" is not installed", name);
       std::setlocale(LC_CTYPE, name);
       const char* again = std::setlocale(LC_CTYPE, "");
       gstrSysLocal = again ? again : "";
@@ -244,8 +245,7 @@ void SetExceptionHandler(void (*fn)(int)) { funcUserExceptionHandler = fn; }
 
 void ExceptionHandler(int sig) {
   if (sig == SIGALRM) return;
-  if (!afc::IsOrderlyStop(sig))
-    std::fprintf(stderr, "\nkvr0:Abnormal exit\nSignal No.: %d\n\n", sig);
+  if (!afc::IsOrderlyStop(sig)) programlines::SayF("ended by signal %d", sig);
   if (sig == SIGCHLD) return;
   std::exit(0);
 }

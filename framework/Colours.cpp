@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/RegularFile.h"
 #include "framework/internal/ColourAlloc.h"
 #include "framework/internal/KernelHooks.h"
 #include "framework/internal/PlatformRoot.h"
@@ -118,7 +119,8 @@ int AfcClrInit() {
   gmapRgbToClosestSysRgb.RemoveAll();
   FILE* f = nullptr;
   for (const char* path : kRgbTxtPaths) {
-    f = std::fopen(afc::UnderPlatformRoot(path).c_str(), "r");
+    f = regularfile::OpenStream(afc::UnderPlatformRoot(path).c_str(), regularfile::Links::kFollow,
+                                nullptr);
     if (f) break;
   }
   if (!f) return 0;

@@ -2,13 +2,17 @@
 
 #include <dirent.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "base/FixedMaps.h"
+#include "base/ProgramLines.h"
+#include "base/RegularFile.h"
 #include "framework/CWinApp.h"
 #include "framework/ResourceCompiler.h"
 #include "image/PLAnyBmp.h"
@@ -54,15 +58,47 @@ CString GetResImgPathFromId(int id) {
     const AMapStringToString* icons = rc->GetIconTable();
     known = (bitmaps && bitmaps->Lookup(key, name)) || (icons && icons->Lookup(key, name));
   }
-  if (!known) {
-    std::printf("BMP %s not found!!!", key);
-    return CString();
-  }
+  // An id the script does not name (a script that was not read, which its
+  // own line said): no picture, and no line of its own.
+  if (!known) return CString();
   return MatchedPath(ResDir(), name);
 }
 
+namespace {
+
+// What a decoder's failure says, without its frame ("Decoder error: ",
+// the line end) and without the open's own words, which name the file.
+std::string DecoderFault(const std::string& text) {
+  std::string fault = text;
+  if (fault.rfind("Decoder error: ", 0) == 0) fault.erase(0, 15);
+  while (!fault.empty() && (fault.back() == '\n' || fault.back() == ' ')) fault.pop_back();
+  if (fault.rfind("Opening ", 0) == 0) return "it cannot be read";
+  return fault;
+}
+
+// The one line of a picture not shown, in the form of every damaged file's.
+void SayNotLoaded(const char* path, const std::string& fault) {
+  regularfile::Why why;
+  const int fd = regularfile::Open(path, regularfile::Links::kFollow, &why);
+  if (fd >= 0) close(fd);
+  if (why.refusal == regularfile::Refusal::kMissing) {
+    programlines::SayF("%s is missing; it is not shown", path);
+    return;
+  }
+  const std::string text = why.refusal == regularfile::Refusal::kNotRegular
+                               ? std::string("it is ") + regularfile::KindText(why.fileType)
+                           : why.refusal == regularfile::Refusal::kNone
+                               ? DecoderFault(fault)
+                               : "it cannot be read: " + why.Text();
+  programlines::SayF("%s is damaged (%s); it is not shown", path, text.c_str());
+}
+
+}  // namespace
+
 PLAnyBmp* LoadPLBmp(const char* path) {
-  const char* shown = path ? path : "";
+  // No name: a picture the resource script did not name, said already.
+  if (!path || !*path) return nullptr;
+  const char* shown = path;
   // The decoders report every failure by throwing; a broken or missing
   // image must never end the program.
   try {
@@ -73,9 +109,9 @@ PLAnyBmp* LoadPLBmp(const char* path) {
     decoder.Close();
     return bitmap.release();
   } catch (const PLTextException& e) {
-    std::fprintf(stderr, "image \"%s\" not loaded: %s\n", shown, static_cast<const char*>(e));
+    SayNotLoaded(shown, static_cast<const char*>(e));
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "image \"%s\" not loaded: %s\n", shown, e.what());
+    SayNotLoaded(shown, e.what());
   }
   return nullptr;
 }

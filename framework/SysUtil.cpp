@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/AtomicFile.h"
+#include "base/ProgramLines.h"
 #include "base/RegularFile.h"
 #include "framework/internal/PlatformRoot.h"
 #include "framework/internal/PsListing.h"
@@ -274,7 +275,7 @@ std::string IconvText(const char* to, const char* from, const char* text, size_t
   std::string result;
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
-    std::fprintf(stderr, "iconv_open(\"%s\", \"%s\") failed: %s\n", to, from, std::strerror(errno));
+    programlines::SayF("iconv_open(\"%s\", \"%s\") failed: %s", to, from, std::strerror(errno));
     return result;
   }
   std::vector<char> out(capacity + 1);
@@ -333,7 +334,7 @@ void TestTrue(int) {}
 int CopyFile(const char* from, const char* to, int failIfExists) {
   if (!from || !to) return 0;
   if (failIfExists && FileExists(to)) return 0;
-  FILE* in = std::fopen(from, "rb");
+  FILE* in = regularfile::OpenStream(from, regularfile::Links::kFollow, nullptr);
   if (!in) return 0;
   // The copy replaces the target in one step, so a failed copy leaves the
   // old target whole.
@@ -346,6 +347,6 @@ int CopyFile(const char* from, const char* to, int failIfExists) {
   std::fclose(in);
   ok = ok && out.Commit();
   if (!ok && !out.Error().empty())
-    std::fprintf(stderr, "CopyFile %s -> %s: %s\n", from, to, out.Error().c_str());
+    programlines::SayF("CopyFile %s -> %s: %s", from, to, out.Error().c_str());
   return ok ? 1 : 0;
 }

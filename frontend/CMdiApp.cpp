@@ -15,6 +15,7 @@
 #include "base/FolderClaim.h"
 #include "base/IniFile.h"
 #include "base/InstallFolder.h"
+#include "base/ProgramLines.h"
 #include "controls/CMsgBox.h"
 #include "controls/EdtScrollBarBind.h"
 #include "controls/RcCmplr.h"
@@ -95,12 +96,12 @@ void SayFolderShut(FolderClaim claim, const char* dir) {
     // whose session holds the folder.
     const FolderHolder holder = FolderHolderAtClaim();
     if (holder.pid > 0)
-      std::fprintf(stderr, "kvr: another kvr (process %d, user %s) saves into %s: %s\n", holder.pid,
-                   holder.user.c_str(), dir, kKept);
+      programlines::SayF("another kvr (process %d, user %s) saves into %s: %s", holder.pid,
+                         holder.user.c_str(), dir, kKept);
     else
-      std::fprintf(stderr, "kvr: another kvr saves into %s: %s\n", dir, kKept);
+      programlines::SayF("another kvr saves into %s: %s", dir, kKept);
   } else if (claim == FolderClaim::kNotWritable)
-    std::fprintf(stderr, "kvr: %s is not writable: %s\n", dir, kKept);
+    programlines::SayF("%s is not writable: %s", dir, kKept);
 }
 
 }  // namespace
@@ -115,7 +116,7 @@ int CMdiApp::InitApplication() {
   // on; the next kvrsetup makes the folder whole.
   if (const std::string cutShort = installfolder::CutShortLine(m_strProgDir.GetString());
       !cutShort.empty()) {
-    std::fputs(cutShort.c_str(), stderr);
+    programlines::Say(cutShort.c_str());
     m_nExitCode = 1;
     return 0;
   }
@@ -125,17 +126,30 @@ int CMdiApp::InitApplication() {
   return CWinApp::InitApplication();
 }
 
+bool CMdiApp::StopAskedAtStart() {
+  // Nothing was learned yet, and the settings were read, not changed:
+  // nothing is written. The loop that would act on the signal never runs.
+  if (!AfcSignalPending()) return false;
+  ReleaseWindowsAndDictionary();
+  m_nExitCode = 0;
+  return true;
+}
+
 int CMdiApp::InitInstance() {
+  // A signal that comes during the start is recorded by the handler; each
+  // step below that may take long (the font search, the dictionaries, a
+  // box) is followed by a look at it, so the start ends within one step.
   // 1. Exit paths and X errors.
   SetExceptionHandler(KvrExitCallback);
   InstallKvrXErrorHandlers();
   // 2. Fonts.
   int gbTries = 0, big5Tries = 0;
   CreateUIFonts(0, &gbTries, &big5Tries);
+  if (StopAskedAtStart()) return 0;
   // 3. One copy at a time, and a refusal that says so.
   if (const int older = OlderCopyPid()) {
-    std::fprintf(stderr, "kvr: %s%s already runs (process %d); this copy ends\n",
-                 static_cast<const char*>(m_strProgDir), m_pszProgName, older);
+    programlines::SayF("%s%s already runs (process %d); this copy ends",
+                       static_cast<const char*>(m_strProgDir), m_pszProgName, older);
     return 0;
   }
   // Another user's kvr may run from this folder: the first to start saves
@@ -153,6 +167,7 @@ int CMdiApp::InitInstance() {
   const ShippedTexts shipped = CheckShippedTexts(std::string(m_strProgDir.GetString()));
   gstrUIINI = shipped.uiTexts ? m_strProgDir + "morvelui.ini" : CString();
   StartProfile(m_strProfilePath, gstrUIINI);
+  if (StopAskedAtStart()) return 0;
   // 6. Settings.
   CRect work;
   GetWindowsWorkArea(&work);
@@ -164,7 +179,7 @@ int CMdiApp::InitInstance() {
   gpMainFrame = frame;
   ghMainePane = CreateMainWindow();
   if (!ghMainePane) {
-    std::fprintf(stderr, "kvr: cannot create the main bar window\n");
+    programlines::SayF("cannot create the main bar window");
     return 0;
   }
   frame->SetHdl(ghMainePane);
@@ -173,17 +188,20 @@ int CMdiApp::InitInstance() {
   CreateStatusWindows();
   ChangeMenuState();
   CreateToolTipWindow();
+  if (StopAskedAtStart()) return 0;
   // 12. The engine, bound to kvr's windows and XIM client.
   SetEngineHost(&TheFrontendHost());
   InstallEngineHooks();
   BindEditorEngine();
   dictionary.InitFirst();
   dictionary.InitDictionary();
+  if (StopAskedAtStart()) return 0;
   // 13. The input panes (missing ones are skipped by their entry points).
   CreateInputPane(0);
   // 14, 15.
   ChangeMenuState();
   Ask4ClosingChnInputAppsIfThereAreAny();
+  if (StopAskedAtStart()) return 0;
   // 16. The XIM server.
   if (!InitXIM(m_argc, m_argv, ghMainePane)) {
     ChMsgbox(
@@ -320,7 +338,7 @@ void CreateProfile(const char* profile, const char* uiIni) {
   SaveError error;
   if (WriteFileAtomic(profile, text, &error)) return;
   const std::string line = SaveFailureLine(profile, error);
-  if (!line.empty()) std::fprintf(stderr, "kvr: %s\n", line.c_str());
+  if (!line.empty()) programlines::SayF("%s", line.c_str());
 }
 
 }  // namespace
@@ -335,8 +353,8 @@ void StartProfile(const char* profile, const char* uiIni) {
     case IniFileCheck::kEmpty:
       // Nothing to keep: started as a missing one, but said, as the
       // settings the user had are gone.
-      std::fprintf(stderr, "kvr: %s is empty; the settings start afresh from their defaults\n",
-                   profile);
+      programlines::SayF(
+          "%s is damaged (it is empty); the settings start afresh from their defaults", profile);
       break;
     case IniFileCheck::kDamaged: {
       // Read in part, its bytes would be settings nobody chose, and the
@@ -346,15 +364,14 @@ void StartProfile(const char* profile, const char* uiIni) {
       if (SavesRefusedFor(profile)) return;
       const std::string aside = std::string(profile) + ".damaged";
       if (rename(profile, aside.c_str()) != 0) {
-        std::fprintf(stderr,
-                     "kvr: %s is damaged (%s) and cannot be kept aside (%s); left as it is\n",
-                     profile, fault.c_str(), std::strerror(errno));
+        programlines::SayF("%s is damaged (%s) and cannot be kept aside (%s); left as it is",
+                           profile, fault.c_str(), std::strerror(errno));
         return;
       }
-      std::fprintf(stderr,
-                   "kvr: %s is damaged (%s); kept as %s, the settings start afresh from their "
-                   "defaults\n",
-                   profile, fault.c_str(), aside.c_str());
+      programlines::SayF(
+          "%s is damaged (%s); kept as %s, the settings start afresh from their "
+          "defaults",
+          profile, fault.c_str(), aside.c_str());
       break;
     }
   }

@@ -48,6 +48,10 @@ class CMdiApp : public CWinApp {
   // Destroys the panes, the tool tip, the status windows and the bar, and
   // closes the dictionaries when they were loaded.
   void ReleaseWindowsAndDictionary();
+  // Whether a terminating signal (SIGTERM at a logout, Ctrl+C) came while
+  // kvr starts: then what the start made is let go, unsaved, and the start
+  // ends with status 0.
+  bool StopAskedAtStart();
 
   int m_nGuidesWatched = 0;  // browsers of guides the idle work watches
 };

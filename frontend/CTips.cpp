@@ -6,6 +6,7 @@
 
 #include "base/ChnChar.h"
 #include "base/GbkBytes.h"
+#include "base/RegularFile.h"
 #include "controls/CtrlConsts.h"
 #include "engine/InputSettings.h"
 #include "framework/AfcKernel.h"
@@ -41,7 +42,8 @@ const char* TipOfLine(char* line, int inputMethod) {
 }  // namespace
 
 bool ReadTipsFile(const char* path, int inputMethod, TipList& tips) {
-  FILE* f = path ? std::fopen(path, "rt") : nullptr;
+  // Only a regular file: a pipe in its place would hold the open for good.
+  FILE* f = path ? regularfile::OpenStream(path, regularfile::Links::kFollow, nullptr) : nullptr;
   if (!f) return false;
   char line[kLineBytes];
   while (std::fgets(line, sizeof line, f)) {

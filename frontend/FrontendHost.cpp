@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/AtomicFile.h"
+#include "base/ProgramLines.h"
 #include "controls/CMsgBox.h"
 #include "engine/CChnChars.h"
 #include "engine/FwdEvent.h"
@@ -131,7 +132,7 @@ void FrontendHost::ShowNote(const char* format, int literal, va_list args) {
   ShowNoteBox(EngineMessage(format, literal, args).c_str());
 }
 
-void FrontendHost::DiagMessage(const char* text) { std::fprintf(stderr, "%s\n", text); }
+void FrontendHost::DiagMessage(const char* text) { programlines::SayF("%s", text); }
 
 const char* FrontendHost::DataDir() {
   CWinApp* app = uniqueAFCAppPointer;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/IniFile.h"
+#include "base/ProgramLines.h"
 #include "engine/dics/DicChecks.h"
 
 bool gbTipsUsable = true;
@@ -41,20 +42,20 @@ bool Check(const std::string& path, std::string (*faultOf)(std::string_view), co
   switch (dicchecks::ReadFile(path.c_str(), kMaxTextBytes, bytes, why)) {
     case dicchecks::Read::kRead: break;
     case dicchecks::Read::kMissing:
-      std::fprintf(stderr, "kvr: %s is missing; %s\n", path.c_str(), lost);
+      programlines::SayF("%s is missing; %s", path.c_str(), lost);
       return false;
     default:
-      std::fprintf(stderr, "kvr: %s cannot be used (%s); %s\n", path.c_str(), why.c_str(), lost);
+      programlines::SayF("%s is damaged (%s); %s", path.c_str(), why.c_str(), lost);
       return false;
   }
   if (bytes.empty()) {
-    std::fprintf(stderr, "kvr: %s is empty; %s\n", path.c_str(), lost);
+    programlines::SayF("%s is damaged (it is empty); %s", path.c_str(), lost);
     return false;
   }
   const std::string fault =
       faultOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (fault.empty()) return true;
-  std::fprintf(stderr, "kvr: %s is damaged (%s); %s\n", path.c_str(), fault.c_str(), lost);
+  programlines::SayF("%s is damaged (%s); %s", path.c_str(), fault.c_str(), lost);
   return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/RegularFile.h"
 #include "image/PLConstants.h"
 #include "image/PLTextException.h"
 
@@ -19,7 +20,9 @@ PLFileSource::~PLFileSource() {
 int PLFileSource::Open(const char* path) {
   if (m_pFile != nullptr) Close();
   if (path == nullptr || *path == '\0') return -1;
-  std::FILE* file = std::fopen(path, "rb");
+  // Only a regular file: a pipe in its place would hold the open for good,
+  // a device would have no end.
+  std::FILE* file = regularfile::OpenStream(path, regularfile::Links::kFollow, nullptr);
   if (file == nullptr) return -1;
   long size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);

@@ -36,6 +36,11 @@ struct ErrorManager {
   std::longjmp(err->jump, 1);
 }
 
+// The library's warnings (a picture it still decodes: "Corrupt JPEG data")
+// would go to stderr in a form of the library's own; a picture that fails
+// is said once, by its loader, in the program's.
+void QuietWarning(j_common_ptr) {}
+
 // Runs f, which calls into the library. A fatal library error lands here and
 // gives false. Between setjmp and the library there must be no object with a
 // destructor, so f must hold only plain values and pointers.
@@ -83,6 +88,7 @@ PLJPEGDecoder::PLJPEGDecoder() : m_pState(new State), m_bFast(true) {
   std::memset(&s.cinfo, 0, sizeof s.cinfo);
   s.cinfo.err = jpeg_std_error(&s.err.pub);
   s.err.pub.error_exit = ErrorExit;
+  s.err.pub.output_message = QuietWarning;
   s.err.text[0] = '\0';
   jpeg_decompress_struct* cinfo = &s.cinfo;
   if (!Guarded(s.err, [cinfo] {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "base/ProgramLines.h"
 #include "controls/CMsgBox.h"
 #include "controls/EdtScrollBarBind.h"
 #include "controls/RcCmplr.h"
@@ -93,7 +94,11 @@ class InMemoryRcCmplr : public CRcCmplr {
 
 }  // namespace
 
-CMdiApp::CMdiApp() { m_bImeUI = 0; }
+CMdiApp::CMdiApp() {
+  m_bImeUI = 0;
+  // The lines the shared code writes begin as the installer's own do.
+  programlines::SetProgram("kvrsetup");
+}
 
 CMdiApp::~CMdiApp() = default;
 

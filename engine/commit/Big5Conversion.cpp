@@ -43,7 +43,7 @@ int LoadTable(const char* name, size_t nBytes, bool toBig5, unsigned char*& tabl
       why = "larger than " + std::to_string(nBytes) + " bytes";
       [[fallthrough]];
     case dicchecks::Read::kUnreadable:
-      EngineDiag("%s cannot be used (%s); %s", path.GetString(), why.c_str(), lost);
+      EngineDiag("%s is damaged (%s); %s", path.GetString(), why.c_str(), lost);
       return 0;
   }
   std::string fault = dicchecks::CheckBig5Table(bytes.data(), bytes.size(), toBig5);

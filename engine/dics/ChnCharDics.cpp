@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/RegularFile.h"
 #include "engine/EngineHost.h"
 #include "engine/dics/CharDicParsers.h"
 #include "engine/dics/DicChecks.h"
@@ -56,7 +57,7 @@ bool ReadDic(const CString& path, std::vector<uint8_t>& bytes) {
       EngineDiag("%s is missing; %s", path.GetString(), WithoutFile(path));
       break;
     default:
-      EngineDiag("%s cannot be used (%s); %s", path.GetString(), why.c_str(), WithoutFile(path));
+      EngineDiag("%s is damaged (%s); %s", path.GetString(), why.c_str(), WithoutFile(path));
       break;
   }
   return false;
@@ -154,7 +155,7 @@ int CChnChars::InitKey2ChsDic2FromBinary() {
     std::vector<uint8_t> bytes;
     if (!ReadDic(path, bytes)) return 1;
   }
-  FILE* f = fopen(path, "rb");
+  FILE* f = regularfile::OpenStream(path, regularfile::Links::kFollow, nullptr);
   if (!f) return 1;
   m_pKey2ChsDic2->DiskIO(1, f);
   fclose(f);

@@ -72,7 +72,7 @@ bool ReadIndexFile(const CString& path, const char* without, std::vector<uint8_t
       break;
     case dicchecks::Read::kUnreadable:
     case dicchecks::Read::kTooLarge:
-      EngineDiag("%s cannot be used (%s); %s and the file is left as it is", path.GetString(),
+      EngineDiag("%s is damaged (%s); %s and the file is left as it is", path.GetString(),
                  why.c_str(), without);
       break;
   }
@@ -96,7 +96,7 @@ lexsums::Verdict CChnChars::JudgeLexiconFile(const CString& path, const std::vec
     case dicchecks::Read::kUnreadable:
     case dicchecks::Read::kTooLarge:
       if (!m_bLexSumsSaid)
-        EngineDiag("%s cannot be used (%s); the lexicon's files are judged by their content only",
+        EngineDiag("%s is damaged (%s); the lexicon's files are judged by their content only",
                    sumsPath.c_str(), why.c_str());
       m_bLexSumsSaid = true;
       return lexsums::Verdict::kUnlisted;
@@ -162,13 +162,13 @@ int CChnChars::LoadFlatCizuDic() {
     case dicchecks::Read::kTooLarge:
       // It holds the user's phrases: it is never written over.
       m_bCiZuFlatRefused = 1;
-      EngineDiag("%s cannot be used (%s); %s, the file is left as it is", path, why.c_str(), kOff);
+      EngineDiag("%s is damaged (%s); %s, the file is left as it is", path, why.c_str(), kOff);
       return 0;
   }
   if (bytes.empty()) {
     if (named) {
       m_bCiZuFlatRefused = 1;
-      EngineDiag("%s is empty; %s", path, kOff);
+      EngineDiag("%s is damaged (it is empty); %s", path, kOff);
     }
     return 0;
   }
@@ -345,7 +345,8 @@ int CChnChars::LoadKey2IdxIntoCizuDic(typInputMethod method, int buildTable) {
   if (!ReadCiZuIdx(method, bytes, width)) return 0;
   unsigned char* buf = chndic::PaddedCopy(bytes.data(), bytes.size());
   if (!buf) {
-    EngineDiag("Cannot allocate memory:%s!!!(105)", m_strCiZuIdxPath[method].GetString());
+    EngineDiag("%s cannot be loaded: out of memory; its phrases are off",
+               m_strCiZuIdxPath[method].GetString());
     return 0;
   }
   m_nCiZuIdxEntryLen[method] = width;
@@ -372,7 +373,8 @@ int CChnChars::Load_mapShouZiMuKeyTo2_3Ci() {
   NoteLexiconOnDisk(m_strShouZiMuIdxPath, sum);
   unsigned char* buf = chndic::PaddedCopy(bytes.data(), bytes.size());
   if (!buf) {
-    EngineDiag("Cannot allocate memory:%s!!!(145)", m_strShouZiMuIdxPath.GetString());
+    EngineDiag("%s cannot be loaded: out of memory; its phrases are off",
+               m_strShouZiMuIdxPath.GetString());
     return 0;
   }
   m_pShouZiMuIdx = buf;

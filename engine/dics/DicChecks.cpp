@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "base/RegularFile.h"
 #include "engine/formats/Big5TableFormat.h"
 #include "engine/formats/CharDictFormat.h"
 #include "engine/formats/PhraseStoreFormat.h"
@@ -79,15 +80,20 @@ uint16_t CharAt(const uint8_t* list, size_t i, int width) {
 Read ReadFile(const char* path, size_t maxBytes, std::vector<uint8_t>& out, std::string& why) {
   out.clear();
   why.clear();
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  // Never a plain open: a pipe put in a file's place would hold the caller
+  // there until someone wrote it, a device would read for ever.
+  regularfile::Why refusal;
+  const int fd = regularfile::Open(path, regularfile::Links::kFollow, &refusal);
   if (fd < 0) {
-    if (errno == ENOENT) return Read::kMissing;
-    why = strerror(errno);
+    if (refusal.refusal == regularfile::Refusal::kMissing) return Read::kMissing;
+    why = refusal.refusal == regularfile::Refusal::kNotRegular
+              ? std::string("it is ") + regularfile::KindText(refusal.fileType)
+              : "it cannot be read: " + refusal.Text();
     return Read::kUnreadable;
   }
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = S_ISDIR(st.st_mode) ? "it is a directory" : "it is no regular file";
+  if (fstat(fd, &st) != 0) {
+    why = std::string("it cannot be read: ") + strerror(errno);
     close(fd);
     return Read::kUnreadable;
   }
@@ -107,7 +113,7 @@ Read ReadFile(const char* path, size_t maxBytes, std::vector<uint8_t>& out, std:
     const ssize_t got = read(fd, out.data() + have, out.size() - have);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      why = strerror(errno);
+      why = std::string("it cannot be read: ") + strerror(errno);
       result = Read::kUnreadable;
     }
     if (got <= 0) break;

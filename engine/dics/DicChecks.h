@@ -24,8 +24,10 @@ constexpr size_t kMaxCharDicBytes = 32u << 20;
 enum class Read { kRead, kMissing, kUnreadable, kTooLarge };
 
 // Reads the whole regular file path into out when it holds at most
-// maxBytes. kUnreadable (a directory, no permission, an I/O error) and
-// kTooLarge come with the reason in why; nothing past maxBytes is read.
+// maxBytes. kUnreadable and kTooLarge come with the reason in why, words
+// that follow "<file> is damaged (": "it is a pipe" (a folder, a device:
+// refused unopened, as a pipe would hold the open for good), "it cannot be
+// read: <the system's words>", the size; nothing past maxBytes is read.
 Read ReadFile(const char* path, size_t maxBytes, std::vector<uint8_t>& out, std::string& why);
 
 // Whether c0 c1 is a GBK double-byte character (lead 0x81..0xFE, trail

@@ -104,9 +104,9 @@ int CChnChars::ReadPyList(const CString& path, int width, bool orderFile, const 
     case dicchecks::Read::kMissing: return 0;
     case dicchecks::Read::kUnreadable:
     case dicchecks::Read::kTooLarge:
-      EngineDiag(orderFile ? "%s cannot be used (%s); the order of gbkflat.dic is used and nothing "
+      EngineDiag(orderFile ? "%s is damaged (%s); the order of gbkflat.dic is used and nothing "
                              "learned is saved to it"
-                           : "%s cannot be used (%s); pinyin types phrases only",
+                           : "%s is damaged (%s); pinyin types phrases only",
                  path.GetString(), why.c_str());
       return -1;
   }
@@ -283,7 +283,7 @@ int CChnChars::LoadPyKeys(const CString& ext) {
                m_strPyFlatFile.IsEmpty() ? "the list" : m_strPyFlatFile.GetString(), PyFlatChars());
   } else if (!fault.empty()) {
     EngineDiag("%s %s (%s); pinyin types phrases only, the file is left as it is", path.GetString(),
-               read == dicchecks::Read::kRead ? "is damaged" : "cannot be used", fault.c_str());
+               "is damaged", fault.c_str());
   }
   if (read != dicchecks::Read::kRead || !fault.empty()) {
     ReleasePyLists();  // a list without its syllables offers nothing

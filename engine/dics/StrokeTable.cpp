@@ -25,9 +25,9 @@ std::string ReadStrokeTable(const CString& path, std::vector<bihua::Distribution
     case dicchecks::Read::kRead: break;
     case dicchecks::Read::kMissing: return "is missing";
     case dicchecks::Read::kUnreadable:
-    case dicchecks::Read::kTooLarge: return "cannot be used (" + why + ")";
+    case dicchecks::Read::kTooLarge: return "is damaged (" + why + ")";
   }
-  if (bytes.empty()) return "is empty";
+  if (bytes.empty()) return "is damaged (it is empty)";
   std::string err;
   if (!bihua::ParseTable(bytes.data(), bytes.size(), table, err)) {
     table.clear();

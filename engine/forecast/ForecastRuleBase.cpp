@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ByteReader.h"
+#include "base/RegularFile.h"
 #include "engine/CChnChars.h"
 #include "engine/EngineHost.h"
 
@@ -318,10 +319,17 @@ ForecastTables CChnChars::ForecastTablesOf() {
 
 int CChnChars::LoadForecastDB() {
   const CString path = CString(EngineHost().DataDir()) + "fccdic.bin";
-  FILE* f = std::fopen(path, "rb");
+  regularfile::Why why;
+  FILE* f = regularfile::OpenStream(path, regularfile::Links::kFollow, &why);
   if (!f) {
-    EngineDiag("%s %s; the forecast of the next words is off", path.GetString(),
-               errno == ENOENT ? "is missing" : "cannot be opened");
+    if (why.refusal == regularfile::Refusal::kMissing)
+      EngineDiag("%s is missing; the forecast of the next words is off", path.GetString());
+    else
+      EngineDiag("%s is damaged (it %s%s); the forecast of the next words is off", path.GetString(),
+                 why.refusal == regularfile::Refusal::kNotRegular ? "is " : "cannot be read: ",
+                 why.refusal == regularfile::Refusal::kNotRegular
+                     ? regularfile::KindText(why.fileType)
+                     : why.Text().c_str());
     return 0;
   }
   std::vector<uint8_t> bytes;
@@ -334,7 +342,7 @@ int CChnChars::LoadForecastDB() {
   UnloadForecastDB();
   std::string error;
   if (readError) {
-    EngineDiag("%s cannot be read; the forecast of the next words is off",
+    EngineDiag("%s is damaged (it cannot be read); the forecast of the next words is off",
                static_cast<const char*>(path));
     return 0;
   }

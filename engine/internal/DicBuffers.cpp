@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/RegularFile.h"
+
 namespace chndic {
 
 namespace {
@@ -26,7 +28,8 @@ bool IsKeyByte(uint8_t b) { return b != 0 && b < kHighBit; }
 
 bool ReadWholeFile(const char* path, std::vector<uint8_t>& out) {
   out.clear();
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  // Only a regular file: a pipe in its place would hold the open for good.
+  const int fd = regularfile::Open(path, regularfile::Links::kFollow, nullptr);
   if (fd < 0) return false;
   // One read of the size the file has now, and one more byte to see its
   // end. A file that grows meanwhile is read on in doubling steps (so it is
@@ -55,7 +58,7 @@ PaddedRead ReadWholeFilePadded(const char* path, size_t extra, unsigned char*& b
                                size_t& nBytes) {
   buf = nullptr;
   nBytes = 0;
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  const int fd = regularfile::Open(path, regularfile::Links::kFollow, nullptr);
   if (fd < 0) return PaddedRead::kCannotOpen;
   // Room for the size the file has now and one byte to see its end; a file
   // that grows meanwhile doubles the room.

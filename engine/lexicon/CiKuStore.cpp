@@ -267,7 +267,7 @@ int CChnChars::AddToCiKu(char* phrase, int method, int, int offset) {
     // failure below leaves the store as it was.
     auto* grown = static_cast<unsigned char*>(realloc(m_pCiZuFlat, newLen + chndic::kPad));
     if (!grown) {
-      EngineDiag("Cannot allocate memory!!!(149)");
+      EngineDiag("%s: out of memory; the phrase is not added", m_strCiZuFlatPath.GetString());
       return 0;
     }
     m_pCiZuFlat = grown;

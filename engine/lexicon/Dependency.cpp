@@ -119,8 +119,8 @@ void CChnChars::LoadCharDependencyFiles() {
       // Far beyond anything learning makes: not read, and never written over.
       refused = 1;
       EngineDiag(
-          "%s: %llu bytes, far larger than an association map (at most %llu); not read, "
-          "and left as it is",
+          "%s is damaged (%llu bytes, far larger than an association map: at most %llu); its "
+          "associations are off and the file is left as it is",
           f.path.GetString(), static_cast<unsigned long long>(st.st_size),
           static_cast<unsigned long long>(kMaxDependMapBytes));
       continue;
@@ -134,7 +134,7 @@ void CChnChars::LoadCharDependencyFiles() {
       case dicchecks::Read::kTooLarge:
         // The user's associations, which memory lacks: never written over.
         refused = 1;
-        EngineDiag("%s cannot be used (%s); its associations are off and the file is left as it is",
+        EngineDiag("%s is damaged (%s); its associations are off and the file is left as it is",
                    f.path.GetString(), why.c_str());
         continue;
     }

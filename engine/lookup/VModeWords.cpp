@@ -36,12 +36,13 @@ int CChnChars::InitVModeDic() {
       EngineDiag("%s is missing; the V mode's words (units, symbols) are off", path.GetString());
       return 0;
     default:
-      EngineDiag("%s cannot be used (%s); the V mode's words (units, symbols) are off",
+      EngineDiag("%s is damaged (%s); the V mode's words (units, symbols) are off",
                  path.GetString(), why.c_str());
       return 0;
   }
   if (bytes.empty()) {
-    EngineDiag("%s is empty; the V mode's words (units, symbols) are off", path.GetString());
+    EngineDiag("%s is damaged (it is empty); the V mode's words (units, symbols) are off",
+               path.GetString());
     return 0;
   }
   const vmode::Parsed p = vmode::Parse(std::string(bytes.begin(), bytes.end()));

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "base/ProgramLines.h"
 #include "framework/AfcKernel.h"
 
 namespace afc {
@@ -14,7 +15,8 @@ namespace {
 volatile sig_atomic_t g_pending = 0;
 int g_wakePipe[2] = {-1, -1};  // the signal pipe: read end, write end
 
-// Writes text and the decimal sig to stderr with async-signal-safe calls.
+// Writes "<program>: <before><sig><after>" to stderr, in the form of the
+// program's other lines, with async-signal-safe calls only.
 void WriteReport(const char* before, int sig, const char* after) {
   char digits[12];
   int n = 0;
@@ -30,6 +32,9 @@ void WriteReport(const char* before, int sig, const char* after) {
     std::memcpy(buf + len, s, k);
     len += k;
   };
+  const char* program = programlines::Program();
+  put(program, std::strlen(program));
+  put(": ", 2);
   put(before, std::strlen(before));
   while (n > 0) put(&digits[--n], 1);
   put(after, std::strlen(after));
@@ -112,9 +117,9 @@ void KnlExceptionHandler(int sig) {
   using afc::SignalAction;
   const SignalAction action = afc::ActionForSignal(sig);
   if (action == SignalAction::Ignore || action == SignalAction::Default) return;
-  if (!afc::IsOrderlyStop(sig))
-    afc::WriteReport("\nKnlExceptionHandler:\n\tException ", sig, "\n\n");
+  // A terminating signal is said by the exit callback, outside the handler.
   if (action == SignalAction::Crash) {
+    afc::WriteReport("crashed (signal ", sig, ")\n");
     signal(sig, SIG_DFL);
     raise(sig);
     return;

@@ -5,9 +5,9 @@
 //   crash (SEGV, BUS, FPE, ILL, ABRT, SYS, TRAP): report, then re-raise with
 //       the default action, so the process dies of the signal (never status 0)
 //   terminate (HUP, INT, QUIT, TERM, USR1, USR2, PIPE, STKFLT, XCPU, XFSZ,
-//       VTALRM, PROF, PWR): report (not for the orderly stops below) and
-//       record; the loops then call the program's exit callback, which may
-//       save, and exit with status 0. A second signal while the callback
+//       VTALRM, PROF, PWR): record; the loops then call the program's exit
+//       callback, which may save, says the signal (not one of the orderly
+//       stops below) and exits with status 0. A second signal while the callback
 //       runs is only recorded again: nothing reads it any more.
 //   ignore (ALRM, CHLD): a handler that does nothing (not SIG_IGN, so that
 //       pclose and system still see their children end)

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ProgramLines.h"
 #include "framework/AfcKernel.h"
 #include "framework/CWinApp.h"
 #include "framework/Colours.h"
@@ -234,16 +235,12 @@ int CFont::Create(Display* display, const char* patterns) {
     if (missing[i]) AddCharsets(m_strMissing, missing[i]);
   if (missing) XFreeStringList(missing);
   if (!set) {
-    if (!g_searching) std::fputs("Cannor create fontset!\n", stdout);
+    if (!g_searching) programlines::SayF("no font set can be made of %s", patterns);
     return 0;
   }
   if (nMissing >= 2) {
-    // "不支持字体加载" (font loading not supported), UTF-8.
     if (!g_searching)
-      std::fprintf(stderr,
-                   "\xE4\xB8\x8D\xE6\x94\xAF\xE6\x8C\x81\xE5\xAD\x97\xE4\xBD\x93\xE5\x8A\xA0"
-                   "\xE8\xBD\xBD %s\n!\n",
-                   patterns);
+      programlines::SayF("the fonts of %s lack %d of their charsets; not used", patterns, nMissing);
     XFreeFontSet(display, set);
     return 0;
   }
@@ -277,13 +274,13 @@ int CreateUIFonts(int, int* gbTries, int* big5Tries) {
   std::string gbMissing, big5Missing;
   const int gbFound = SearchFontSet(diplayUIFont, gbk, nGbk, h, &gbMissing);
   if (!gbFound) {
-    std::fputs(kNoGbFont, stderr);
+    programlines::Say(kNoGbFont);
   } else {
     if (gbTries) *gbTries = gbFound;
     const int big5Found = SearchFontSet(diplayUIFontFan, kBig5Locales,
                                         static_cast<int>(std::size(kBig5Locales)), h, &big5Missing);
     if (!big5Found) {
-      std::fputs(kNoBig5Font, stderr);
+      programlines::Say(kNoBig5Font);
     } else {
       if (big5Tries) *big5Tries = big5Found;
       result = 1;
@@ -294,7 +291,7 @@ int CreateUIFonts(int, int* gbTries, int* big5Tries) {
   std::string missing = gbMissing;
   AddCharsets(missing, big5Missing);
   if (!missing.empty())
-    std::fputs(FontPathAdvice(ProgramName().c_str(), ProgramFontDir(), missing).c_str(), stderr);
+    programlines::Say(FontPathAdvice(ProgramName().c_str(), ProgramFontDir(), missing).c_str());
   // Restored on failure too: the rest of the program (and the XIM server's
   // start) must not run in whichever locale the search tried last.
   std::setlocale(LC_CTYPE, saved.c_str());

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/DevTrace.h"
+#include "base/ProgramLines.h"
 #include "framework/AfcKernel.h"
 #include "framework/CWinApp.h"
 #include "framework/Clipboard.h"
@@ -126,9 +127,9 @@ int GetSelectionText(unsigned long selection, unsigned long target, char** out) 
   if (type == incr) {
     // The owner would send the text in pieces; what the property holds now
     // is only a size, not text.
-    std::fprintf(stderr, "clipboard: the owner offers the text in pieces (INCR); not pasted\n");
+    programlines::SayF("clipboard: the owner offers the text in pieces (INCR); not pasted");
   } else if (format != 8) {
-    std::fprintf(stderr, "clipboard: the owner answered with %d-bit items, not text\n", format);
+    programlines::SayF("clipboard: the owner answered with %d-bit items, not text", format);
   } else if (nItems > 0) {
     const char* bytes = reinterpret_cast<const char*>(data);
     if (target == atmUtf8) {

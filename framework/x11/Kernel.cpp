@@ -12,6 +12,7 @@
 #include <ctime>
 #include <vector>
 
+#include "base/ProgramLines.h"
 #include "framework/CWinApp.h"
 #include "framework/SysUtil.h"
 #include "framework/internal/Clock.h"
@@ -96,9 +97,9 @@ int AfcKnrlInit() {
   dsply = XOpenDisplay(nullptr);
   if (!dsply) {
     const char* name = std::getenv("DISPLAY");
-    std::fprintf(stderr,
-                 "cannot open the X display \"%s\"; is DISPLAY right and the X server running?\n",
-                 name ? name : "");
+    programlines::SayF(
+        "cannot open the X display \"%s\"; is DISPLAY right and the X server running?",
+        name ? name : "");
     std::exit(1);
   }
   scrn = DefaultScreen(dsply);

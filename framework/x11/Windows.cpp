@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/ProgramLines.h"
 #include "framework/AWnd.h"
 #include "framework/AfcKernel.h"
 #include "framework/internal/LocalPosts.h"
@@ -116,9 +117,9 @@ bool LetPointerThrough(unsigned long window) {
                   XShapeQueryVersion(dsply, &major, &minor) &&
                   (major > 1 || (major == 1 && minor >= 1));
     if (!inputShapes)
-      std::fprintf(stderr,
-                   "the X server has no input shapes (SHAPE 1.1): a pane or tip shown under the "
-                   "pointer takes it\n");
+      programlines::SayF(
+          "the X server has no input shapes (SHAPE 1.1): a pane or tip shown under the "
+          "pointer takes it");
   }
   if (!inputShapes) return false;
   // An empty input region: the window is drawn, but the pointer passes it.

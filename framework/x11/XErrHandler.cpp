@@ -1,4 +1,5 @@
 #include "framework/x11/XErrHandler.h"
+#include "base/ProgramLines.h"
 
 #include <cstdio>
 
@@ -12,7 +13,7 @@ int KVRXErrHandler(Display* display, XErrorEvent* event) {
   if (event->error_code == BadWindow) return 0;
   char text[1024] = "";
   XGetErrorText(display, event->error_code, text, sizeof text);
-  std::fprintf(stderr, "kvr: %s\n", text);
+  programlines::SayF("%s", text);
   return 0;
 }
 

@@ -5,13 +5,14 @@
 
 #include <cstdio>
 
+#include "base/ProgramLines.h"
 #include "framework/x11/XErrHandler.h"
 #include "frontend/CMdiApp.h"
 
 namespace {
 
 int KvrIOErrorHandler(Display*) {
-  std::fprintf(stderr, "kvr: the X connection is lost; saving and ending\n");
+  programlines::SayF("the X connection is lost; saving and ending");
   SaveAtSessionEnd(false);
   _exit(1);
 }

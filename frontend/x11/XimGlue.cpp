@@ -18,6 +18,7 @@
 #include <string>
 
 #include "base/DevTrace.h"
+#include "base/ProgramLines.h"
 #include "engine/CChnChars.h"
 #include "engine/EngineHost.h"
 #include "engine/InputSettings.h"
@@ -163,7 +164,7 @@ int InitXIM(int, char**, unsigned long serverWindow) {
   // 5. The commit conversion reads the engine's text as GB18030.
   g_commitLocaleOk = std::setlocale(LC_CTYPE, "zh_CN.GB18030") != nullptr;
   if (!g_commitLocaleOk) {
-    std::fprintf(stderr, "kvr: the locale zh_CN.GB18030 is missing; only ASCII can be committed\n");
+    programlines::SayF("the locale zh_CN.GB18030 is missing; only ASCII can be committed");
   }
   // 6, 7.
   ims = IMOpenIM(dsply, IMModifiers, "Xi18n", IMServerWindow, static_cast<Window>(serverWindow),
@@ -171,8 +172,8 @@ int InitXIM(int, char**, unsigned long serverWindow) {
                  static_cast<const char*>(locales), IMServerTransport, "X/", IMInputStyles, &styles,
                  nullptr);
   if (!ims) {
-    std::fprintf(stderr, "已经存在另一个同名服务程序，因而无法启动输入服务 %s\n",
-                 static_cast<const char*>(name));
+    programlines::SayF("已经存在另一个同名服务程序，因而无法启动输入服务 %s",
+                       static_cast<const char*>(name));
     return 0;
   }
   // 8. Trigger keys, encodings, handler, filter mask.

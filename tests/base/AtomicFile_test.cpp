@@ -290,6 +290,73 @@ TEST(AtomicFile, RefusesADirectoryAndAMissingFolder) {
   EXPECT_NE(error.text.find("no/such"), std::string::npos) << error.text;
 }
 
+// What is no file at the target, or a link to it there: the save neither
+// writes through it (a pipe would hold it until read, a device would take
+// the bytes) nor replaces it, and says what it found.
+TEST(AtomicFile, RefusesAPipeADeviceAndALinkToEither) {
+  kvrtest::ScratchDir dir;
+  ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(symlink(dir.File("pipe").c_str(), dir.File("to-pipe").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", dir.File("to-null").c_str()), 0);
+  struct Case {
+    const char* name;
+    const char* said;
+  } const cases[] = {{"pipe", "is a pipe, not a file"},
+                     {"to-pipe", "is a pipe, not a file"},
+                     {"to-null", "is a device, not a file"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveError error;
+    EXPECT_FALSE(WriteFileAtomic(dir.File(c.name), kNew, &error));
+    EXPECT_NE(error.text.find(c.said), std::string::npos) << error.text;
+  }
+  struct stat st {};
+  ASSERT_EQ(lstat(dir.File("pipe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(lstat(dir.File("to-null").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Entries(dir.Path()).size(), 3u) << "a temporary file was left";
+}
+
+// Puts something at the temporary file's name just before the save makes
+// it, as another user racing the save would: a link to a file of the
+// user's, a link to nothing, a pipe. The save makes its temporary under
+// another name and never writes through what was put there.
+class TrappingOps : public FaultyOps {
+ public:
+  explicit TrappingOps(std::string victim) : FaultyOps(0, false), m_victim(std::move(victim)) {}
+  int Create(const char* p) override {
+    int rc = 0;
+    switch (m_traps++) {
+      case 0: rc = symlink(m_victim.c_str(), p); break;
+      case 1: rc = symlink((m_victim + ".absent").c_str(), p); break;
+      case 2: rc = mkfifo(p, 0666); break;
+      default: break;
+    }
+    EXPECT_EQ(rc, 0) << p;
+    return SystemFileOps().Create(p);
+  }
+
+ private:
+  std::string m_victim;
+  int m_traps = 0;
+};
+
+TEST(AtomicFile, NothingPutAtTheTemporarysNameIsFollowed) {
+  kvrtest::ScratchDir dir;
+  const std::string victim = dir.File("victim"), target = dir.File("kvr.ini");
+  WriteFileText(victim, kOld);
+  WriteFileText(target, kOld);
+  TrappingOps ops(victim);
+  AtomicFile file(target, ops);
+  ASSERT_TRUE(file.Open()) << file.Error();
+  ASSERT_TRUE(file.Write(kNew.data(), kNew.size()));
+  ASSERT_TRUE(file.Commit()) << file.Error();
+  EXPECT_EQ(ReadFileText(target), kNew);
+  EXPECT_EQ(ReadFileText(victim), kOld);
+  EXPECT_NE(access((victim + ".absent").c_str(), F_OK), 0) << "made through a dangling link";
+}
+
 TEST(AtomicFile, AnAbandonedSaveRemovesItsTemporary) {
   kvrtest::ScratchDir dir;
   const std::string target = dir.File("a.ini");

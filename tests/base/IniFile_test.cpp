@@ -346,9 +346,9 @@ TEST(IniFile, AFileFarTooLargeIsRefusedWithoutReadingIt) {
     EXPECT_EQ(got.out, "DEF");
   }
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said, huge +
-                      ": 104857600 bytes, far larger than an ini file (at most 1048576); not read, "
-                      "and left as it is\n");
+  EXPECT_EQ(said, "kvr: " + huge +
+                      " is damaged (104857600 bytes, far larger than an ini file: at most "
+                      "1048576); not read (its settings take their defaults) and left as it is\n");
   // The writer refuses it too, and what was said is not said again.
   testing::internal::CaptureStderr();
   EXPECT_EQ(WriteIniFileString(huge.c_str(), "S", "k", "2"), 0);

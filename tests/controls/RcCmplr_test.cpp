@@ -274,7 +274,7 @@ TEST(RcCmplr, UnreadableScriptKeepsTheTables) {
   ASSERT_EQ(rc.m_mapBmps.GetCount(), 1);
   EXPECT_EQ(rc.LoadGuiResFromRC(dir.File("missing.rc").c_str()), 0);
   EXPECT_EQ(rc.m_mapBmps.GetCount(), 1);
-  EXPECT_TRUE(rctest::Reported(rc, "Cannot open source file!"));
+  EXPECT_TRUE(rctest::Reported(rc, dir.File("missing.rc") + " is missing"));
 }
 
 TEST(RcCmplr, ReportsNameTheFileAndLine) {

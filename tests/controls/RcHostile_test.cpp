@@ -127,7 +127,7 @@ TEST(RcHostile, ADamagedHeaderIsSaidInOneLine) {
     reported += r.find("resource.h:") != std::string::npos;
   EXPECT_GT(reported, 1);
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  EXPECT_EQ(said.rfind("resource script: " + dir.File("resource.h") + ":", 0), 0u) << said;
+  EXPECT_EQ(said.rfind("kvr: resource script: " + dir.File("resource.h") + ":", 0), 0u) << said;
   EXPECT_EQ(said.find("ERR_"), said.find("a line it cannot read (") == std::string::npos
                                    ? std::string::npos
                                    : said.find("ERR_"))

@@ -87,26 +87,26 @@ TEST(RcReader, APipeOrADeviceIsReadNeitherAsTheScriptNorAsAnInclude) {
   ASSERT_EQ(mkfifo(dir.File("resource.h").c_str(), 0644), 0);
   ASSERT_EQ(symlink("/dev/zero", dir.File("zero.h").c_str()), 0);
   rctest::WriteFile(dir.File("t.rc"), "#include \"resource.h\"\n#include \"zero.h\"\nend\n");
-  const std::string notRegular = "not a regular file (a folder, a pipe or a device)";
   CRcCmplr rc;
   rc.EchoReports(false);
   EXPECT_EQ(rc.LoadGuiResFromRC(dir.File("pipe.rc").c_str()), 0);
-  EXPECT_TRUE(rctest::Reported(rc, dir.File("pipe.rc") + ": not read: " + notRegular));
+  EXPECT_TRUE(rctest::Reported(rc, dir.File("pipe.rc") + " is damaged (it is a pipe)"));
   EXPECT_EQ(rc.LoadGuiResFromRC(dir.Path().c_str()), 0) << "a folder";
+  EXPECT_TRUE(rctest::Reported(rc, dir.Path() + " is damaged (it is a folder)"));
   EXPECT_EQ(Joined(rctest::ScriptLines(rc, dir.File("t.rc"))), "end");
   EXPECT_TRUE(rctest::Reported(
-      rc, "t.rc:1: include file " + dir.File("resource.h") + " not read: " + notRegular));
+      rc, "t.rc:1: include file " + dir.File("resource.h") + " is damaged (it is a pipe)"));
   EXPECT_TRUE(rctest::Reported(
-      rc, "t.rc:2: include file " + dir.File("zero.h") + " not read: " + notRegular));
+      rc, "t.rc:2: include file " + dir.File("zero.h") + " is damaged (it is a device)"));
   CRcCmplr setup;
   setup.EchoReports(false);
   setup.SetLinks(regularfile::Links::kRefuse);
   EXPECT_EQ(Joined(rctest::ScriptLines(setup, dir.File("t.rc"))), "end");
   EXPECT_TRUE(rctest::Reported(
-      setup, "t.rc:2: include file " + dir.File("zero.h") + " not read: a symbolic link"));
+      setup, "t.rc:2: include file " + dir.File("zero.h") + " is damaged (it is a symbolic link)"));
   ASSERT_EQ(symlink(dir.File("t.rc").c_str(), dir.File("link.rc").c_str()), 0);
   EXPECT_EQ(setup.LoadGuiResFromRC(dir.File("link.rc").c_str()), 0);
-  EXPECT_TRUE(rctest::Reported(setup, dir.File("link.rc") + ": not read: a symbolic link"));
+  EXPECT_TRUE(rctest::Reported(setup, dir.File("link.rc") + " is damaged (it is a symbolic link)"));
 }
 
 TEST(RcReader, IncludePathEndingInResourceHeaderIsNotCounted) {

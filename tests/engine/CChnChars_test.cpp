@@ -153,21 +153,38 @@ TEST_F(EngineTest, InstalledMethodsFollowTheIndexAndCharacterFiles) {
   }
 }
 
+// A folder or a pipe in the index's place: refused unopened (a pipe would
+// hold the start for good), named as damaged, and the phrases it serves
+// are off.
 TEST_F(EngineTest, UnreadableShapeCodeIndexSwitchesPhrasesOff) {
-  minidics::WriteAll(m_host.dataDir);
-  remove(Path("pxcizudic.idx").c_str());
-  ASSERT_EQ(mkdir(Path("pxcizudic.idx").c_str(), 0755), 0);  // exists, cannot be read
-  cfgInputManager.InputMthd = kXingMa;
-  cfgInputManager.useCizu = 1;
-  Start();
-  EXPECT_EQ(dictionary.m_nEngineMissing, kBothInstalled);
-  EXPECT_EQ(cfgInputManager.useCizu, 0);
-  EXPECT_EQ(dictionary.m_pCiZuIdx[kXingMa], nullptr);
-  EXPECT_EQ(dictionary.m_nCiZuIdxLen[kXingMa], 0u);
-  ASSERT_EQ(Diags().size(), 1u);
-  EXPECT_NE(Diags()[0].find("pxcizudic.idx cannot be used (it is a directory)"), std::string::npos)
-      << Diags()[0];
-  EXPECT_NE(Diags()[0].find("shape-code phrases are off"), std::string::npos) << Diags()[0];
+  const struct {
+    const char* kind;
+    int (*make)(const char* path);
+  } cases[] = {{"a folder", [](const char* p) { return mkdir(p, 0755); }},
+               {"a pipe", [](const char* p) { return mkfifo(p, 0600); }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    minidics::WriteAll(m_host.dataDir);
+    const std::string index = Path("pxcizudic.idx");
+    remove(index.c_str());
+    ASSERT_EQ(c.make(index.c_str()), 0);
+    cfgInputManager.InputMthd = kXingMa;
+    cfgInputManager.useCizu = 1;
+    m_host.calls.clear();
+    gbInitDone = 0;
+    Start();
+    EXPECT_EQ(dictionary.m_nEngineMissing, kBothInstalled);
+    EXPECT_EQ(cfgInputManager.useCizu, 0);
+    EXPECT_EQ(dictionary.m_pCiZuIdx[kXingMa], nullptr);
+    EXPECT_EQ(dictionary.m_nCiZuIdxLen[kXingMa], 0u);
+    ASSERT_EQ(Diags().size(), 1u);
+    EXPECT_NE(Diags()[0].find("pxcizudic.idx is damaged (it is " + std::string(c.kind) + ")"),
+              std::string::npos)
+        << Diags()[0];
+    EXPECT_NE(Diags()[0].find("shape-code phrases are off"), std::string::npos) << Diags()[0];
+    dictionary.CloseDictionary();
+    remove(index.c_str());
+  }
 }
 
 TEST_F(EngineTest, PhraseStoreIsUnscrambledPerBlock) {
@@ -199,7 +216,7 @@ TEST_F(EngineTest, PhraseStoreRefusals) {
     const char* diag;
   } const cases[] = {
       {"missing", false, 0, "CiZuFlat.igb is missing; phrase typing is off"},
-      {"empty", true, 0, "CiZuFlat.igb is empty; phrase typing is off"},
+      {"empty", true, 0, "CiZuFlat.igb is damaged (it is empty); phrase typing is off"},
       {"damaged", true, 100, "CiZuFlat.igb is damaged ("},
   };
   minidics::WriteAll(m_host.dataDir);  // indexes that name phrases

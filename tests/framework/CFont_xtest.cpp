@@ -267,9 +267,11 @@ TEST_F(UIFonts, MeasuredTextTakesTheRoomItIsDrawnInInEachUiLanguage) {
 
 TEST_F(UIFonts, APatternThatMatchesNothingLeavesTheFontEmpty) {
   CFont font;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(font.Create(dsply, "-nosuchfoundry-nosuchfamily-*-*-*--*-*-*-*-*-*-*-*"), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannor create fontset!\n");
+  const char* const pattern = "-nosuchfoundry-nosuchfamily-*-*-*--*-*-*-*-*-*-*-*";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(font.Create(dsply, pattern), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            std::string("kvr: no font set can be made of ") + pattern + "\n");
   EXPECT_EQ(font.m_fontSet, nullptr);
   EXPECT_EQ(font.GetFontSize(), CSize(0, 0));
 }

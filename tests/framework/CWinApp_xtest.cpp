@@ -159,7 +159,7 @@ TEST(StartUp, LocaleTable) {
     EXPECT_EQ(r.values["locale"], c.wantLocale);
   }
   ProbeRun bad = RunProbe(prog, prog, {"LANG=xx_YY.NOPE"}, scratch);
-  EXPECT_NE(bad.err.find("get locale error. \"xx_YY.NOPE\" not supported!"), std::string::npos)
+  EXPECT_NE(bad.err.find("kvr: the locale \"xx_YY.NOPE\" is not installed\n"), std::string::npos)
       << bad.err;
 }
 
@@ -260,7 +260,7 @@ TEST(StartUp, HangUpEndsQuietlyWithTheExitCallback) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadAll(probe.cb), "exit 1\n");
-  EXPECT_EQ(ReadAll(probe.err).find("Abnormal"), std::string::npos);
+  EXPECT_EQ(ReadAll(probe.err).find("ended by signal"), std::string::npos);
 }
 
 TEST(StartUp, ACrashIsNotAnOrderlyExit) {
@@ -271,7 +271,7 @@ TEST(StartUp, ACrashIsNotAnOrderlyExit) {
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), SIGSEGV);
   EXPECT_NE(access(probe.cb.c_str(), F_OK), 0);  // no exit callback: nothing to trust
-  EXPECT_NE(ReadAll(probe.err).find("Exception 11"), std::string::npos);
+  EXPECT_NE(ReadAll(probe.err).find(": crashed (signal 11)"), std::string::npos);
 }
 
 TEST(StartUp, NoDisplayIsAClearFailure) {

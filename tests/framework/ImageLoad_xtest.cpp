@@ -216,9 +216,14 @@ TEST_F(ImageLoad, ResourceIdsThroughTheBitmapThenTheIconTable) {
   EXPECT_STREQ(GetResImgPathFromId(101), (Res() + "/bar.Bmp").c_str());
   EXPECT_STREQ(GetResImgPathFromId(102), (Res() + "/icon.bmp").c_str());
   EXPECT_STREQ(GetResImgPathFromId(103), (Res() + "/").c_str());
+  // An id the script does not name has no picture, and no line of its own:
+  // a script that was not read has said so in its line.
   testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   EXPECT_STREQ(GetResImgPathFromId(999), "");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "BMP 999 not found!!!");
+  EXPECT_EQ(LoadPLBmp(GetResImgPathFromId(999)), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
   XImage* img = LoadBmpId(101);
   ExpectPixels(img, kTwoByTwo);

@@ -174,9 +174,7 @@ TEST(Signals, OrderlyStopsAreNotReportedAsAbnormal) {
     std::ifstream in(err);
     const std::string report((std::istreambuf_iterator<char>(in)),
                              std::istreambuf_iterator<char>());
-    EXPECT_EQ(report.find("Abnormal exit") != std::string::npos, c.reported) << report;
-    EXPECT_EQ(report.find("Exception " + std::to_string(c.sig)) != std::string::npos, c.reported)
-        << report;
+    EXPECT_EQ(report, c.reported ? "kvr: ended by signal " + std::to_string(c.sig) + "\n" : "");
   }
 }
 

@@ -76,7 +76,7 @@ TEST(KvrEndsBySignal, TheOrderlyStopsSaveWhatAWordStillOpenHeld) {
       const int status = kvr.WaitExit(30000);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n"
                                                                  << kvr.Log();
-      EXPECT_EQ(kvr.Log().find("Abnormal exit"), std::string::npos) << kvr.Log();
+      EXPECT_EQ(kvr.Log().find("ended by signal"), std::string::npos) << kvr.Log();
     }
     xterms.clear();
     EXPECT_EQ(kvrtest::ReadFileText(path) != before, c.saves) << kLearnedFile;

@@ -99,7 +99,7 @@ TEST(KvrStartStop, WrappersAreNoCopiesASecondCopySaysWhyAndSigtermEndsQuietly) {
   kill(wrapped.Pid(), SIGTERM);
   kvrtest::ExpectCleanEnd("kvr under timeout", wrapped.Wait(30000), log);
   const std::string ended_log = ReadFileText(log);
-  EXPECT_EQ(ended_log.find("Abnormal"), std::string::npos) << ended_log;
+  EXPECT_EQ(ended_log.find("ended by signal"), std::string::npos) << ended_log;
   EXPECT_EQ(ended_log.find("Exception"), std::string::npos) << ended_log;
   EXPECT_NE(ReadFileText(dist.File("kvr.ini")).find("[Mainframe]"), std::string::npos)
       << ReadFileText(dist.File("kvr.ini"));
@@ -159,8 +159,10 @@ TEST(KvrStartStop, FilesFarTooLargeAreRefusedUnreadAndLeftAlone) {
   ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrHuge"))) << kvr.Log();
   kvr.Stop();
   const std::string log = kvr.Log();
-  const std::string iniLine = ini + ": 104857600 bytes, far larger than an ini file";
-  const std::string mapLine = map + ": 104857600 bytes, far larger than an association map";
+  const std::string iniLine =
+      "kvr: " + ini + " is damaged (104857600 bytes, far larger than an ini file";
+  const std::string mapLine =
+      "kvr: " + map + " is damaged (104857600 bytes, far larger than an association map";
   // Said once, however often the profile is read and saved.
   EXPECT_EQ(LinesStartingWith(log, iniLine), 1) << log;
   EXPECT_EQ(LinesStartingWith(log, mapLine), 1) << log;
@@ -246,7 +248,7 @@ TEST(KvrStartStop, SigtermEndsWithStatusZero) {
   const int status = kvr.Stop();
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(kvr.Log().find("Abnormal"), std::string::npos) << kvr.Log();
+  EXPECT_EQ(kvr.Log().find("ended by signal"), std::string::npos) << kvr.Log();
 }
 
 }  // namespace

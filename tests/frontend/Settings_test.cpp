@@ -307,7 +307,7 @@ TEST(Settings, AProfileIsStartedAfreshOnlyWhenItCannotBeReadWhole) {
        "[Config]\nInputMthd=0\n", nullptr},
       {"hand-edited kept", nullptr, "bytes", mine, mine, nullptr},
       {"empty", "[Config]\nUseBmpFont=0\n", "bytes", "", head + "\n[Config]\nUseBmpFont=0\n\n",
-       "kvr.ini is empty; the settings start afresh from their defaults"},
+       "kvr.ini is damaged (it is empty); the settings start afresh from their defaults"},
       {"random bytes", nullptr, "bytes", random, head, "is damaged (a control byte"},
       {"NUL bytes", nullptr, "bytes", std::string("\xff\xfe[Con\0fig", 9), head,
        "is damaged (a control byte 0x00 at offset 6)"},
@@ -324,7 +324,9 @@ TEST(Settings, AProfileIsStartedAfreshOnlyWhenItCannotBeReadWhole) {
     StartProfile(profile.c_str(), ui.c_str());
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(kvrtest::ReadFileText(profile), c.want);
-    const bool aside = c.says && std::string(c.says).find("damaged") != std::string::npos;
+    // An empty one has nothing to keep aside.
+    const bool aside = c.says && std::string(c.says).find("damaged") != std::string::npos &&
+                       std::string(c.says).find("(it is empty)") == std::string::npos;
     if (aside) {
       EXPECT_EQ(kvrtest::ReadFileText(profile + ".damaged"), c.bytes) << "kept aside whole";
     } else {

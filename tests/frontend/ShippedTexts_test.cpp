@@ -1,11 +1,12 @@
 // The text files kvr shows but never writes, checked at the start: the
-// shipped ones pass in silence; each one missing, empty, cut or overwritten
-// is named in one line that says what is lost, and a damaged UI-text or
-// tips file is not used.
+// shipped ones pass in silence; each one missing, empty, cut, overwritten
+// or replaced by a pipe or a folder is named in one line that says what is lost, and a damaged
+// UI-text or tips file is not used.
 #include "frontend/ShippedTexts.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,15 +26,18 @@ TEST(ShippedTexts, EachMissingOrDamagedFileIsNamedInOneLine) {
   } losses[] = {{"morvelui.ini", "the Chinese texts of menus, dialogs and messages are off"},
                 {"tips.txt", "the tips dialog shows no tips"},
                 {"readme2.igb", "the Help menu's guide to it cannot be read"}};
-  enum Damage { kSound, kMissing, kEmpty, kCut, kRandom };
+  enum Damage { kSound, kMissing, kEmpty, kCut, kRandom, kPipe, kFolder };
   const struct {
     Damage damage;
     const char* says;
   } damages[] = {{kSound, nullptr},
                  {kMissing, " is missing; "},
-                 {kEmpty, " is empty; "},
+                 {kEmpty, " is damaged (it is empty); "},
                  {kCut, " is damaged ("},
-                 {kRandom, " is damaged (a control byte "}};
+                 {kRandom, " is damaged (a control byte "},
+                 // Refused unopened: a pipe would hold the start for good.
+                 {kPipe, " is damaged (it is a pipe); "},
+                 {kFolder, " is damaged (it is a folder); "}};
   for (const auto& l : losses) {
     for (const auto& d : damages) {
       SCOPED_TRACE(std::string(l.file) + " " + std::to_string(d.damage));
@@ -46,8 +50,10 @@ TEST(ShippedTexts, EachMissingOrDamagedFileIsNamedInOneLine) {
       std::string bad;
       switch (d.damage) {
         case kSound: bad = good; break;
-        case kMissing: break;
-        case kEmpty: break;
+        case kMissing:
+        case kEmpty:
+        case kPipe:
+        case kFolder: break;
         case kCut: {
           // Cut inside a line (of the UI texts: inside a section name).
           const size_t at =
@@ -62,8 +68,13 @@ TEST(ShippedTexts, EachMissingOrDamagedFileIsNamedInOneLine) {
           break;
         }
       }
-      if (d.damage == kMissing) {
+      if (d.damage == kMissing || d.damage == kPipe || d.damage == kFolder) {
         ASSERT_EQ(unlink(path.c_str()), 0);
+        if (d.damage == kPipe) {
+          ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        } else if (d.damage == kFolder) {
+          ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        }
       } else {
         kvrtest::WriteFileText(path, bad);
       }

@@ -145,7 +145,7 @@ TEST(RunScript, ServesAsKivraUnderADesktopsInputMethodAndCtrlCSaves) {
   EXPECT_NE(profile.find("[Config]"), std::string::npos) << profile;
   // Chinese input was on at the end.
   EXPECT_NE(profile.find("InputMode=0"), std::string::npos) << profile;
-  EXPECT_EQ(kvrtest::ReadFileText(log).find("Abnormal exit"), std::string::npos)
+  EXPECT_EQ(kvrtest::ReadFileText(log).find("ended by signal"), std::string::npos)
       << kvrtest::ReadFileText(log);
 }
 

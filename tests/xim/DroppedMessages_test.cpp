@@ -49,8 +49,8 @@ TEST(DroppedMessages, AConnectionSaysItsFirstAndThenHowManyMore) {
   }
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(again, fuzzer);
-  const std::string f = "xim: connection " + std::to_string(fuzzer) + ": ";
-  const std::string o = "xim: connection " + std::to_string(other) + ": ";
+  const std::string f = "kvr: xim: connection " + std::to_string(fuzzer) + ": ";
+  const std::string o = "kvr: xim: connection " + std::to_string(other) + ": ";
   EXPECT_EQ(said, f + "malformed XIM_SYNC_REPLY dropped\n" +          //
                       o + "malformed XIM_GET_IC_VALUES dropped\n" +   //
                       f + "and 999 more dropped\n" +                  //

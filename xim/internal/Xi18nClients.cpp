@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "base/ProgramLines.h"
 #include "xim/internal/Xi18nCore.h"
 
 namespace {
@@ -30,8 +31,8 @@ void FreePending(Xi18nClient* client) {
 // The count of the dropped messages that were not said one by one.
 void SayDroppedCount(const Xi18nClient* client) {
   if (client->dropped > 1)
-    std::fprintf(stderr, "xim: connection %d: and %u more dropped\n", client->connect_id,
-                 client->dropped - 1);
+    programlines::SayF("xim: connection %d: and %u more dropped", client->connect_id,
+                       client->dropped - 1);
 }
 
 }  // namespace
@@ -104,7 +105,7 @@ void _Xi18nSayDropped(Xi18nCore* core, uint16_t connect_id, const char* format, 
   va_start(args, format);
   std::vsnprintf(what, sizeof what, format, args);
   va_end(args);
-  std::fprintf(stderr, "xim: connection %u: %s\n", connect_id, what);
+  programlines::SayF("xim: connection %u: %s", connect_id, what);
 }
 
 void _Xi18nFreeAllClients(Xi18nCore* core) {

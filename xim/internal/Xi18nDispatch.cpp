@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/ProgramLines.h"
 #include "xim/XimServer.h"
 #include "xim/internal/Xi18nCore.h"
 #include "xim/internal/Xi18nHandlers.h"
@@ -94,7 +95,7 @@ void _Xi18nMessageHandler(XIMS ims, uint16_t connect_id, uint8_t* p, int length,
   _Xi18nTrace('<', connect_id, p, length);
   Xi18nCore* core = Xi18nOf(ims);
   if (!_Xi18nFindClient(core, connect_id)) {
-    std::fprintf(stderr, "xim: message for unknown connection %u dropped\n", connect_id);
+    programlines::SayF("xim: message for unknown connection %u dropped", connect_id);
     return;
   }
   uint16_t units;

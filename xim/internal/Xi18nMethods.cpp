@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "base/ProgramLines.h"
 #include "xim/internal/FrameMgr.h"
 #include "xim/internal/MessageBody.h"
 #include "xim/internal/Xi18nCore.h"
@@ -35,7 +36,7 @@ void* xi18n_setup(Display* dpy, const XIMArg* args) {
   if (!core) return nullptr;
   core->address.dpy = dpy;
   if (const char* bad = ParseArgs(&core->address, args, Xi18nArgMode::Open)) {
-    std::fprintf(stderr, "xim: cannot open the server: value \"%s\" is bad or missing\n", bad);
+    programlines::SayF("xim: cannot open the server: value \"%s\" is bad or missing", bad);
     FreeArgCopies(&core->address);
     delete core;
     return nullptr;
@@ -59,8 +60,8 @@ int CheckIMName(Xi18nCore* core) {
       return t->checkAddr(core, t, address + t->namesize + 1);
     }
   }
-  std::fprintf(stderr, "xim: transport address \"%s\" names no transport we offer\n",
-               core->address.im_addr);
+  programlines::SayF("xim: transport address \"%s\" names no transport we offer",
+                     core->address.im_addr);
   return 0;
 }
 
@@ -111,7 +112,7 @@ int _Xi18nSendMessage(XIMS ims, uint16_t connect_id, uint8_t major, uint8_t mino
   Xi18nCore* core = Xi18nOf(ims);
   if (!_Xi18nFindClient(core, connect_id) || !core->methods.send) return 0;
   if (length < 0 || length % 4 != 0 || length > kXimMaxBody || (length > 0 && !body)) {
-    std::fprintf(stderr, "xim: message %u of %d bytes cannot be framed\n", major, length);
+    programlines::SayF("xim: message %u of %d bytes cannot be framed", major, length);
     return 0;
   }
   uint8_t* msg = static_cast<uint8_t*>(std::malloc(4 + static_cast<size_t>(length)));
@@ -485,7 +486,7 @@ int xi18n_commit(XIMS ims, IMCommitStruct* call_data) {
   const char* text = call_data->commit_string ? call_data->commit_string : "";
   const size_t n = std::strlen(text);
   if (n > 0xffff) {
-    std::fprintf(stderr, "xim: commit of %zu bytes is longer than a message can carry\n", n);
+    programlines::SayF("xim: commit of %zu bytes is longer than a message can carry", n);
     return 0;
   }
   const uint16_t length = static_cast<uint16_t>(n);

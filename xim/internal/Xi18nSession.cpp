@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ProgramLines.h"
 #include "xim/XimServer.h"
 #include "xim/internal/MessageBody.h"
 #include "xim/internal/Xi18nCore.h"
@@ -87,8 +88,8 @@ void RefuseSecondConnection(XIMS ims, uint16_t connect_id, Xi18nClient& serving)
   constexpr uint16_t kBadSomething = 999;
   constexpr uint16_t kNoIdsValid = 0;
   if (!serving.refusal_said)
-    std::fprintf(stderr, "xim: connection %u refused: its program is served by connection %d\n",
-                 connect_id, serving.connect_id);
+    programlines::SayF("xim: connection %u refused: its program is served by connection %d",
+                       connect_id, serving.connect_id);
   serving.refusal_said = true;
   if (std::FILE* trace = IMTraceFile())
     std::fprintf(trace, "%lld refuse c%u served c%d\n", IMTraceMs(), connect_id,

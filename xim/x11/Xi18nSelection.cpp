@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ProgramLines.h"
 #include "xim/internal/XFilters.h"
 #include "xim/internal/Xi18nX.h"
 
@@ -29,15 +30,15 @@ bool ReadServerList(Display* dpy, Window root, Atom prop, std::vector<Atom>* lis
   unsigned char* data = nullptr;
   if (XGetWindowProperty(dpy, root, prop, 0, kMaxServerAtoms, False, XA_ATOM, &realType, &format,
                          &nItems, &after, &data) != Success) {
-    std::fprintf(stderr, "xim: cannot read XIM_SERVERS\n");
+    programlines::SayF("xim: cannot read XIM_SERVERS");
     return false;
   }
   bool ok = true;
   if (realType == None) {
     list->clear();
   } else if (realType != XA_ATOM || format != 32) {
-    std::fprintf(stderr, "xim: XIM_SERVERS has type %lu format %d, expected ATOM/32\n",
-                 static_cast<unsigned long>(realType), format);
+    programlines::SayF("xim: XIM_SERVERS has type %lu format %d, expected ATOM/32",
+                       static_cast<unsigned long>(realType), format);
     ok = false;
   } else {
     // Format-32 items come back as one C long each, whatever its width.
@@ -100,8 +101,8 @@ int SetXi18nSelectionOwner(Xi18nCore* core) {
   // already: taking it would cut that server off from its clients.
   const Window owner = XGetSelectionOwner(dpy, a.selection);
   if (owner != None && owner != a.im_window) {
-    std::fprintf(stderr, "xim: %s is served by window 0x%lx\n", selName.c_str(),
-                 static_cast<unsigned long>(owner));
+    programlines::SayF("xim: %s is served by window 0x%lx", selName.c_str(),
+                       static_cast<unsigned long>(owner));
     return 0;
   }
   if (owner != a.im_window) XSetSelectionOwner(dpy, a.selection, a.im_window, CurrentTime);

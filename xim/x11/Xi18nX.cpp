@@ -30,6 +30,7 @@
 #include <new>
 #include <vector>
 
+#include "base/ProgramLines.h"
 #include "xim/ICStore.h"
 #include "xim/internal/FrameMgr.h"
 #include "xim/internal/XFilters.h"
@@ -266,8 +267,8 @@ Bool WaitXIMProtocol(Display* dpy, Window win, XEvent* ev, XPointer client_data)
   }
   Xi18nClient* client = FindByAcceptWin(core, ev->xclient.window);
   if (!client) {
-    std::fprintf(stderr, "xim: message on unknown window 0x%lx dropped\n",
-                 static_cast<unsigned long>(ev->xclient.window));
+    programlines::SayF("xim: message on unknown window 0x%lx dropped",
+                       static_cast<unsigned long>(ev->xclient.window));
     return True;
   }
   const uint16_t connect_id = static_cast<uint16_t>(client->connect_id);
@@ -296,7 +297,7 @@ void ReadXConnectMessage(XIMS ims, const XClientMessageEvent& ev) {
   Display* dpy = core->address.dpy;
   const Window client_win = static_cast<uint32_t>(ev.data.l[0]);
   if (ev.format != 32 || client_win == None) {
-    std::fprintf(stderr, "xim: malformed connect request dropped\n");
+    programlines::SayF("xim: malformed connect request dropped");
     return;
   }
   // The client's window tells us when the client is gone. Once we listen to
@@ -305,8 +306,8 @@ void ReadXConnectMessage(XIMS ims, const XClientMessageEvent& ev) {
   XSelectInput(dpy, client_win, StructureNotifyMask);
   XWindowAttributes attrs;
   if (!XGetWindowAttributes(dpy, client_win, &attrs)) {
-    std::fprintf(stderr, "xim: connect request from window 0x%lx, which is gone, dropped\n",
-                 static_cast<unsigned long>(client_win));
+    programlines::SayF("xim: connect request from window 0x%lx, which is gone, dropped",
+                       static_cast<unsigned long>(client_win));
     return;
   }
   Xi18nClient* client = _Xi18nNewClient(core);

@@ -252,9 +252,7 @@ TEST_F(DamagedFiles, EachIsRefusedInOneLineNeverTypedFromAndNeverWrittenOver) {
         EXPECT_EQ(lines.size(), 1u) << "one line names the file";
         for (const std::string& l : lines) {
           const bool says = l.find("is damaged") != std::string::npos ||
-                            l.find("cannot be used") != std::string::npos ||
                             l.find("far larger than") != std::string::npos ||
-                            l.find("is empty") != std::string::npos ||
                             l.find("is missing") != std::string::npos ||
                             l.find("past the end") != std::string::npos;
           EXPECT_TRUE(says) << l;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -259,9 +260,17 @@ TEST(DicBuffers, WholeFileReadersReadEveryByte) {
   EXPECT_EQ(chndic::ReadWholeFilePadded(dir.File("absent").c_str(), 0, buf, n),
             chndic::PaddedRead::kCannotOpen);
   EXPECT_EQ(buf, nullptr);
-  EXPECT_EQ(chndic::ReadWholeFilePadded(dir.Path().c_str(), 0, buf, n),
-            chndic::PaddedRead::kReadFailed);  // a directory opens but does not read
-  EXPECT_EQ(buf, nullptr);
   std::vector<uint8_t> bytes;
   EXPECT_FALSE(chndic::ReadWholeFile(dir.File("absent").c_str(), bytes));
+  // What is no regular file is refused unopened: a pipe nobody writes would
+  // hold the open for good, a device would read for ever.
+  ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  for (const std::string& path : {dir.Path(), dir.File("pipe"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    buf = reinterpret_cast<unsigned char*>(&big);
+    EXPECT_EQ(chndic::ReadWholeFilePadded(path.c_str(), 0, buf, n),
+              chndic::PaddedRead::kCannotOpen);
+    EXPECT_EQ(buf, nullptr);
+    EXPECT_FALSE(chndic::ReadWholeFile(path.c_str(), bytes));
+  }
 }

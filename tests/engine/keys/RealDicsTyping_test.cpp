@@ -199,7 +199,8 @@ TEST_F(RealTyping, PhraseBuildingNeedsNoStrokeTable) {
     const char* says;
   } cases[] = {
       {"missing", [](const std::string& p) { unlink(p.c_str()); }, "bihuaku.bin is missing"},
-      {"empty", [](const std::string& p) { std::ofstream(p, std::ios::trunc); }, "is empty"},
+      {"empty", [](const std::string& p) { std::ofstream(p, std::ios::trunc); },
+       "is damaged (it is empty)"},
       {"cut to 1000 bytes", [](const std::string& p) { truncate(p.c_str(), 1000); },
        "is damaged (syllable "},
       {"random bytes",

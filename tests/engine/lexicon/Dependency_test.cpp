@@ -245,8 +245,8 @@ TEST_F(Lexicon, AMapFarTooLargeIsRefusedAndLeftAsItIs) {
     if (line.find("depend") != std::string::npos) said.push_back(line);
   ASSERT_EQ(said.size(), 1u) << testing::PrintToString(m_host.Calls("diag "));
   EXPECT_EQ(said[0], "diag " + path +
-                         ": 104857600 bytes, far larger than an association map (at most "
-                         "33554432); not read, and left as it is");
+                         " is damaged (104857600 bytes, far larger than an association map: at "
+                         "most 33554432); its associations are off and the file is left as it is");
   ASSERT_EQ(Add("中文"), 1);  // saves the lexicon and the maps
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);

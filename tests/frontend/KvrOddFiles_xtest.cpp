@@ -1,0 +1,182 @@
+// What stands in the place of a file of kvr's folder may be no file at
+// all: a pipe (whose open would wait for a writer for good), a folder, a
+// link to a pipe. kvr never waits on one: it names it in one line, in the
+// form of every line it writes, and serves without it. A terminating
+// signal ends kvr at any moment of its start.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FileText.h"
+#include "tests/support/KvrProcess.h"
+#include "tests/support/TestPaths.h"
+
+namespace {
+
+using kvrtest::ChildProcess;
+using kvrtest::ReadFileText;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t nl = text.find('\n', at);
+    if (nl == std::string::npos) nl = text.size();
+    lines.push_back(text.substr(at, nl - at));
+    at = nl + 1;
+  }
+  return lines;
+}
+
+// Every line begins "kvr: ", none is empty, the log ends with a line end.
+void ExpectOneForm(const std::string& log) {
+  if (!log.empty()) {
+    EXPECT_EQ(log.back(), '\n') << log;
+  }
+  for (const std::string& line : Lines(log)) {
+    EXPECT_EQ(line.rfind("kvr: ", 0), 0u) << "a line in another form: [" << line << "]\n" << log;
+    EXPECT_GT(line.size(), 5u) << log;
+    EXPECT_EQ(line.find("\"\""), std::string::npos) << "an empty name: " << line;
+  }
+}
+
+enum class Kind { kPipe, kFolder, kLinkToPipe };
+
+// Puts what kind names in the place of path (removing what was there).
+bool Replace(const std::string& path, Kind kind) {
+  unlink(path.c_str());
+  switch (kind) {
+    case Kind::kPipe: return mkfifo(path.c_str(), 0644) == 0;
+    case Kind::kFolder: return mkdir(path.c_str(), 0755) == 0;
+    case Kind::kLinkToPipe: {
+      const std::string pipe = path + ".pipe";
+      return mkfifo(pipe.c_str(), 0644) == 0 && symlink(pipe.c_str(), path.c_str()) == 0;
+    }
+  }
+  return false;
+}
+
+const char* KindName(Kind kind) {
+  switch (kind) {
+    case Kind::kPipe: return "a pipe";
+    case Kind::kFolder: return "a folder";
+    case Kind::kLinkToPipe: return "a link to a pipe";
+  }
+  return "";
+}
+
+// Each file kvr reads from its folder, at the start or at its first use:
+// the dictionaries, the lexicon and what kvr learns, the settings and the
+// texts, the resource script and a picture of the bar.
+const char* const kFiles[] = {
+    "flatAuto.dic", "CiZuFlat.igb", "pycizudic.idx", "pxcizudic.idx", "py2_3ZiCi1stZuMu.idx",
+    "depend1.map",  "depend2.map",  "ciku.sums",     "gbkflat.dic",   "py_1key.dic",
+    "pykeys.dic",   "chndic2.bin",  "sort.dic",      "ch2key.bin",    "ch2py.bin",
+    "ch2pypz1.bin", "ch2pypz2.bin", "chdicres.bin",  "bihuaku.bin",   "vmodewords.dic",
+    "b5gbk.bin",    "gbk2b5.bin",   "fccdic.bin",    "tips.txt",      "morvelui.ini",
+    "readme2.igb",  "kvr.ini",      "Jux.rc",        "resource.h",    "res/bar.bmp",
+};
+
+TEST(KvrOddFiles, EachNamedInOneLineAndKvrServesAndEndsBySigterm) {
+  for (const char* file : kFiles) {
+    for (Kind kind : {Kind::kPipe, Kind::kFolder, Kind::kLinkToPipe}) {
+      SCOPED_TRACE(std::string(file) + " replaced by " + KindName(kind));
+      kvrtest::KvrProcess kvr;
+      ASSERT_TRUE(kvr.Prepare()) << kvr.Log();
+      const std::string path = kvr.File(file);
+      ASSERT_TRUE(Replace(path, kind));
+      ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrOdd"), 30000)) << kvr.Log();
+      const int status = kvr.Stop();
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      const std::string log = kvrtest::WithoutSuppressionsNote(kvr.Log());
+      ExpectOneForm(log);
+      // One line, naming it once, in the form of a damaged file's line.
+      int naming = 0;
+      for (size_t at = log.find(path); at != std::string::npos; at = log.find(path, at + 1))
+        ++naming;
+      EXPECT_EQ(naming, 1) << log;
+      EXPECT_NE(log.find(path + " is damaged (it is " +
+                         (kind == Kind::kFolder ? "a folder)" : "a pipe)")),
+                std::string::npos)
+          << log;
+      // Left as it was: nothing was written through it or over it.
+      struct stat st {};
+      ASSERT_EQ(lstat(path.c_str(), &st), 0);
+      EXPECT_EQ(S_ISFIFO(st.st_mode), kind == Kind::kPipe);
+      EXPECT_EQ(S_ISDIR(st.st_mode), kind == Kind::kFolder);
+      EXPECT_EQ(S_ISLNK(st.st_mode), kind == Kind::kLinkToPipe);
+    }
+  }
+}
+
+// The top-level windows on the display now.
+unsigned TopLevels(Display* dpy) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n);
+  if (children) XFree(children);
+  return n;
+}
+
+// SIGTERM (and Ctrl+C's SIGINT) at moments of the start told by what kvr
+// has done: at once, once its first window is made (the dictionaries are
+// loaded after it), once it serves. kvr ends each time, with status 0 once
+// its handlers are in place, and writes nothing but lines of its form.
+TEST(KvrOddFiles, ASignalAtAnyMomentOfTheStartEndsKvr) {
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  kvrtest::KvrProcess dist;
+  ASSERT_TRUE(dist.Prepare()) << dist.Log();
+  enum class Moment { kAtOnce, kFirstWindow, kServing };
+  const struct {
+    Moment moment;
+    int sig;
+    const char* name;
+  } cases[] = {{Moment::kAtOnce, SIGTERM, "SIGTERM at once"},
+               {Moment::kFirstWindow, SIGTERM, "SIGTERM at its first window"},
+               {Moment::kFirstWindow, SIGINT, "SIGINT at its first window"},
+               {Moment::kServing, SIGTERM, "SIGTERM once it serves"}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const unsigned before = TopLevels(dpy);
+    const std::string name = kvrtest::UniqueImName("KvrStartSignal");
+    // A log of its own: a sanitized kvr's note is taken off once a log.
+    const std::string log = dist.File("start-signal-" + std::to_string(++n) + ".log");
+    ChildProcess kvr;
+    ASSERT_TRUE(kvr.Exec({dist.File("kvr")}, {{"XMODIFIERS", "@im=" + name}}, log));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto reached = [&] {
+      switch (c.moment) {
+        case Moment::kAtOnce: return true;
+        case Moment::kFirstWindow: return TopLevels(dpy) > before;
+        case Moment::kServing: return kvrtest::ImServerReady(dpy, name);
+      }
+      return true;
+    };
+    while (!reached() && !kvr.Exited() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(kvr.Running()) << ReadFileText(log);
+    kill(kvr.Pid(), c.sig);
+    const int status = kvr.Wait(20000);
+    // Before its handlers are in place the signal's own action ends it.
+    if (c.moment == Moment::kAtOnce && status == 100 + c.sig) continue;
+    kvrtest::ExpectCleanEnd(c.name, status, log);
+    const std::string said = kvrtest::WithoutSuppressionsNote(ReadFileText(log));
+    ExpectOneForm(said);
+    EXPECT_EQ(said.find("ended by signal"), std::string::npos) << said;
+    EXPECT_FALSE(kvrtest::ImServerReady(dpy, name));
+  }
+  XCloseDisplay(dpy);
+}
+
+}  // namespace
