@@ -335,8 +335,9 @@ class CChnChars {
   // (LearnLastCommit).
   void ResetReSelectionData();
   // Learns what the last commit teaches, once, and leaves the cycle open: a
-  // built phrase goes to the lexicon, else the committed pinyin phrase or
-  // character rises in its index or in the learned order. A re-choice
+  // built phrase goes to the lexicon, and the committed pinyin phrase or
+  // character (a built phrase's last pick) rises in its index or in the
+  // learned order. A re-choice
   // after it that changes the built phrase is learned too. Whether anything
   // was learned.
   bool LearnLastCommit();
@@ -1096,6 +1097,9 @@ class CChnChars {
   // delay, a lesson a closing dialog took with it reached the disk some 10
   // seconds after the word instead of 5 to 7, and a kill before lost it.
   bool m_bSaveAtRest = false;
+  // Teaches the cycle's committed item, once (LearnLastCommit); whether it
+  // taught anything.
+  bool LearnCommittedItem();
   // KeepLexiconInMemory: no part of the lexicon is read after the start.
   bool m_bCiKuInMemoryOnly = false;
   int m_bPyFlatLearned = 0;
