@@ -135,6 +135,7 @@ void CChnChars::ResetState() {
   m_bCiKuSaveFailing = false;
   m_strFailedSaveFile.Empty();
   m_strFailedSaveCause.Empty();
+  m_strFailedSaveRoom.Empty();
   m_tmLastKeyMs = 0;
   m_tmNewCiQueued = 0;
   m_bSaveAtWordEnd = false;

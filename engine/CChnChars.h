@@ -407,6 +407,12 @@ class CChnChars {
   // The learned order could not be written to m_strPyFlatFile: told as a
   // failed lexicon save is, in the run's one line and one box.
   void NoteOrderSaveFailure(const SaveError& error);
+  // The free space a save of everything kvr learns needs for its second
+  // copies: the sizes of the lexicon's files, of ciku.sums and of the
+  // learned order, each as large as it is on disk or in memory.
+  uint64_t SaveRoomBytes() const;
+  // error, with the room a save needs when it met a full disk.
+  SaveError WithRoom(SaveError error) const;
   // The learned order was saved, or has nothing left it may save: its
   // failures are over, and with the lexicon's the run of them.
   void NoteOrderSaved();
@@ -846,6 +852,9 @@ class CChnChars {
   int m_nFailedSaveCode;
   CString m_strFailedSaveFile;
   CString m_strFailedSaveCause;
+  // The failure met a full disk: the room a save needs (RoomText), else
+  // empty.
+  CString m_strFailedSaveRoom;
   // The last save of the learned order failed. Its failure belongs to the
   // same run as the lexicon's: whichever file meets a full disk first
   // asks for the one box.
@@ -1116,6 +1125,9 @@ extern const char* pMsgCannotOpenFile;
 // saved (with the code, the file and the cause in the system's words), and
 // what kvr keeps meanwhile.
 extern const char* pMsgCannotSaveFile;
+// "Error%d: Cannot save file[%s]: %s; a save needs about %s free there.
+// ...": the same on a full disk, with the room a save needs.
+extern const char* pMsgDiskFull;
 // The US punctuation row by key position, no terminator.
 extern const char cPosToCharUS[kPunctRowKeys];
 // The last GetKeyContext: its record and whether the key was found.

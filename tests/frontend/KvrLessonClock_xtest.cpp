@@ -125,6 +125,7 @@ const Case kCases[] = {
     {"BuiltPhraseExits", &kBuilt, End::kExits},
     {"BuiltPhraseOrderStaysOpen", &kBuiltOrder, End::kStaysOpen},
     {"BuiltPhraseOrderExits", &kBuiltOrder, End::kExits},
+    {"BuiltPhraseOrderClosesIm", &kBuiltOrder, End::kClosesIm},
 };
 
 // What typing the word gave: the commit, when the word's last key was

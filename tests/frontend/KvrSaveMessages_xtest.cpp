@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,20 @@ void CopyDist(const std::string& folder, bool writableByAll) {
   ASSERT_EQ(std::system(copy.c_str()), 0);
 }
 
+// The full disk's line names the room a save needs, figured from the
+// sizes of the files it writes (tests/engine/lexicon/LexiconSave_test.cpp
+// holds the figure to them): here any figure in its form stands as "N".
 std::string FullDiskLine(const std::string& folder) {
   return "kvr: the disk of " + folder +
-         " is full: what kvr learns is kept in memory and saved once there is room again; "
-         "what is unsaved when kvr ends is lost\n";
+         " is full: a save needs about N free there; what kvr learns is kept in memory and saved "
+         "once there is room again; what is unsaved when kvr ends is lost\n";
+}
+
+// kvr's lines with the room a full disk's line names as "N".
+std::string Said(const UserKvr& kvr) {
+  static const std::regex room("a save needs about [0-9]+(\\.[0-9])? [MK]B free there; ");
+  return std::regex_replace(kvrtest::WithoutSuppressionsNote(kvr.Log()), room,
+                            "a save needs about N free there; ");
 }
 
 struct Case {
@@ -190,7 +201,7 @@ TEST_P(KvrSaveMessages, EachIsToldInOneLineThatSaysWhatIsKept) {
   kvr.Stop("kvr");
   if (holder) holder->Stop("the kvr that holds the folder");
 
-  EXPECT_EQ(kvrtest::WithoutSuppressionsNote(kvr.Log()), c.line(folder, holderText));
+  EXPECT_EQ(Said(kvr), c.line(folder, holderText));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KvrSaveMessages, ::testing::ValuesIn(kCases),
@@ -236,7 +247,7 @@ TEST_F(KvrSaveMessagesFullDisk, ADiskThatFillsAfterASaveGivesTheLineAndTheBoxOnc
   const timespec started = WrittenAt(store);
   EXPECT_EQ(kvr.Type("<C-space>nikuai<Return><space><space>"), "你快");
   ASSERT_TRUE(WaitWritten(store, started)) << "the phrase was not saved\n" << kvr.Log();
-  ASSERT_EQ(kvrtest::WithoutSuppressionsNote(kvr.Log()), "");
+  ASSERT_EQ(Said(kvr), "");
 
   Display* dpy = XOpenDisplay(display.c_str());
   ASSERT_NE(dpy, nullptr);
@@ -260,7 +271,7 @@ TEST_F(KvrSaveMessagesFullDisk, ADiskThatFillsAfterASaveGivesTheLineAndTheBoxOnc
   // Room again: the session's end saves what waited.
   ASSERT_EQ(std::remove((disk.Path() + "/filler").c_str()), 0);
   kvr.Stop("kvr");
-  EXPECT_EQ(kvrtest::WithoutSuppressionsNote(kvr.Log()), FullDiskLine(folder));
+  EXPECT_EQ(Said(kvr), FullDiskLine(folder));
   for (const std::string& file : {store, order})
     EXPECT_TRUE(Later(WrittenAt(file), filled)) << file << " was not saved at the end";
 }
@@ -287,7 +298,7 @@ TEST_F(KvrSaveMessagesFullDisk, ADiskThatFillsAgainAfterTheSavesGotThroughIsTold
     const kvrtest::ScreenWin box = WaitForSaveBox(dpy, before);
     ASSERT_NE(box.w, None) << "no box says the pick is not saved\n" << kvr.Log();
     ASSERT_TRUE(kvrtest::CloseBox(dpy, box));
-    EXPECT_EQ(kvrtest::WithoutSuppressionsNote(kvr.Log()),
+    EXPECT_EQ(Said(kvr),
               fill == 0 ? FullDiskLine(folder) : FullDiskLine(folder) + FullDiskLine(folder));
     // Room again: the idle work saves the pick.
     const timespec filled = WrittenAt(filler);
@@ -296,8 +307,7 @@ TEST_F(KvrSaveMessagesFullDisk, ADiskThatFillsAgainAfterTheSavesGotThroughIsTold
   }
   XCloseDisplay(dpy);
   kvr.Stop("kvr");
-  EXPECT_EQ(kvrtest::WithoutSuppressionsNote(kvr.Log()),
-            FullDiskLine(folder) + FullDiskLine(folder));
+  EXPECT_EQ(Said(kvr), FullDiskLine(folder) + FullDiskLine(folder));
 }
 
 }  // namespace
