@@ -223,6 +223,10 @@ ToldFailures& Told() {
   return told;
 }
 
+// SetSaveRoomFor's; constant-initialized, so a setter run at static
+// initialization finds it ready.
+uint64_t (*g_roomFor)(const std::string& dir) = nullptr;
+
 }  // namespace
 
 std::string SaveFailureLine(const std::string& path, const SaveError& error) {
@@ -234,8 +238,8 @@ std::string SaveFailureLine(const std::string& path, const SaveError& error) {
     const std::string dir = DirOf(path);
     struct stat st;
     if (stat(dir.c_str(), &st) == 0 && !Told().full.insert(st.st_dev).second) return "";
-    const std::string room =
-        error.roomBytes ? "a save needs about " + RoomText(error.roomBytes) + " free there; " : "";
+    const uint64_t bytes = error.roomBytes ? error.roomBytes : g_roomFor ? g_roomFor(dir) : 0;
+    const std::string room = bytes ? "a save needs about " + RoomText(bytes) + " free there; " : "";
     return "the disk of " + dir + " is full: " + room +
            "what kvr learns is kept in memory and saved once there is room again; "
            "what is unsaved when kvr ends is lost";
@@ -244,6 +248,8 @@ std::string SaveFailureLine(const std::string& path, const SaveError& error) {
 }
 
 void ForgetToldSaveFailures() { Told() = ToldFailures(); }
+
+void SetSaveRoomFor(uint64_t (*roomFor)(const std::string& dir)) { g_roomFor = roomFor; }
 
 std::string RoomText(uint64_t bytes) {
   if (bytes < 1000000) return std::to_string((bytes + 999) / 1000) + " KB";

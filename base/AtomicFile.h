@@ -154,6 +154,10 @@ std::string RoomText(uint64_t bytes);
 // the caller says so with ForgetToldSaveFailures, and the next failure is
 // told again (a disk that fills a second time in one run).
 [[nodiscard]] std::string SaveFailureLine(const std::string& path, const SaveError& error);
+// Set once by the program: the free space its saves into dir (ending in
+// '/') need, 0 when unknown. A full disk's line names it when the error
+// does not, whichever file met the disk first.
+void SetSaveRoomFor(uint64_t (*roomFor)(const std::string& dir));
 void ForgetToldSaveFailures();
 
 // Replaces path with content in one AtomicFile. On failure returns false and,

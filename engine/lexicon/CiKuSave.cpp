@@ -415,21 +415,28 @@ bool CChnChars::KeysResting(uint32_t nowMs) const {
 
 bool CChnChars::UserAtRest(uint32_t nowMs) const { return !WordInProgress() && KeysResting(nowMs); }
 
-uint64_t CChnChars::SaveRoomBytes() const {
+uint64_t CChnChars::SaveRoomBytes(const std::string& dir) const {
   uint64_t total = 0;
-  auto add = [&total](const CString& path, uint64_t inMemory) {
+  const std::string folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  auto add = [&](const CString& path, const char* name, uint64_t inMemory) {
+    if (path.IsEmpty() && folder.empty()) return;
+    const std::string file = !path.IsEmpty() ? std::string(path.GetString()) : folder + name;
     struct stat st;
-    const uint64_t onDisk =
-        !path.IsEmpty() && stat(path.GetString(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    const uint64_t onDisk = stat(file.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
     total += std::max(onDisk, inMemory);
   };
-  add(m_strCiZuFlatPath, m_pCiZuFlat ? m_nCiZuFlatLen : 0);
-  for (int m = 0; m < 2; ++m) add(m_strCiZuIdxPath[m], m_pCiZuIdx[m] ? m_nCiZuIdxLen[m] : 0);
-  add(m_strShouZiMuIdxPath, m_pShouZiMuIdx ? m_nShouZiMuIdxLen : 0);
-  add(m_strDepend1Path, 0);
-  add(m_strDepend2Path, 0);
-  add(CString(lexsums::SumsPathBeside(m_strCiZuFlatPath.GetString()).c_str()), 0);
-  add(m_strPyFlatFile.IsEmpty() ? m_strFlatAutoPath : m_strPyFlatFile,
+  add(m_strCiZuFlatPath, "CiZuFlat.igb", m_pCiZuFlat ? m_nCiZuFlatLen : 0);
+  add(m_strCiZuIdxPath[kXingMa], "pxcizudic.idx", m_pCiZuIdx[kXingMa] ? m_nCiZuIdxLen[kXingMa] : 0);
+  add(m_strCiZuIdxPath[kPinYin], "pycizudic.idx", m_pCiZuIdx[kPinYin] ? m_nCiZuIdxLen[kPinYin] : 0);
+  add(m_strShouZiMuIdxPath, "py2_3ZiCi1stZuMu.idx", m_pShouZiMuIdx ? m_nShouZiMuIdxLen : 0);
+  add(m_strDepend1Path, "depend1.map", 0);
+  add(m_strDepend2Path, "depend2.map", 0);
+  const CString sums =
+      m_strCiZuFlatPath.IsEmpty()
+          ? CString()
+          : CString(lexsums::SumsPathBeside(m_strCiZuFlatPath.GetString()).c_str());
+  add(sums, lexsums::kFileName, 0);
+  add(m_strPyFlatFile.IsEmpty() ? m_strFlatAutoPath : m_strPyFlatFile, "flatAuto.dic",
       m_pPyFlat && m_bPyFlatLearned ? m_nPyFlatLen + learnedorder::kSumBytes : 0);
   return total;
 }
