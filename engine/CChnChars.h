@@ -409,7 +409,8 @@ class CChnChars {
   void NoteOrderSaveFailure(const SaveError& error);
   // The free space a save of everything kvr learns needs for its second
   // copies: the sizes of the lexicon's files, of ciku.sums and of the
-  // learned order, each as large as it is on disk or in memory. Before the
+  // learned order, each as large as it is on disk or in memory, in whole
+  // blocks of 4 KiB. Before the
   // paths are known, the files are those of dir.
   uint64_t SaveRoomBytes(const std::string& dir = std::string()) const;
   // error, with the room a save needs when it met a full disk.

@@ -416,6 +416,7 @@ bool CChnChars::KeysResting(uint32_t nowMs) const {
 bool CChnChars::UserAtRest(uint32_t nowMs) const { return !WordInProgress() && KeysResting(nowMs); }
 
 uint64_t CChnChars::SaveRoomBytes(const std::string& dir) const {
+  constexpr uint64_t kBlockBytes = 4096;
   uint64_t total = 0;
   const std::string folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   auto add = [&](const CString& path, const char* name, uint64_t inMemory) {
@@ -423,7 +424,8 @@ uint64_t CChnChars::SaveRoomBytes(const std::string& dir) const {
     const std::string file = !path.IsEmpty() ? std::string(path.GetString()) : folder + name;
     struct stat st;
     const uint64_t onDisk = stat(file.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-    total += std::max(onDisk, inMemory);
+    // Each copy takes whole blocks.
+    total += (std::max(onDisk, inMemory) + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
   };
   add(m_strCiZuFlatPath, "CiZuFlat.igb", m_pCiZuFlat ? m_nCiZuFlatLen : 0);
   add(m_strCiZuIdxPath[kXingMa], "pxcizudic.idx", m_pCiZuIdx[kXingMa] ? m_nCiZuIdxLen[kXingMa] : 0);

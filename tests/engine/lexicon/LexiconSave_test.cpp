@@ -584,11 +584,12 @@ TEST_F(Save, AFullDiskIsToldWithTheRoomASaveNeeds) {
       EXPECT_EQ(RoomNamed(notes[0]), -1) << notes[0];
     } else {
       ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
-      // At least the files' sizes, within the rounding (and what the
-      // lesson added in memory).
+      // At least the files' sizes, within the rounding (to whole blocks
+      // of each copy, to the figure's last digit; and what the lesson
+      // added in memory).
       const double room = RoomNamed(lines[0]);
       EXPECT_GE(room, onDisk) << lines[0];
-      EXPECT_LT(room, onDisk + 100000 + 4096) << lines[0];
+      EXPECT_LT(room, onDisk + written.size() * 4096 + 100000 + 4096) << lines[0];
       EXPECT_EQ(RoomNamed(notes[0]), room) << notes[0];
     }
     m_host.fileOps = &NoWait();
