@@ -7,12 +7,11 @@
 // Without Shift the commit at index i is replaced by i - 1, then i + 1,
 // then the head of the list, then on around the list; with Shift each step
 // goes back the way it came. ResetReSelectionData closes the cycle and
-// learns: a word built by phrase building goes into the lexicon, otherwise
-// the committed pinyin character or phrase rises in the learned order
-// (UsageWeights.cpp). The last commit before the user rests has no next key
-// to close its cycle: the idle work learns it then (LearnLastCommit,
-// SaveLexiconWhenIdle) and leaves the cycle open for a re-choice, so that
-// what was learned is on disk without another key.
+// learns: a word built by phrase building goes into the lexicon, and the
+// committed pinyin character or phrase (of a built word, its last pick)
+// rises in the learned order (UsageWeights.cpp). The last commit before the user rests has no next
+// key to close its cycle: the idle work learns it then (LearnLastCommit, SaveLexiconWhenIdle) and
+// leaves the cycle open for a re-choice, so that what was learned is on disk without another key.
 #include "engine/CChnChars.h"
 
 #include "engine/EngineHost.h"
@@ -168,10 +167,6 @@ Lesson LessonOf(const CChnChars& e) {
     return Lesson::kCharOrder;
   return Lesson::kNone;
 }
-
-}  // namespace
-
-namespace {
 
 // Whether the cycle's committed item has a lesson left: a closed cycle has
 // nothing left to teach (its item's key text stays only when it taught
