@@ -232,6 +232,10 @@ ToldFailures& Told() {
   return told;
 }
 
+// SetSaveRoomFor's; constant-initialized, so a setter run at static
+// initialization finds it ready.
+uint64_t (*g_roomFor)(const std::string& dir) = nullptr;
+
 }  // namespace
 
 std::string SaveFailureLine(const std::string& path, const SaveError& error) {
@@ -243,14 +247,24 @@ std::string SaveFailureLine(const std::string& path, const SaveError& error) {
     const std::string dir = DirOf(path);
     struct stat st;
     if (stat(dir.c_str(), &st) == 0 && !Told().full.insert(st.st_dev).second) return "";
-    return "the disk of " + dir +
-           " is full: what kvr learns is kept in memory and saved once there is room again; "
+    const uint64_t bytes = error.roomBytes ? error.roomBytes : g_roomFor ? g_roomFor(dir) : 0;
+    const std::string room = bytes ? "a save needs about " + RoomText(bytes) + " free there; " : "";
+    return "the disk of " + dir + " is full: " + room +
+           "what kvr learns is kept in memory and saved once there is room again; "
            "what is unsaved when kvr ends is lost";
   }
   return Told().failed.insert(path).second ? error.text : "";
 }
 
 void ForgetToldSaveFailures() { Told() = ToldFailures(); }
+
+void SetSaveRoomFor(uint64_t (*roomFor)(const std::string& dir)) { g_roomFor = roomFor; }
+
+std::string RoomText(uint64_t bytes) {
+  if (bytes < 1000000) return std::to_string((bytes + 999) / 1000) + " KB";
+  const uint64_t tenths = (bytes + 99999) / 100000;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+}
 
 bool WriteFileAtomic(const std::string& path, std::string_view content, SaveError* error,
                      IFileOps& ops, bool sync, mode_t newMode) {

@@ -18,6 +18,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -129,7 +130,14 @@ class AtomicFile {
 struct SaveError {
   std::string text;
   int err = 0;
+  // The free space the save needs, for its second copies beside the files
+  // it replaces (0: not known); told with a full disk.
+  uint64_t roomBytes = 0;
 };
+
+// An amount of free space as the user is told it, rounded up: "4.6 MB",
+// "120 KB" (1 MB = 1000 KB = 1,000,000 bytes).
+std::string RoomText(uint64_t bytes);
 
 // The line a failed save of path is told in, without the program's name,
 // or "" when it goes untold. What cannot be saved stays in memory and the
@@ -139,12 +147,17 @@ struct SaveError {
 //    process holds it, or this user may not write it; base/FolderClaim.h)
 //    is never told here: the program said so once, at its start;
 //  - a full disk (ENOSPC, EDQUOT) is told once for each file system, in
-//    one plain line that says what is kept and for how long;
+//    one plain line that says how much room a save needs (roomBytes, when
+//    known) and what is kept and for how long;
 //  - any other failure is told once for each file, as its error says.
 // Once the saves that failed have all got through, the trouble is over:
 // the caller says so with ForgetToldSaveFailures, and the next failure is
 // told again (a disk that fills a second time in one run).
 [[nodiscard]] std::string SaveFailureLine(const std::string& path, const SaveError& error);
+// Set once by the program: the free space its saves into dir (ending in
+// '/') need, 0 when unknown. A full disk's line names it when the error
+// does not, whichever file met the disk first.
+void SetSaveRoomFor(uint64_t (*roomFor)(const std::string& dir));
 void ForgetToldSaveFailures();
 
 // Replaces path with content in one AtomicFile. On failure returns false and,

@@ -1,10 +1,12 @@
 #include "engine/CChnChars.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "base/AtomicFile.h"
 #include "engine/EngineHost.h"
 #include "engine/lexicon/LexiconFiles.h"
 
@@ -12,6 +14,24 @@
 // rest. Written and read by the front end, the XIM glue, the edit controls
 // and the engine itself.
 CChnChars dictionary;
+
+namespace {
+
+// A full disk's line names the room the lexicon's saves need, whichever
+// file met the disk first (the profile, at a start on a full disk).
+// Nothing for a disk the lexicon does not lie on.
+uint64_t RoomForSavesIn(const std::string& dir) {
+  const std::string lexicon = dictionary.m_strCiZuFlatPath.IsEmpty()
+                                  ? dir
+                                  : std::string(dictionary.m_strCiZuFlatPath.GetString());
+  struct stat a, b;
+  if (stat(dir.c_str(), &a) != 0 || stat(lexicon.c_str(), &b) != 0 || a.st_dev != b.st_dev)
+    return 0;
+  return dictionary.SaveRoomBytes(dir);
+}
+[[maybe_unused]] const bool g_roomForSaves = (SetSaveRoomFor(&RoomForSavesIn), true);
+
+}  // namespace
 // Written by InitDictionary and CloseDictionary; read by InitFirst.
 int gbInitDone = 0;
 // Written by the stroke filters (InitBiHuaKeys); read by the key handler.
@@ -135,6 +155,7 @@ void CChnChars::ResetState() {
   m_bCiKuSaveFailing = false;
   m_strFailedSaveFile.Empty();
   m_strFailedSaveCause.Empty();
+  m_strFailedSaveRoom.Empty();
   m_tmLastKeyMs = 0;
   m_tmNewCiQueued = 0;
   m_bSaveAtWordEnd = false;

@@ -346,8 +346,9 @@ class CChnChars {
   // (LearnLastCommit).
   void ResetReSelectionData();
   // Learns what the last commit teaches, once, and leaves the cycle open: a
-  // built phrase goes to the lexicon, else the committed pinyin phrase or
-  // character rises in its index or in the learned order. A re-choice
+  // built phrase goes to the lexicon, and the committed pinyin phrase or
+  // character (a built phrase's last pick) rises in its index or in the
+  // learned order. A re-choice
   // after it that changes the built phrase is learned too. Whether anything
   // was learned.
   bool LearnLastCommit();
@@ -417,6 +418,14 @@ class CChnChars {
   // The learned order could not be written to m_strPyFlatFile: told as a
   // failed lexicon save is, in the run's one line and one box.
   void NoteOrderSaveFailure(const SaveError& error);
+  // The free space a save of everything kvr learns needs for its second
+  // copies: the sizes of the lexicon's files, of ciku.sums and of the
+  // learned order, each as large as it is on disk or in memory, in whole
+  // blocks of 4 KiB. Before the
+  // paths are known, the files are those of dir.
+  uint64_t SaveRoomBytes(const std::string& dir = std::string()) const;
+  // error, with the room a save needs when it met a full disk.
+  SaveError WithRoom(SaveError error) const;
   // The learned order was saved, or has nothing left it may save: its
   // failures are over, and with the lexicon's the run of them.
   void NoteOrderSaved();
@@ -856,6 +865,9 @@ class CChnChars {
   int m_nFailedSaveCode;
   CString m_strFailedSaveFile;
   CString m_strFailedSaveCause;
+  // The failure met a full disk: the room a save needs (RoomText), else
+  // empty.
+  CString m_strFailedSaveRoom;
   // The last save of the learned order failed. Its failure belongs to the
   // same run as the lexicon's: whichever file meets a full disk first
   // asks for the one box.
@@ -1111,6 +1123,9 @@ class CChnChars {
   // delay, a lesson a closing dialog took with it reached the disk some 10
   // seconds after the word instead of 5 to 7, and a kill before lost it.
   bool m_bSaveAtRest = false;
+  // Teaches the cycle's committed item, once (LearnLastCommit); whether it
+  // taught anything.
+  bool LearnCommittedItem();
   // KeepLexiconInMemory: no part of the lexicon is read after the start.
   bool m_bCiKuInMemoryOnly = false;
   int m_bPyFlatLearned = 0;
@@ -1127,6 +1142,9 @@ extern const char* pMsgCannotOpenFile;
 // saved (with the code, the file and the cause in the system's words), and
 // what kvr keeps meanwhile.
 extern const char* pMsgCannotSaveFile;
+// "Error%d: Cannot save file[%s]: %s; a save needs about %s free there.
+// ...": the same on a full disk, with the room a save needs.
+extern const char* pMsgDiskFull;
 // The US punctuation row by key position, no terminator.
 extern const char cPosToCharUS[kPunctRowKeys];
 // The last GetKeyContext: its record and whether the key was found.

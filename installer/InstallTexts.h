@@ -8,6 +8,8 @@
 // same file.
 #pragma once
 
+#include <sys/stat.h>
+
 namespace installer::texts {
 
 constexpr const char kNextCaption[] = "下一步 Next";
@@ -104,14 +106,44 @@ constexpr const char kPackageLink[] =
     "changed; please install again from a whole package.";
 // A pipe, a device or a socket where the manifest names a file: the
 // installer reads none of them (a pipe would keep it waiting for ever).
-// Formatted with its path.
-constexpr const char kPackageNotAFile[] =
-    "安装文件已损坏：%1$s "
-    "不是普通文件（可能是管道或设备），安装包里只能有普通文件。什么也没有改动，"
+// Each says what is there. Formatted with its path.
+constexpr const char kPackagePipe[] =
+    "安装文件已损坏：%1$s 不是普通文件，而是管道，安装包里只能有普通文件。什么也没有改动，"
     "请用完整的安装包重新安装。\n"
-    "The package is damaged: %1$s is not a regular file (a pipe or a device, say), and a "
-    "package holds only regular files. Nothing was changed; please install again from a whole "
-    "package.";
+    "The package is damaged: %1$s is not a regular file but a pipe, and a package holds only "
+    "regular files. Nothing was changed; please install again from a whole package.";
+constexpr const char kPackageDevice[] =
+    "安装文件已损坏：%1$s 不是普通文件，而是设备，安装包里只能有普通文件。什么也没有改动，"
+    "请用完整的安装包重新安装。\n"
+    "The package is damaged: %1$s is not a regular file but a device, and a package holds only "
+    "regular files. Nothing was changed; please install again from a whole package.";
+constexpr const char kPackageSocket[] =
+    "安装文件已损坏：%1$s 不是普通文件，而是套接字，安装包里只能有普通文件。什么也没有改动，"
+    "请用完整的安装包重新安装。\n"
+    "The package is damaged: %1$s is not a regular file but a socket, and a package holds only "
+    "regular files. Nothing was changed; please install again from a whole package.";
+// Anything else that is no regular file.
+constexpr const char kPackageNotAFile[] =
+    "安装文件已损坏：%1$s 不是普通文件，安装包里只能有普通文件。什么也没有改动，"
+    "请用完整的安装包重新安装。\n"
+    "The package is damaged: %1$s is not a regular file, and a package holds only regular "
+    "files. Nothing was changed; please install again from a whole package.";
+// The box for a file's type (st_mode & S_IFMT); kPackageNotAFile for a
+// type not listed.
+struct NotAFileText {
+  unsigned type;
+  const char* text;
+};
+constexpr NotAFileText kNotAFileTexts[] = {{S_IFIFO, kPackagePipe},
+                                           {S_IFCHR, kPackageDevice},
+                                           {S_IFBLK, kPackageDevice},
+                                           {S_IFSOCK, kPackageSocket}};
+// A folder where the manifest names a file. Formatted with its path.
+constexpr const char kPackageFolder[] =
+    "安装文件已损坏：%1$s 是文件夹，而安装包的文件清单里它是文件。什么也没有改动，"
+    "请用完整的安装包重新安装。\n"
+    "The package is damaged: %1$s is a folder where the package's list of files names a file. "
+    "Nothing was changed; please install again from a whole package.";
 // Formatted with the file's path and the system's reason.
 constexpr const char kPackageFileUnreadable[] =
     "无法读取安装文件 %1$s（%2$s）。什么也没有改动，请检查安装包后重新安装。\n"

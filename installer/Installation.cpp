@@ -146,7 +146,12 @@ std::string PackageRefusal(const PackageCheck& check, const std::string& progDir
       return Formatted(texts::kIncompleteDistribution, file.substr(0, slash),
                        file.substr(slash + 1));
     }
-    case PackageFault::kNotFile: return Formatted(texts::kPackageNotAFile, file);
+    case PackageFault::kFolder: return Formatted(texts::kPackageFolder, file);
+    case PackageFault::kNotFile: {
+      for (const texts::NotAFileText& t : texts::kNotAFileTexts)
+        if (t.type == check.fileType) return Formatted(t.text, file);
+      return Formatted(texts::kPackageNotAFile, file);
+    }
     case PackageFault::kLink: return Formatted(texts::kPackageLink, file);
     case PackageFault::kUnlisted: return Formatted(texts::kPackageFileUnlisted, file);
     case PackageFault::kSize:

@@ -153,19 +153,20 @@ std::function<void(const std::string&)>& BeforeSum() {
 
 // The descriptor of the regular file at path, opened as every check
 // opens a package's file (RegularFile.h): no link followed, no wait. -1
-// with *error, and *notFile true when something else (a pipe, a device, a
-// folder) is there; errno is ELOOP for a link.
-int OpenRegularFile(const std::string& path, bool* notFile, std::string* error) {
+// with *error, and *notFile the type found when something else (a pipe, a
+// device, a folder) is there, else 0; errno is ELOOP for a link.
+int OpenRegularFile(const std::string& path, unsigned* notFile, std::string* error) {
   regularfile::Why why;
   const int fd = regularfile::Open(path.c_str(), regularfile::Links::kRefuse, &why);
-  *notFile = fd < 0 && why.refusal == regularfile::Refusal::kNotRegular;
-  if (fd < 0) *error = *notFile ? "not a regular file" : std::strerror(why.err);
+  const bool other = fd < 0 && why.refusal == regularfile::Refusal::kNotRegular;
+  *notFile = other ? (why.fileType != 0 ? why.fileType : S_IFMT) : 0;
+  if (fd < 0) *error = other ? "not a regular file" : std::strerror(why.err);
   return fd;
 }
 
 // The size and the SHA-256 of the file; false with *error when it cannot
-// be read whole (*notFile: it is no regular file).
-bool SumFile(const std::string& path, uint64_t* nBytes, Sha256Digest* sum, bool* notFile,
+// be read whole (*notFile: the type of what is there, no regular file).
+bool SumFile(const std::string& path, uint64_t* nBytes, Sha256Digest* sum, unsigned* notFile,
              std::string* error) {
   const int fd = OpenRegularFile(path, notFile, error);
   if (fd < 0) return false;
@@ -198,7 +199,28 @@ PackageCheck Fault(PackageFault fault, std::string file, std::string detail) {
   return c;
 }
 
+// What a file type is, for the log.
+const char* TypeName(unsigned fileType) {
+  switch (fileType) {
+    case S_IFDIR: return "a folder";
+    case S_IFIFO: return "a pipe";
+    case S_IFCHR:
+    case S_IFBLK: return "a device";
+    case S_IFSOCK: return "a socket";
+    default: return "a special file";
+  }
+}
+
 }  // namespace
+
+PackageCheck NotRegularFault(const std::string& file, unsigned fileType, const char* since) {
+  const bool folder = fileType == S_IFDIR;
+  PackageCheck c = Fault(folder ? PackageFault::kFolder : PackageFault::kNotFile, file,
+                         std::string(folder ? "" : "not a regular file: ") + TypeName(fileType) +
+                             (folder ? " where the manifest names a file" : "") + since);
+  if (!folder) c.fileType = fileType;
+  return c;
+}
 
 bool ParseManifest(std::string_view text, std::vector<ManifestEntry>* out, int* badLine,
                    std::string* error) {
@@ -292,7 +314,7 @@ std::string ManifestOf(const std::string& packageDir, std::string* error) {
   for (const std::string& p : paths) {
     uint64_t n = 0;
     Sha256Digest sum{};
-    bool notFile = false;
+    unsigned notFile = 0;
     if (!SumFile(Joined(packageDir, p), &n, &sum, &notFile, error)) {
       *error = Joined(packageDir, p) + ": " + *error;
       return "";
@@ -306,11 +328,11 @@ PackageCheck CheckPackage(const std::string& progDir, std::vector<ManifestEntry>
   const std::string manifestPath = progDir + kManifestName;
   std::string text, error;
   {
-    bool notFile = false;
+    unsigned notFile = 0;
     const int fd = OpenRegularFile(manifestPath, &notFile, &error);
     if (fd < 0 && errno == ELOOP)
       return Fault(PackageFault::kLink, kManifestName, "the manifest is a symbolic link");
-    if (fd < 0 && notFile) return Fault(PackageFault::kNotFile, kManifestName, error);
+    if (fd < 0 && notFile) return NotRegularFault(kManifestName, notFile);
     if (fd < 0) return Fault(PackageFault::kNoManifest, manifestPath, error);
     char buf[1 << 14];
     ssize_t n = 0;
@@ -335,7 +357,7 @@ PackageCheck CheckPackage(const std::string& progDir, std::vector<ManifestEntry>
   for (const ManifestEntry& e : entries) {
     struct stat st {};
     const bool there = lstat((progDir + e.path).c_str(), &st) == 0;
-    if (!there || S_ISDIR(st.st_mode)) {
+    if (!there) {
       if (missing.fault == PackageFault::kNone)
         missing = Fault(PackageFault::kMissing, e.path, "not in the package");
       missing.missing.push_back(e.path);
@@ -343,7 +365,7 @@ PackageCheck CheckPackage(const std::string& progDir, std::vector<ManifestEntry>
     }
     if (missing.fault != PackageFault::kNone) continue;
     if (S_ISLNK(st.st_mode)) return Fault(PackageFault::kLink, e.path, "a symbolic link");
-    if (!S_ISREG(st.st_mode)) return Fault(PackageFault::kNotFile, e.path, "not a regular file");
+    if (!S_ISREG(st.st_mode)) return NotRegularFault(e.path, st.st_mode & S_IFMT);
     if (static_cast<uint64_t>(st.st_size) != e.nBytes) {
       PackageCheck c = Fault(PackageFault::kSize, e.path,
                              std::to_string(st.st_size) + " bytes where the manifest says " +
@@ -379,10 +401,11 @@ PackageCheck CheckPackage(const std::string& progDir, std::vector<ManifestEntry>
   for (const ManifestEntry& e : entries) {
     uint64_t n = 0;
     Sha256Digest sum{};
-    bool notFile = false;
+    unsigned notFile = 0;
     if (BeforeSum()) BeforeSum()(progDir + e.path);
     if (!SumFile(progDir + e.path, &n, &sum, &notFile, &error))
-      return Fault(notFile ? PackageFault::kNotFile : PackageFault::kUnreadable, e.path, error);
+      return notFile ? NotRegularFault(e.path, notFile)
+                     : Fault(PackageFault::kUnreadable, e.path, error);
     if (n != e.nBytes || sum != e.sha256) {
       PackageCheck c =
           Fault(PackageFault::kChanged, e.path,

@@ -87,8 +87,9 @@ enum class PackageFault {
   kNone,
   kNoManifest,   // the manifest cannot be read
   kBadManifest,  // it breaks the format (line, detail)
-  kMissing,      // a file it names is not there (a folder in its place)
-  kNotFile,      // a file it names is no regular file (a pipe, a device)
+  kMissing,      // a file it names is not there
+  kFolder,       // a folder where it names a file
+  kNotFile,      // a file it names is no regular file (fileType: a pipe, a device)
   kLink,         // a symbolic link where a file or folder of the package is
   kUnlisted,     // an entry under Kivra_DistributionFiles/ it does not name
   kSize,         // a file's size differs (wantBytes, foundBytes)
@@ -104,11 +105,18 @@ struct PackageCheck {
   int line = 0;
   uint64_t wantBytes = 0, foundBytes = 0;
   std::string detail;  // English, for the log
+  // kNotFile: the type found there (st_mode & S_IFMT), 0 when unknown.
+  unsigned fileType = 0;
   // kMissing: every file the manifest names that is not there, in path
   // order (file is the first), relative to the package's folder. A package
   // that a run killed while it emptied it lacks dozens.
   std::vector<std::string> missing;
 };
+
+// The fault of file, named by the manifest, found to be of fileType
+// (st_mode & S_IFMT), no regular file: kFolder for a folder, else
+// kNotFile. The log's detail ends with `since` (" (since the check)").
+PackageCheck NotRegularFault(const std::string& file, unsigned fileType, const char* since = "");
 
 // Checks the package in progDir (kvrsetup's folder, ending in '/') against
 // its manifest: every file named there is present, no link, with its size

@@ -137,10 +137,9 @@ bool CStagedPackage::Stage(const std::string& progDir, const std::vector<Manifes
                                   : regularfile::OpenAt(parent.Get(), parts.back().c_str(),
                                                         regularfile::Links::kRefuse, &why));
     if (src.Get() < 0) {
-      *fault = why.refusal != regularfile::Refusal::kNotRegular ? OpenFault(e.path, errno)
-               : why.fileType == S_IFDIR
-                   ? Fault(PackageFault::kMissing, e.path, "a folder (since the check)")
-                   : Fault(PackageFault::kNotFile, e.path, "not a regular file (since the check)");
+      *fault = why.refusal != regularfile::Refusal::kNotRegular
+                   ? OpenFault(e.path, errno)
+                   : NotRegularFault(e.path, why.fileType, " (since the check)");
       Discard();
       return false;
     }

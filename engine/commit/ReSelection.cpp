@@ -7,12 +7,11 @@
 // Without Shift the commit at index i is replaced by i - 1, then i + 1,
 // then the head of the list, then on around the list; with Shift each step
 // goes back the way it came. ResetReSelectionData closes the cycle and
-// learns: a word built by phrase building goes into the lexicon, otherwise
-// the committed pinyin character or phrase rises in the learned order
-// (UsageWeights.cpp). The last commit before the user rests has no next key
-// to close its cycle: the idle work learns it then (LearnLastCommit,
-// SaveLexiconWhenIdle) and leaves the cycle open for a re-choice, so that
-// what was learned is on disk without another key.
+// learns: a word built by phrase building goes into the lexicon, and the
+// committed pinyin character or phrase (of a built word, its last pick)
+// rises in the learned order (UsageWeights.cpp). The last commit before the user rests has no next
+// key to close its cycle: the idle work learns it then (LearnLastCommit, SaveLexiconWhenIdle) and
+// leaves the cycle open for a re-choice, so that what was learned is on disk without another key.
 #include "engine/CChnChars.h"
 
 #include "engine/EngineHost.h"
@@ -169,64 +168,83 @@ Lesson LessonOf(const CChnChars& e) {
   return Lesson::kNone;
 }
 
-}  // namespace
-
-bool CChnChars::LastCommitUnlearned() const {
-  if (!m_strPendingCi.IsEmpty())
-    return m_strPendingCi + m_strPendingCiTail != m_strPendingCiLearned;
-  // A closed cycle has nothing left to teach: its item's key text stays
-  // only when it taught nothing then.
-  return m_nReSelState >= 0 && LessonOf(*this) != Lesson::kNone;
+// Whether the cycle's committed item has a lesson left: a closed cycle has
+// nothing left to teach (its item's key text stays only when it taught
+// nothing then).
+bool ItemLessonLeft(const CChnChars& e) {
+  return e.m_nReSelState >= 0 && LessonOf(e) != Lesson::kNone;
 }
 
-bool CChnChars::LearnLastCommit() {
-  if (!m_strPendingCi.IsEmpty()) {
-    CString phrase = m_strPendingCi + m_strPendingCiTail;
-    if (phrase == m_strPendingCiLearned) return false;
-    // Noted first: a box the add opens runs the idle work, which must not
-    // add it again.
-    m_strPendingCiLearned = phrase;
-    // Learned at a key of the next word (its first key closes this
-    // commit's cycle): saved when that word ends, not inside it.
-    const bool wasHeld = m_bHoldCiKuSave;
-    if (WordInProgress()) {
-      m_bHoldCiKuSave = true;
-      m_bSaveAtWordEnd = true;
-    }
-    // Filed also under the readings typed, which the characters' own may
-    // lack (誰 read shei); the tail's are those of the text it holds now.
-    m_typedCi.ci = phrase;
-    m_typedCi.readings.clear();
-    if (m_pendingCiReadings.size() == static_cast<size_t>(m_strPendingCi.GetLength() / 2)) {
-      m_typedCi.readings = m_pendingCiReadings;
-      AppendTypedReadings(m_strPendingCiTail, m_strPendingCiTailKeys, m_typedCi.readings);
-    }
-    AddToCiKu(phrase.GetBuffer(phrase.GetLength()), m_nPendingCiMethod, 0, -1);
-    phrase.ReleaseBuffer();
-    m_typedCi = TypedCi();
-    m_bHoldCiKuSave = wasHeld;
-    return true;
-  }
+}  // namespace
+
+// The phrase rises in its key's entries, the pinyin character in the
+// learned order. Saved when the word in progress ends, else once the keys
+// rest.
+bool CChnChars::LearnCommittedItem() {
   const Lesson lesson = LessonOf(*this);
   if (lesson == Lesson::kNone) return false;
-  // A key of the next word learns it: saved when that word ends. Anything
-  // else that closes the cycle between words (a focus change, a client
-  // gone) brings no key after it: saved once the keys rest, on the clock
-  // of the commit's own key.
   if (WordInProgress())
     m_bSaveAtWordEnd = true;
   else
     m_bSaveAtRest = true;
   typCharFatFmt& item = m_reSelItem;
-  // Clearing the key text makes the same commit learn only once.
   if (lesson == Lesson::kPhraseWeight) {
     AdjustCiUsageWeight(item, 0);
     AdjustCiUsageWeight(item, 1);
   } else {
     AdjustZiUsageWeight(item);
   }
+  // Clearing the key text makes the same commit learn only once.
   item.key[0] = 0;
   return true;
+}
+
+bool CChnChars::LastCommitUnlearned() const {
+  if (!m_strPendingCi.IsEmpty() && m_strPendingCi + m_strPendingCiTail != m_strPendingCiLearned)
+    return true;
+  return ItemLessonLeft(*this);
+}
+
+bool CChnChars::LearnLastCommit() {
+  // A word built part by part teaches twice: the word goes into the
+  // lexicon, and its last pick rises as any pick does. Both are learned
+  // together, so both are saved on the word's own clock: the pick's rise
+  // once waited for the cycle to close (the client's end), and a client
+  // kept open never had it saved.
+  bool learned = false;
+  if (!m_strPendingCi.IsEmpty()) {
+    CString phrase = m_strPendingCi + m_strPendingCiTail;
+    if (phrase != m_strPendingCiLearned) {
+      // Noted first: a box the add opens runs the idle work, which must
+      // not add it again.
+      m_strPendingCiLearned = phrase;
+      // Learned at a key of the next word (its first key closes this
+      // commit's cycle): saved when that word ends, not inside it.
+      const bool wasHeld = m_bHoldCiKuSave;
+      if (WordInProgress()) {
+        m_bHoldCiKuSave = true;
+        m_bSaveAtWordEnd = true;
+      }
+      // Filed also under the readings typed, which the characters' own may
+      // lack (誰 read shei); the tail's are those of the text it holds now.
+      m_typedCi.ci = phrase;
+      m_typedCi.readings.clear();
+      if (m_pendingCiReadings.size() == static_cast<size_t>(m_strPendingCi.GetLength() / 2)) {
+        m_typedCi.readings = m_pendingCiReadings;
+        AppendTypedReadings(m_strPendingCiTail, m_strPendingCiTailKeys, m_typedCi.readings);
+      }
+      AddToCiKu(phrase.GetBuffer(phrase.GetLength()), m_nPendingCiMethod, 0, -1);
+      phrase.ReleaseBuffer();
+      m_typedCi = TypedCi();
+      m_bHoldCiKuSave = wasHeld;
+      learned = true;
+    }
+  }
+  // A key of the next word learns the item: saved when that word ends.
+  // Anything else that closes the cycle between words (a focus change, a
+  // client gone) brings no key after it: saved once the keys rest, on the
+  // clock of the commit's own key.
+  return LearnCommittedItem() || learned;
 }
 
 void CChnChars::ResetReSelectionData() {

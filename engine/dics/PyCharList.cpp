@@ -259,7 +259,7 @@ int CChnChars::InitKey2ChsDicPY() {
       SaveError err;
       const std::string_view b(reinterpret_cast<const char*>(m_pPyFlat), m_nPyFlatLen);
       if (!lexfile::Replace(listPath.GetString(), b, err, EngineHost().FileOps()))
-        EngineSaveFailure(listPath.GetString(), err);
+        EngineSaveFailure(listPath.GetString(), WithRoom(err));
     }
   }
   return LoadPyKeys(ext);

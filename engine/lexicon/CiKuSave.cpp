@@ -26,6 +26,7 @@
 //    by the idle work rather than inside the key being handled, once the
 //    user is at rest, in a note that takes no key: said while a word was
 //    typed, a box took the keyboard, the word's letters and its Space.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +42,7 @@
 #include "engine/CChnChars.h"
 #include "engine/EngineHost.h"
 #include "engine/dics/DicChecks.h"
+#include "engine/formats/LearnedOrderFormat.h"
 #include "engine/formats/LexiconSums.h"
 #include "engine/formats/PhraseStoreFormat.h"
 #include "engine/lexicon/DependMaps.h"
@@ -50,6 +52,10 @@ const char* pMsgCannotOpenFile = "Error%d: Cannot open file[%s]!";
 const char* pMsgCannotSaveFile =
     "Error%d: Cannot save file[%s]: %s. kvr keeps what it learned in memory and tries again "
     "about every 10 seconds; what is still unsaved when kvr ends is lost.";
+const char* pMsgDiskFull =
+    "Error%d: Cannot save file[%s]: %s; a save needs about %s free there. kvr keeps what it "
+    "learned in memory and tries again about every 10 seconds; what is still unsaved when kvr "
+    "ends is lost.";
 const char* pMsgLexiconReplaced =
     "Error%d: The lexicon was replaced while kvr was running (file[%s], a new installation?). "
     "kvr types on with the lexicon it loaded but saves nothing over the new one: what it learns "
@@ -294,12 +300,14 @@ int NoteSaveFailure(CChnChars& e, const SaveFault& fault) {
   e.m_tmLastSaveFailed = now != 0 ? now : 1;
   // Said once a run (base/AtomicFile.h): a directory this user may not
   // write fails at every try.
-  EngineSaveFailure(fault.file.GetString(), SaveError{fault.detail, fault.err});
+  const SaveError error = e.WithRoom(SaveError{fault.detail, fault.err});
+  EngineSaveFailure(fault.file.GetString(), error);
   if (!firstOfRun || e.m_nFailedSaveCode != 0 || lexfile::FolderShutFor(fault.file.GetString()))
     return -1;
   e.m_nFailedSaveCode = fault.code;
   e.m_strFailedSaveFile = fault.file;
   e.m_strFailedSaveCause = Cause(fault).c_str();
+  e.m_strFailedSaveRoom = error.roomBytes ? RoomText(error.roomBytes).c_str() : "";
   return -1;
 }
 
@@ -317,6 +325,7 @@ static int NoteLexiconReplaced(CChnChars& e) {
   e.m_nFailedSaveCode = kReplacedCode;
   e.m_strFailedSaveFile = e.m_strLexiconReplacedFile;
   e.m_strFailedSaveCause.Empty();
+  e.m_strFailedSaveRoom.Empty();
   return -1;
 }
 
@@ -406,6 +415,39 @@ bool CChnChars::KeysResting(uint32_t nowMs) const {
 
 bool CChnChars::UserAtRest(uint32_t nowMs) const { return !WordInProgress() && KeysResting(nowMs); }
 
+uint64_t CChnChars::SaveRoomBytes(const std::string& dir) const {
+  constexpr uint64_t kBlockBytes = 4096;
+  uint64_t total = 0;
+  const std::string folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  auto add = [&](const CString& path, const char* name, uint64_t inMemory) {
+    if (path.IsEmpty() && folder.empty()) return;
+    const std::string file = !path.IsEmpty() ? std::string(path.GetString()) : folder + name;
+    struct stat st;
+    const uint64_t onDisk = stat(file.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    // Each copy takes whole blocks.
+    total += (std::max(onDisk, inMemory) + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
+  };
+  add(m_strCiZuFlatPath, "CiZuFlat.igb", m_pCiZuFlat ? m_nCiZuFlatLen : 0);
+  add(m_strCiZuIdxPath[kXingMa], "pxcizudic.idx", m_pCiZuIdx[kXingMa] ? m_nCiZuIdxLen[kXingMa] : 0);
+  add(m_strCiZuIdxPath[kPinYin], "pycizudic.idx", m_pCiZuIdx[kPinYin] ? m_nCiZuIdxLen[kPinYin] : 0);
+  add(m_strShouZiMuIdxPath, "py2_3ZiCi1stZuMu.idx", m_pShouZiMuIdx ? m_nShouZiMuIdxLen : 0);
+  add(m_strDepend1Path, "depend1.map", 0);
+  add(m_strDepend2Path, "depend2.map", 0);
+  const CString sums =
+      m_strCiZuFlatPath.IsEmpty()
+          ? CString()
+          : CString(lexsums::SumsPathBeside(m_strCiZuFlatPath.GetString()).c_str());
+  add(sums, lexsums::kFileName, 0);
+  add(m_strPyFlatFile.IsEmpty() ? m_strFlatAutoPath : m_strPyFlatFile, "flatAuto.dic",
+      m_pPyFlat && m_bPyFlatLearned ? m_nPyFlatLen + learnedorder::kSumBytes : 0);
+  return total;
+}
+
+SaveError CChnChars::WithRoom(SaveError error) const {
+  if (error.err == ENOSPC || error.err == EDQUOT) error.roomBytes = SaveRoomBytes();
+  return error;
+}
+
 void CChnChars::NoteOrderSaveFailure(const SaveError& error) {
   NoteSaveFailure(*this, SaveFault{kInstallCode, m_strPyFlatFile, error.err, error.text});
   m_bPyFlatSaveFailing = true;
@@ -425,8 +467,13 @@ bool CChnChars::SayFailedSave() {
   const CString cause = m_strFailedSaveCause;
   m_nFailedSaveCode = 0;
   g_reportOpen = true;
-  EngineNote(code == kReplacedCode ? pMsgLexiconReplaced : pMsgCannotSaveFile,
-             cfgInputManager.ChnUI == 0, code, file.GetString(), cause.GetString());
+  const CString room = m_strFailedSaveRoom;
+  if (code != kReplacedCode && !room.IsEmpty())
+    EngineNote(pMsgDiskFull, cfgInputManager.ChnUI == 0, code, file.GetString(), cause.GetString(),
+               room.GetString());
+  else
+    EngineNote(code == kReplacedCode ? pMsgLexiconReplaced : pMsgCannotSaveFile,
+               cfgInputManager.ChnUI == 0, code, file.GetString(), cause.GetString());
   g_reportOpen = false;
   return true;
 }

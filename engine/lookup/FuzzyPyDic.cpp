@@ -186,8 +186,8 @@ int CChnChars::GenerateFuzzyPyDic(CString flatPath, CString suffix) {
   AtomicFile flatFile(flatPath.GetString(), ops);
   // A failure is told as every save's is: once, and not at all in a
   // folder this kvr said at its start it saves nothing into.
-  auto fail = [](const AtomicFile& f) {
-    EngineSaveFailure(f.RealTarget(), SaveError{f.Error(), f.ErrorNumber()});
+  auto fail = [this](const AtomicFile& f) {
+    EngineSaveFailure(f.RealTarget(), WithRoom(SaveError{f.Error(), f.ErrorNumber()}));
     return 0;
   };
   if (!keysFile.Open() || !keysFile.Write(images.keys.data(), images.keys.size()))

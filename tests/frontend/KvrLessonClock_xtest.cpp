@@ -15,8 +15,8 @@
 // written: not before 5 seconds after the word's last key was made (the
 // cycle stays open for a re-choice until then), not after 7 seconds past
 // the commit. A kvr started on what the kill left gives the lesson back
-// for the word's keys. The times, read from the wall clock and the file's
-// own, are printed.
+// for the word's keys (or the file holds a change that no typing shows). The times, read from the
+// wall clock and the file's own, are printed.
 #include <gtest/gtest.h>
 // Xlib after gtest.
 #include <X11/Xlib.h>
@@ -70,10 +70,13 @@ int64_t WrittenMs(const std::string& path) {
 
 struct Word {
   const char* name;
-  const char* file;   // the file that learns
-  const char* keys;   // typed in Chinese input; its last key commits
-  const char* again;  // typed on the kvr started after the kill
-  size_t bytes;       // the commit, in UTF-8
+  const char* file;  // the file that learns
+  const char* keys;  // typed in Chinese input; its last key commits
+  // Typed on the kvr started after the kill, to give the word back; null
+  // when the lesson shows in no typing (a rise that leaves the character
+  // first): the file then differs from the one before the word.
+  const char* again;
+  size_t bytes;  // the commit, in UTF-8
   // How soon after the last key was made the file may change: a pick
   // waits for the rest that ends its cycle; a phrase built is saved as its
   // cycle closes.
@@ -90,6 +93,15 @@ const Word kBuilt = {"a phrase built through Return",
                      "wokuai<space>",
                      6,
                      0};
+// A phrase built through Return teaches the learned order too: its last
+// pick rises. Before, that rise waited for the cycle to close (the client's
+// end): kept open, the client never had it saved, and a kill lost it.
+const Word kBuiltOrder = {"the character order of a phrase built through Return",
+                          "flatAuto.dic",
+                          "jisuan<Return><space><space>",
+                          nullptr,
+                          9,
+                          0};
 
 enum class End {
   kStaysOpen,  // our client, serving on
@@ -111,6 +123,9 @@ const Case kCases[] = {
     {"ZenityClosesAtReturn", &kCharPick, End::kZenity},
     {"PhraseClosesItsInputMethod", &kPhrasePick, End::kClosesIm},
     {"BuiltPhraseExits", &kBuilt, End::kExits},
+    {"BuiltPhraseOrderStaysOpen", &kBuiltOrder, End::kStaysOpen},
+    {"BuiltPhraseOrderExits", &kBuiltOrder, End::kExits},
+    {"BuiltPhraseOrderClosesIm", &kBuiltOrder, End::kClosesIm},
 };
 
 // What typing the word gave: the commit, when the word's last key was
@@ -226,13 +241,14 @@ TEST_P(LessonClock, TheLessonIsOnDiskFiveToSevenSecondsAfterTheWord) {
   kvrtest::KvrProcess kvr;
   // What the word's keys give before anything is learned.
   ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("LessonClockFirst"))) << kvr.Log();
-  const std::string first = TypeOnce(kvr, w.again);
+  const std::string first = w.again ? TypeOnce(kvr, w.again) : std::string();
   kvr.Stop();
   // A fresh copy for the lesson (the first commit taught a little too).
   kvrtest::KvrProcess learner;
   ASSERT_TRUE(learner.Start(kvrtest::UniqueImName("LessonClock"))) << learner.Log();
   const std::string path = learner.File(w.file);
   const int64_t before = WrittenMs(path);
+  const std::string unlearned = kvrtest::ReadFileText(path);
 
   ChildProcess client;
   const Sent t =
@@ -261,6 +277,10 @@ TEST_P(LessonClock, TheLessonIsOnDiskFiveToSevenSecondsAfterTheWord) {
   EXPECT_LE(written - t.commitMs, kLatestMs) << "later than promised";
 
   // What the kill left holds the lesson.
+  if (!w.again) {
+    EXPECT_NE(kvrtest::ReadFileText(path), unlearned) << w.file << " was written unchanged";
+    return;
+  }
   ASSERT_TRUE(learner.Start(kvrtest::UniqueImName("LessonClockAgain"))) << learner.Log();
   EXPECT_EQ(kvrtest::Escaped(TypeOnce(learner, w.again)), kvrtest::Escaped(t.bytes))
       << learner.Log();

@@ -18,11 +18,13 @@
 
 #include <X11/Xlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -52,10 +54,20 @@ void CopyDist(const std::string& folder, bool writableByAll) {
   ASSERT_EQ(std::system(copy.c_str()), 0);
 }
 
+// The full disk's line names the room a save needs, figured from the
+// sizes of the files it writes (tests/engine/lexicon/LexiconSave_test.cpp
+// holds the figure to them): here any figure in its form stands as "N".
 std::string FullDiskLine(const std::string& folder) {
   return "kvr: the disk of " + folder +
-         " is full: what kvr learns is kept in memory and saved once there is room again; "
-         "what is unsaved when kvr ends is lost\n";
+         " is full: a save needs about N free there; what kvr learns is kept in memory and saved "
+         "once there is room again; what is unsaved when kvr ends is lost\n";
+}
+
+// kvr's lines with the room a full disk's line names as "N".
+std::string Said(const UserKvr& kvr) {
+  static const std::regex room("a save needs about [0-9]+(\\.[0-9])? [MK]B free there; ");
+  return std::regex_replace(kvrtest::WithoutSuppressionsNote(kvr.Log()), room,
+                            "a save needs about N free there; ");
 }
 
 struct Case {
@@ -190,7 +202,7 @@ TEST_P(KvrSaveMessages, EachIsToldInOneLineThatSaysWhatIsKept) {
   kvr.Stop("kvr");
   if (holder) holder->Stop("the kvr that holds the folder");
 
-  EXPECT_EQ(kvrtest::WithoutSuppressionsNote(kvr.Log()), c.line(folder, holderText));
+  EXPECT_EQ(Said(kvr), c.line(folder, holderText));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KvrSaveMessages, ::testing::ValuesIn(kCases),
@@ -236,7 +248,7 @@ TEST_F(KvrSaveMessagesFullDisk, ADiskThatFillsAfterASaveGivesTheLineAndTheBoxOnc
   const timespec started = WrittenAt(store);
   EXPECT_EQ(kvr.Type("<C-space>nikuai<Return><space><space>"), "你快");
   ASSERT_TRUE(WaitWritten(store, started)) << "the phrase was not saved\n" << kvr.Log();
-  ASSERT_EQ(kvrtest::WithoutSuppressionsNote(kvr.Log()), "");
+  ASSERT_EQ(Said(kvr), "");
 
   Display* dpy = XOpenDisplay(display.c_str());
   ASSERT_NE(dpy, nullptr);
@@ -260,7 +272,7 @@ TEST_F(KvrSaveMessagesFullDisk, ADiskThatFillsAfterASaveGivesTheLineAndTheBoxOnc
   // Room again: the session's end saves what waited.
   ASSERT_EQ(std::remove((disk.Path() + "/filler").c_str()), 0);
   kvr.Stop("kvr");
-  EXPECT_EQ(kvrtest::WithoutSuppressionsNote(kvr.Log()), FullDiskLine(folder));
+  EXPECT_EQ(Said(kvr), FullDiskLine(folder));
   for (const std::string& file : {store, order})
     EXPECT_TRUE(Later(WrittenAt(file), filled)) << file << " was not saved at the end";
 }
@@ -287,7 +299,7 @@ TEST_F(KvrSaveMessagesFullDisk, ADiskThatFillsAgainAfterTheSavesGotThroughIsTold
     const kvrtest::ScreenWin box = WaitForSaveBox(dpy, before);
     ASSERT_NE(box.w, None) << "no box says the pick is not saved\n" << kvr.Log();
     ASSERT_TRUE(kvrtest::CloseBox(dpy, box));
-    EXPECT_EQ(kvrtest::WithoutSuppressionsNote(kvr.Log()),
+    EXPECT_EQ(Said(kvr),
               fill == 0 ? FullDiskLine(folder) : FullDiskLine(folder) + FullDiskLine(folder));
     // Room again: the idle work saves the pick.
     const timespec filled = WrittenAt(filler);
@@ -296,8 +308,68 @@ TEST_F(KvrSaveMessagesFullDisk, ADiskThatFillsAgainAfterTheSavesGotThroughIsTold
   }
   XCloseDisplay(dpy);
   kvr.Stop("kvr");
-  EXPECT_EQ(kvrtest::WithoutSuppressionsNote(kvr.Log()),
-            FullDiskLine(folder) + FullDiskLine(folder));
+  EXPECT_EQ(Said(kvr), FullDiskLine(folder) + FullDiskLine(folder));
+}
+
+// The room a save needs, as the full disk's line names it, in bytes
+// (rounded up by the line: what it names is at least that); 0 when the log
+// names none.
+uint64_t RoomNamed(const std::string& log) {
+  static const std::regex room("a save needs about ([0-9]+)(\\.([0-9]))? ([MK])B free there; ");
+  std::smatch m;
+  if (!std::regex_search(log, m, room)) return 0;
+  const uint64_t tenths = std::stoull(m[1]) * 10 + (m[3].matched ? std::stoull(m[3]) : 0);
+  return tenths * (m[4] == "M" ? 100000 : 100);
+}
+
+// Waits up to 30 s for kvr's log to name the room a save needs; 0 if not.
+uint64_t WaitForRoomNamed(const UserKvr& kvr) {
+  for (int i = 0; i < 600; ++i) {
+    const uint64_t room = RoomNamed(kvr.Log());
+    if (room) return room;
+    kvrtest::SleepMs(50);
+  }
+  return 0;
+}
+
+// The user frees what the full disk's line names, and no more: the next
+// lesson, a phrase built, is saved whole, its phrase and the character
+// order. Before, the line named no figure, and 4 MB freed were too little
+// for the lexicon's second copies: it never saved.
+TEST_F(KvrSaveMessagesFullDisk, FreeingTheRoomTheLineNamesLetsTheNextSaveThrough) {
+  const std::string filler = m_disk->Path() + "/filler";
+  const std::string store = m_folder + "/CiZuFlat.igb", order = m_folder + "/flatAuto.dic";
+  UserKvr& kvr = *m_kvr;
+  Display* dpy = XOpenDisplay(m_display.c_str());
+  ASSERT_NE(dpy, nullptr);
+  std::vector<Window> before;
+  for (const kvrtest::ScreenWin& w : kvrtest::ShownWins(dpy)) before.push_back(w.w);
+  ASSERT_TRUE(kvrtest::FillUp(filler));
+  // A pick meets the full disk.
+  EXPECT_FALSE(kvr.Type("<C-space>shi5").empty());
+  const uint64_t room = WaitForRoomNamed(kvr);
+  ASSERT_GT(room, 0u) << "the line names no room\n" << kvr.Log();
+  std::printf("[ figure ] the full disk's line names %llu bytes\n",
+              static_cast<unsigned long long>(room));
+  const kvrtest::ScreenWin box = WaitForSaveBox(dpy, before);
+  ASSERT_NE(box.w, None) << kvr.Log();
+  ASSERT_TRUE(kvrtest::CloseBox(dpy, box));
+  XCloseDisplay(dpy);
+
+  // Exactly that room freed, to the block.
+  struct stat st;
+  ASSERT_EQ(stat(filler.c_str(), &st), 0);
+  ASSERT_GT(static_cast<uint64_t>(st.st_size), room);
+  ASSERT_EQ(truncate(filler.c_str(), (st.st_size - room) / 4096 * 4096), 0);
+  struct statvfs vfs;
+  ASSERT_EQ(statvfs(m_disk->Path().c_str(), &vfs), 0);
+  const uint64_t freed = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+  ASSERT_LT(freed, room + (64u << 10)) << "more than the line named was freed";
+  const timespec at = WrittenAt(filler);
+  EXPECT_EQ(kvr.Type("nikuai<Return><space><space>"), "你快");
+  EXPECT_TRUE(WaitWritten(store, at)) << "the phrase was not saved\n" << kvr.Log();
+  EXPECT_TRUE(WaitWritten(order, at)) << "the order was not saved\n" << kvr.Log();
+  kvr.Stop("kvr");
 }
 
 }  // namespace

@@ -323,7 +323,7 @@ TEST_F(Install, ADamagedPackageIsRefusedAndTheInstallationStaysAsItWas) {
          unlink((Dist() + "/sort.dic").c_str());
          MakeDirs(Dist() + "/sort.dic");
        },
-       Filled(t::kIncompleteDistribution, Dist(), "sort.dic")},
+       Filled(t::kPackageFolder, Dist() + "/sort.dic")},
       {"the manifest missing", [&] { unlink(manifest.c_str()); }, Filled(t::kNoManifest, manifest)},
       {"the manifest cut short",
        [&] {
@@ -379,7 +379,7 @@ TEST_F(Install, ADamagedPackageIsRefusedAndTheInstallationStaysAsItWas) {
          unlink((Dist() + "/tips.txt").c_str());
          ASSERT_EQ(mkfifo((Dist() + "/tips.txt").c_str(), 0644), 0);
        },
-       Filled(t::kPackageNotAFile, Dist() + "/tips.txt")},
+       Filled(t::kPackagePipe, Dist() + "/tips.txt")},
       // A link installs as a link, to whatever it names; one to a file
       // identical to the listed one is no file of the package either.
       {"a link to a system file",
@@ -593,7 +593,7 @@ TEST_F(Install, AFileChangedBetweenTheCheckAndTheCopyIsRefusedAndNothingChanges)
          unlink((Dist() + "/sort.dic").c_str());
          ASSERT_EQ(mkfifo((Dist() + "/sort.dic").c_str(), 0644), 0);
        },
-       Filled(t::kPackageNotAFile, Dist() + "/sort.dic")},
+       Filled(t::kPackagePipe, Dist() + "/sort.dic")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1125,7 +1125,7 @@ TEST_F(Install, TheShippedLexiconReadsAsNotLearned) {
 // and the test fails instead of hanging.
 TEST_F(Install, APipeInAFilesPlaceIsRefusedAtOnceByEveryCheck) {
   const std::string pipe = Dist() + "/sort.dic";
-  const std::string box = Filled(installer::texts::kPackageNotAFile, pipe);
+  const std::string box = Filled(installer::texts::kPackagePipe, pipe);
   struct Case {
     const char* name;
     std::function<std::string()> check;  // the refusal shown

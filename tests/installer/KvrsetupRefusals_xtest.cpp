@@ -4,8 +4,9 @@
 // - a pipe with no writer, a device that reads for ever, a link to one or
 //   a folder in the place of a file it reads (its resource script and the
 //   header that script includes, the UI texts, an agreement, the
-//   manifest): it reads none of them, shows its refusal in a box in both
-//   languages and ends with status 1 when the box is closed;
+//   manifest, files of the distribution): it reads none of them, shows
+//   its refusal in a box in both languages, saying what is there, and
+//   ends with status 1 when the box is closed;
 // - a package a killed run left half emptied: one box names what it
 //   lacks and says that the package is used up;
 // - SIGTERM at each step before the installation moves anything ends it,
@@ -60,11 +61,20 @@ bool CopyPackage(const std::string& laidOut, const std::string& pkg) {
                  .c_str()) == 0;
 }
 
-// Every file under dir, by path, with its content (a folder as "folder").
+// Every file under dir, by path, with its content (anything but a regular
+// file by its type, never read: a pipe or a device would not end).
 std::map<std::string, std::string> Contents(const std::string& dir) {
   std::map<std::string, std::string> out;
-  for (const auto& [path, size] : kvrtest::TreeListing(dir))
-    out[path] = size < 0 ? "folder" : kvrtest::ReadFileText(path);
+  for (const auto& entry : kvrtest::TreeListing(dir)) {
+    const std::string& path = entry.first;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0)
+      out[path] = "gone";
+    else if (!S_ISREG(st.st_mode))
+      out[path] = "type " + std::to_string(st.st_mode & S_IFMT);
+    else
+      out[path] = kvrtest::ReadFileText(path);
+  }
   return out;
 }
 
@@ -152,11 +162,27 @@ TEST_F(KvrsetupRefusals, WhatIsNoRegularFileInThePackageIsNeverReadAndTheBoxSays
       {"link_to_dev_zero", "ln -s /dev/zero F"},
       {"folder", "mkdir F"},
   };
-  const std::string places[] = {"kvrsetup.rc", "resource.h", "morvelui.ini", "license1.txt",
-                                installer::kManifestName};
+  // The box says what is there: a folder is not called missing, nor a pipe
+  // a file the package does not list.
+  const auto boxFor = [](const std::string& kind, const std::string& file) {
+    if (kind == "pipe") return Filled(t::kPackagePipe, file);
+    if (kind == "device") return Filled(t::kPackageDevice, file);
+    if (kind == "folder") return Filled(t::kPackageFolder, file);
+    return Filled(t::kPackageLink, file);
+  };
+  // The package's own files, the manifest and files of the distribution,
+  // at its top and in a subfolder.
+  const std::string places[] = {"kvrsetup.rc",
+                                "resource.h",
+                                "morvelui.ini",
+                                "license1.txt",
+                                installer::kManifestName,
+                                std::string(installer::kDistFolder) + "/tips.txt",
+                                std::string(installer::kDistFolder) + "/res/bar.bmp"};
   for (const std::string& place : places) {
     for (const Kind& kind : kinds) {
-      const std::string name = place.substr(0, place.find('.')) + "_" + kind.name;
+      std::string name = place.substr(0, place.find('.')) + "_" + kind.name;
+      std::replace(name.begin(), name.end(), '/', '_');
       SCOPED_TRACE(name);
       std::string pkg, home;
       ASSERT_NO_FATAL_FAILURE(NewPackage(name, &pkg, &home));
@@ -164,12 +190,7 @@ TEST_F(KvrsetupRefusals, WhatIsNoRegularFileInThePackageIsNeverReadAndTheBoxSays
       make.replace(make.find('F'), 1, "'" + place + "'");
       ASSERT_EQ(std::system(("cd '" + pkg + "' && rm '" + place + "' && " + make).c_str()), 0);
       const std::string file = pkg + "/" + place;
-      const bool manifest = place == installer::kManifestName;
-      const std::string box = std::string(kind.name) == "link_to_dev_zero"
-                                  ? Filled(t::kPackageLink, file)
-                              : std::string(kind.name) == "folder" && !manifest
-                                  ? Filled(t::kIncompleteDistribution, pkg, place)
-                                  : Filled(t::kPackageNotAFile, file);
+      const std::string box = boxFor(kind.name, file);
       const auto package = Contents(pkg + "/Kivra_DistributionFiles");
       kvrtest::ChildProcess setup;
       const std::string log = m_scratch.File(name + ".log");

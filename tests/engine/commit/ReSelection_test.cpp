@@ -150,34 +150,60 @@ TEST(UsageWeights, ACommitRisesAndTheOthersMakeRoom) {
 TEST_F(Lexicon, ClosingTheCycleRaisesTheCommittedPhraseUnderItsKeys) {
   ASSERT_EQ(Add("中国"), 1);
   ASSERT_EQ(Add("种国"), 1);
-  const int second = OffsetOf("种国");
-  typCharFatFmt item = typCharFatFmt::PhraseAt(static_cast<uint32_t>(second));
-  auto position = [&](const keyscan::KeyList& l, const char* key) {
+  const int first = OffsetOf("中国"), second = OffsetOf("种国");
+  auto position = [&](int offset) {
+    const keyscan::KeyList l = keyscan::CiZuList(dictionary, kPinYin);
+    const char* key = "zhongguo";
     keyscan::Record r;
     if (!keyscan::FindExact(l, key, static_cast<int>(strlen(key)), r)) return -1;
     for (uint32_t p = r.dataPos, i = 0; p < r.next; p += 4, ++i)
-      if (static_cast<int>(phrasestore::RefOffset(l.data + p)) == second)
+      if (static_cast<int>(phrasestore::RefOffset(l.data + p)) == offset)
         return static_cast<int>(i);
     return -1;
   };
-  ASSERT_EQ(position(keyscan::CiZuList(dictionary, kPinYin), "zhongguo"), 1);
+  // The entries under zhongguo, with their weights.
+  auto entries = [] {
+    const keyscan::KeyList l = keyscan::CiZuList(dictionary, kPinYin);
+    keyscan::Record r;
+    if (!keyscan::FindExact(l, "zhongguo", 8, r)) return std::string();
+    return std::string(reinterpret_cast<const char*>(l.data) + r.dataPos, r.next - r.dataPos);
+  };
+  // The cycle of a commit of the phrase at offset.
+  auto commit = [](int offset) {
+    typCharFatFmt item = typCharFatFmt::PhraseAt(static_cast<uint32_t>(offset));
+    item.SetKey("zhongguo");
+    lookuptest::FatList list;
+    list.Add(item);
+    dictionary.InitReSelectionData(0, 9, list);
+  };
+  ASSERT_EQ(position(second), 1);
   EXPECT_EQ(dictionary.m_bCiZuIdxDirty[kPinYin], 0) << "saved with the add";
-  lookuptest::FatList list;
-  item.SetKey("zhongguo");
-  list.Add(item);
-  // A phrase waiting for the lexicon: the reset adds it and learns nothing.
-  dictionary.InitReSelectionData(0, 9, list);
-  dictionary.m_strPendingCi = ToGbk("中");
-  dictionary.m_strPendingCiTail = ToGbk("文");
+  commit(second);
   dictionary.ResetReSelectionData();
-  EXPECT_GT(OffsetOf("中文"), 0);
-  EXPECT_EQ(position(keyscan::CiZuList(dictionary, kPinYin), "zhongguo"), 1);
-  dictionary.InitReSelectionData(0, 9, list);
-  dictionary.ResetReSelectionData();
-  EXPECT_EQ(position(keyscan::CiZuList(dictionary, kPinYin), "zhongguo"), 0);
+  EXPECT_EQ(position(second), 0);
   EXPECT_EQ(dictionary.m_bCiZuIdxDirty[kPinYin], 1);
   EXPECT_NE(dictionary.m_tmCiKuChanged, 0u);
   EXPECT_EQ(dictionary.m_reSelItem.key[0], 0) << "learns once";
+
+  // A phrase built part by part: the reset adds it to the lexicon, and its
+  // last pick rises with it, once. A second reset (a client closing its
+  // input context, then its connection) learns nothing more: before, the
+  // rise came only from such a second reset, so a client kept open never
+  // had it.
+  const std::string unraised = entries();
+  commit(first);
+  dictionary.m_strPendingCi = ToGbk("中");
+  dictionary.m_strPendingCiTail = ToGbk("文");
+  EXPECT_TRUE(dictionary.LastCommitUnlearned());
+  dictionary.ResetReSelectionData();
+  EXPECT_GT(OffsetOf("中文"), 0);
+  const std::string raised = entries();
+  EXPECT_NE(raised, unraised) << "the pick rose with the phrase";
+  EXPECT_EQ(dictionary.m_reSelItem.key[0], 0) << "learns once";
+  EXPECT_FALSE(dictionary.LastCommitUnlearned());
+  dictionary.ResetReSelectionData();
+  EXPECT_EQ(entries(), raised) << "a second reset learned it again";
+  EXPECT_GE(position(first), 0);
 }
 
 TEST_F(Lexicon, ClosingTheCycleRaisesTheCommittedCharacterInItsSyllable) {

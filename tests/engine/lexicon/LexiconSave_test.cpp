@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -494,7 +495,7 @@ TEST_F(Save, ADiskThatFillsAgainAfterTheSavesGotThroughIsToldAgain) {
   auto fullLines = [this] {
     int n = 0;
     for (const std::string& d : m_host.Calls("diag "))
-      n += d.find(" is full: what kvr learns is kept in memory") != std::string::npos;
+      n += d.find(" free there; what kvr learns is kept in memory") != std::string::npos;
     return n;
   };
   const struct {
@@ -526,6 +527,74 @@ TEST_F(Save, ADiskThatFillsAgainAfterTheSavesGotThroughIsToldAgain) {
       EXPECT_FALSE(dictionary.LexiconDirty());
       EXPECT_TRUE(m_host.calls.empty()) << testing::PrintToString(m_host.calls);
     }
+  }
+}
+
+// The room a text names after "a save needs about ", in bytes (the figure
+// is rounded up: "4.6 MB", "120 KB"); -1 when it names none.
+double RoomNamed(const std::string& text) {
+  const std::string lead = "a save needs about ";
+  const size_t at = text.find(lead);
+  if (at == std::string::npos) return -1;
+  char* end = nullptr;
+  const double n = std::strtod(text.c_str() + at + lead.size(), &end);
+  if (std::strncmp(end, " MB free there", 14) == 0) return n * 1e6;
+  if (std::strncmp(end, " KB free there", 14) == 0) return n * 1e3;
+  return -1;
+}
+
+// On a full disk, the line and the note say how much room a save needs:
+// room for a second copy of every file it writes (the lexicon's files,
+// their sums and the learned order), from their sizes, rounded up. Before,
+// neither said it, and a disk freed by less than that never saved.
+TEST_F(Save, AFullDiskIsToldWithTheRoomASaveNeeds) {
+  typCharFatFmt phrase, pick;
+  ASSERT_NO_FATAL_FAILURE(PhraseAndPick(phrase, pick));
+  const std::vector<std::string> written = {
+      "CiZuFlat.igb", "pxcizudic.idx", "pycizudic.idx", "py2_3ZiCi1stZuMu.idx",
+      "depend1.map",  "depend2.map",   "ciku.sums",     "flatAuto.dic"};
+  ForgetToldSaveFailures();
+  const struct {
+    const char* name;
+    int err;
+    bool told;  // the room is named
+  } cases[] = {
+      {"no space", ENOSPC, true}, {"over quota", EDQUOT, true}, {"an I/O error", EIO, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    double onDisk = 0;
+    for (const std::string& name : written) {
+      struct stat st;
+      if (stat(Path(name.c_str()).c_str(), &st) == 0) onDisk += static_cast<double>(st.st_size);
+    }
+    ASSERT_GT(onDisk, 0);
+    FaultyOps ops(0, Fault::kFail);
+    ops.err = c.err;
+    m_host.fileOps = &ops;
+    m_host.calls.clear();
+    dictionary.AdjustZiUsageWeight(pick);
+    dictionary.AdjustCiUsageWeight(phrase, 0);
+    m_host.nowSec += kIdleSaveDelaySec;
+    EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), -1);
+    const std::vector<std::string> lines = m_host.Calls("diag "), notes = m_host.Calls("note ");
+    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(notes.size(), 1u);
+    if (!c.told) {
+      for (const std::string& line : lines) EXPECT_EQ(RoomNamed(line), -1) << line;
+      EXPECT_EQ(RoomNamed(notes[0]), -1) << notes[0];
+    } else {
+      ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+      // At least the files' sizes, within the rounding (to whole blocks
+      // of each copy, to the figure's last digit; and what the lesson
+      // added in memory).
+      const double room = RoomNamed(lines[0]);
+      EXPECT_GE(room, onDisk) << lines[0];
+      EXPECT_LT(room, onDisk + written.size() * 4096 + 100000 + 4096) << lines[0];
+      EXPECT_EQ(RoomNamed(notes[0]), room) << notes[0];
+    }
+    m_host.fileOps = &NoWait();
+    m_host.nowSec += kIdleSaveDelaySec;
+    EXPECT_EQ(dictionary.SaveLexiconWhenIdle(m_host.nowSec), 1);
   }
 }
 

@@ -4,6 +4,8 @@
 // files it under by itself (ch2py.bin keeps the main readings only).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "tests/engine/TypingFixture.h"
 #include "tests/support/TestPaths.h"
 
@@ -57,6 +59,11 @@ TEST_F(RealLearnedReadings, ABuiltWordComesBackFirstUnderTheReadingTyped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.keys) + " " + c.picks);
+    // Each case on the shipped files afresh: the rise a built word's last
+    // pick taught in the learned order stays out of the next case's picks.
+    dictionary.CloseDictionary();
+    for (const char* learned : {"flatAuto.dic", "depend1.map", "depend2.map"})
+      std::remove(Path(learned).c_str());
     SetUp();
     BuildAndRest(c.keys, c.picks, c.reChooseTail);
     ASSERT_FALSE(Commits().empty());
