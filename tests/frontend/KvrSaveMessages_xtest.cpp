@@ -21,10 +21,11 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -63,11 +64,49 @@ std::string FullDiskLine(const std::string& folder) {
          "once there is room again; what is unsaved when kvr ends is lost\n";
 }
 
+// The room a full disk's line names, "a save needs about 4.8 MB free
+// there; ", found in text from at: where its figure starts and ends, and
+// the figure in bytes (rounded up by the line: what it names is at least
+// that). False when text names none from at.
+struct Room {
+  size_t figure = 0, end = 0;
+  uint64_t bytes = 0;
+};
+bool FindRoom(const std::string& text, size_t at, Room& room) {
+  static const std::string kBefore = "a save needs about ";
+  static const std::string kAfter = "B free there; ";
+  for (size_t p = text.find(kBefore, at); p != std::string::npos; p = text.find(kBefore, p + 1)) {
+    size_t i = p + kBefore.size();
+    uint64_t tenths = 0;
+    const size_t digits = i;
+    while (i < text.size() && isdigit(static_cast<unsigned char>(text[i])))
+      tenths = tenths * 10 + static_cast<uint64_t>(text[i++] - '0');
+    if (i == digits) continue;
+    tenths *= 10;
+    if (i + 1 < text.size() && text[i] == '.' && isdigit(static_cast<unsigned char>(text[i + 1]))) {
+      tenths += static_cast<uint64_t>(text[i + 1] - '0');
+      i += 2;
+    }
+    if (i + 2 >= text.size() || text[i] != ' ' || (text[i + 1] != 'M' && text[i + 1] != 'K') ||
+        text.compare(i + 2, kAfter.size(), kAfter) != 0)
+      continue;
+    room.figure = digits;
+    room.end = i + 1;
+    room.bytes = tenths * (text[i + 1] == 'M' ? 100000 : 100);
+    return true;
+  }
+  return false;
+}
+
 // kvr's lines with the room a full disk's line names as "N".
 std::string Said(const UserKvr& kvr) {
-  static const std::regex room("a save needs about [0-9]+(\\.[0-9])? [MK]B free there; ");
-  return std::regex_replace(kvrtest::WithoutSuppressionsNote(kvr.Log()), room,
-                            "a save needs about N free there; ");
+  std::string log = kvrtest::WithoutSuppressionsNote(kvr.Log());
+  Room room;
+  for (size_t at = 0; FindRoom(log, at, room);) {
+    log.replace(room.figure, room.end + 2 - room.figure, "N");
+    at = room.figure + 1;
+  }
+  return log;
 }
 
 struct Case {
@@ -315,11 +354,8 @@ TEST_F(KvrSaveMessagesFullDisk, ADiskThatFillsAgainAfterTheSavesGotThroughIsTold
 // (rounded up by the line: what it names is at least that); 0 when the log
 // names none.
 uint64_t RoomNamed(const std::string& log) {
-  static const std::regex room("a save needs about ([0-9]+)(\\.([0-9]))? ([MK])B free there; ");
-  std::smatch m;
-  if (!std::regex_search(log, m, room)) return 0;
-  const uint64_t tenths = std::stoull(m[1]) * 10 + (m[3].matched ? std::stoull(m[3]) : 0);
-  return tenths * (m[4] == "M" ? 100000 : 100);
+  Room room;
+  return FindRoom(log, 0, room) ? room.bytes : 0;
 }
 
 // Waits up to 30 s for kvr's log to name the room a save needs; 0 if not.
