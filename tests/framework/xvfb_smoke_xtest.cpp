@@ -1,5 +1,5 @@
 // The private X server every X test stands on: it must come up on a display
-// of its own, accept connections, and be gone once stopped.
+// of its own, accept connections, repeat no key, and be gone once stopped.
 #include <gtest/gtest.h>
 // Xlib after gtest: Xlib defines macros (None, Bool) that gtest uses as names.
 #include <X11/Xlib.h>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/DisplayConnection.h"
 #include "tests/support/XvfbServer.h"
 
 TEST(XvfbServer, SharedServerAcceptsConnections) {
@@ -36,4 +37,19 @@ TEST(XvfbServer, SecondServerGetsItsOwnDisplayAndStopsByPid) {
   second.Stop();
   EXPECT_FALSE(second.Running());
   EXPECT_NE(kill(pid, 0), 0) << "Xvfb " << pid << " still alive after Stop()";
+}
+
+// A key a test holds down makes one press, however long a loaded machine
+// keeps the test from releasing it: no server of the tests repeats keys.
+TEST(XvfbServer, NoServerRepeatsKeys) {
+  kvrtest::XvfbServer second;
+  ASSERT_TRUE(second.Start(640, 480)) << second.Error();
+  for (const std::string& name : {kvrtest::SharedXvfb()->DisplayName(), second.DisplayName()}) {
+    SCOPED_TRACE(name);
+    const kvrtest::DisplayConnection dpy = kvrtest::OpenDisplay(name.c_str());
+    ASSERT_NE(dpy, nullptr);
+    XKeyboardState state;
+    XGetKeyboardControl(dpy.get(), &state);
+    EXPECT_EQ(state.global_auto_repeat, AutoRepeatModeOff);
+  }
 }

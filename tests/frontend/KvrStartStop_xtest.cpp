@@ -12,11 +12,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DisplayConnection.h"
 #include "tests/support/FileText.h"
 #include "tests/support/KvrProcess.h"
 #include "tests/support/TestPaths.h"
@@ -40,6 +42,24 @@ int LinesStartingWith(const std::string& text, const std::string& prefix) {
   return n;
 }
 
+// The last pid the kernel handed out; root may set it, and the next
+// process then gets the first free pid above it.
+constexpr const char* kLastPid = "/proc/sys/kernel/ns_last_pid";
+// The first of two copies runs above this pid, the second below half of it.
+constexpr pid_t kFirstPidAbove = 2000;
+
+pid_t LastPid() { return static_cast<pid_t>(std::atol(ReadFileText(kLastPid).c_str())); }
+pid_t PidMax() {
+  return static_cast<pid_t>(std::atol(ReadFileText("/proc/sys/kernel/pid_max").c_str()));
+}
+
+bool SetLastPid(pid_t pid) {
+  std::ofstream out(kLastPid);
+  out << pid;
+  out.flush();
+  return static_cast<bool>(out);
+}
+
 // Waits until the server NAME serves or the process ends; whether it serves.
 bool WaitServing(Display* dpy, const std::string& name, ChildProcess& process) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -52,8 +72,9 @@ bool WaitServing(Display* dpy, const std::string& name, ChildProcess& process) {
 }
 
 TEST(KvrStartStop, WrappersAreNoCopiesASecondCopySaysWhyAndSigtermEndsQuietly) {
-  Display* dpy = XOpenDisplay(nullptr);
-  ASSERT_NE(dpy, nullptr);
+  const kvrtest::DisplayConnection display = kvrtest::OpenDisplay();
+  ASSERT_NE(display, nullptr);
+  Display* dpy = display.get();
   kvrtest::KvrProcess dist;
   ASSERT_TRUE(dist.Prepare()) << dist.Log();
   const std::string prog = dist.File("kvr");
@@ -104,31 +125,37 @@ TEST(KvrStartStop, WrappersAreNoCopiesASecondCopySaysWhyAndSigtermEndsQuietly) {
   EXPECT_NE(ReadFileText(dist.File("kvr.ini")).find("[Mainframe]"), std::string::npos)
       << ReadFileText(dist.File("kvr.ini"));
   EXPECT_FALSE(kvrtest::ImServerReady(dpy, name));
-  XCloseDisplay(dpy);
 }
 
 // Pids wrap: a second copy whose pid is below that of the kvr running
 // from the same folder is a later copy all the same. It ends at once with
 // the one line, and the first serves on. Before, the lower pid was taken
 // for the older copy: the second went on to three lines and a box asking
-// to close the other Chinese input programs. The next pid is chosen
-// through the kernel's ns_last_pid, which root alone may write.
+// to close the other Chinese input programs. The pids are chosen through
+// the kernel's ns_last_pid, which root alone may write: on a machine
+// booted a moment ago every pid in use is low, so the first copy is
+// started above room enough for a lower one.
 TEST(KvrStartStop, ASecondCopyWithALowerPidEndsInOneLine) {
-  const char* kLastPid = "/proc/sys/kernel/ns_last_pid";
   if (geteuid() != 0 || access(kLastPid, W_OK) != 0)
     GTEST_SKIP() << "needs root to choose the next pid (" << kLastPid << ")";
-  Display* dpy = XOpenDisplay(nullptr);
-  ASSERT_NE(dpy, nullptr);
+  const kvrtest::DisplayConnection display = kvrtest::OpenDisplay();
+  ASSERT_NE(display, nullptr);
+  Display* dpy = display.get();
+  // Near the end of the pids the next would wrap to the lowest free one.
+  const pid_t last = LastPid();
+  if (last < kFirstPidAbove || last > PidMax() - kFirstPidAbove) {
+    ASSERT_TRUE(SetLastPid(kFirstPidAbove));
+  }
   kvrtest::KvrProcess first;
   ASSERT_TRUE(first.Start(kvrtest::UniqueImName("KvrFirst"))) << first.Log();
-  if (first.Pid() < 1000) GTEST_SKIP() << "no room for a lower pid below " << first.Pid();
+  ASSERT_GT(first.Pid(), kFirstPidAbove) << "the pids wrapped while kvr started";
   const std::string prog = first.File("kvr");
   std::string againLog;
   // Other processes may take pids meanwhile: tried again until the copy's
   // pid is lower (each try is a later copy anyway, refused alike).
   pid_t lower = 0;
   for (int attempt = 0; attempt < 5 && !lower; ++attempt) {
-    WriteFileText(kLastPid, std::to_string(first.Pid() / 2));
+    ASSERT_TRUE(SetLastPid(first.Pid() / 2));
     againLog = first.File("again" + std::to_string(attempt) + ".log");
     ChildProcess again;
     ASSERT_TRUE(
@@ -142,7 +169,6 @@ TEST(KvrStartStop, ASecondCopyWithALowerPidEndsInOneLine) {
                 "); this copy ends\n");
   EXPECT_TRUE(first.Running());
   EXPECT_TRUE(kvrtest::ImServerReady(dpy, first.Name()));
-  XCloseDisplay(dpy);
 }
 
 // A profile and an association map of 100 MB (sparse) are refused from
@@ -180,8 +206,9 @@ TEST(KvrStartStop, FilesFarTooLargeAreRefusedUnreadAndLeftAlone) {
 // kvrsetup's marker): kvr says so in one line naming kvrsetup, serves
 // nothing and fails, instead of running on files of two installations.
 TEST(KvrStartStop, AFolderAnInstallationLeftHalfMovedIsSaidAndNotRunFrom) {
-  Display* dpy = XOpenDisplay(nullptr);
-  ASSERT_NE(dpy, nullptr);
+  const kvrtest::DisplayConnection display = kvrtest::OpenDisplay();
+  ASSERT_NE(display, nullptr);
+  Display* dpy = display.get();
   kvrtest::KvrProcess dist;
   ASSERT_TRUE(dist.Prepare()) << dist.Log();
   WriteFileText(dist.File(".kvrsetup-incomplete"), "");
@@ -196,7 +223,6 @@ TEST(KvrStartStop, AFolderAnInstallationLeftHalfMovedIsSaidAndNotRunFrom) {
       std::string::npos)
       << said;
   EXPECT_FALSE(kvrtest::ImServerReady(dpy, name));
-  XCloseDisplay(dpy);
 }
 
 // kvrsetup swaps the new program folder in and the old one out into its
@@ -205,8 +231,9 @@ TEST(KvrStartStop, AFolderAnInstallationLeftHalfMovedIsSaidAndNotRunFrom) {
 // the installation's kvr: one started from the new folder ends, as one
 // started beside it before did, and two never save into one folder.
 TEST(KvrStartStop, AKvrOfAFolderSwappedOutIsStillTheFirstCopy) {
-  Display* dpy = XOpenDisplay(nullptr);
-  ASSERT_NE(dpy, nullptr);
+  const kvrtest::DisplayConnection display = kvrtest::OpenDisplay();
+  ASSERT_NE(display, nullptr);
+  Display* dpy = display.get();
   kvrtest::KvrProcess dist;
   ASSERT_TRUE(dist.Prepare()) << dist.Log();
   kvrtest::ScratchDir scratch;
@@ -239,7 +266,6 @@ TEST(KvrStartStop, AKvrOfAFolderSwappedOutIsStillTheFirstCopy) {
   EXPECT_TRUE(kvrtest::ImServerReady(dpy, name));
   kill(first.Pid(), SIGTERM);
   kvrtest::ExpectCleanEnd("the first kvr", first.Wait(30000), log);
-  XCloseDisplay(dpy);
 }
 
 TEST(KvrStartStop, SigtermEndsWithStatusZero) {

@@ -51,6 +51,23 @@ Window FocusNow(Display* dpy) {
   return focus;
 }
 
+// The window a window manager has made the active one, drawn as having
+// the focus (_NET_ACTIVE_WINDOW); None when it names none.
+Window ActiveWindow(Display* dpy) {
+  const Atom active = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window w = None;
+  if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), active, 0, 1, False, XA_WINDOW, &type,
+                         &format, &n, &after, &data) == Success &&
+      data && format == 32 && n == 1)
+    w = static_cast<Window>(reinterpret_cast<unsigned long*>(data)[0]);
+  if (data) XFree(data);
+  return w;
+}
+
 // Types script where the focus is (the focus is not moved) and waits up to
 // 20 s for cat's file to hold want; what it holds then.
 std::string TypeAndWait(Display* dpy, kvrtest::CatXterm& xterm, const std::string& script,
@@ -78,6 +95,13 @@ TEST_P(KvrsetupFocus, TheWindowThatHadTheFocusHasItAgainAndTypes) {
   ASSERT_TRUE(
       xterm.Start(kvrtest::ClientKind::XtermUtf8, kvrtest::UniqueImName("NoKvr"), "60x8+0+0"))
       << xterm.Diagnosis();
+  // openbox gives a new window the focus as it manages it: a key typed
+  // before may go to no window. A person types into the window once it
+  // shows as the active one.
+  if (c.windowManager) {
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow(dpy) == xterm.Win(); }, 20000))
+        << "openbox did not make the xterm the active window";
+  }
   kvrtest::FocusWindow(dpy, xterm.Win());
   ASSERT_EQ(TypeAndWait(dpy, xterm, "a<Return>", "a\n"), "a\n") << xterm.Log();
   const Window before = FocusNow(dpy);

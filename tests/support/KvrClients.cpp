@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -45,6 +46,20 @@ const char* LocaleOf(ClientKind kind) {
     case ClientKind::GtkEntry: return "zh_CN.UTF-8";
   }
   return "C";
+}
+
+// Whether a process that process pid started runs the program name (its
+// command as /proc gives it): a child, or a child's (an xterm in a locale
+// it does not know runs luit, which runs the command).
+bool DescendantRuns(pid_t pid, const std::string& name) {
+  const std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid);
+  std::istringstream children(ReadFileText(task + "/children"));
+  for (long child = 0; children >> child;) {
+    if (ReadFileText("/proc/" + std::to_string(child) + "/comm") == name + "\n" ||
+        DescendantRuns(static_cast<pid_t>(child), name))
+      return true;
+  }
+  return false;
 }
 
 // Opens our Xlib client of the given kind in this (child) process.
@@ -318,6 +333,18 @@ bool CatXterm::Start(ClientKind kind, const std::string& imName, const std::stri
     return false;
   }
   m_win = static_cast<Window>(std::stoul(id));
+  // The shell has yet to become cat: a key typed into a new xterm before
+  // the program in it ran was lost now and then on a loaded machine (the
+  // focus on the xterm, the key delivered to it), as a person's would be.
+  // A person types once the program runs (its prompt shows); so do the
+  // tests.
+  while (!DescendantRuns(m_xterm.Pid(), "cat") && std::chrono::steady_clock::now() < deadline &&
+         !m_xterm.Exited())
+    Sleep(20);
+  if (!DescendantRuns(m_xterm.Pid(), "cat")) {
+    m_diagnosis = "cat did not start in the xterm: " + Log();
+    return false;
+  }
   return true;
 }
 

@@ -102,8 +102,8 @@ class CatXterm {
  public:
   // Starts it at geometry (xterm's -geometry), with further xterm options
   // (a font: "-fa", "WenQuanYi Micro Hei Mono"), and waits until its window
-  // exists (its input context with it); false, with Diagnosis(), when it
-  // does not come up.
+  // exists (its input context with it) and cat runs in it; false, with
+  // Diagnosis(), when it does not come up.
   bool Start(ClientKind kind, const std::string& imName, const std::string& geometry,
              const std::vector<std::string>& options = {});
   // The VT100 window, which takes the keys.

@@ -53,10 +53,21 @@ bool XvfbServer::Start(int width, int height, const std::vector<std::string>& ex
     m_error = std::string("pipe: ") + strerror(errno);
     return false;
   }
-  std::vector<std::string> args = {
-      "Xvfb",     "-displayfd", std::to_string(fds[1]),
-      "-noreset", "-nolisten",  "tcp",
-      "-screen",  "0",          std::to_string(width) + "x" + std::to_string(height) + "x24"};
+  // -r: no key repeats. A test's key is down from its press to its
+  // release, which the test makes after serving its client's events; on a
+  // loaded machine that took longer than the repeat delay, and the server
+  // made more presses of it (Ctrl+Space twice switched Chinese input on and
+  // off again, a letter came three times).
+  std::vector<std::string> args = {"Xvfb",
+                                   "-displayfd",
+                                   std::to_string(fds[1]),
+                                   "-noreset",
+                                   "-nolisten",
+                                   "tcp",
+                                   "-r",
+                                   "-screen",
+                                   "0",
+                                   std::to_string(width) + "x" + std::to_string(height) + "x24"};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
 
   pid_t parent = getpid();

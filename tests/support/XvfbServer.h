@@ -3,6 +3,7 @@
 // Start() runs "Xvfb -displayfd N -noreset ..." so that the server picks a
 // free display number itself and tells us once it accepts connections; no
 // fixed display number is ever assumed, so test binaries run side by side.
+// The server repeats no key, however long a test holds it down.
 // Stop() ends the server by its PID and reaps it. The child is also told to
 // die with the test process (PR_SET_PDEATHSIG), so a crashing test leaves no
 // server behind.
