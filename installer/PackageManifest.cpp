@@ -199,25 +199,14 @@ PackageCheck Fault(PackageFault fault, std::string file, std::string detail) {
   return c;
 }
 
-// What a file type is, for the log.
-const char* TypeName(unsigned fileType) {
-  switch (fileType) {
-    case S_IFDIR: return "a folder";
-    case S_IFIFO: return "a pipe";
-    case S_IFCHR:
-    case S_IFBLK: return "a device";
-    case S_IFSOCK: return "a socket";
-    default: return "a special file";
-  }
-}
-
 }  // namespace
 
 PackageCheck NotRegularFault(const std::string& file, unsigned fileType, const char* since) {
   const bool folder = fileType == S_IFDIR;
-  PackageCheck c = Fault(folder ? PackageFault::kFolder : PackageFault::kNotFile, file,
-                         std::string(folder ? "" : "not a regular file: ") + TypeName(fileType) +
-                             (folder ? " where the manifest names a file" : "") + since);
+  PackageCheck c =
+      Fault(folder ? PackageFault::kFolder : PackageFault::kNotFile, file,
+            std::string(folder ? "" : "not a regular file: ") + regularfile::KindText(fileType) +
+                (folder ? " where the manifest names a file" : "") + since);
   if (!folder) c.fileType = fileType;
   return c;
 }
