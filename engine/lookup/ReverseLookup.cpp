@@ -6,6 +6,7 @@
 
 #include "engine/CChnChars.h"
 #include "engine/formats/PhraseKeyRule.h"
+#include "engine/keys/KeyRoad.h"
 #include "engine/lookup/KeyScan.h"
 
 namespace {
@@ -44,8 +45,7 @@ uint16_t CharValue(const char* ch) {
   return static_cast<uint16_t>(static_cast<uint8_t>(ch[0]) | (static_cast<uint8_t>(ch[1]) << 8));
 }
 
-// The most keys one shape code has; a word code has exactly as many.
-constexpr int kShapeCodeKeys = 4;
+using keyroad::kShapeCodeKeys;  // a word code has exactly as many
 // Combinations of full codes tried for one run's word code: a character
 // has one or two full codes, so a run of six rarely needs more.
 constexpr size_t kMaxWordCodeTries = 16;
