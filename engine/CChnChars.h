@@ -342,6 +342,14 @@ class CChnChars {
   int SetZuCiOneCharAndFireIfDone(typCharFatFmt* pick, unsigned long window, int force, int learn);
   int ZuCiKeySplit();
   int GetZuCiUnusedKeys(CString& out);
+  // Pinyin: the letters of the lookup key that keys (letters typed, with
+  // apostrophes) stand for, and the position in keys right after those
+  // that stand for the first n of them (after a whole ShuangPin syllable
+  // where n ends inside one). Candidates count the lookup key's letters
+  // (typCharFatFmt::UsedKeyCount); every pinyin path that turns that count
+  // into typed keys asks here.
+  int LookupLettersOf(const CString& keys);
+  int KeyPosAfterLookupLetters(const CString& keys, int n);
   // Closes the cycle of the last commit and learns what it teaches
   // (LearnLastCommit).
   void ResetReSelectionData();

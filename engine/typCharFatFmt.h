@@ -28,7 +28,8 @@ constexpr uint32_t kNoPhraseOffset = 0xFFFFFFFFu;
 struct typCharFatFmt {
   uint8_t kind;          // not set by the constructor: producers set it
   uint8_t keyLen;        // typed keys matched (edit-distance, fuzzy segment)
-  uint8_t usedKeys;      // typed keys a choice consumes; 0 not set
+  uint8_t usedKeys;      // typed keys a choice consumes: those the candidate
+                         // was matched against; 0 not set
   uint8_t lianXianMark;  // 1 moved to the front by association ordering
   uint8_t data[kFatDataBytes];
   char key[kFatKeyBytes];  // NUL-terminated, at most 31 characters
@@ -49,8 +50,13 @@ struct typCharFatFmt {
   uint32_t PhraseOffset() const;
   // Copies text into key, cut to 31 bytes.
   void SetKey(const char* text);
-  // Keys a choice of this candidate consumes: usedKeys when set, else the
-  // key's length for an exact match (score 0), else keyLen.
+  // Keys a choice of this candidate consumes, counted in the lookup key:
+  // the keys it was matched against. usedKeys when set (a ranked row: its
+  // common beginning and the keys the rest of its key covers; initials and
+  // a last syllable: the whole key), else the key's length for an exact
+  // match (score 0: the key is the keys typed), else keyLen (a fuzzy
+  // segment: the segment it was measured against). Every pick, re-choice
+  // and list that counts a candidate's keys asks here.
   int UsedKeyCount() const;
 };
 

@@ -62,9 +62,7 @@ int KeepWholeKeyChoices(CChnChars& e, FatList& list, int index) {
   const typInputSettings& cfg = cfgInputManager;
   if (!cfg.IsPinYinMethod() || cfg.fuzziPY || keyroad::IsVModeKeySeq(e)) return index;
   if (index < 0 || index >= list.GetSize()) return index;
-  CString letters = LettersOf(e.m_strKeySeq);
-  letters.Remove('\'');
-  const int typed = letters.GetLength();
+  const int typed = e.LookupLettersOf(LettersOf(e.m_strKeySeq));
   auto shortOf = [typed](const typCharFatFmt& c) {
     const int used = c.UsedKeyCount();
     return used > 0 && used < typed;
@@ -138,15 +136,56 @@ int CChnChars::ChooseIndexForKey(unsigned long key, int listSize) {
   return index;
 }
 
+namespace {
+
+// Full pinyin of ShuangPin keys, as the lookup spells them, without the
+// apostrophes between syllables.
+CString FullPinyinLetters(CChnChars& e, const CString& keys) {
+  CString full = keys;
+  e.ShuangPin2FullPinyin(full);
+  full.Remove('\'');
+  return full;
+}
+
+}  // namespace
+
+int CChnChars::LookupLettersOf(const CString& keys) {
+  if (cfgInputManager.ShuangPin) return FullPinyinLetters(*this, keys).GetLength();
+  CString letters = keys;
+  letters.Remove('\'');
+  return letters.GetLength();
+}
+
+int CChnChars::KeyPosAfterLookupLetters(const CString& keys, int n) {
+  if (!cfgInputManager.ShuangPin) return KeyPosAfterLetters(keys, n);
+  // Whole syllables from the front: the shortest beginning of the keys
+  // that ends a syllable of the lookup key and spells at least n letters.
+  CString whole = keys;
+  ShuangPin2FullPinyin(whole);
+  whole += '\'';
+  const int length = keys.GetLength();
+  for (int pos = 1; pos < length; ++pos) {
+    if (keys[pos - 1] == '\'') continue;
+    CString head = keys.Left(pos);
+    ShuangPin2FullPinyin(head);
+    if (whole.Left(head.GetLength() + 1) != head + "'") continue;
+    head.Remove('\'');
+    if (head.GetLength() < n) continue;
+    while (pos < length && keys[pos] == '\'') ++pos;
+    return pos;
+  }
+  return length;
+}
+
 void CChnChars::StartPartialPick(const typCharFatFmt& chosen) {
   const int used = chosen.UsedKeyCount();
   const CString keys = LettersOf(m_strKeySeq);
-  CString letters = keys;
-  letters.Remove('\'');
-  if (used <= 0 || used >= letters.GetLength()) return;
-  // A candidate counts the letters it used; the split lies in the typed
-  // keys, where apostrophes count too.
-  const int split = KeyPosAfterLetters(keys, used);
+  if (used <= 0 || used >= LookupLettersOf(keys)) return;
+  // A candidate counts the letters of the lookup key it took; the split
+  // lies in the typed keys, where apostrophes count too (and ShuangPin
+  // types two keys a syllable).
+  const int split = KeyPosAfterLookupLetters(keys, used);
+  if (split <= 0 || split >= keys.GetLength()) return;
   if (!m_nZuCiMode) {
     SetZuCiMode(split, 1);
     return;
@@ -280,6 +319,9 @@ int CChnChars::SelectChoiceKey(unsigned long key, unsigned long window, int hasW
     typCharFatFmt chosen = m_arrSegChoices[index];
     if (!PickReachesClient(chosen)) return 1;
     m_lastCommit = chosen;
+    // A row takes the keys it was measured against, as over a list; the
+    // keys after them stay for the next word.
+    if (pinyin && !cfg.fuzziPY && !keyroad::IsVModeKeySeq(*this)) StartPartialPick(chosen);
     if (m_nZuCiMode) {
       if (!pinyin) EndShapeCodeSegmentAtPick(chosen);
       return FillZuCiSegment(chosen, window, index, list);

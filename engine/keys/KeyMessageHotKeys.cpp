@@ -302,24 +302,30 @@ void CChnChars::ReChooseZuCiSegment(const CString& text, int oldIndex) {
   const int n = m_arrReSelCands.GetSize();
   if (m_nReSelState <= 3 && oldIndex >= 0 && oldIndex < n && m_nReSelIndex >= 0 &&
       m_nReSelIndex < n) {
-    auto keyLen = [](const typCharFatFmt& c) {
-      return c.score != 0 ? static_cast<int>(c.keyLen)
-                          : static_cast<int>(strnlen(c.key, kFatKeyBytes));
-    };
-    const int d = keyLen(m_arrReSelCands[m_nReSelIndex]) - keyLen(m_arrReSelCands[oldIndex]);
+    // Each candidate takes the keys it was matched against, the same count
+    // a pick of it takes.
+    const int d =
+        m_arrReSelCands[m_nReSelIndex].UsedKeyCount() - m_arrReSelCands[oldIndex].UsedKeyCount();
     // The candidates count letters; the segment's end is a position in the
     // word's keys, where apostrophes count too: the new end lies after the
     // segment's letters and d more (or fewer), and the keys between the two
     // ends move between the segment and the keys after it.
     const int base = seg > 0 ? m_arrZuCiSegs[seg - 1].keyEnd : 0;
     const int oldEnd = m_arrZuCiSegs[seg].keyEnd;
+    // ShuangPin counts the letters of the full pinyin its keys spell.
+    const bool shuangPin = cfgInputManager.IsPinYinMethod() && cfgInputManager.ShuangPin;
     CString segKeys = m_strZuCiKeys.Mid(base, oldEnd - base);
-    segKeys.Remove('\'');
-    const int letters = segKeys.GetLength() + d;
-    const int moved =
-        d == 0 || letters <= 0
-            ? 0
-            : base + choicehelp::KeyPosAfterLetters(m_strZuCiKeys.Mid(base), letters) - oldEnd;
+    const CString from = m_strZuCiKeys.Mid(base);
+    int letters = 0, after = 0;
+    if (shuangPin) {
+      letters = LookupLettersOf(segKeys) + d;
+      after = KeyPosAfterLookupLetters(from, letters);
+    } else {
+      segKeys.Remove('\'');
+      letters = segKeys.GetLength() + d;
+      after = choicehelp::KeyPosAfterLetters(from, letters);
+    }
+    const int moved = d == 0 || letters <= 0 ? 0 : base + after - oldEnd;
     if (moved > 0 && moved <= m_strKeySeq.GetLength()) {
       m_arrZuCiSegs[seg].keyEnd += moved;
       m_strKeySeq.DeleteLeft(moved);

@@ -79,15 +79,13 @@ int distBetween2Chars(char a, char b) {
 
 int EditDistance(const char* s1, const char* s2) { return EditDistanceBelow(s1, s2, INT_MAX); }
 
-int EditDistanceBelow(const char* s1, const char* s2, int limit) {
-  if (!s1) s1 = "";
-  if (!s2) s2 = "";
-  const int m = static_cast<int>(strlen(s1));
-  const int n = static_cast<int>(strlen(s2));
-  if (m > kShortcutLength && kShortcutRatio * n < m) return (m - n + n / 2) * kEditCost;
-  if (n > kShortcutLength && kShortcutRatio * m < n) return (n - m + m / 2) * kEditCost;
-  if (m == 0 && n == 0) return 0;
+namespace {
 
+// Fills the matrix of s1 (m keys) against s2 (n keys), row i and column j
+// the distance of the first i keys of s1 to the first j keys of s2, and
+// returns the distance; once the distance cannot stay below limit it
+// returns limit with the matrix unfinished.
+int FillMatrix(const char* s1, int m, const char* s2, int n, int limit) {
   std::vector<int>& cells = Matrix();
   const size_t width = static_cast<size_t>(n) + 1;
   const size_t need = (static_cast<size_t>(m) + 1) * width;
@@ -117,4 +115,38 @@ int EditDistanceBelow(const char* s1, const char* s2, int limit) {
     prevRowMin = rowMin;
   }
   return D(m, n);
+}
+
+}  // namespace
+
+int EditDistanceBelow(const char* s1, const char* s2, int limit) {
+  if (!s1) s1 = "";
+  if (!s2) s2 = "";
+  const int m = static_cast<int>(strlen(s1));
+  const int n = static_cast<int>(strlen(s2));
+  if (m > kShortcutLength && kShortcutRatio * n < m) return (m - n + n / 2) * kEditCost;
+  if (n > kShortcutLength && kShortcutRatio * m < n) return (n - m + m / 2) * kEditCost;
+  if (m == 0 && n == 0) return 0;
+  return FillMatrix(s1, m, s2, n, limit);
+}
+
+int TypedKeysCovered(const char* key, const char* typed) {
+  if (!key) key = "";
+  if (!typed) typed = "";
+  const int m = static_cast<int>(strlen(key));
+  const int n = static_cast<int>(strlen(typed));
+  if (m == 0 || n == 0) return 0;
+  FillMatrix(key, m, typed, n, INT_MAX);
+  // Row m holds the distance of the whole key to every beginning of the
+  // typed keys: the beginning it is closest to (the longest of equally
+  // close ones) is all it covers when it is that beginning but for one
+  // slip at most; a key further from every beginning was measured against
+  // all the typed keys.
+  const std::vector<int>& cells = Matrix();
+  const size_t row = static_cast<size_t>(m) * (static_cast<size_t>(n) + 1);
+  int closest = n;
+  for (int j = n - 1; j >= 0; --j)
+    if (cells[row + static_cast<size_t>(j)] < cells[row + static_cast<size_t>(closest)])
+      closest = j;
+  return cells[row + static_cast<size_t>(closest)] <= kEditCost ? closest : n;
 }

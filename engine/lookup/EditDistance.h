@@ -33,3 +33,11 @@ int EditDistance(const char* s1, const char* s2);
 // EditDistance when it is below limit; otherwise some value of at least
 // limit (the computation stops as soon as the distance cannot stay below).
 int EditDistanceBelow(const char* s1, const char* s2, int limit);
+// How many of the typed keys a dictionary key stands for, at the costs of
+// EditDistance: when the key is a beginning of the typed keys but for one
+// slip at most (a distance of 3 or less), that beginning, the closest one
+// and the longest of equally close ones; otherwise all of them, slips
+// skipped between keys it matches included. "" against "ren" covers 0
+// keys, "ou" against "uoren" 2 (a swap), "huanjing" against "dehuanjing"
+// all 10; 0 when the typed keys are empty.
+int TypedKeysCovered(const char* key, const char* typed);

@@ -222,7 +222,6 @@ int CChnChars::Lookup_PrefixOk(CString key, FatList& out, int /*ignored*/, int n
       c.SetKey(rowKey);
       c.score = row.nDist;
       c.keyLen = static_cast<uint8_t>(row.nMatchLen);
-      c.usedKeys = static_cast<uint8_t>(strlen(c.key));
       if (fuzzy) {
         out.Add(c);
         m_arrRowOrder.Add(row);
@@ -321,6 +320,7 @@ int CChnChars::LookupFuzzySegment(CString seg, FatList& list, CandidateSeen& see
     const int copy = keyLen < 255 ? keyLen : 255;
     memcpy(recKey, r.Key(l), static_cast<size_t>(copy));
     recKey[copy] = 0;
+    const int covered = TypedKeysCovered(recKey, seg);
     for (uint32_t p = r.dataPos; p < r.next; p += static_cast<uint32_t>(l.entryLen)) {
       const uint8_t* en = l.data + p;
       const uint32_t dup = CandidateSeen::EntryKey(en);
@@ -329,6 +329,10 @@ int CChnChars::LookupFuzzySegment(CString seg, FatList& list, CandidateSeen& see
       c.SetKey(recKey);
       c.keyLen = static_cast<uint8_t>(n);
       c.score = static_cast<int16_t>(d);
+      // Its pick takes the segment's keys it stands for: those of a key
+      // that begins the segment but for one slip at most (shouhuoyuan of
+      // shouhuoyuand leaves the d), else the whole segment.
+      c.usedKeys = static_cast<uint8_t>(covered > 0 ? covered : n);
       list.Add(c);
       mine.Insert(dup);
       seen.Insert(dup);

@@ -151,6 +151,16 @@ int CChnChars::Lookup_PrefixOkHelper(CString& key, int set, CandidateSeen& seen,
           dist += (bl.prefix - sl.prefix) * kSecondListStepShort;
       }
       if (L > 2 && P == L) dist = dist * 3 / 2;
+      // A pinyin pick of the row takes the typed keys it was measured
+      // against: all of them (zhouweihuanjing takes the de of
+      // zhouweidehuanjing), unless its key is a beginning of them but for
+      // one slip at most, whose pick leaves the keys after that beginning
+      // to the next word (zhongguo over zhongguoren leaves ren).
+      if (pinyin) {
+        const int taken = (P < L ? P : L) + TypedKeysCovered(T, R);
+        auto& cands = m_arrRowCands[set][which][e];
+        for (int c = 0; c < cands.GetSize(); ++c) cands[c].usedKeys = static_cast<uint8_t>(taken);
+      }
       rows[which][e] = {static_cast<int16_t>(set), static_cast<int16_t>(which),
                         static_cast<int16_t>(e), static_cast<int16_t>(dist),
                         static_cast<int16_t>(P)};

@@ -9,6 +9,7 @@
 #include "engine/CChnChars.h"
 #include "engine/EngineHost.h"
 #include "engine/formats/JiaMiJieMi.h"
+#include "tests/engine/EngineStart.h"
 #include "tests/engine/MiniDics.h"
 #include "tests/engine/RecordingHost.h"
 #include "tests/support/FileText.h"
@@ -22,20 +23,7 @@ bool Exists(const std::string& path) {
 }
 
 // The settings a profile without [Config] gives.
-typInputSettings ProfileDefaults() {
-  typInputSettings c{};
-  c.InputMthd = kPinYin;
-  c.StdPinYin = 1;
-  c.NumberOfCandidatesShown = 10;
-  c.useCizu = 1;
-  c.ShowTip = c.ShowTipOnStatusbar = c.useFloatPromptPane = c.useZiCiForecast = 1;
-  c.ExcludeLevel = 1000;
-  c.UseChnPunctMark = c.FullSize = 1;
-  c.ChnUI = 1;
-  c.TipAtStart = 1;
-  c.chc_fuzzy = c.zhz_fuzzy = c.shs_fuzzy = 1;
-  return c;
-}
+typInputSettings ProfileDefaults() { return enginetest::ShippedSettings(); }
 
 // Each test works in its own copy of the mini dictionaries.
 class EngineTest : public ::testing::Test {

@@ -45,6 +45,23 @@ inline void StartEngine(RecordingHost& host, const typInputSettings& settings) {
   dictionary.InitDictionary();
 }
 
+// The settings kvr ships with: what a profile without [Config] gives (the
+// defaults of frontend/Settings.cpp, fuzzy pinyin off).
+inline typInputSettings ShippedSettings() {
+  typInputSettings c{};
+  c.InputMthd = kPinYin;
+  c.StdPinYin = 1;
+  c.NumberOfCandidatesShown = 10;
+  c.useCizu = 1;
+  c.ShowTip = c.ShowTipOnStatusbar = c.useFloatPromptPane = c.useZiCiForecast = 1;
+  c.ExcludeLevel = 1000;
+  c.UseChnPunctMark = c.FullSize = 1;
+  c.ChnUI = 1;
+  c.TipAtStart = 1;
+  c.chc_fuzzy = c.zhz_fuzzy = c.shs_fuzzy = 1;
+  return c;
+}
+
 // Full pinyin with phrases, fuzzy pinyin off: what a profile without
 // [Config] gives, with the fuzzy master switch off.
 inline typInputSettings PinYinSettings() {

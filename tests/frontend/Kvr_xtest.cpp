@@ -75,6 +75,23 @@ const Case kCases[] = {
     {"PinyinWordsInARow", ClientKind::XtermGbk, "<C-space>women<space>beijing<space><C-space>",
      "我们北京", "", nullptr},
     {"PinyinDigitSelects", ClientKind::XlibGbk, "<C-space>beijing1<C-space>", "北京", "", nullptr},
+    // Runs of words whose first candidate is a near row: its pick takes
+    // every key the row was measured against, the de it skipped too, and
+    // leaves none to be read as another word: the second Space, on no
+    // keys, types a full-width space.
+    {"PinyinNearRowTakesItsKeysXterm", ClientKind::XtermUtf8,
+     "<C-space>zhouweidehuanjing<space><space><C-space>", "周围环境　", "", nullptr},
+    {"PinyinNearRowTakesItsKeysXtermBurst", ClientKind::XtermUtf8,
+     "<C-space>zhouweidehuanjing<space><space><C-space>", "周围环境　", "", nullptr, false, kBurst},
+    {"PinyinNearRowOfAnotherWordXterm", ClientKind::XtermUtf8,
+     "<C-space>zhongguodejingji<space><space><space><C-space>", "中国革命及　", "", nullptr},
+    {"PinyinNearRowOfAnotherWordXtermBurst", ClientKind::XtermUtf8,
+     "<C-space>zhongguodejingji<space><space><space><C-space>", "中国革命及　", "", nullptr, false,
+     kBurst},
+    {"PinyinNearRowLeavesNoLettersXterm", ClientKind::XtermUtf8,
+     "<C-space>jiatingdeshenghuo<space><space><C-space>", "家庭生活　", "", nullptr},
+    {"PinyinNearRowLeavesNoLettersXtermBurst", ClientKind::XtermUtf8,
+     "<C-space>jiatingdeshenghuo<space><space><C-space>", "家庭生活　", "", nullptr, false, kBurst},
     // Traditional output (Ctrl+J): the traditional characters arrive.
     {"TraditionalUtf8", ClientKind::XlibUtf8, "<C-space><C-j>zhongguo<space><C-j><C-space>", "中國",
      "", nullptr},

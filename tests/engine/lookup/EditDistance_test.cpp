@@ -165,3 +165,39 @@ TEST_F(EditDistanceTest, StringsLongerThan127KeysKeepTheirResults) {
   // A short call after a long one still starts from a clean matrix.
   EXPECT_EQ(EditDistance("ab", "ba"), 3);
 }
+
+// How many typed keys a key covers: the beginning of them it is, give or
+// take one slip, else all of them.
+TEST_F(EditDistanceTest, TypedKeysCoveredIsTheBeginningTheKeyIs) {
+  struct Case {
+    const char* key;
+    const char* typed;
+    int covered;
+  } const cases[] = {
+      {"huanjing", "dehuanjing", 10},  // zhouwei + huanjing over zhouwei de huanjing
+      {"geming", "dejingji", 8},       // two slips from every beginning: all
+      {"", "ren", 0},                  // a key that ends where the typed keys go on
+      {"huanjing", "huanjingde", 8},   // the de after it is the next word's
+      {"ou", "uoren", 2},              // a swapped pair, then ren
+      {"en", "neshi", 2},
+      {"huanjng", "huanjingde", 8},  // a key dropped
+      {"ab", "abab", 2},             // the next ab is the next word's
+      {"uoren", "uo", 2},            // a key longer than the keys typed
+      {"abc", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " / " + c.typed);
+    EXPECT_EQ(TypedKeysCovered(c.key, c.typed), c.covered);
+  }
+  // Against the oracle's distances of the key to each beginning.
+  std::mt19937 rng(31);
+  for (int i = 0; i < 400; ++i) {
+    const std::string a = RandomKeys(rng, rng() % 12), b = RandomKeys(rng, rng() % 16);
+    SCOPED_TRACE(a + " / " + b);
+    size_t best = 0;  // the closest beginning, the longest of equal ones
+    for (size_t j = 1; j <= b.size(); ++j)
+      if (Oracle(a, b.substr(0, j)) <= Oracle(a, b.substr(0, best))) best = j;
+    const size_t want = a.empty() ? 0 : (Oracle(a, b.substr(0, best)) <= 3 ? best : b.size());
+    EXPECT_EQ(TypedKeysCovered(a.c_str(), b.c_str()), static_cast<int>(want));
+  }
+}
