@@ -58,6 +58,18 @@ class Typing : public choicetest::Engine {
   int RightAltClick() { return keyfeed::RightAltClick(); }
   void Type(const char* keys) { keyfeed::Type(keys); }
   std::string Keys() const { return std::string(dictionary.m_strKeySeq); }
+  // The keys held: the part being chosen and the keys after it; and the
+  // text chosen so far of a word being built (GBK).
+  static std::string Held() {
+    CString unused;
+    if (dictionary.m_nZuCiMode) dictionary.GetZuCiUnusedKeys(unused);
+    return std::string(dictionary.m_strKeySeq) + std::string(unused);
+  }
+  static std::string Chosen() {
+    CString chosen;
+    if (dictionary.m_nZuCiMode) dictionary.GetZuCiMatchedZis(chosen);
+    return std::string(chosen);
+  }
   std::vector<std::string> Commits() {
     std::vector<std::string> out;
     for (const std::string& c : m_host.Calls("commit "))

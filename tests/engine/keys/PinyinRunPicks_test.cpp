@@ -107,16 +107,6 @@ class PinyinRuns : public typingtest::Typing {
     return keys;
   }
 
-  static std::string Held() {
-    CString unused;
-    if (dictionary.m_nZuCiMode) dictionary.GetZuCiUnusedKeys(unused);
-    return std::string(dictionary.m_strKeySeq) + std::string(unused);
-  }
-  static std::string Chosen() {
-    CString chosen;
-    if (dictionary.m_nZuCiMode) dictionary.GetZuCiMatchedZis(chosen);
-    return std::string(chosen);
-  }
   std::string Sent() {
     std::string text;
     for (const std::string& c : m_host.Calls("commit ")) text += c.substr(c.find(' ', 7) + 1);

@@ -90,18 +90,6 @@ class WubiBuilds : public typingtest::Typing {
     return call.substr(call.find(' ', 7) + 1);
   }
 
-  // The keys held: the part being chosen and the keys after it.
-  static std::string Held() {
-    CString unused;
-    if (dictionary.m_nZuCiMode) dictionary.GetZuCiUnusedKeys(unused);
-    return std::string(dictionary.m_strKeySeq) + std::string(unused);
-  }
-  static std::string Chosen() {
-    CString chosen;
-    if (dictionary.m_nZuCiMode) dictionary.GetZuCiMatchedZis(chosen);
-    return std::string(chosen);
-  }
-
   // A code drawn at random whose text typed alone is Chinese.
   std::string AnyCode(std::mt19937& rng) {
     for (;;) {
