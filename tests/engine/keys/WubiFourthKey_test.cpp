@@ -105,7 +105,7 @@ TEST_F(WubiFourthKey, TypingOnSendsNothingBeforeAKeyAsksForIt) {
   EXPECT_EQ(Keys(), "xejjgggg");
   EXPECT_EQ(Press(keysym::kReturn), 1);
   EXPECT_TRUE(Commits().empty());
-  EXPECT_EQ(dictionary.m_nZuCiMode != 0, true);
+  EXPECT_NE(dictionary.m_nZuCiMode, 0);
   Press(keysym::kSpace);
   EXPECT_TRUE(Commits().empty());
   Press(keysym::kSpace);
