@@ -1099,6 +1099,10 @@ class CChnChars {
   int FillZuCiSegment(typCharFatFmt chosen, unsigned long window, int index,
                       AArray<typCharFatFmt, typCharFatFmt&>& list);
   int IsDoubledKeyException(const CString& keys) const;
+  // Whether shape-code keys of four or fewer are a code, or begin one, of
+  // a character or (phrases on) a word: the last key typed again is then a
+  // key of that code, never the pick by reading.
+  bool GoesOnWithCode(const CString& keys) const;
   AArray<typCharFatFmt, typCharFatFmt&>& ReSelectionList();
   int ZuCiLearnFlag() const;
   // Space on keys that look like a shape-code mistake: the first time, the

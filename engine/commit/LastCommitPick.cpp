@@ -105,6 +105,23 @@ int CChnChars::IsDoubledKeyException(const CString& keys) const {
   return cfgInputManager.useCizu && keys == kDoubledKeyExceptionWithCizu ? 1 : 0;
 }
 
+bool CChnChars::GoesOnWithCode(const CString& keys) const {
+  // Within one code's four keys, a key that a code goes on with is a key
+  // of it, not a pick by reading: 窗口 is PWKK and 法场 IFFN, 隍 is BRGG
+  // and 蠡 XEJJ. Taken for picks they sent 空 of PW, 孤 of BR and 级 of
+  // XE at the fourth key, whole codes typed as such lost to a character
+  // they do not spell. A character's code counts whatever its usage rank:
+  // the pane shows rare ones too, as the row of their code.
+  const int n = keys.GetLength();
+  if (n > kWordCodeKeys) return false;
+  if (keyscan::HasShortKeyStartingWith(keyscan::CharList(*this, kXingMa), keys.GetString(), n,
+                                       kWordCodeKeys))
+    return true;
+  return cfgInputManager.useCizu &&
+         keyscan::HasShortKeyStartingWith(keyscan::CiZuList(*this, kXingMa), keys.GetString(), n,
+                                          kWordCodeKeys);
+}
+
 int CChnChars::DoubledKeyPick(char c, unsigned long window, int hasWildcard) {
   const CString keys = m_strKeySeq;
   const int n = keys.GetLength();
@@ -122,16 +139,11 @@ int CChnChars::DoubledKeyPick(char c, unsigned long window, int hasWildcard) {
   if (!found || list.GetSize() == 0) return kGoOnWithKey;
 
   m_bLookAheadHit = 0;
+  const CString next = keys + c;
+  if (GoesOnWithCode(next)) return kGoOnWithKey;
   if (cfgInputManager.useCizu) {
     FatList longer;
-    const CString next = keys + c;
     m_bLookAheadHit = LookupExactHelper(next, longer, 1, kXingMa) && longer.GetSize() > 0;
-    // Within a word code's four keys, a key that a word code goes on with
-    // is a key of it, not a pick: 窗口 is PWKK, 法场 IFFN.
-    if (next.GetLength() <= kWordCodeKeys &&
-        keyscan::HasShortKeyStartingWith(keyscan::CiZuList(*this, kXingMa), next.GetString(),
-                                         next.GetLength(), kWordCodeKeys))
-      return kGoOnWithKey;
     if (m_bLookAheadHit && m_nExactHits == 0) list.Copy(longer);
   }
   int examined = list.GetSize();

@@ -214,6 +214,21 @@ const Case kCases[] = {
      "改选", "InputMthd=0\n", nullptr},
     {"ShapeCodeNinePicksTheLastShownXterm", ClientKind::XtermUtf8, "<C-space>nttf9<C-space>",
      "改选", "InputMthd=0\n", nullptr},
+    // A code whose last keys repeat stays typed until Space (蠡 XEJJ, rare,
+    // shown as its code's row); the key typed again picks a shorter code's
+    // character by its reading only over keys that are no code (cmgg: 观
+    // of CM, read guan, at its fourth key). xejj sent 级 of XE at once, and
+    // xejjgggg Return left 级 and the letters gggg; now Return builds a word
+    // of the two codes (its own kvr: the word is learned).
+    {"ShapeCodeRepeatedKeysOfACodeStayTypedXterm", ClientKind::XtermUtf8,
+     "<C-space>xejj<space>cmgg<C-space>", "蠡观", "InputMthd=0\n", nullptr},
+    {"ShapeCodeRepeatedKeysOfACodeStayTypedXtermBurst", ClientKind::XtermUtf8,
+     "<C-space>xejj<space>cmgg<C-space>", "蠡观", "InputMthd=0\n", nullptr, false, kBurst},
+    {"ShapeCodeRepeatedKeysTypedOnXterm", ClientKind::XtermUtf8,
+     "<C-space>xejjgggg<Return><space><space><C-space>", "蠡王", "InputMthd=0\n", nullptr, true},
+    {"ShapeCodeRepeatedKeysTypedOnXtermBurst", ClientKind::XtermUtf8,
+     "<C-space>xejjgggg<Return><space><space><C-space>", "蠡王", "InputMthd=0\n", nullptr, true,
+     kBurst},
     // A forecast after a commit (on by default): right Alt+P, or F10,
     // enters it.
     {"ForecastByRightAltP", ClientKind::XlibUtf8, "<C-space>santian<space><R-p><C-space>",

@@ -222,7 +222,7 @@ TEST_F(Selection, DoubledKeyNeverPicksPastOneCode) {
   StartXingMa();
   // A fifth key begins the next character: it never picks, though 不 of
   // bbbb is read with a 'b' (the pick within a code is typed on the
-  // shipped dictionaries: brg + g picks 孤).
+  // shipped dictionaries: cmg + g picks 观).
   Keys("bbbb");
   EXPECT_EQ(dictionary.DoubledKeyPick('b', kWindow, 0), kGoOnWithKey);
   EXPECT_TRUE(Commits().empty());

@@ -349,12 +349,13 @@ TEST_F(EndingKeys, ShapeCodeRightAltAloneByKeyCount) {
 // A fifth key equal to the four of a code is the next character's first
 // key: it stays typed, and the Space sends the code's first candidate. On
 // y, j and s (言 yyyy, read yan) the fifth key picked the code's
-// character by its reading and was gone. Within one code the doubled key
-// still picks so: brg + g sends 孤 (gu) at once.
+// character by its reading and was gone. Within one code's four keys the
+// doubled key still picks so where the keys with it are no code: cm + g
+// + g sends 观 (CM, read guan) at once.
 TEST_F(EndingKeys, ShapeCodeFifthEqualKeyStaysTyped) {
   Begin(lookuptest::XingMaSettings());
-  Type("brgg");
-  EXPECT_EQ(Texts(), V{"孤"});
+  Type("cmgg");
+  EXPECT_EQ(Texts(), V{"观"});
   EXPECT_EQ(Keys(), "");
   struct Case {
     const char* keys;

@@ -61,14 +61,15 @@ class WubiBuilds : public typingtest::Typing {
   }
 
   // What the code gives typed alone and ended with Space (GBK); empty when
-  // it gives no Chinese text, or sends it before the Space (a doubled last
-  // key that picks a shorter code's character by its reading: brg + g).
+  // it gives no Chinese text, or sends it before the Space (which a code
+  // never does: the doubled key picks by reading only over no code).
   std::string Own(const std::string& code) {
     auto it = m_own.find(code);
     if (it != m_own.end()) return it->second;
     Idle();
     Type(code.c_str());
     if (!m_host.Calls("commit ").empty()) {
+      ADD_FAILURE() << code << ", a code of the table, sent text before the Space";
       Idle();
       return m_own[code] = std::string();
     }
