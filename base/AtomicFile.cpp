@@ -121,7 +121,7 @@ bool AtomicFile::Open() {
   if (m_fd >= 0 || m_failed) return Fail("opened twice", m_target, 0);
   m_real = m_followLink ? ResolveTarget(m_target) : m_target;
   if (SavesRefusedFor(m_target))
-    return Fail("not saved: another program holds its folder; kept in memory", m_real, EBUSY);
+    return Fail("not saved: another program holds its folder; kept in memory", m_target, EBUSY);
   struct stat st;
   // A link replaced itself is looked at as the link: what it points to
   // lends the new file neither its permissions nor its owner.
@@ -135,15 +135,15 @@ bool AtomicFile::Open() {
       return Fail((std::string("is ") + regularfile::KindText(st.st_mode & S_IFMT) +
                    ", not a file; left as it is")
                       .c_str(),
-                  m_real, 0);
+                  m_target, 0);
     if (access(m_real.c_str(), W_OK) != 0)
-      return Fail("may not be written; left unchanged", m_real, errno);
+      return Fail("may not be written; left unchanged", m_target, errno);
     m_haveMode = true;
     m_mode = st.st_mode & 07777;
     m_uid = st.st_uid;
     m_gid = st.st_gid;
   } else if (errno != ENOENT) {
-    return Fail("cannot be examined", m_real, errno);
+    return Fail("cannot be examined", m_target, errno);
   }
   // pid and a counter keep two saves of one file (even from two processes)
   // apart; O_EXCL makes sure an old stray file is never written into.
@@ -202,7 +202,7 @@ bool AtomicFile::Commit() {
   // A close can report a delayed write error (NFS); trust nothing after it.
   if (m_ops.Close(fd) != 0) return Fail("cannot close the temporary file", m_temp, errno);
   if (m_ops.Rename(m_temp.c_str(), m_real.c_str()) != 0)
-    return Fail("cannot rename the temporary file over it", m_real, errno);
+    return Fail("cannot rename the temporary file over it", m_target, errno);
   m_tempExists = false;
   const std::string dir = DirOf(m_real);
   if (m_sync && m_ops.SyncDir(dir.c_str()) != 0) {
@@ -210,7 +210,7 @@ bool AtomicFile::Commit() {
     m_failed = true;
     m_errno = errno;
     m_error =
-        dir + ": cannot sync the directory after replacing " + m_real + ": " + strerror(errno);
+        dir + ": cannot sync the directory after replacing " + m_target + ": " + strerror(errno);
     return false;
   }
   m_error.clear();

@@ -420,6 +420,11 @@ class CChnChars {
   // the keys rest, a queue to file, a save): 0 when it has now, 0xffffffff
   // when nothing waits.
   uint32_t SecondsToIdleSave(uint32_t nowSec) const;
+  // Milliseconds until the keys rest (KeysResting), when that is what the
+  // first of those waits for (a lesson to learn and save, a failed save to
+  // say): such a wait ends at the rest itself, not at the turn of a second
+  // after it. 0xffffffff when none waits for the rest.
+  uint32_t MsToIdleSaveRest(uint32_t nowSec) const;
   // Says the failed save waiting to be said, if any and the user is at
   // rest, in a note (IEngineHost::ShowNote); whether it did.
   bool SayFailedSave();
@@ -1006,6 +1011,10 @@ class CChnChars {
   AArray<CKeyZiPair, CKeyZiPair&> m_arrZuCiSegs;
 
  private:
+  // SecondsToIdleSave and MsToIdleSaveRest: the seconds, and in *restMs
+  // (when not null) the milliseconds to the rest that the first of them
+  // waits for, else 0xffffffff.
+  uint32_t IdleSaveDue(uint32_t nowSec, uint32_t* restMs) const;
   void ResetState();
   void BuildPaths();
   // Marks a change of the lexicon / of the learned order now.

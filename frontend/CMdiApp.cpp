@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -291,21 +292,26 @@ uint32_t IdleWorkDueMs(uint32_t nowSec, uint32_t msIntoSecond) {
   const CChnChars& d = dictionary;
   // A note closed or waiting is seen to at the next tick.
   if (NoteBoxPending()) return 0;
-  uint32_t seconds = d.SecondsToIdleSave(nowSec);
-  if (d.m_tmKeySeqBak != 0 && d.m_strKeySeqBak == d.m_strKeySeq &&
-      OnlyWildToneOrStroke(d.m_strKeySeqBak) && !d.m_bIMode && !d.m_nZuCiMode) {
-    const uint32_t passed = nowSec - d.m_tmKeySeqBak;
-    const uint32_t left = passed >= kWildcardIdleSec ? 0 : kWildcardIdleSec - passed;
-    if (left < seconds) seconds = left;
-  }
-  if (seconds == kIdleWorkNever) return kIdleWorkNever;
-  if (seconds == 0) return 0;
   // Due when the clock of whole seconds reaches nowSec + seconds; a little
   // after, as time() may turn a few milliseconds after the wall clock.
   constexpr uint32_t kAfterTurnMs = 20;
   if (msIntoSecond > 999) msIntoSecond = 999;
-  const uint64_t ms = static_cast<uint64_t>(seconds) * 1000 - msIntoSecond + kAfterTurnMs;
-  return ms >= kIdleWorkNever ? kIdleWorkNever - 1 : static_cast<uint32_t>(ms);
+  auto atTurn = [msIntoSecond](uint32_t seconds) -> uint64_t {
+    if (seconds == kIdleWorkNever) return kIdleWorkNever;
+    if (seconds == 0) return 0;
+    return static_cast<uint64_t>(seconds) * 1000 - msIntoSecond + kAfterTurnMs;
+  };
+  // What waits for the keys to rest (the last commit's lesson) is due as
+  // they have rested, not at the turn of a second up to a second later.
+  const uint32_t restMs = d.MsToIdleSaveRest(nowSec);
+  uint64_t ms = restMs != kIdleWorkNever ? restMs : atTurn(d.SecondsToIdleSave(nowSec));
+  if (d.m_tmKeySeqBak != 0 && d.m_strKeySeqBak == d.m_strKeySeq &&
+      OnlyWildToneOrStroke(d.m_strKeySeqBak) && !d.m_bIMode && !d.m_nZuCiMode) {
+    const uint32_t passed = nowSec - d.m_tmKeySeqBak;
+    ms = std::min(ms, atTurn(passed >= kWildcardIdleSec ? 0 : kWildcardIdleSec - passed));
+  }
+  if (ms == kIdleWorkNever) return kIdleWorkNever;
+  return ms > kIdleWorkNever - 1 ? kIdleWorkNever - 1 : static_cast<uint32_t>(ms);
 }
 
 int SavePreferences() {

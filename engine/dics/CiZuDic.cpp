@@ -116,7 +116,7 @@ lexsums::Verdict CChnChars::JudgeLexiconFile(const CString& path, const std::vec
 
 void CChnChars::SayChangedInPlace(const CString& path, size_t nBytes, const char* without) {
   EngineDiag(
-      "%s is damaged: its %zu bytes are not those %s lists for it (a byte changed since kvr "
+      "%s is damaged (its %zu bytes are not those %s lists for it: a byte changed since kvr "
       "wrote it); %s; the file is left as it is, and a copy of your own put in its place is "
       "used once %s is deleted",
       path.GetString(), nBytes, lexsums::kFileName, without, lexsums::kFileName);

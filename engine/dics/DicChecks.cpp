@@ -359,6 +359,20 @@ std::string CheckBig5Table(const uint8_t* table, size_t n, bool toBig5) {
   return "";
 }
 
+uint32_t PyKeysRunsEnd(const uint8_t* keys, size_t n) {
+  if (!CheckPyKeys(keys, n, UINT32_MAX).empty()) return 0;
+  uint32_t end = 0;
+  for (size_t pos = 0; keys[pos] != 0;) {
+    while (IsKeyByte(keys[pos])) ++pos;
+    const uint32_t count = static_cast<uint32_t>((keys[pos] & 0x7F) << 8 | keys[pos + 1]);
+    const uint32_t start = static_cast<uint32_t>(keys[pos + 2] | keys[pos + 3] << 8);
+    if (start != end) return 0;
+    end += count;
+    pos += kPyKeyRecord;
+  }
+  return end;
+}
+
 std::vector<std::string> PyKeysSyllables(const uint8_t* keys, size_t n) {
   std::vector<std::string> out;
   if (!CheckPyKeys(keys, n, UINT32_MAX).empty()) return out;

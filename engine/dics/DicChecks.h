@@ -98,6 +98,14 @@ std::string CheckCharList(const uint8_t* list, size_t n, int width);
 // be the file cut short).
 constexpr const char* kRunPastList = "a run past the list";
 
+// Where the runs of a pykeys.dic image that CheckPyKeys finds sound (its
+// runs unbounded) end, when they follow one another from the list's start
+// as the generator writes them: each begins where the one before ended.
+// 0 when they do not (or the image is damaged): then a run past the list
+// is pykeys.dic's own fault; runs that follow one another and end past it
+// say that the list is cut short.
+uint32_t PyKeysRunsEnd(const uint8_t* keys, size_t n);
+
 // chdicres.bin: records sorted by shape code, each an ASCII code and its
 // GBK characters; then the zero end byte.
 std::string CheckShapeCodeList(const uint8_t* list, size_t n);

@@ -111,6 +111,8 @@ int CChnChars::ReadPyList(const CString& path, int width, bool orderFile, const 
       return -1;
   }
   std::string fault;
+  // The learned order is as kvr wrote it: its checksum holds.
+  bool proven = false;
   if (orderFile && width == kLearnedChar) {
     // The learned order's own checksum comes first: a flipped weight bit
     // or two characters of a syllable swapped pass every content check.
@@ -118,8 +120,8 @@ int CChnChars::ReadPyList(const CString& path, int width, bool orderFile, const 
       *whole = lexsums::EntryOf(lexsums::NameOf(path.GetString()), bytes.data(), bytes.size());
     size_t listLen = bytes.size(), at = 0;
     switch (learnedorder::ReadSum(bytes.data(), bytes.size(), listLen, at)) {
-      case learnedorder::Sum::kNone:
-      case learnedorder::Sum::kSound: break;
+      case learnedorder::Sum::kNone: break;
+      case learnedorder::Sum::kSound: proven = true; break;
       case learnedorder::Sum::kDiffers:
         fault = "its bytes do not match the checksum at its end: a byte changed since kvr wrote it";
         break;
@@ -141,13 +143,25 @@ int CChnChars::ReadPyList(const CString& path, int width, bool orderFile, const 
     // in memory from the plain ones, as it was made: their files exist only
     // where the fuzzy list itself is used. Without gbkflat.dic or
     // pykeys.dic there is nothing to check against (their loaders say so).
+    // A damaged gbkflat.dic is named here, where nothing else reads it;
+    // a damaged pykeys.dic is named by its own loader. Against either the
+    // order is not judged.
     std::vector<uint8_t> base, keys;
     std::string ignored;
-    if (dicchecks::ReadFile(m_strGbkFlatPath, dicchecks::kMaxListBytes, base, ignored) ==
-            dicchecks::Read::kRead &&
+    const bool haveBase = dicchecks::ReadFile(m_strGbkFlatPath, dicchecks::kMaxListBytes, base,
+                                              ignored) == dicchecks::Read::kRead;
+    std::string baseFault =
+        haveBase ? dicchecks::CheckCharList(base.data(), base.size(), kNarrowChar) : "";
+    if (haveBase && baseFault.empty() && base.size() < chardict::kMinFileBytes)
+      baseFault = "shorter than 100 bytes";
+    if (!baseFault.empty())
+      EngineDiag("%s is damaged (%s); the fixed order is off, the file is left as it is",
+                 m_strGbkFlatPath.GetString(), baseFault.c_str());
+    if (haveBase && baseFault.empty() &&
         dicchecks::ReadFile(m_strPyKeysPath, dicchecks::kMaxListBytes, keys, ignored) ==
             dicchecks::Read::kRead &&
-        dicchecks::CheckCharList(base.data(), base.size(), kNarrowChar).empty()) {
+        dicchecks::CheckPyKeys(keys.data(), keys.size(), static_cast<uint32_t>(base.size() / 2))
+            .empty()) {
       std::string fuzzyKeys, fuzzyBase;
       const bool comparable = ext.IsEmpty() || (base.size() >= chardict::kMinFileBytes &&
                                                 keys.size() >= chardict::kMinFileBytes &&
@@ -159,6 +173,15 @@ int CChnChars::ReadPyList(const CString& path, int width, bool orderFile, const 
       if (comparable)
         fault = dicchecks::CheckOrderIsPermutation(bytes.data(), bytes.size(), width, base.data(),
                                                    base.size(), keys.data(), keys.size());
+    }
+    if (!fault.empty() && proven) {
+      // The learned order is as kvr wrote it from these lists: the list
+      // it orders changed since, and the order is still good to type from.
+      EngineDiag(
+          "%s is damaged (its characters differ from those %s orders, whose checksum "
+          "holds: %s); the fixed order is off, the file is left as it is",
+          m_strGbkFlatPath.GetString(), lexsums::NameOf(path.GetString()).c_str(), fault.c_str());
+      fault.clear();
     }
   }
   if (fault.empty()) return 1;
@@ -274,13 +297,21 @@ int CChnChars::LoadPyKeys(const CString& ext) {
                           ? dicchecks::CheckPyKeys(bytes.data(), bytes.size(), PyFlatChars())
                           : why;
   if (fault.empty() && bytes.size() < chardict::kMinFileBytes) fault = "shorter than 100 bytes";
+  const bool pastList = fault.rfind(dicchecks::kRunPastList, 0) == 0;
+  const uint32_t runsEnd = pastList ? dicchecks::PyKeysRunsEnd(bytes.data(), bytes.size()) : 0;
   if (read == dicchecks::Read::kMissing) {
     EngineDiag("%s is missing; pinyin types phrases only", path.GetString());
-  } else if (fault.rfind(dicchecks::kRunPastList, 0) == 0) {
-    // pykeys.dic or the list may be the damaged one: both are named.
-    EngineDiag("%s names characters past the end of %s (%u characters); pinyin types phrases only",
-               path.GetString(),
-               m_strPyFlatFile.IsEmpty() ? "the list" : m_strPyFlatFile.GetString(), PyFlatChars());
+  } else if (pastList && runsEnd > PyFlatChars()) {
+    // Runs that follow one another, as the generator writes them, and end
+    // past the list: the list is cut short, not pykeys.dic. An order file
+    // holds as many characters as gbkflat.dic (its loader checks that),
+    // so the short one is gbkflat.dic, or the fixed order's list in use.
+    const CString fixedList = m_strGbkFlatPath + ext;
+    const CString& list = m_strPyFlatFile == fixedList ? fixedList : m_strGbkFlatPath;
+    EngineDiag(
+        "%s is damaged (%u characters where the syllables of %s need %u); pinyin types "
+        "phrases only, the file is left as it is",
+        list.GetString(), PyFlatChars(), lexsums::NameOf(path.GetString()).c_str(), runsEnd);
   } else if (!fault.empty()) {
     EngineDiag("%s %s (%s); pinyin types phrases only, the file is left as it is", path.GetString(),
                "is damaged", fault.c_str());

@@ -479,12 +479,23 @@ bool CChnChars::SayFailedSave() {
 }
 
 uint32_t CChnChars::SecondsToIdleSave(uint32_t nowSec) const {
+  return IdleSaveDue(nowSec, nullptr);
+}
+
+uint32_t CChnChars::MsToIdleSaveRest(uint32_t nowSec) const {
+  uint32_t restMs = 0xffffffffu;
+  IdleSaveDue(nowSec, &restMs);
+  return restMs;
+}
+
+uint32_t CChnChars::IdleSaveDue(uint32_t nowSec, uint32_t* restMs) const {
   constexpr uint32_t kNothing = 0xffffffffu;
+  if (restMs) *restMs = kNothing;
   if (g_reportOpen) return kNothing;
   const uint32_t nowMs = EngineHost().GetMiliSecCount();
   const uint32_t rested = m_tmLastKeyMs == 0 ? kRestBeforeNoteMs : nowMs - m_tmLastKeyMs;
-  const uint32_t toRest =
-      rested >= kRestBeforeNoteMs ? 0 : (kRestBeforeNoteMs - rested + 999) / 1000;
+  const uint32_t toRestMs = rested >= kRestBeforeNoteMs ? 0 : kRestBeforeNoteMs - rested;
+  const uint32_t toRest = (toRestMs + 999) / 1000;
   // While a word is open nothing is due: its next key or its end wakes
   // the idle work again.
   if (WordInProgress()) return kNothing;
@@ -505,7 +516,13 @@ uint32_t CChnChars::SecondsToIdleSave(uint32_t nowSec) const {
   else
     save = std::min({left(m_tmNewCiQueued), left(m_tmCiKuChanged), left(m_tmPyFlatChanged),
                      m_bSaveAtRest && LexiconDirty() ? toRest : kNothing});
-  return std::min({note, learn, save});
+  const uint32_t due = std::min({note, learn, save});
+  // Whatever waits for the rest waits toRest seconds, rounded up; one
+  // that is first waits for the rest to the millisecond.
+  if (restMs && due != kNothing && due == toRest &&
+      (note == due || learn == due || (m_bSaveAtRest && LexiconDirty() && save == due)))
+    *restMs = toRestMs;
+  return due;
 }
 
 int CChnChars::SaveLexiconWhenIdle(uint32_t nowSec) {

@@ -292,7 +292,8 @@ TEST(AtomicFile, RefusesADirectoryAndAMissingFolder) {
 
 // What is no file at the target, or a link to it there: the save neither
 // writes through it (a pipe would hold it until read, a device would take
-// the bytes) nor replaces it, and says what it found.
+// the bytes) nor replaces it, and says what it found at the file the
+// caller named (a link's target is not the user's file).
 TEST(AtomicFile, RefusesAPipeADeviceAndALinkToEither) {
   kvrtest::ScratchDir dir;
   ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
@@ -309,6 +310,7 @@ TEST(AtomicFile, RefusesAPipeADeviceAndALinkToEither) {
     SaveError error;
     EXPECT_FALSE(WriteFileAtomic(dir.File(c.name), kNew, &error));
     EXPECT_NE(error.text.find(c.said), std::string::npos) << error.text;
+    EXPECT_EQ(error.text.rfind(dir.File(c.name) + ": ", 0), 0u) << error.text;
   }
   struct stat st {};
   ASSERT_EQ(lstat(dir.File("pipe").c_str(), &st), 0);

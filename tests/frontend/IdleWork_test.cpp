@@ -6,6 +6,7 @@
 #include "engine/CChnChars.h"
 #include "frontend/BarKeys.h"
 #include "frontend/CMdiApp.h"
+#include "tests/engine/RecordingHost.h"
 
 namespace {
 
@@ -103,6 +104,49 @@ TEST(IdleWork, TellsTheLoopWhenItHasWorkAgain) {
   d.m_tmCiKuChanged = 0;
   d.m_nFailedSaveCode = 0;
   d.m_bIMode = 0;
+}
+
+// What waits for the keys to rest (the last commit's lesson, a failed save
+// to say) runs as they have rested kRestBeforeNoteMs, to the millisecond,
+// wherever in its second the wall clock is; what waits for a time stamp
+// runs at the turn of its second.
+TEST(IdleWork, ALessonWaitsForTheRestNotForTheTurnOfASecond) {
+  constexpr uint32_t kNever = 0xffffffffu;
+  RecordingHost host;
+  SetEngineHost(&host);
+  CChnChars& d = dictionary;
+  d.m_strKeySeq = d.m_strKeySeqBak = "";
+  d.m_tmKeySeqBak = 0;
+  d.m_bIMode = d.m_nZuCiMode = 0;
+  d.m_tmCiKuChanged = d.m_tmNewCiQueued = d.m_tmPyFlatChanged = d.m_tmLastSaveFailed = 0;
+  const struct {
+    const char* what;
+    uint32_t restedMs, msIntoSecond;
+    bool failedSave;      // a failed save waits to be said
+    uint32_t lexiconAge;  // seconds since the lexicon changed; 0: unchanged
+    uint32_t dueMs;
+  } cases[] = {
+      {"a failed save, keys 1.3 s ago", 1300, 0, true, 0, kRestBeforeNoteMs - 1300},
+      {"the same, late in the second", 1300, 990, true, 0, kRestBeforeNoteMs - 1300},
+      {"the same, just typed", 0, 500, true, 0, kRestBeforeNoteMs},
+      {"rested already", kRestBeforeNoteMs, 500, true, 0, 0},
+      {"nothing waits for the rest", 1300, 0, false, 0, kNever},
+      // The lexicon's own save, due in 2 s, comes first: at its second.
+      {"a save due sooner than the rest", 1300, 250, true, kIdleSaveDelaySec - 2, 2000 - 250 + 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.nowMs = 100000;
+    d.m_tmLastKeyMs = host.nowMs - c.restedMs;
+    d.m_nFailedSaveCode = c.failedSave ? 3 : 0;
+    const uint32_t nowSec = 5000;
+    d.m_tmCiKuChanged = c.lexiconAge ? nowSec - c.lexiconAge : 0;
+    EXPECT_EQ(IdleWorkDueMs(nowSec, c.msIntoSecond), c.dueMs);
+  }
+  d.m_nFailedSaveCode = 0;
+  d.m_tmCiKuChanged = 0;
+  d.m_tmLastKeyMs = 0;
+  SetEngineHost(nullptr);
 }
 
 }  // namespace

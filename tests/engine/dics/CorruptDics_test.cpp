@@ -131,7 +131,8 @@ TEST(CorruptDics, SyllableRunsPastTheCharacterListAreRefused) {
   SetEngineHost(&host);
   minidics::WriteAll(host.dataDir);
   // The list keeps only its first 60 characters: the runs of the last
-  // syllables point past it.
+  // syllables point past it. They follow one another as written, so the
+  // list is the file cut short, and it is named as damaged.
   const std::string flat = kvrtest::ReadFileText(dir.File("gbkflat.dic"));
   minidics::Write(dir.File("gbkflat.dic"), flat.substr(0, 120));
   StartFresh(kPinYin, 1);
@@ -140,9 +141,10 @@ TEST(CorruptDics, SyllableRunsPastTheCharacterListAreRefused) {
   WalkEverything();
   const std::vector<std::string> lines = host.Calls("diag ");
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("pykeys.dic names characters past the end of"), std::string::npos)
+  EXPECT_NE(lines[0].find("/gbkflat.dic is damaged (60 characters where the syllables of "
+                          "pykeys.dic need 72)"),
+            std::string::npos)
       << lines[0];
-  EXPECT_NE(lines[0].find("gbkflat.dic"), std::string::npos) << lines[0];
   dictionary.CloseDictionary();
   SetEngineHost(nullptr);
 }

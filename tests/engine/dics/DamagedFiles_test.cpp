@@ -831,4 +831,63 @@ TEST_F(DamagedFiles, WhatTheLexiconWritesPassesItsChecksAtTheNextStart) {
   }
 }
 
+// One bit flipped in one byte of a shipped dictionary, as a bad block or a
+// bad copy leaves it: the start names that file, and no other, as damaged,
+// in the one form of such lines. The byte is the first of the file's second
+// half with its top bit set after one without (a GBK character's lead
+// byte, a count's marked byte), and that bit is cleared; in
+// ciku.sums, a text file, a digit's lowest bit is flipped (another digit).
+// The lexicon's files are proven by ciku.sums, which ends with a sum of its
+// own, whatever byte changed; the other dictionaries here by their content.
+// The character tables (ch2pypz1.bin, ch2pypz2.bin, ch2key.bin, ch2py.bin,
+// chndic2.bin, sort.dic, vmodewords.dic) and the Big5 tables carry no sum,
+// and a character code changed into another, or a cell into "none", is
+// still of their form: no check of theirs can see it.
+TEST_F(DamagedFiles, AFlippedByteInEachShippedDictionaryNamesThatFile) {
+  struct Flip {
+    const char* file;
+    int method;
+    double from;         // share of the size where the search for the byte starts
+    bool digit = false;  // a digit's lowest bit, not a top bit
+  } const flips[] = {
+      {"CiZuFlat.igb", kPinYin, 0.5},    {"pycizudic.idx", kPinYin, 0.5},
+      {"pxcizudic.idx", kXingMa, 0.5},   {"py2_3ZiCi1stZuMu.idx", kPinYin, 0.5},
+      {"ciku.sums", kPinYin, 0.5, true}, {"gbkflat.dic", kPinYin, 0.5},
+      {"pykeys.dic", kPinYin, 0.5},      {"chdicres.bin", kXingMa, 0.5},
+      {"py_1key.dic", kPinYin, 0.5},     {"bihuaku.bin", kPinYin, 0.5},
+  };
+
+  for (const Flip& f : flips) {
+    SCOPED_TRACE(f.file);
+    Fresh(kvrtest::DistDir(), false);
+    const std::string path = Path(f.file);
+    std::string bytes = ReadFile(path);
+    ASSERT_FALSE(bytes.empty());
+    size_t at = static_cast<size_t>(static_cast<double>(bytes.size()) * f.from);
+    const uint8_t bit = f.digit ? 0x01 : 0x80;
+    // A top bit after a byte without one: a character's lead byte, a
+    // count's marked byte.
+    auto fits = [&](size_t i) {
+      const auto b = static_cast<uint8_t>(bytes[i]);
+      if (f.digit) return b >= '0' && b <= '9';
+      return (b & 0x80) != 0 && !(static_cast<uint8_t>(bytes[i - 1]) & 0x80);
+    };
+    while (at < bytes.size() && !fits(at)) ++at;
+    ASSERT_LT(at, bytes.size());
+    bytes[at] = static_cast<char>(bytes[at] ^ bit);
+    WriteBytes(path, bytes);
+    m_host.calls.clear();
+    StartWith(f.method, 0);
+    std::vector<std::string> damaged;
+    for (const std::string& c : m_host.Calls("diag "))
+      if (c.find(" is damaged (") != std::string::npos) damaged.push_back(c);
+    ASSERT_EQ(damaged.size(), 1u) << "byte " << at << ": "
+                                  << testing::PrintToString(m_host.Calls("diag "));
+    EXPECT_NE(damaged[0].find("/" + std::string(f.file) + " is damaged ("), std::string::npos)
+        << damaged[0];
+    dictionary.CloseDictionary();
+    EXPECT_TRUE(ReadFile(path) == bytes) << "written over";
+  }
+}
+
 }  // namespace
