@@ -200,6 +200,16 @@ class CChnChars {
   int LookupExactHelper(CString key, AArray<typCharFatFmt, typCharFatFmt&>& out, int mode,
                         typInputMethod method);
   void SortAndRemoveRareChar(AArray<typCharFatFmt, typCharFatFmt&>& list);
+  // Shape code: what a code of at most four keys lists typed alone under
+  // the settings, in a word being built as well as alone: its exact hits
+  // (LookupExact); when the rare-character setting hides every one of
+  // them, the code's entries as its record holds them. The size of own.
+  int ShapeCodeOwnList(const CString& code, AArray<typCharFatFmt, typCharFatFmt&>& own);
+  // Shape code: the typed keys (lower case) read as Wubi input reads them,
+  // the longest code that lists something (ShapeCodeOwnList) at each
+  // place: the end of each code read, in order. The reading stops before
+  // keys that begin no such code.
+  std::vector<int> ShapeCodeReading(const CString& typed);
   // The Wubi 86 table's order of a word code that is also a character's
   // code, where the data ship one (chndic2.bin): its candidates named there
   // come first in that order, the others after as they were.
@@ -208,11 +218,13 @@ class CChnChars {
   bool ShapeTableWordFirst(const CString& key) const;
   int GetKeysByChar(const char* ch, CStringArray& keys, int method);
   // Shape code: how many of the typed keys (lower case) the characters of
-  // text spell from their start, code by code: each character by a full
-  // code of its own, or a run of two or more by their Wubi 86 word code.
-  // 0 when the characters do not all spell keys typed (one of them left
-  // part-typed, or typed by keys that are none of its codes). firstKeys
-  // above 0: the first character or word code takes that many keys.
+  // text spell from their start, code by code, each code one of the
+  // codes the keys are read as (ShapeCodeReading): each character by a
+  // full code of its own, or a run of two or more by their Wubi 86 word
+  // code. 0 when the characters do not all spell codes read (one of them
+  // left part-typed, typed by keys that are none of its codes, or ending
+  // inside a code read: 东 AII of 广东 over yygt aiit). firstKeys above 0:
+  // the first character or word code takes that many keys.
   int ShapeKeysSpelled(const CString& typed, const CString& text, int firstKeys = 0);
   CString GetPY1stChar(const char* ch);
   int GetPyCharsCountAndIndexInGbkFlat(const char* syllable, long& count, long& start);
@@ -228,8 +240,8 @@ class CChnChars {
   // of rows whose code leaves the keys sooner; the number of rows moved.
   int PutTypedCodeRowsFirst(const CString& key);
   // Shape code: merged row i, of a code the keys begin with, holds own,
-  // that code's list as the code typed alone shows it (LookupExact); the
-  // other rows of the code go.
+  // that code's list as the code typed alone shows it (ShapeCodeOwnList);
+  // the other rows of the code go.
   void ShowOwnListInRow(int i, const AArray<typCharFatFmt, typCharFatFmt&>& own);
   int LookUpWzWildCard(CString key, AArray<typCharFatFmt, typCharFatFmt&>& out);
   int LookUpWzWildCardHelper(CString pattern, AArray<typCharFatFmt, typCharFatFmt&>& out,

@@ -224,12 +224,23 @@ int CChnChars::ShapeCodeKeysTaken(const CString& typed, const typCharFatFmt& cho
   //   word (four keys at most) stands for as many keys as it has (XQXX
   //   over xqxq + x); a longer code takes only the keys it begins with
   //   alike (垮掉 FDFNRHJH over fdfn + tnfik).
+  // Every pick ends where a code of the keys' reading ends
+  // (ShapeCodeReading): one whose keys end inside a code read takes that
+  // code whole (频 HID over hidf + dmgq takes hidf), so that the next pick
+  // starts at a code typed and not inside one.
   const int n = typed.GetLength();
   CString key(chosen.key);
   key.MakeLower();
   const int codeKeys = key.GetLength();
   if (skipped > 0 || key.IsEmpty() || typed.Find('?') >= 0) return n;
-  if (codeKeys <= kOneCodeKeys && codeKeys < n && typed.Left(codeKeys) == key) return codeKeys;
+  auto atCodeEnd = [this, &typed, n](int taken) {
+    if (n <= kOneCodeKeys) return taken;
+    for (const int end : ShapeCodeReading(typed))
+      if (end >= taken) return end;
+    return taken;
+  };
+  if (codeKeys <= kOneCodeKeys && codeKeys < n && typed.Left(codeKeys) == key)
+    return atCodeEnd(codeKeys);
   if (n <= kOneCodeKeys) return n;
   int alike = 0;
   while (alike < codeKeys && alike < n && key[alike] == typed[alike]) ++alike;
@@ -238,7 +249,7 @@ int CChnChars::ShapeCodeKeysTaken(const CString& typed, const typCharFatFmt& cho
   FatFmt2NmlChar(chosen, text);
   const int spelled = ShapeKeysSpelled(typed, text);
   if (spelled > 0) return spelled;
-  return codeKeys <= kOneCodeKeys ? codeKeys : std::max(alike, 1);
+  return atCodeEnd(codeKeys <= kOneCodeKeys ? codeKeys : std::max(alike, 1));
 }
 
 void CChnChars::EndShapeCodeSegmentAtPick(const typCharFatFmt& chosen) {

@@ -41,6 +41,18 @@ void CutBeforeToneAndStroke(CString& keys) {
   }
 }
 
+// Shape code: the end of a word's first part, the most codes of the
+// keys' reading (ShapeCodeReading), short of all the keys, that are a code
+// or a phrase's keys; 0 when the keys begin with no code. A part that
+// ended inside a code (广东 YYGTAII of yygt aiit tgoy) left the rest of
+// that code to be misread as the next one.
+int ShapeCodeFirstPartEnd(CChnChars& e, const CString& keys) {
+  const std::vector<int> ends = e.ShapeCodeReading(keys);
+  for (auto it = ends.rbegin(); it != ends.rend(); ++it)
+    if (*it < keys.GetLength() && e.IsProperMatches(keys.Left(*it), 1, nullptr)) return *it;
+  return 0;
+}
+
 }  // namespace
 
 void CChnChars::ClearZuCiMode() {
@@ -60,7 +72,8 @@ int CChnChars::SetZuCiMode(int insertPt, int noShow) {
   int end;
   if (insertPt == 0) {
     m_nZuCiMode = 1;
-    end = FindMatchingKeySeqEndingPt(keys, 1, 0, nullptr);
+    end = cfgInputManager.IsPinYinMethod() ? 0 : ShapeCodeFirstPartEnd(*this, keys);
+    if (end == 0) end = FindMatchingKeySeqEndingPt(keys, 1, 0, nullptr);
     if (end != 0 && m_bPrefixOnly) {
       // Only fuzzy segment candidates matched the prefix: the first segment
       // is the longest proper prefix of that prefix.

@@ -2,13 +2,17 @@
 // character lists and phrase indexes, the one-letter lists and the symbol
 // list of pinyin, and the ordering and filtering of exact hits by usage
 // rank (SortAndRemoveRareChar), then by the Wubi 86 table where a word code
-// is also a character's code (OrderByShapeTable).
+// is also a character's code (OrderByShapeTable). For the shape code, what
+// a code lists typed alone (ShapeCodeOwnList) and the reading of typed
+// keys as codes built on it (ShapeCodeReading).
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <vector>
 
 #include "engine/CChnChars.h"
 #include "engine/formats/CharDictFormat.h"
+#include "engine/keys/KeyRoad.h"
 #include "engine/lookup/KeyScan.h"
 #include "engine/lookup/LookupTexts.h"
 
@@ -146,6 +150,40 @@ int CChnChars::LookupExactHelper(CString key, FatList& out, int mode, typInputMe
     ++kept;
   }
   return mode == 3 ? (kept > 0 ? 1 : 0) : 1;
+}
+
+int CChnChars::ShapeCodeOwnList(const CString& code, FatList& own) {
+  // The one answer to what a code lists, asked by the code typed alone
+  // and by every code of a word being built. A code whose every character
+  // the rare-character setting hides (颦 and 顰 of hidf) still types them,
+  // as a code of one rare character keeps it: hidden, the code's own row
+  // showed them typed alone while a word being built skipped the code and
+  // read its keys as a shorter one (频 of hid), misreading every key after.
+  own.RemoveAll();
+  if (LookupExact(code, own, 0) && own.GetSize() > 0) return own.GetSize();
+  own.RemoveAll();
+  FatList part;
+  if (LookupExactHelper(code, part, 0, kXingMa)) own.Append(part);
+  if (cfgInputManager.useCizu && LookupExactHelper(code, part, 1, kXingMa)) own.Append(part);
+  return own.GetSize();
+}
+
+std::vector<int> CChnChars::ShapeCodeReading(const CString& typed) {
+  // At each place the longest code, as Wubi input reads keys typed code
+  // after code: a three-key full code followed by more keys is read as
+  // the longer code they begin (了 BNH before bnhn...), so that a word or
+  // pick never ends inside a code typed.
+  std::vector<int> ends;
+  const int n = typed.GetLength();
+  FatList own;
+  for (int at = 0; at < n;) {
+    int len = std::min(keyroad::kShapeCodeKeys, n - at);
+    while (len > 0 && ShapeCodeOwnList(typed.Mid(at, len), own) == 0) --len;
+    if (len == 0) break;
+    at += len;
+    ends.push_back(at);
+  }
+  return ends;
 }
 
 void CChnChars::SortAndRemoveRareChar(FatList& list) {

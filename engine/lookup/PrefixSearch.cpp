@@ -12,6 +12,7 @@
 
 #include "base/ChnText.h"
 #include "engine/CChnChars.h"
+#include "engine/keys/KeyRoad.h"
 #include "engine/lookup/CandidateSeen.h"
 #include "engine/lookup/EditDistance.h"
 #include "engine/lookup/KeyScan.h"
@@ -98,9 +99,11 @@ int CChnChars::Lookup_PrefixOk(CString key, FatList& out, int /*ignored*/, int n
   m_bOneBestSplit = 0;
   m_bLongCiInExact = 0;
 
-  // 1. Exact hits.
+  // 1. Exact hits; a shape code's as its list holds them wherever it is
+  // typed.
   m_nExactHits = 0;
-  if (!noExact && LookupExact(key, out, 0)) {
+  const bool oneCode = !pinyin && L <= keyroad::kShapeCodeKeys;
+  if (!noExact && (oneCode ? ShapeCodeOwnList(key, out) > 0 : LookupExact(key, out, 0) != 0)) {
     m_nExactHits = out.GetSize();
     if (L == 1) return 1;
     if (pinyin && L == 4)

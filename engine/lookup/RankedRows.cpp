@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "engine/CChnChars.h"
 #include "engine/lookup/CandidateSeen.h"
@@ -302,43 +303,39 @@ int CChnChars::PutTypedCodeRowsFirst(const CString& key) {
   const CString first = keyOf(0);
   const int shared = CommonBeginning(first, key);
   const bool phrase = first.GetLength() > kOneCodeKeys;
+  // The code the keys begin with: the first of their reading, the
+  // longest that lists something (a code whose characters the settings
+  // hide lists them all the same, as it does typed alone: hidf over
+  // hidfdmgq, not hid).
+  const std::vector<int> reading = ShapeCodeReading(key);
+  const int len = reading.empty() ? 0 : reading[0];
   AArray<typCharFatFmt, typCharFatFmt&> own;
-  if (!phrase && shared == first.GetLength()) {
+  if (!phrase && shared == first.GetLength() && shared >= len) {
     // The code typed leads, but its row may hold a part of what it lists
     // (the characters' row of wdhh, 仹, without the words 做上 and 分厘卡
     // that the code gives first): the row holds the code's own list.
-    if (LookupExact(first, own, 0) && own.GetSize() > 0) ShowOwnListInRow(0, own);
+    if (ShapeCodeOwnList(first, own) > 0) ShowOwnListInRow(0, own);
     return 0;
   }
-  // The longest code the keys begin with.
-  const int shortest = phrase ? 1 : kOneCodeKeys;
-  const keyscan::KeyList chars = keyscan::CharList(*this, kXingMa);
-  const keyscan::KeyList words = keyscan::CiZuList(*this, kXingMa);
-  auto listed = [&](int n) {
-    keyscan::Record r;
-    return (chars.Loaded() && keyscan::FindExact(chars, key.GetString(), n, r)) ||
-           (words.Loaded() && keyscan::FindExact(words, key.GetString(), n, r));
-  };
-  int len = std::min(kOneCodeKeys, L - 1);
-  while (len >= shortest && !listed(len)) --len;
-  if (len < shortest) return 0;
+  // Before a phrase any code goes first; before a shorter code the keys
+  // begin with, the longer one they are read as; before a code matched
+  // with a slip, only a code of four keys (that row stays first).
+  const bool beginning = !phrase && shared == first.GetLength();
+  if (len < (phrase || beginning ? 1 : kOneCodeKeys)) return 0;
   if (phrase) {
     // A phrase whose characters spell more than that code, code by code
     // from it, is the keys' own, whichever of its keys its row shows (a
     // word learned from a character's code and a word code). One that
-    // goes on past the keys, or that is filed under the first keys of its
-    // characters (five or more), spells no codes typed.
+    // goes on past the keys, that is filed under the first keys of its
+    // characters (five or more), or whose characters end inside a code
+    // read (广东 YYGTAII over yygt aiit) spells no codes typed.
     const AArray<typCharFatFmt, typCharFatFmt&>& cands =
         m_arrRowCands[rows[0].nSet][rows[0].nList][rows[0].nSlot];
     CString text;
     if (cands.GetSize() > 0) FatFmt2NmlChar(cands[0], text);
     if (!text.IsEmpty() && ShapeKeysSpelled(key, text, len) > kOneCodeKeys) return 0;
   }
-  // Its list as typed alone; a code whose characters the settings hide all
-  // gives way to a shorter one.
-  for (; len >= shortest; --len)
-    if (listed(len) && LookupExact(key.Left(len), own, 0) && own.GetSize() > 0) break;
-  if (len < shortest) return 0;
+  if (ShapeCodeOwnList(key.Left(len), own) == 0) return 0;
   // A new first row, for the code's own list.
   if (k == kMaxRows) --k;
   for (int i = k; i > 0; --i) rows[i] = rows[i - 1];

@@ -169,6 +169,16 @@ int CChnChars::ShapeKeysSpelled(const CString& typed, const CString& text, int f
     }
     return false;
   };
+  // The codes the keys are read as: codeEnd[at] is the end of the code
+  // read from at, 0 where none starts. A character or word code takes a
+  // code read whole, never the beginning of one: over keys typed code by
+  // code, 东 AII of 广东 would take the beginning of aiit, typed for 莎.
+  std::vector<int> codeEnd(static_cast<size_t>(L) + 1, 0);
+  int from = 0;
+  for (const int end : ShapeCodeReading(CString(keys.c_str()))) {
+    codeEnd[static_cast<size_t>(from)] = end;
+    from = end;
+  }
   // reach[i]: the key positions at which the first i characters can end.
   std::vector<std::vector<bool>> reach(static_cast<size_t>(n) + 1,
                                        std::vector<bool>(static_cast<size_t>(L) + 1, false));
@@ -181,17 +191,18 @@ int CChnChars::ShapeKeysSpelled(const CString& typed, const CString& text, int f
   };
   for (int i = 0; i < n; ++i) {
     for (int at = 0; at < L; ++at) {
-      if (!reach[static_cast<size_t>(i)][static_cast<size_t>(at)]) continue;
+      const int end = codeEnd[static_cast<size_t>(at)];
+      if (!reach[static_cast<size_t>(i)][static_cast<size_t>(at)] || end == 0) continue;
       // Character i by one of its full codes. A short code (the beginning
       // of one) is not read: over keys typed code by code it would take the
       // beginning of the next code for the end of a character.
+      const std::string code = keys.substr(static_cast<size_t>(at), static_cast<size_t>(end - at));
       for (const std::string& c : full[static_cast<size_t>(i)])
-        if (keys.compare(static_cast<size_t>(at), c.size(), c) == 0)
-          reachAt(i + 1, at, at + static_cast<int>(c.size()));
+        if (c == code) reachAt(i + 1, at, end);
       // A run of two or more by their word code.
-      if (at + kShapeCodeKeys > L) continue;
+      if (end - at != kShapeCodeKeys) continue;
       for (int j = i + 2; j <= n; ++j)
-        if (wordCode(i, j, at)) reachAt(j, at, at + kShapeCodeKeys);
+        if (wordCode(i, j, at)) reachAt(j, at, end);
     }
   }
   for (int at = L; at > 0; --at)

@@ -32,6 +32,23 @@ inline typInputSettings XingMaSettings() {
   return c;
 }
 
+// Shape code under the settings kvr ships with: a profile without [Config]
+// (frontend/Settings.cpp's defaults) with Wubi chosen. Rare characters are
+// left out (ExcludeLevel 1000); tips, forecasts, full width and Chinese
+// punctuation are on.
+inline typInputSettings ShippedXingMaSettings() {
+  typInputSettings c = PinYinSettings();
+  c.InputMthd = kXingMa;
+  c.ExcludeLevel = 1000;
+  c.ShowTip = c.ShowTipOnStatusbar = 1;
+  c.useFloatPromptPane = 1;
+  c.useZiCiForecast = 1;
+  c.UseChnPunctMark = 1;
+  c.FullSize = 1;
+  c.TipAtStart = 1;
+  return c;
+}
+
 inline std::string ToUtf8(const CString& gbk) {
   CString copy = gbk;
   return std::string(GBKToUtf8(copy.GetBuffer(copy.GetLength()), nullptr, nullptr).GetString());

@@ -180,6 +180,29 @@ const Case kCases[] = {
     {"ShapeCodeLearnedWordTakesItsOwnKeysXterm", ClientKind::XtermUtf8,
      "<C-space>ihcymwsw<Return><space><space>ggwhihcymwsw<Return><space><space><C-space>",
      "波肉松一个波肉松", "InputMthd=0\n", nullptr, true},
+    // Words built under the shipped settings, which leave out rare
+    // characters: a code whose characters the setting hides gives in a
+    // word what it gives typed alone (颦 of hidf, not 频 of hid, whose pick
+    // misread the keys after it: 荔频城网我), and a phrase whose second
+    // character's three-key full code begins the next code never takes the
+    // part (广东 YYGTAII over yygt aiit tgoy gave 广东攵主; 四千 LHNGTFK
+    // over lhng tfkf yneg gave 四千教育司一). Each Space takes one code.
+    {"ShapeCodeWordsReadCodeByCodeXterm", ClientKind::XtermUtf8,
+     "<C-space>alllhidfdmgq<Return><space><space><space>ggwhyygtaiittgoy<Return><space><space>"
+     "<space><space>lhngtfkfyneg<Return><space><space><space><C-space>",
+     "荔颦而死一个广莎每平米四告望", "InputMthd=0\n", nullptr, true},
+    {"ShapeCodeWordsReadCodeByCodeXtermBurst", ClientKind::XtermUtf8,
+     "<C-space>alllhidfdmgq<Return><space><space><space>ggwhyygtaiittgoy<Return><space><space>"
+     "<space><space>lhngtfkfyneg<Return><space><space><space><C-space>",
+     "荔颦而死一个广莎每平米四告望", "InputMthd=0\n", nullptr, true, kBurst},
+    {"ShapeCodeWordsReadCodeByCodeGtk", ClientKind::GtkEntry,
+     "<C-space>ggwhxpghynkd<Return><space><space><space>exjgeynikogy<Return><space><space>"
+     "<space>fpgukhxejfdjnjqr<Return><space><space><space><space><C-space>",
+     "一个绽启脂脉噗壹嘴蠕惕", "InputMthd=0\n", nullptr, true},
+    {"ShapeCodeWordsReadCodeByCodeGtkBurst", ClientKind::GtkEntry,
+     "<C-space>ggwhxpghynkd<Return><space><space><space>exjgeynikogy<Return><space><space>"
+     "<space>fpgukhxejfdjnjqr<Return><space><space><space><space><C-space>",
+     "一个绽启脂脉噗壹嘴蠕惕", "InputMthd=0\n", nullptr, true, kBurst},
     // The right Alt alone while a word is built is Page Up: the part
     // being chosen ends sooner (trw of trwuk, 秩), and the keys after it
     // are the next part's; nothing is sent or lost.
