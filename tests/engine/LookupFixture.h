@@ -37,15 +37,8 @@ inline typInputSettings XingMaSettings() {
 // left out (ExcludeLevel 1000); tips, forecasts, full width and Chinese
 // punctuation are on.
 inline typInputSettings ShippedXingMaSettings() {
-  typInputSettings c = PinYinSettings();
+  typInputSettings c = enginetest::ShippedSettings();
   c.InputMthd = kXingMa;
-  c.ExcludeLevel = 1000;
-  c.ShowTip = c.ShowTipOnStatusbar = 1;
-  c.useFloatPromptPane = 1;
-  c.useZiCiForecast = 1;
-  c.UseChnPunctMark = 1;
-  c.FullSize = 1;
-  c.TipAtStart = 1;
   return c;
 }
 

@@ -18,6 +18,7 @@
 #include "frontend/CMdiApp.h"
 #include "frontend/PaneDrawing.h"
 #include "frontend/Settings.h"
+#include "tests/engine/EngineStart.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestPaths.h"
 
@@ -63,6 +64,19 @@ TEST(Settings, LoadRules) {
     Load(app, path);
     EXPECT_EQ(cfgInputManager.*c.slot, c.want) << c.profile;
   }
+}
+
+// The engine's tests type "under the settings kvr ships with" through one
+// record of their own: it is what a profile without [Config] loads.
+TEST(Settings, TheEngineTestsShippedSettingsAreWhatAnEmptyProfileLoads) {
+  kvrtest::ScratchDir dir;
+  ProfileApp app;
+  kvrtest::WriteFileText(dir.File("kvr.ini"), "");
+  Load(app, dir.File("kvr.ini"));
+  const typInputSettings shipped = enginetest::ShippedSettings();
+  for (int slot = 0; slot < typInputSettings::kSlotCount; ++slot)
+    EXPECT_EQ(shipped.Slot(slot), cfgInputManager.Slot(slot))
+        << typInputSettings::SlotName(slot) << " (slot " << slot << ")";
 }
 
 TEST(Settings, BarPositionRules) {
