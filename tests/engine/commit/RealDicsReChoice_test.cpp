@@ -95,13 +95,18 @@ TEST_F(ReChoice, ThePickSplitsAWordWithLettersByCharacters) {
   dictionary.m_strNumCi.Empty();
 }
 
-// Re-choosing a committed phrase never offers a shorter item: 北京 in place
-// of 北京大学 would lose the keys of 大学.
+// Re-choosing a committed phrase never offers an item spelled by a
+// beginning of the keys: 北京 in place of 北京大学 would lose the keys of
+// 大学. An item matched against all of them (a near row such as 北京队,
+// whose pick takes every key) may be offered.
 TEST_F(ReChoice, AReChoiceCoversEveryKeyTyped) {
   struct Case {
     const char* keys;
     const char* committed;
-  } const cases[] = {{"beijingdaxue", "北京大学"}, {"zhongguoren", "中国人"}, {"shiji", "实际"}};
+    std::vector<std::string> shorter;  // spelled by a beginning of the keys
+  } const cases[] = {{"beijingdaxue", "北京大学", {"北京", "被", "北"}},
+                     {"zhongguoren", "中国人", {"中国", "中"}},
+                     {"shiji", "实际", {"是", "时"}}};
   size_t reChoices = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -109,17 +114,19 @@ TEST_F(ReChoice, AReChoiceCoversEveryKeyTyped) {
     Type(c.keys);
     ASSERT_EQ(Press(keysym::kSpace), 1);
     ASSERT_EQ(Texts(), V{c.committed});
-    const size_t chars = lookuptest::ToGbk(c.committed).GetLength() / 2;
     for (int i = 0; i < 4; ++i) RightAlt('-');
     const V texts = Texts();
     reChoices += texts.size() - 1;
-    for (size_t i = 1; i < texts.size(); ++i)
-      EXPECT_EQ(lookuptest::ToGbk(texts[i]).GetLength() / 2, static_cast<int>(chars)) << texts[i];
-    EXPECT_EQ(BackSpaces(), chars * (texts.size() - 1));
+    size_t erased = 0;
+    for (size_t i = 1; i < texts.size(); ++i) {
+      for (const std::string& s : c.shorter) EXPECT_NE(texts[i], s);
+      erased += static_cast<size_t>(lookuptest::ToGbk(texts[i - 1]).GetLength() / 2);
+    }
+    // Each re-choice erases the whole text it replaces.
+    EXPECT_EQ(BackSpaces(), erased);
   }
-  // 北京大学 and 中国人 have no other item of every key, so nothing is
-  // re-chosen there; shiji has (世纪, 时机, ...): the checks above ran on
-  // real re-choices.
+  // shiji has other items of every key (世纪, 时机, ...): the checks above
+  // ran on real re-choices.
   EXPECT_GE(reChoices, 1u);
 }
 
