@@ -40,6 +40,7 @@
 #include "tests/support/ShownPanes.h"
 #include "tests/support/ShownPopups.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TraceLines.h"
 #include "tests/support/WindowsMayVanish.h"
 #include "tests/support/XTestKeys.h"
 #include "tests/support/XimTestClient.h"
@@ -438,6 +439,21 @@ std::string CoveredBy(const std::vector<kvrtest::ShownPopup>& shown,
   return "";
 }
 
+// Whether window lies above under in the stack of the root's children.
+bool StackedOver(Display* dpy, Window window, Window under) {
+  Window root = 0, parent = 0, *kids = nullptr;
+  unsigned n = 0;
+  bool seenUnder = false, above = false;
+  if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n)) {
+    for (unsigned i = 0; i < n; ++i) {
+      if (kids[i] == under) seenUnder = true;
+      if (kids[i] == window && seenUnder) above = true;
+    }
+  }
+  if (kids) XFree(kids);
+  return above;
+}
+
 // The screen of the corner's size, DISPLAY naming it while a case runs.
 class PanesAtTheCaretOverTheBar : public ::testing::TestWithParam<Corner> {
  protected:
@@ -539,7 +555,7 @@ INSTANTIATE_TEST_SUITE_P(
 // in kvr's trace), or ends right over it where there is no room below,
 // wherever the bar and the tip are; no window of kvr covers a pane, also
 // after a window of another program went over them all and the bar's
-// timer raised the bar again.
+// timer raised the bar again, and then no pane lies under that window.
 TEST_P(PanesAtTheCaretOverTheBar, NoWindowOfKvrCoversAPane) {
   const Corner corner = GetParam();
   kvrtest::KvrProcess kvr;
@@ -603,36 +619,39 @@ TEST_P(PanesAtTheCaretOverTheBar, NoWindowOfKvrCoversAPane) {
 
   // Another program's window over everything, the bar and the panes
   // included: the bar's timer raises the bar above it, and the panes with
-  // it.
+  // it. The panes come over it in the same restack as the bar, drawn only
+  // once kvr has had their Expose: the user sees the candidates again
+  // then, and the test looks for them then.
   const Window bar = kvrtest::ShownWindowsOfSize(s.Dpy(), 155, 26).empty()
                          ? None
                          : kvrtest::ShownWindowsOfSize(s.Dpy(), 155, 26).front();
   ASSERT_NE(bar, None);
+  const Window keysPane = panes.keys->window, choicePane = panes.choice->window;
   const Window cover = XCreateSimpleWindow(s.Dpy(), DefaultRootWindow(s.Dpy()), 0, 0,
                                            corner.screenW, corner.screenH, 0, 0, 0);
   XMapRaised(s.Dpy(), cover);
   XSync(s.Dpy(), False);
-  const auto barOverCover = [&] {
-    Window root = 0, parent = 0, *kids = nullptr;
-    unsigned n = 0;
-    bool seenCover = false, barAbove = false;
-    if (XQueryTree(s.Dpy(), DefaultRootWindow(s.Dpy()), &root, &parent, &kids, &n)) {
-      for (unsigned i = 0; i < n; ++i) {
-        if (kids[i] == cover) seenCover = true;
-        if (kids[i] == bar && seenCover) barAbove = true;
-      }
-    }
-    if (kids) XFree(kids);
-    return barAbove;
-  };
+  const auto overCover = [&](Window w) { return StackedOver(s.Dpy(), w, cover); };
   bool raised = false;
-  for (int i = 0; i < 100 && !(raised = barOverCover()); ++i) Sleep(100);
+  for (int i = 0; i < 100 && !(raised = overCover(bar)); ++i) Sleep(100);
   EXPECT_TRUE(raised) << "the bar was not raised again";
-  shown = kvrtest::ShownPopups(s.Dpy());
-  panes = FindPanes(s.Dpy(), shown);
-  ASSERT_NE(panes.keys, nullptr) << "no keys pane with candidates after the bar was raised";
-  for (const kvrtest::ShownPopup* pane : {panes.keys, panes.choice})
+  const bool drawn = kvrtest::PollUntil(
+      [&] {
+        shown = kvrtest::ShownPopups(s.Dpy());
+        panes = FindPanes(s.Dpy(), shown);
+        return panes.keys != nullptr;
+      },
+      10000);
+  ASSERT_TRUE(drawn) << "no keys pane with candidates after the bar was raised"
+                     << (overCover(keysPane) && overCover(choicePane)
+                             ? ""
+                             : ": a pane lies under the other program's window");
+  kvrtest::SaveScreen(s.Dpy(), shot + "_raised", corner.screenW, corner.screenH);
+  for (const kvrtest::ShownPopup* pane : {panes.keys, panes.choice}) {
+    EXPECT_TRUE(overCover(pane->window))
+        << "the pane " << Where(pane->attr) << " lies under the other program's window";
     EXPECT_EQ(CoveredBy(shown, *pane), "") << "after the bar was raised";
+  }
   for (const kvrtest::ShownPopup& p : shown) {
     SCOPED_TRACE(Where(p.attr));
     EXPECT_GE(p.attr.x, 0);
