@@ -865,7 +865,7 @@ TEST_F(DamagedFiles, AFlippedByteInEachShippedDictionaryNamesThatFile) {
   // sums files.
   std::vector<std::string> shipped = lexsums::SetFiles();
   for (const std::string& f : lexsums::ShippedFiles()) shipped.push_back(f);
-  for (const std::string& f : {"depend1.map", "depend2.map"})  // kvr's own, not shipped
+  for (const char* f : {"depend1.map", "depend2.map"})  // kvr's own, not shipped
     shipped.erase(std::find(shipped.begin(), shipped.end(), f));
   shipped.push_back(lexsums::kFileName);
   shipped.push_back(lexsums::kShippedFileName);
