@@ -8,6 +8,7 @@
 
 #include "base/AtomicFile.h"
 #include "engine/EngineHost.h"
+#include "engine/dics/DicChecks.h"
 #include "engine/lexicon/LexiconFiles.h"
 
 // The engine. Its member objects are constructed here; InitFirst sets the
@@ -298,6 +299,12 @@ void CChnChars::InitDictionary() {
   cfgInputManager.NumberOfCandidatesShown = ClampedCandidatesShown(cfgInputManager);
   m_nPageSize =
       cfgInputManager.IsPinYinMethod() ? cfgInputManager.NumberOfCandidatesShown : kXingMaPageSize;
+  // Every shipped dictionary is held to its sum in dics.sums as it is
+  // read (dicchecks::ReadFile); a sums file of no use is said once here.
+  const std::string sumsFault = dicchecks::ShippedSumsFault(EngineHost().DataDir());
+  if (!sumsFault.empty())
+    EngineDiag("%s%s is damaged (%s); the shipped dictionaries are judged by their content only",
+               EngineHost().DataDir(), lexsums::kShippedFileName, sumsFault.c_str());
   if (xingMa) LoadChn2KeyMapPX();
   if (pinYin) {
     LoadChn2KeyMapPY();

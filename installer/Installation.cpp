@@ -505,6 +505,11 @@ int CInstallation::InstallFiles() {
   const size_t errorsBefore = m_errors.size();
   Progress(10);
   AskAboutOldLexicon();
+  // dics.sums lists the sums of the shipped dictionaries: the old one goes
+  // before any of them moves and the new one comes after all, so that an
+  // installation cut short leaves none (kvr then judges them by content)
+  // rather than sums of one package beside files of another.
+  RemoveIfThere(TargetDir() + "/" + kShippedSumsName);
   RemoveDerivedDictionaries();
   for (const char* name : {"pykeys.dic", "gbkflat.dic", "py_1key.dic", "Jux.rc", "resource.h"})
     InstallAFile(name);
@@ -529,6 +534,7 @@ int CInstallation::InstallFiles() {
     InstallLexicon();
   Progress(45);
   for (const char* name : CharacterFiles()) InstallAFile(name);
+  InstallAFile(kShippedSumsName);
   Progress(50);
   InstallAFile("KivramonteDemo.exe");
   Progress(55);

@@ -32,6 +32,8 @@ class IInstallOps;
 // The lexicon's list of its files' sums: it must describe the files beside
 // it, so it is the last of the lexicon to arrive and the first to go.
 constexpr const char kLexiconSumsName[] = "ciku.sums";
+// The sums of the shipped dictionaries, which come with each package.
+constexpr const char kShippedSumsName[] = "dics.sums";
 // The program, the last file to arrive.
 constexpr const char kProgramName[] = "kvr";
 

@@ -42,6 +42,7 @@ int LoadTable(const char* name, size_t nBytes, bool toBig5, unsigned char*& tabl
     case dicchecks::Read::kTooLarge:
       why = "larger than " + std::to_string(nBytes) + " bytes";
       [[fallthrough]];
+    case dicchecks::Read::kDamaged:
     case dicchecks::Read::kUnreadable:
       EngineDiag("%s is damaged (%s); %s", path.GetString(), why.c_str(), lost);
       return 0;

@@ -72,6 +72,7 @@ bool ReadIndexFile(const CString& path, const char* without, std::vector<uint8_t
       break;
     case dicchecks::Read::kUnreadable:
     case dicchecks::Read::kTooLarge:
+    case dicchecks::Read::kDamaged:
       EngineDiag("%s is damaged (%s); %s and the file is left as it is", path.GetString(),
                  why.c_str(), without);
       break;
@@ -95,6 +96,7 @@ lexsums::Verdict CChnChars::JudgeLexiconFile(const CString& path, const std::vec
     case dicchecks::Read::kMissing: return lexsums::Verdict::kUnlisted;
     case dicchecks::Read::kUnreadable:
     case dicchecks::Read::kTooLarge:
+    case dicchecks::Read::kDamaged:
       if (!m_bLexSumsSaid)
         EngineDiag("%s is damaged (%s); the lexicon's files are judged by their content only",
                    sumsPath.c_str(), why.c_str());
@@ -160,6 +162,7 @@ int CChnChars::LoadFlatCizuDic() {
       return 0;
     case dicchecks::Read::kUnreadable:
     case dicchecks::Read::kTooLarge:
+    case dicchecks::Read::kDamaged:
       // It holds the user's phrases: it is never written over.
       m_bCiZuFlatRefused = 1;
       EngineDiag("%s is damaged (%s); %s, the file is left as it is", path, why.c_str(), kOff);

@@ -13,6 +13,7 @@
 #include "base/RegularFile.h"
 #include "engine/formats/Big5TableFormat.h"
 #include "engine/formats/CharDictFormat.h"
+#include "engine/formats/LexiconSums.h"
 #include "engine/formats/PhraseStoreFormat.h"
 
 namespace dicchecks {
@@ -75,6 +76,48 @@ uint16_t CharAt(const uint8_t* list, size_t i, int width) {
   return static_cast<uint16_t>(p[0] << 8 | p[1]);
 }
 
+// dics.sums is a few hundred bytes; anything far larger is no sums file.
+constexpr size_t kMaxShippedSumsBytes = 64u << 10;
+
+// The entries of the dics.sums in dir; false with why when it is missing
+// (why empty) or cannot be used.
+bool ReadShippedSums(const std::string& dir, lexsums::Sums& sums, std::string& why) {
+  std::vector<uint8_t> text;
+  switch (ReadFile((dir + lexsums::kShippedFileName).c_str(), kMaxShippedSumsBytes, text, why)) {
+    case Read::kRead: break;
+    case Read::kMissing: why.clear(); return false;
+    case Read::kUnreadable:
+    case Read::kTooLarge:
+    case Read::kDamaged: return false;
+  }
+  return lexsums::Parse(std::string(text.begin(), text.end()), sums, why, lexsums::kShipped);
+}
+
+// What dics.sums beside path says of bytes, in words that follow
+// "<file> is damaged ("; "" when path is no shipped dictionary, its bytes
+// are listed, or there is no sound dics.sums to judge them by.
+std::string ShippedSumFault(const char* path, const std::vector<uint8_t>& bytes) {
+  const std::string name = lexsums::NameOf(path);
+  const auto& shipped = lexsums::ShippedFiles();
+  if (std::find(shipped.begin(), shipped.end(), name) == shipped.end()) return "";
+  const std::string dir(path, strlen(path) - name.size());
+  lexsums::Sums sums;
+  std::string why;
+  if (!ReadShippedSums(dir, sums, why)) return "";
+  const lexsums::Entry e = lexsums::EntryOf(name, bytes.data(), bytes.size());
+  switch (lexsums::Judge(sums, e)) {
+    case lexsums::Verdict::kUnlisted:
+    case lexsums::Verdict::kAsWritten: return "";
+    case lexsums::Verdict::kDamaged:
+      return "its " + std::to_string(bytes.size()) + " bytes are not those " +
+             lexsums::kShippedFileName + " lists for it";
+    case lexsums::Verdict::kOtherSize:
+      return std::to_string(bytes.size()) + " bytes where " + lexsums::kShippedFileName +
+             " lists " + lexsums::ListedSizes(sums, name);
+  }
+  return "";
+}
+
 }  // namespace
 
 Read ReadFile(const char* path, size_t maxBytes, std::vector<uint8_t>& out, std::string& why) {
@@ -126,8 +169,18 @@ Read ReadFile(const char* path, size_t maxBytes, std::vector<uint8_t>& out, std:
     why = "it grew far past any sound size";
     result = Read::kTooLarge;
   }
+  if (result == Read::kRead) {
+    why = ShippedSumFault(path, out);
+    if (!why.empty()) result = Read::kDamaged;
+  }
   if (result != Read::kRead) out.clear();
   return result;
+}
+
+std::string ShippedSumsFault(const std::string& dir) {
+  lexsums::Sums sums;
+  std::string why;
+  return ReadShippedSums(dir, sums, why) ? "" : why;
 }
 
 bool IsGbkChar(uint8_t c0, uint8_t c1) {

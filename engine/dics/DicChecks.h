@@ -21,14 +21,23 @@ constexpr size_t kMaxListBytes = 1u << 20;    // a character list or pykeys.dic
 constexpr size_t kMaxCharDicBytes = 32u << 20;
 
 // What reading a file found.
-enum class Read { kRead, kMissing, kUnreadable, kTooLarge };
+enum class Read { kRead, kMissing, kUnreadable, kTooLarge, kDamaged };
 
 // Reads the whole regular file path into out when it holds at most
 // maxBytes. kUnreadable and kTooLarge come with the reason in why, words
 // that follow "<file> is damaged (": "it is a pipe" (a folder, a device:
 // refused unopened, as a pipe would hold the open for good), "it cannot be
 // read: <the system's words>", the size; nothing past maxBytes is read.
+// A shipped dictionary (lexsums::ShippedFiles) is held to its entry in
+// the dics.sums beside it: other bytes are kDamaged, with why in the same
+// words, and out empty. Without a sound dics.sums it is judged by its
+// content only (ShippedSumsFault says why, once at the start).
 Read ReadFile(const char* path, size_t maxBytes, std::vector<uint8_t>& out, std::string& why);
+
+// Why the dics.sums in dir (a path ending in '/') cannot be used, in words
+// that follow "dics.sums is damaged ("; "" when it is sound or missing (a
+// folder of dictionaries made by hand, a test fixture, has none).
+std::string ShippedSumsFault(const std::string& dir);
 
 // Whether c0 c1 is a GBK double-byte character (lead 0x81..0xFE, trail
 // 0x40..0xFE without 0x7F).

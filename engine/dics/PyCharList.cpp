@@ -44,6 +44,14 @@ constexpr int kLearnedChar = 3;
 
 bool FileExists(const CString& path) { return access(path, F_OK) == 0; }
 
+// Whether dics.sums refuses the shipped list at path.
+bool RefusedBySums(const CString& path) {
+  std::vector<uint8_t> bytes;
+  std::string why;
+  return dicchecks::ReadFile(path, dicchecks::kMaxListBytes, bytes, why) ==
+         dicchecks::Read::kDamaged;
+}
+
 }  // namespace
 
 int CChnChars::GetPyDicExt(CString& ext) {
@@ -104,6 +112,7 @@ int CChnChars::ReadPyList(const CString& path, int width, bool orderFile, const 
     case dicchecks::Read::kMissing: return 0;
     case dicchecks::Read::kUnreadable:
     case dicchecks::Read::kTooLarge:
+    case dicchecks::Read::kDamaged:
       EngineDiag(orderFile ? "%s is damaged (%s); the order of gbkflat.dic is used and nothing "
                              "learned is saved to it"
                            : "%s is damaged (%s); pinyin types phrases only",
@@ -147,11 +156,11 @@ int CChnChars::ReadPyList(const CString& path, int width, bool orderFile, const 
     // a damaged pykeys.dic is named by its own loader. Against either the
     // order is not judged.
     std::vector<uint8_t> base, keys;
-    std::string ignored;
-    const bool haveBase = dicchecks::ReadFile(m_strGbkFlatPath, dicchecks::kMaxListBytes, base,
-                                              ignored) == dicchecks::Read::kRead;
-    std::string baseFault =
-        haveBase ? dicchecks::CheckCharList(base.data(), base.size(), kNarrowChar) : "";
+    std::string ignored, baseFault;
+    const dicchecks::Read baseRead =
+        dicchecks::ReadFile(m_strGbkFlatPath, dicchecks::kMaxListBytes, base, baseFault);
+    const bool haveBase = baseRead == dicchecks::Read::kRead;
+    if (haveBase) baseFault = dicchecks::CheckCharList(base.data(), base.size(), kNarrowChar);
     if (haveBase && baseFault.empty() && base.size() < chardict::kMinFileBytes)
       baseFault = "shorter than 100 bytes";
     if (!baseFault.empty())
@@ -214,6 +223,11 @@ int CChnChars::InitKey2ChsDicPY() {
   SavePyDic();
   CString ext;
   GetPyDicExt(ext);
+  // The fuzzy lists are made from gbkflat.dic and pykeys.dic: with either
+  // refused by dics.sums none is made or read, and the plain lists'
+  // loaders name the file.
+  if (!ext.IsEmpty() && (RefusedBySums(m_strGbkFlatPath) || RefusedBySums(m_strPyKeysPath)))
+    ext.Empty();
   const bool fuzzy = !ext.IsEmpty();
   int width = kNarrowChar;
   CString listPath;

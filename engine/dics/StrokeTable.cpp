@@ -25,7 +25,8 @@ std::string ReadStrokeTable(const CString& path, std::vector<bihua::Distribution
     case dicchecks::Read::kRead: break;
     case dicchecks::Read::kMissing: return "is missing";
     case dicchecks::Read::kUnreadable:
-    case dicchecks::Read::kTooLarge: return "is damaged (" + why + ")";
+    case dicchecks::Read::kTooLarge:
+    case dicchecks::Read::kDamaged: return "is damaged (" + why + ")";
   }
   if (bytes.empty()) return "is damaged (it is empty)";
   std::string err;

@@ -2,15 +2,14 @@
 // and limit checked, loading it into the engine and freeing it again.
 #include "engine/forecast/ForecastRuleBase.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "base/ByteReader.h"
-#include "base/RegularFile.h"
 #include "engine/CChnChars.h"
 #include "engine/EngineHost.h"
+#include "engine/dics/DicChecks.h"
 
 namespace {
 
@@ -319,36 +318,24 @@ ForecastTables CChnChars::ForecastTablesOf() {
 
 int CChnChars::LoadForecastDB() {
   const CString path = CString(EngineHost().DataDir()) + "fccdic.bin";
-  regularfile::Why why;
-  FILE* f = regularfile::OpenStream(path, regularfile::Links::kFollow, &why);
-  if (!f) {
-    if (why.refusal == regularfile::Refusal::kMissing)
-      EngineDiag("%s is missing; the forecast of the next words is off", path.GetString());
-    else
-      EngineDiag("%s is damaged (it %s%s); the forecast of the next words is off", path.GetString(),
-                 why.refusal == regularfile::Refusal::kNotRegular ? "is " : "cannot be read: ",
-                 why.refusal == regularfile::Refusal::kNotRegular
-                     ? regularfile::KindText(why.fileType)
-                     : why.Text().c_str());
-    return 0;
-  }
+  constexpr const char* kOff = "the forecast of the next words is off";
+  // Far beyond the shipped rule base (about 370 KB).
+  constexpr size_t kMaxForecastBytes = 64u << 20;
   std::vector<uint8_t> bytes;
-  uint8_t buf[8192];
-  size_t got;
-  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + got);
-  const bool readError = std::ferror(f) != 0;
-  std::fclose(f);
+  std::string error;
+  const dicchecks::Read read = dicchecks::ReadFile(path, kMaxForecastBytes, bytes, error);
   // Loading again never adds to what is there.
   UnloadForecastDB();
-  std::string error;
-  if (readError) {
-    EngineDiag("%s is damaged (it cannot be read); the forecast of the next words is off",
-               static_cast<const char*>(path));
+  if (read == dicchecks::Read::kMissing) {
+    EngineDiag("%s is missing; %s", path.GetString(), kOff);
+    return 0;
+  }
+  if (read != dicchecks::Read::kRead) {
+    EngineDiag("%s is damaged (%s); %s", path.GetString(), error.c_str(), kOff);
     return 0;
   }
   if (!ReadForecastTables(bytes.data(), bytes.size(), ForecastTablesOf(), error)) {
-    EngineDiag("%s is damaged (%s); the forecast of the next words is off",
-               static_cast<const char*>(path), error.c_str());
+    EngineDiag("%s is damaged (%s); %s", path.GetString(), error.c_str(), kOff);
     return 0;
   }
   m_bForecastLoaded = 1;

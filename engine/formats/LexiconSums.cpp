@@ -10,9 +10,7 @@ namespace lexsums {
 
 namespace {
 
-constexpr const char* kHeader = "kvr lexicon sums 1";
 constexpr const char* kEnd = "end ";
-constexpr size_t kMaxStates = 2;
 std::string Hex8(uint32_t v) {
   char text[16];
   snprintf(text, sizeof text, "%08x", v);
@@ -54,6 +52,17 @@ const std::vector<std::string>& SetFiles() {
   return files;
 }
 
+const std::vector<std::string>& ShippedFiles() {
+  static const std::vector<std::string> files = {
+      "gbkflat.dic",  "pykeys.dic",     "chdicres.bin", "py_1key.dic", "bihuaku.bin",
+      "ch2pypz1.bin", "ch2pypz2.bin",   "ch2key.bin",   "ch2py.bin",   "chndic2.bin",
+      "sort.dic",     "vmodewords.dic", "gbk2b5.bin",   "b5gbk.bin",   "fccdic.bin"};
+  return files;
+}
+
+const Kind kLexicon = {"kvr lexicon sums 1", "the lexicon", SetFiles, 2};
+const Kind kShipped = {"kvr dictionary sums 1", "the shipped dictionaries", ShippedFiles, 1};
+
 std::string NameOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -84,15 +93,15 @@ Entry EntryOf(const std::string& name, const uint8_t* data, size_t n) {
   return e;
 }
 
-std::string Write(const Sums& sums) {
-  std::string text = std::string(kHeader) + "\n";
+std::string Write(const Sums& sums, const Kind& kind) {
+  std::string text = std::string(kind.header) + "\n";
   for (const Entry& e : sums)
     text += e.name + " " + std::to_string(e.size) + " " + Hex8(e.crc) + "\n";
   const uint32_t own = Crc32(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   return text + kEnd + Hex8(own) + "\n";
 }
 
-bool Parse(const std::string& text, Sums& out, std::string& fault) {
+bool Parse(const std::string& text, Sums& out, std::string& fault, const Kind& kind) {
   out.clear();
   const size_t endAt = text.rfind(std::string("\n") + kEnd);
   uint32_t own = 0;
@@ -112,7 +121,7 @@ bool Parse(const std::string& text, Sums& out, std::string& fault) {
     const std::string line = text.substr(pos, eol - pos);
     pos = eol + 1;
     if (first) {
-      if (line != kHeader) {
+      if (line != kind.header) {
         fault = "no header line";
         return false;
       }
@@ -131,15 +140,16 @@ bool Parse(const std::string& text, Sums& out, std::string& fault) {
       fault = "a line of no form: " + line;
       return false;
     }
-    const auto& set = SetFiles();
+    const auto& set = kind.files();
     if (std::find(set.begin(), set.end(), e.name) == set.end()) {
-      fault = "a file outside the lexicon: " + e.name;
+      fault = std::string("a file outside ") + kind.setWords + ": " + e.name;
       return false;
     }
     const auto same =
         std::count_if(out.begin(), out.end(), [&e](const Entry& x) { return x.name == e.name; });
-    if (static_cast<size_t>(same) >= kMaxStates) {
-      fault = "more than two states of " + e.name;
+    if (static_cast<size_t>(same) >= kind.maxStates) {
+      fault =
+          (kind.maxStates == 1 ? "more than one state of " : "more than two states of ") + e.name;
       return false;
     }
     out.push_back(e);

@@ -22,6 +22,12 @@
 // A file listed with another size is not judged by its sum: it was put
 // there whole by someone (a good copy, a file of another lexicon), and its
 // content checks decide. One of a listed size whose sum differs is damage.
+//
+// dics.sums has the same form under the header "kvr dictionary sums 1" and
+// lists the shipped dictionaries that kvr only reads, one state each. The
+// build writes it beside them; kvr never does, and it is not kept across
+// reinstalls (it belongs to the package's dictionaries, ciku.sums to the
+// learned lexicon). There any size or sum but the listed one is damage.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +41,22 @@ constexpr const char* kFileName = "ciku.sums";
 
 // The files of the set, in the order a save puts them in place.
 const std::vector<std::string>& SetFiles();
+
+constexpr const char* kShippedFileName = "dics.sums";
+
+// The shipped dictionaries dics.sums lists: every one kvr reads and never
+// writes.
+const std::vector<std::string>& ShippedFiles();
+
+// What tells one sums file from the other.
+struct Kind {
+  const char* header;
+  const char* setWords;  // what its files are, for a fault ("the lexicon")
+  const std::vector<std::string>& (*files)();
+  size_t maxStates;  // of one file
+};
+extern const Kind kLexicon;  // ciku.sums
+extern const Kind kShipped;  // dics.sums
 
 // The name of the file at path (what follows its last '/').
 std::string NameOf(const std::string& path);
@@ -58,12 +80,12 @@ using Sums = std::vector<Entry>;
 Entry EntryOf(const std::string& name, const uint8_t* data, size_t n);
 
 // The text of a sums file.
-std::string Write(const Sums& sums);
+std::string Write(const Sums& sums, const Kind& kind = kLexicon);
 
 // Parses a sums file; false with the fault in words when it is not one
 // (its end line missing or not matching its bytes, a line of no form, a
-// name outside the set, more than two states of a file).
-bool Parse(const std::string& text, Sums& out, std::string& fault);
+// name outside the set, more states of a file than kind allows).
+bool Parse(const std::string& text, Sums& out, std::string& fault, const Kind& kind = kLexicon);
 
 enum class Verdict {
   kUnlisted,   // no entry: only content checks can judge the file

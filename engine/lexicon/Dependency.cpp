@@ -132,6 +132,7 @@ void CChnChars::LoadCharDependencyFiles() {
       case dicchecks::Read::kMissing: continue;  // starts empty
       case dicchecks::Read::kUnreadable:
       case dicchecks::Read::kTooLarge:
+      case dicchecks::Read::kDamaged:
         // The user's associations, which memory lacks: never written over.
         refused = 1;
         EngineDiag("%s is damaged (%s); its associations are off and the file is left as it is",

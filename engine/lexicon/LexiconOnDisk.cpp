@@ -49,7 +49,8 @@ bool SameBytes(const std::string& path, const lexsums::Entry& known, bool& missi
   switch (dicchecks::ReadFile(path.c_str(), phrasestore::kOffsetLimit, bytes, why)) {
     case dicchecks::Read::kRead: break;
     case dicchecks::Read::kMissing: missing = true; return false;
-    case dicchecks::Read::kTooLarge: return false;
+    case dicchecks::Read::kTooLarge:
+    case dicchecks::Read::kDamaged: return false;
     case dicchecks::Read::kUnreadable: return true;
   }
   const lexsums::Entry now = lexsums::EntryOf(known.name, bytes.data(), bytes.size());

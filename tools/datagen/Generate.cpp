@@ -5,6 +5,7 @@
 
 #include "engine/formats/CharDictFormat.h"
 #include "engine/formats/LexiconSums.h"
+#include "tools/datagen/Sources.h"
 
 namespace datagen {
 
@@ -91,6 +92,21 @@ bool WriteFiles(const std::string& outDir, const FileSet& files, std::string& er
     }
   }
   return true;
+}
+
+bool WriteShippedSums(const std::string& dir, std::string& error) {
+  lexsums::Sums sums;
+  for (const std::string& name : lexsums::ShippedFiles()) {
+    std::string bytes;
+    if (!ReadWholeFile(dir + "/" + name, bytes)) {
+      error = "cannot read " + dir + "/" + name;
+      return false;
+    }
+    sums.push_back(
+        lexsums::EntryOf(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  }
+  return WriteFiles(dir, {{lexsums::kShippedFileName, lexsums::Write(sums, lexsums::kShipped)}},
+                    error);
 }
 
 }  // namespace datagen

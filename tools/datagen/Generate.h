@@ -23,4 +23,10 @@ bool GenerateFiles(const Options& opt, const PhraseFloors& floors, FileSet& file
 // over the old one. False with a message on the first failure.
 bool WriteFiles(const std::string& outDir, const FileSet& files, std::string& error);
 
+// Writes dics.sums into dir: the size and CRC-32 of each shipped
+// dictionary kvr only reads (lexsums::ShippedFiles), as they are there
+// now. Run once every one is made; false with a message when one is
+// missing or unreadable.
+bool WriteShippedSums(const std::string& dir, std::string& error);
+
 }  // namespace datagen

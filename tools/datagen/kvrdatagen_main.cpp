@@ -4,6 +4,11 @@
 //   kvrdatagen --rime DIR --unihan DIR --opencc DIR --out DIR
 //              [--fixture] [--floor N] [--essay-floor N]
 //
+//   kvrdatagen --sums DIR
+//
+// The second form writes DIR/dics.sums of the shipped dictionaries made
+// there (by the first form and by kvrfccgen).
+//
 // --fixture lets sources be missing and keeps every phrase; the shipped
 // build runs without it and fails on any missing source or broken invariant.
 // --floor leaves out every phrase rarer than N, --essay-floor the phrases
@@ -21,6 +26,12 @@ int main(int argc, char** argv) {
   opt.strict = true;
   datagen::PhraseFloors floors = datagen::kShippedPhraseFloors;
   bool floorGiven = false, essayFloorGiven = false;
+  if (argc == 3 && std::strcmp(argv[1], "--sums") == 0) {
+    std::string error;
+    if (datagen::WriteShippedSums(argv[2], error)) return 0;
+    std::fprintf(stderr, "kvrdatagen: %s\n", error.c_str());
+    return 1;
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;

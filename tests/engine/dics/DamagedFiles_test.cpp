@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -833,16 +834,14 @@ TEST_F(DamagedFiles, WhatTheLexiconWritesPassesItsChecksAtTheNextStart) {
 
 // One bit flipped in one byte of a shipped dictionary, as a bad block or a
 // bad copy leaves it: the start names that file, and no other, as damaged,
-// in the one form of such lines. The byte is the first of the file's second
-// half with its top bit set after one without (a GBK character's lead
-// byte, a count's marked byte), and that bit is cleared; in
-// ciku.sums, a text file, a digit's lowest bit is flipped (another digit).
-// The lexicon's files are proven by ciku.sums, which ends with a sum of its
-// own, whatever byte changed; the other dictionaries here by their content.
-// The character tables (ch2pypz1.bin, ch2pypz2.bin, ch2key.bin, ch2py.bin,
-// chndic2.bin, sort.dic, vmodewords.dic) and the Big5 tables carry no sum,
-// and a character code changed into another, or a cell into "none", is
-// still of their form: no check of theirs can see it.
+// in the one form of such lines, which says what typing loses. The byte is
+// the first of the file's second half with its top bit set after one
+// without (a GBK character's lead byte, a count's marked byte), and that
+// bit is cleared; in the sums files, text, a digit's lowest bit is flipped
+// (another digit). The lexicon's files are proven by ciku.sums, every
+// other shipped dictionary by dics.sums, each of which ends with a sum of
+// its own, whatever byte changed: a character code changed into another,
+// or a Big5 cell into "none", is still of its file's form.
 TEST_F(DamagedFiles, AFlippedByteInEachShippedDictionaryNamesThatFile) {
   struct Flip {
     const char* file;
@@ -855,7 +854,26 @@ TEST_F(DamagedFiles, AFlippedByteInEachShippedDictionaryNamesThatFile) {
       {"ciku.sums", kPinYin, 0.5, true}, {"gbkflat.dic", kPinYin, 0.5},
       {"pykeys.dic", kPinYin, 0.5},      {"chdicres.bin", kXingMa, 0.5},
       {"py_1key.dic", kPinYin, 0.5},     {"bihuaku.bin", kPinYin, 0.5},
+      {"ch2pypz1.bin", kPinYin, 0.5},    {"ch2pypz2.bin", kPinYin, 0.5},
+      {"ch2key.bin", kXingMa, 0.5},      {"ch2py.bin", kPinYin, 0.5},
+      {"chndic2.bin", kXingMa, 0.5},     {"sort.dic", kPinYin, 0.5},
+      {"vmodewords.dic", kPinYin, 0.5},  {"gbk2b5.bin", kPinYin, 0.5},
+      {"b5gbk.bin", kPinYin, 0.5},       {"fccdic.bin", kPinYin, 0.5},
+      {"dics.sums", kPinYin, 0.5, true},
   };
+  // No shipped file is left out: every one the sums files list, and both
+  // sums files.
+  std::vector<std::string> shipped = lexsums::SetFiles();
+  for (const std::string& f : lexsums::ShippedFiles()) shipped.push_back(f);
+  for (const char* f : {"depend1.map", "depend2.map"})  // kvr's own, not shipped
+    shipped.erase(std::find(shipped.begin(), shipped.end(), f));
+  shipped.push_back(lexsums::kFileName);
+  shipped.push_back(lexsums::kShippedFileName);
+  for (const std::string& f : shipped)
+    EXPECT_TRUE(std::any_of(std::begin(flips), std::end(flips),
+                            [&f](const Flip& x) { return f == x.file; }))
+        << f << " is not flipped";
+  cfgInputManager.useZiCiForecast = 1;  // fccdic.bin is read
 
   for (const Flip& f : flips) {
     SCOPED_TRACE(f.file);
@@ -885,9 +903,73 @@ TEST_F(DamagedFiles, AFlippedByteInEachShippedDictionaryNamesThatFile) {
                                   << testing::PrintToString(m_host.Calls("diag "));
     EXPECT_NE(damaged[0].find("/" + std::string(f.file) + " is damaged ("), std::string::npos)
         << damaged[0];
+    EXPECT_NE(damaged[0].find("); "), std::string::npos) << "what typing loses: " << damaged[0];
     dictionary.CloseDictionary();
     EXPECT_TRUE(ReadFile(path) == bytes) << "written over";
   }
+}
+
+// A dics.sums that is missing (as in a folder of dictionaries made by hand)
+// or of no use leaves every shipped dictionary to its content checks: the
+// start types as it did with the sound sums, a damaged sums file is named
+// once as such, a missing one not at all, and no dictionary is blamed.
+TEST_F(DamagedFiles, AMissingOrDamagedShippedSumsFileLeavesTheDictionariesToTheirContent) {
+  Fresh(kvrtest::DistDir(), false);
+  const std::string path = Path(lexsums::kShippedFileName);
+  const std::string good = ReadFile(path);
+  ASSERT_FALSE(good.empty());
+  StartWith(kPinYin, 0);
+  const Typing sound = Typed();
+  dictionary.CloseDictionary();
+  std::string flipped = good;
+  flipped[good.find(' ') + 1] ^= 0x01;  // in the first size, a digit
+  const struct {
+    const char* name;
+    std::string bytes;  // "" for none
+    const char* says;   // in the one line naming it; "" for no line
+  } cases[] = {
+      {"missing", "", ""},
+      {"a byte flipped", flipped, "is damaged (its own sum does not match); "},
+      {"ciku.sums in its place", ReadFile(Path(lexsums::kFileName)),
+       "is damaged (no header line); "},
+      {"cut short", good.substr(0, good.size() / 2), "is damaged (no end line); "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.bytes.empty())
+      ASSERT_EQ(unlink(path.c_str()), 0);
+    else
+      WriteBytes(path, c.bytes);
+    m_host.calls.clear();
+    StartWith(kPinYin, 0);
+    const std::vector<std::string> lines = LinesNaming(lexsums::kShippedFileName);
+    if (*c.says) {
+      ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(m_host.Calls("diag "));
+      EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+      EXPECT_NE(lines[0].find("judged by their content only"), std::string::npos) << lines[0];
+    } else {
+      EXPECT_TRUE(lines.empty()) << testing::PrintToString(lines);
+    }
+    EXPECT_EQ(m_host.Calls("diag ").size(), lines.size())
+        << testing::PrintToString(m_host.Calls("diag "));
+    EXPECT_EQ(Typed(), sound);
+    dictionary.CloseDictionary();
+    EXPECT_EQ(State(path), c.bytes.empty() ? "<missing>" : c.bytes) << "kvr never writes it";
+    WriteBytes(path, good);
+  }
+  // With sound sums, a dictionary of another size is named as damaged
+  // too: kvr never writes these, so any change is damage.
+  const std::string table = ReadFile(Path("ch2key.bin"));
+  WriteBytes(Path("ch2key.bin"), table + '\n');
+  m_host.calls.clear();
+  StartWith(kXingMa, 0);
+  const std::vector<std::string> lines = LinesNaming("ch2key.bin");
+  ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(m_host.Calls("diag "));
+  EXPECT_NE(
+      lines[0].find("ch2key.bin is damaged (" + std::to_string(table.size() + 1) +
+                    " bytes where dics.sums lists " + std::to_string(table.size()) + " bytes); "),
+      std::string::npos)
+      << lines[0];
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -105,6 +106,41 @@ TEST(LexiconSums, SumsFilesOfNoFormAreRefused) {
     std::string fault;
     EXPECT_FALSE(lexsums::Parse(text, out, fault));
     EXPECT_FALSE(fault.empty());
+  }
+}
+
+// dics.sums has the form of ciku.sums under its own header: each kind reads
+// its own, lists only its own files, and a shipped dictionary has one state.
+TEST(LexiconSums, EachKindReadsOnlyItsOwnSumsFiles) {
+  const std::string table = "a table";
+  const lexsums::Sums shipped = {lexsums::EntryOf("ch2key.bin", Bytes(table), table.size())};
+  const std::string text = lexsums::Write(shipped, lexsums::kShipped);
+  EXPECT_EQ(text.rfind("kvr dictionary sums 1\nch2key.bin 7 ", 0), 0u) << text;
+  lexsums::Sums back;
+  std::string fault;
+  ASSERT_TRUE(lexsums::Parse(text, back, fault, lexsums::kShipped)) << fault;
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].crc, shipped[0].crc);
+  const struct {
+    std::string text;
+    const lexsums::Kind* kind;
+  } refused[] = {
+      {text, &lexsums::kLexicon},
+      {lexsums::Write({lexsums::EntryOf("CiZuFlat.igb", Bytes(table), 1)}), &lexsums::kShipped},
+      {lexsums::Write({lexsums::EntryOf("CiZuFlat.igb", Bytes(table), 1)}, lexsums::kShipped),
+       &lexsums::kShipped},
+      {lexsums::Write({shipped[0], shipped[0]}, lexsums::kShipped), &lexsums::kShipped},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.text);
+    EXPECT_FALSE(lexsums::Parse(r.text, back, fault, *r.kind));
+    EXPECT_FALSE(fault.empty());
+  }
+  // No file of the lexicon, which kvr rewrites, is among those never
+  // rewritten.
+  for (const std::string& f : lexsums::SetFiles()) {
+    const auto& s = lexsums::ShippedFiles();
+    EXPECT_EQ(std::find(s.begin(), s.end(), f), s.end()) << f;
   }
 }
 
