@@ -189,6 +189,16 @@ TEST(KvrOddFiles, APhraseBuiltBesideAnOddLexiconFileIsTypedAgainOrSaidLost) {
                    (line.find(path) != std::string::npos && line.find(words) != std::string::npos);
         EXPECT_TRUE(typed || told) << "lost in silence\n" << log;
         EXPECT_EQ(typed, f.typedAgain) << kvrtest::Escaped(again.bytes) << "\n" << log;
+        // Found while kvr ran, a loss is said in that session, not only at
+        // the next start.
+        if (running && !f.typedAgain) {
+          EXPECT_NE(first.find(path + " is " +
+                               KindName(kind == Kind::kFolder ? Kind::kFolder : Kind::kPipe) +
+                               ", not a file; left as it is"),
+                    std::string::npos)
+              << first;
+          EXPECT_NE(first.find("kept for this session only"), std::string::npos) << first;
+        }
         // One line naming it in each session.
         for (const std::string& session : {first, second}) {
           int naming = 0;

@@ -1115,6 +1115,12 @@ TEST_F(Save, AFileOfTheSetThatIsNoFileIsLeftAsItIsAndTheRestIsSaved) {
       unlink(path.c_str());
     unlink((path + ".pipe").c_str());
   };
+  const auto restore = [&] {
+    for (const auto& [name, bytes] : shipped) {
+      clear(Path(name.c_str()));
+      if (bytes != "<missing>") WriteBytes(Path(name.c_str()), bytes);
+    }
+  };
   const auto place = [](const std::string& path, Kind kind) {
     unlink(path.c_str());
     switch (kind) {
@@ -1139,10 +1145,7 @@ TEST_F(Save, AFileOfTheSetThatIsNoFileIsLeftAsItIsAndTheRestIsSaved) {
         SCOPED_TRACE(std::string(f.file) + ": " + k.name +
                      (running ? " while kvr runs" : " at the start"));
         const std::string path = Path(f.file);
-        for (const auto& [name, bytes] : shipped) {
-          clear(Path(name.c_str()));
-          if (bytes != "<missing>") WriteBytes(Path(name.c_str()), bytes);
-        }
+        restore();
         if (!running) {
           ASSERT_TRUE(place(path, k.kind));
         }
@@ -1153,7 +1156,8 @@ TEST_F(Save, AFileOfTheSetThatIsNoFileIsLeftAsItIsAndTheRestIsSaved) {
         Add("中国");
         // The session ends: the queue is filed and everything saved.
         dictionary.CloseDictionary();
-        std::vector<std::string> said = m_host.Calls("diag ");
+        const std::vector<std::string> session = m_host.Calls("diag ");
+        std::vector<std::string> said = session;
         EXPECT_TRUE(m_host.Calls("note ").empty()) << "a box, though nothing will be tried again";
         EXPECT_FALSE(StrayTemp());
         struct stat st {};
@@ -1177,10 +1181,18 @@ TEST_F(Save, AFileOfTheSetThatIsNoFileIsLeftAsItIsAndTheRestIsSaved) {
                    (line.find(path) != std::string::npos && line.find(words) != std::string::npos);
         EXPECT_TRUE(typed || told) << "lost in silence: " << testing::PrintToString(said);
         EXPECT_EQ(typed, f.typedAgain) << testing::PrintToString(said);
+        if (running && !f.typedAgain) {
+          // Said in the session that found it, not only at the next start.
+          bool then = false;
+          for (const std::string& line : session)
+            then = then || (line.find(path) != std::string::npos &&
+                            line.find("kept for this session only") != std::string::npos);
+          EXPECT_TRUE(then) << testing::PrintToString(session);
+        }
         // Its own bytes back in its place: the set is whole.
         dictionary.CloseDictionary();
         clear(path);
-        if (shipped[f.file] != "<missing>") WriteBytes(path, shipped[f.file]);
+        if (shipped.at(f.file) != "<missing>") WriteBytes(path, shipped.at(f.file));
         start();
         for (const std::string& line : m_host.Calls("diag ")) {
           EXPECT_EQ(line.find("damaged"), std::string::npos) << line;
@@ -1190,7 +1202,7 @@ TEST_F(Save, AFileOfTheSetThatIsNoFileIsLeftAsItIsAndTheRestIsSaved) {
       }
     }
   }
-  for (const auto& [name, bytes] : shipped) WriteBytes(Path(name.c_str()), bytes);
+  restore();
   start();
 }
 
