@@ -131,11 +131,13 @@ bool AtomicFile::Open() {
   } else if (found == 0) {
     // A save never writes through what is no file (a pipe would hold it
     // until read, a device would take the bytes) nor replaces it.
-    if (!S_ISREG(st.st_mode))
+    if (!S_ISREG(st.st_mode)) {
+      m_notAFile = static_cast<unsigned>(st.st_mode & S_IFMT);
       return Fail((std::string("is ") + regularfile::KindText(st.st_mode & S_IFMT) +
                    ", not a file; left as it is")
                       .c_str(),
                   m_target, 0);
+    }
     if (access(m_real.c_str(), W_OK) != 0)
       return Fail("may not be written; left unchanged", m_target, errno);
     m_haveMode = true;

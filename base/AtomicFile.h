@@ -102,6 +102,10 @@ class AtomicFile {
   int ErrorNumber() const { return m_errno; }
   // The file that is actually replaced (the target with links resolved).
   const std::string& RealTarget() const { return m_real; }
+  // What Open found in the target's place when it refused it as no file:
+  // its type (st_mode & S_IFMT: a pipe, a folder, a device), followed
+  // through links; 0 when Open met a file, nothing, or failed otherwise.
+  unsigned FoundNotAFile() const { return m_notAFile; }
 
  private:
   bool Fail(const char* what, const std::string& file, int err);
@@ -120,6 +124,7 @@ class AtomicFile {
   mode_t m_mode = 0;
   mode_t m_newMode = kNewFileMode;
   int m_errno = 0;
+  unsigned m_notAFile = 0;
   uid_t m_uid = 0;
   gid_t m_gid = 0;
   std::string m_error;

@@ -324,6 +324,7 @@ void CChnChars::InitDictionary() {
   m_lexSumsOnDisk.clear();
   m_lexStamps.clear();
   m_bLexSumsSaid = false;
+  m_notAFileSaid.clear();
   (void)LoadFlatCizuDic();
   if (cfgInputManager.InputMode == kChineseInput) LoadCurrentCiZuIdx();
   if (lexfile::FolderShutFor(m_strCiZuFlatPath.GetString()))
@@ -371,9 +372,11 @@ int CChnChars::ReLoadCizuDics(int withStore) {
   m_segMatches.clear();
   const bool saved = SaveCiKuDirtyData() >= 0;
   const bool reread = !LexiconReplaced() && !m_bCiKuInMemoryOnly;
+  // A save that went through leaves a part dirty only where it found no
+  // file to write (a pipe in its place): that part too is kept.
   for (typInputMethod m : {kXingMa, kPinYin})
-    if (reread && (saved || !m_bCiZuIdxDirty[m])) ReleaseCiZuIdx(m);
-  if (reread && withStore && (saved || !m_bCiZuFlatDirty)) ReleaseCiZuFlat();
+    if (reread && !m_bCiZuIdxDirty[m]) ReleaseCiZuIdx(m);
+  if (reread && withStore && !m_bCiZuFlatDirty) ReleaseCiZuFlat();
   if (cfgInputManager.InputMode != kChineseInput) return 1;
   if (!withStore) {
     AddNewCiArrayToCiKu();

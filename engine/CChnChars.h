@@ -178,6 +178,13 @@ class CChnChars {
   // saves everything in one save; the queue stays when that index cannot
   // be loaded, and the rest is saved all the same.
   void SaveWithNewCiFiled();
+  // Saves the lexicon's changed files as one set (CiKuSave.cpp): 1 saved,
+  // 0 nothing to save, -1 failed (kept in memory, tried again). A file of
+  // the set whose place holds a pipe, a folder or a device is left as it
+  // is and stays dirty, said once in a line: without ciku.sums the set is
+  // saved all the same; without the store nothing is, since every other
+  // file points into it; without another file the rest is. The result is
+  // then 1.
   int SaveCiKuDirtyData();
   int AddToCiKu(char* phrase, int method, int unused, int offset);
   int UnloadGbk2Big5Dic();
@@ -939,6 +946,9 @@ class CChnChars {
   lexsums::Verdict m_storeVerdict = lexsums::Verdict::kUnlisted;
   // ciku.sums was found damaged and said so.
   bool m_bLexSumsSaid = false;
+  // The files of the set a save found no file in the place of (a pipe, a
+  // folder, a device) and said so, once each a run.
+  std::vector<std::string> m_notAFileSaid;
 
   // ---- Key record: written by the front end or an edit control before
   // every ProcessKeyMsg.

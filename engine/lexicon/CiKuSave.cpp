@@ -13,6 +13,9 @@
 //    grows, so every index and map on disk points into a store that holds
 //    what it points at, at every moment: an old index with the new store is
 //    a lexicon that has not learned the new phrase yet, never a broken one;
+//  - a pipe, a folder or a device in a file's place is left as it is: the
+//    save does without that file where the set stays whole without it
+//    (WriteAndInstall), and a line says what is kept for the session only;
 //  - each part keeps its dirty flag until its own file is in place, and a
 //    save that could not finish says so (-1) and keeps m_tmCiKuChanged, so
 //    the next save tries again;
@@ -39,6 +42,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/FolderClaim.h"
+#include "base/RegularFile.h"
 #include "engine/CChnChars.h"
 #include "engine/EngineHost.h"
 #include "engine/dics/DicChecks.h"
@@ -69,17 +73,21 @@ constexpr int kIndexCode = 133;
 constexpr int kInstallCode = 140;
 constexpr int kReplacedCode = 141;
 
-// One file of a save: its new content and the flag its installation
-// clears (null for the first of two files under one flag). The content is
-// made for the save (owned) or borrowed from the engine's buffer, which no
-// step of the save changes.
+// One file of a save: its new content, the flag it is dirty under and the
+// flag its installation clears (null for the first of two files under one
+// flag). The content is made for the save (owned) or borrowed from the
+// engine's buffer, which no step of the save changes. held: the save left
+// it out, its place holding no file (notAFile: what stands there).
 struct Part {
   CString path;
   std::string owned;
+  int* flag = nullptr;
   int* dirty = nullptr;
   int code = 0;
   std::string_view borrowed;
   bool isBorrowed = false;
+  bool held = false;
+  unsigned notAFile = 0;
   std::string_view Bytes() const { return isBorrowed ? borrowed : std::string_view(owned); }
 };
 
@@ -87,6 +95,7 @@ Part Owned(const CString& path, std::string bytes, int* dirty, int code) {
   Part p;
   p.path = path;
   p.owned = std::move(bytes);
+  p.flag = dirty;
   p.dirty = dirty;
   p.code = code;
   return p;
@@ -201,7 +210,7 @@ void PlanSums(const CChnChars& e, const std::vector<Part>& parts, const std::str
   fresh.assign(parts.size(), lexsums::Entry());
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string name = lexsums::NameOf(parts[i].path.GetString());
-    if (!InSet(name)) continue;
+    if (parts[i].held || !InSet(name)) continue;
     const std::string_view b = parts[i].Bytes();
     const lexsums::Entry n =
         lexsums::EntryOf(name, reinterpret_cast<const uint8_t*>(b.data()), b.size());
@@ -218,13 +227,28 @@ void PlanSums(const CChnChars& e, const std::vector<Part>& parts, const std::str
   }
 }
 
+// Whether part is the phrase store, which every other file of the set
+// points into.
+bool IsStore(const CChnChars& e, const Part& part) { return part.path == e.m_strCiZuFlatPath; }
+
 // Writes parts through temporary files and installs them in order, under
 // the directory lock; see the top of this file. ciku.sums is put in place
 // before the parts, listing their old and new states, and again after
 // them with the new ones only. On failure fills fault. Every descriptor
 // and the lock are released when this returns, whatever happened, so a
 // report never holds them.
-bool WriteAndInstall(CChnChars& e, std::vector<Part>& parts, SaveFault& fault) {
+//
+// A pipe, a folder or a device in the place of a file is never written
+// through nor replaced (base/AtomicFile.h); the save does without it,
+// as a save cut short would, so the set on disk stays one that the next
+// start reads right: without ciku.sums the files are saved and judged by
+// their content at the next start, as after a damaged one; without the
+// store nothing is saved (an index or a map filed against the new store
+// would point past the old one); without an index or a map the rest is
+// saved, and sums lists that file's old state. The part is marked held
+// and its flag stays set; sumsNotAFile gets what stood at ciku.sums.
+bool WriteAndInstall(CChnChars& e, std::vector<Part>& parts, SaveFault& fault,
+                     unsigned& sumsNotAFile) {
   const std::string dir = DirOf(parts[0].path);
   // A folder this kvr saves nothing into is not even locked: that of an
   // installation for all users may be held for good by the kvr of the one
@@ -244,26 +268,37 @@ bool WriteAndInstall(CChnChars& e, std::vector<Part>& parts, SaveFault& fault) {
     return false;
   }
   IFileOps& ops = EngineHost().FileOps();
+  std::vector<std::unique_ptr<lexfile::LexiconFile>> files;
+  for (Part& p : parts) {
+    files.push_back(std::make_unique<lexfile::LexiconFile>(p.path.GetString(), ops));
+    lexfile::LexiconFile& f = *files.back();
+    if (f.Open() && f.Write(p.Bytes())) continue;
+    if (f.FoundNotAFile() == 0) {
+      fault = {p.code, p.path, f.ErrorNumber(), f.Error()};
+      return false;
+    }
+    p.held = true;
+    p.notAFile = f.FoundNotAFile();
+    if (IsStore(e, p)) {
+      for (Part& q : parts) q.held = true;
+      return true;
+    }
+  }
   lexsums::Sums during, after, fresh;
   PlanSums(e, parts, dir, during, after, fresh);
   const CString sumsPath((dir + lexsums::kFileName).c_str());
   auto writeSums = [&](const lexsums::Sums& sums) {
+    if (sumsNotAFile != 0) return true;
     lexfile::LexiconFile f(sumsPath.GetString(), ops);
     if (f.Open() && f.Write(lexsums::Write(sums)) && f.Commit()) return true;
+    sumsNotAFile = f.FoundNotAFile();
+    if (sumsNotAFile != 0) return true;
     fault = {kIndexCode, sumsPath, f.ErrorNumber(), f.Error()};
     return false;
   };
-  std::vector<std::unique_ptr<lexfile::LexiconFile>> files;
-  for (const Part& p : parts) {
-    files.push_back(std::make_unique<lexfile::LexiconFile>(p.path.GetString(), ops));
-    lexfile::LexiconFile& f = *files.back();
-    if (!f.Open() || !f.Write(p.Bytes())) {
-      fault = {p.code, p.path, f.ErrorNumber(), f.Error()};
-      return false;
-    }
-  }
   if (!writeSums(during)) return false;
   for (size_t i = 0; i < parts.size(); ++i) {
+    if (parts[i].held) continue;
     if (!files[i]->Commit()) {
       // A step after the rename may have failed (the directory's sync):
       // the new file in place is this run's as much as the old one was.
@@ -329,18 +364,54 @@ static int NoteLexiconReplaced(CChnChars& e) {
   return -1;
 }
 
-// 1 all in place, -1 not (the failure noted, to be said).
+// Says, once a run for each file, that a save found what type names in
+// the place of the file at path, left it as it is and did without it. No
+// note and no try again: no try would write through it, and what stands
+// there is no fault of the disk. ciku.sums named at the start (damaged,
+// "it is a pipe") is not named again.
+static void SayNotAFile(CChnChars& e, const CString& path, unsigned type, bool store) {
+  const std::string name = lexsums::NameOf(path.GetString());
+  if (std::find(e.m_notAFileSaid.begin(), e.m_notAFileSaid.end(), name) != e.m_notAFileSaid.end())
+    return;
+  e.m_notAFileSaid.push_back(name);
+  const bool sums = name == lexsums::kFileName;
+  if (sums && e.m_bLexSumsSaid) return;
+  const char* without =
+      sums ? "the lexicon is saved without it, and judged by its content at the next start"
+      : store
+          ? "no file of the lexicon is saved, and the phrases kvr learns are kept for this session "
+            "only"
+          : "the rest of the lexicon is saved; what kvr learns into this file is kept for this "
+            "session only";
+  EngineDiag("%s is %s, not a file; left as it is: %s", path.GetString(),
+             regularfile::KindText(type), without);
+}
+
+// 1 all in place but the parts held, -1 not (the failure noted, to be
+// said).
 static int SaveParts(CChnChars& e, std::vector<Part>& parts) {
   if (parts.empty()) return 1;
   if (e.LexiconReplaced()) return NoteLexiconReplaced(e);
   SaveFault fault;
-  if (!WriteAndInstall(e, parts, fault)) {
+  unsigned sumsNotAFile = 0;
+  const bool saved = WriteAndInstall(e, parts, fault, sumsNotAFile);
+  for (const Part& p : parts)
+    if (p.notAFile != 0) SayNotAFile(e, p.path, p.notAFile, IsStore(e, p));
+  if (sumsNotAFile != 0)
+    SayNotAFile(e, lexsums::SumsPathBeside(parts[0].path.GetString()).c_str(), sumsNotAFile, false);
+  if (!saved) {
     NoteSaveFailure(e, fault);
     e.m_bCiKuSaveFailing = true;
     return -1;
   }
   e.m_tmLastSaveFailed = 0;
   return 1;
+}
+
+// The parts a save held keep their files dirty for the next save.
+static void KeepHeldDirty(const std::vector<Part>& parts) {
+  for (const Part& p : parts)
+    if (p.held && p.flag) *p.flag = 1;
 }
 
 // A save got through: once neither the lexicon nor the order is failing
@@ -363,6 +434,7 @@ static void AddMapParts(CChnChars& e, std::vector<Part>& parts) {
   if (!e.m_bDependRefused[1])
     parts.push_back(Owned(e.m_strDepend2Path, MapImage<unsigned long>(e.m_mapDepend2, true),
                           nullptr, kIndexCode));
+  for (size_t i = before; i < parts.size(); ++i) parts[i].flag = &e.m_bDependDirty;
   if (parts.size() > before)
     parts.back().dirty = &e.m_bDependDirty;
   else
@@ -394,6 +466,7 @@ int CChnChars::SaveCiKuDirtyData() {
   m_bCiZuFlatDirty = 0;
   m_bCiZuIdxDirty[0] = m_bCiZuIdxDirty[1] = 0;
   m_bShouZiMuIdxDirty = 0;
+  KeepHeldDirty(parts);
   m_tmCiKuChanged = 0;
   const bool wasFailing = m_bCiKuSaveFailing;
   m_bCiKuSaveFailing = false;
@@ -404,7 +477,9 @@ int CChnChars::SaveCiKuDirtyData() {
 int CChnChars::SaveCharDependencyFiles() {
   std::vector<Part> parts;
   AddMapParts(*this, parts);
-  return SaveParts(*this, parts);
+  const int saved = SaveParts(*this, parts);
+  KeepHeldDirty(parts);
+  return saved;
 }
 
 bool CChnChars::WordInProgress() const { return !m_strKeySeq.IsEmpty() || m_bIMode || m_nZuCiMode; }

@@ -35,6 +35,9 @@ class LexiconFile {
   const std::string& Error() const { return m_file.Error(); }
   // AtomicFile::ErrorNumber.
   int ErrorNumber() const { return m_file.ErrorNumber(); }
+  // AtomicFile::FoundNotAFile: a pipe, a folder or a device that Open
+  // found in the file's place and left as it is.
+  unsigned FoundNotAFile() const { return m_file.FoundNotAFile(); }
   const std::string& Path() const { return m_path; }
 
  private:

@@ -2,7 +2,9 @@
 // all: a pipe (whose open would wait for a writer for good), a folder, a
 // link to a pipe. kvr never waits on one: it names it in one line, in the
 // form of every line it writes, and serves without it. A terminating
-// signal ends kvr at any moment of its start.
+// signal ends kvr at any moment of its start. One in the place of a file
+// of the lexicon costs a phrase learned beside it only where no save can
+// keep it, and then a line says so.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -18,6 +20,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileText.h"
+#include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
 #include "tests/support/TestPaths.h"
 
@@ -114,6 +117,101 @@ TEST(KvrOddFiles, EachNamedInOneLineAndKvrServesAndEndsBySigterm) {
       EXPECT_EQ(S_ISFIFO(st.st_mode), kind == Kind::kPipe);
       EXPECT_EQ(S_ISDIR(st.st_mode), kind == Kind::kFolder);
       EXPECT_EQ(S_ISLNK(st.st_mode), kind == Kind::kLinkToPipe);
+    }
+  }
+}
+
+// Each file of the lexicon's set in turn is no file, from before the
+// start or made so while kvr runs: a phrase is built through a real client
+// (wokuai Return Space Space: 我快), kvr ends by SIGTERM and starts again
+// with the file still as it was. Either wokuai types the phrase again, or
+// a line said it would not be kept; which one is what each file gives:
+// without the store or the pinyin index pinyin types no learned phrase,
+// without any other file the rest of the lexicon keeps it. Each session
+// names the file in one line, and kvr serves with it in place. Before,
+// any of them while kvr ran (and ciku.sums always) held every file of the
+// lexicon back, in silence but for "left as it is".
+TEST(KvrOddFiles, APhraseBuiltBesideAnOddLexiconFileIsTypedAgainOrSaidLost) {
+  const struct {
+    const char* file;
+    bool typedAgain;
+  } files[] = {{"CiZuFlat.igb", false},  {"pxcizudic.idx", true},
+               {"pycizudic.idx", false}, {"py2_3ZiCi1stZuMu.idx", true},
+               {"depend1.map", true},    {"depend2.map", true},
+               {"ciku.sums", true}};
+  // What a line says of a lesson it will not keep: in the words of a save,
+  // or of a start that found the file unusable.
+  const char* const notKept[] = {"kept for this session only", "no phrase is learned",
+                                 "phrases are off"};
+  const std::string phrase = "\xe6\x88\x91\xe5\xbf\xab";  // 我快
+  int n = 0;
+  for (const auto& f : files) {
+    for (Kind kind : {Kind::kPipe, Kind::kFolder, Kind::kLinkToPipe}) {
+      for (const bool running : {false, true}) {
+        SCOPED_TRACE(std::string(f.file) + " replaced by " + KindName(kind) +
+                     (running ? " while kvr runs" : " before the start"));
+        kvrtest::KvrProcess kvr;
+        ASSERT_TRUE(kvr.Prepare()) << kvr.Log();
+        const std::string path = kvr.File(f.file);
+        if (!running) {
+          ASSERT_TRUE(Replace(path, kind));
+        }
+        ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrOddLearn" + std::to_string(++n)), 30000))
+            << kvr.Log();
+        if (running) {
+          ASSERT_TRUE(Replace(path, kind));
+        }
+        const kvrtest::Typed built = kvrtest::TypeInto(kvrtest::ClientKind::XlibUtf8, kvr.Name(),
+                                                       "<C-space>wokuai<Return><space><space>"
+                                                       "<C-space>");
+        ASSERT_TRUE(built.ok) << built.diagnosis;
+        EXPECT_EQ(kvrtest::Escaped(built.bytes), kvrtest::Escaped(phrase));
+        int status = kvr.Stop();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const std::string firstRaw = kvr.Log();
+        ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrOddAgain" + std::to_string(n)), 30000))
+            << kvr.Log();
+        const kvrtest::Typed again = kvrtest::TypeInto(kvrtest::ClientKind::XlibUtf8, kvr.Name(),
+                                                       "<C-space>wokuai<space><C-space>");
+        ASSERT_TRUE(again.ok) << again.diagnosis;
+        status = kvr.Stop();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const std::string raw = kvr.Log();
+        const std::string first = kvrtest::WithoutSuppressionsNote(firstRaw);
+        const std::string second = kvrtest::WithoutSuppressionsNote(raw.substr(firstRaw.size()));
+        const std::string log = first + second;
+        ExpectOneForm(log);
+        const bool typed = again.bytes == phrase;
+        bool told = false;
+        for (const std::string& line : Lines(log))
+          for (const char* words : notKept)
+            told = told ||
+                   (line.find(path) != std::string::npos && line.find(words) != std::string::npos);
+        EXPECT_TRUE(typed || told) << "lost in silence\n" << log;
+        EXPECT_EQ(typed, f.typedAgain) << kvrtest::Escaped(again.bytes) << "\n" << log;
+        // Found while kvr ran, a loss is said in that session, not only at
+        // the next start.
+        if (running && !f.typedAgain) {
+          EXPECT_NE(first.find(path + " is " +
+                               KindName(kind == Kind::kFolder ? Kind::kFolder : Kind::kPipe) +
+                               ", not a file; left as it is"),
+                    std::string::npos)
+              << first;
+          EXPECT_NE(first.find("kept for this session only"), std::string::npos) << first;
+        }
+        // One line naming it in each session.
+        for (const std::string& session : {first, second}) {
+          int naming = 0;
+          for (const std::string& line : Lines(session))
+            naming += line.find(path) != std::string::npos ? 1 : 0;
+          EXPECT_EQ(naming, 1) << session;
+        }
+        struct stat st {};
+        ASSERT_EQ(lstat(path.c_str(), &st), 0);
+        EXPECT_EQ(S_ISFIFO(st.st_mode), kind == Kind::kPipe);
+        EXPECT_EQ(S_ISDIR(st.st_mode), kind == Kind::kFolder);
+        EXPECT_EQ(S_ISLNK(st.st_mode), kind == Kind::kLinkToPipe);
+      }
     }
   }
 }

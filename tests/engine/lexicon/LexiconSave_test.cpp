@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -29,6 +30,11 @@ using lexicontest::Lexicon;
 using lexicontest::LexiconFiles;
 using lexicontest::ToGbk;
 using Snapshot = std::map<std::string, std::string>;
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
 
 enum class Fault { kFail, kKill };
 
@@ -1065,6 +1071,139 @@ TEST_F(Save, AStoreThatCannotBeLoadedIsNeverReplaced) {
     }
     Reset(old);
   }
+}
+
+// What stands in the place of a file of the set may be no file: a pipe, a
+// folder, a link to a pipe, there at the start or put there while kvr
+// runs. It is left as it is, and what can be saved without it is: a
+// phrase learned is found again after a restart on the same files, or a
+// line said it would not be kept. Which of the two each file gives is
+// what a user meets at the restart: only without the store or the pinyin
+// index does pinyin type no learned phrase. The set saved beside it is
+// one the next start reads right: the file's own bytes put back in its
+// place (a copy the user kept), no file is named damaged. Before, an
+// odd ciku.sums or any odd file of the set held every file back, saying
+// only that the file was left as it is.
+TEST_F(Save, AFileOfTheSetThatIsNoFileIsLeftAsItIsAndTheRestIsSaved) {
+  enum class Kind { kPipe, kFolder, kLinkToPipe };
+  const struct {
+    Kind kind;
+    const char* name;
+    unsigned type;  // what lstat finds at the file's place
+  } kinds[] = {{Kind::kPipe, "a pipe", S_IFIFO},
+               {Kind::kFolder, "a folder", S_IFDIR},
+               {Kind::kLinkToPipe, "a link to a pipe", S_IFLNK}};
+  const struct {
+    const char* file;
+    bool typedAgain;
+  } files[] = {{"CiZuFlat.igb", false},        {"pxcizudic.idx", true}, {"pycizudic.idx", false},
+               {"py2_3ZiCi1stZuMu.idx", true}, {"depend1.map", true},   {"depend2.map", true},
+               {lexsums::kFileName, true}};
+  // What a line says of a lesson it will not keep, in the save's words or
+  // in those of a start that found the file unusable.
+  const char* const notKept[] = {"kept for this session only", "no phrase is learned",
+                                 "phrases are off"};
+  m_host.fileOps = &NoWait();
+  dictionary.CloseDictionary();
+  Snapshot shipped = Files();
+  shipped[lexsums::kFileName] = lexicontest::ReadFile(Path(lexsums::kFileName));
+  const auto clear = [](const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      rmdir(path.c_str());
+    else
+      unlink(path.c_str());
+    unlink((path + ".pipe").c_str());
+  };
+  const auto restore = [&] {
+    for (const auto& [name, bytes] : shipped) {
+      clear(Path(name.c_str()));
+      if (bytes != "<missing>") WriteBytes(Path(name.c_str()), bytes);
+    }
+  };
+  const auto place = [](const std::string& path, Kind kind) {
+    unlink(path.c_str());
+    switch (kind) {
+      case Kind::kPipe: return mkfifo(path.c_str(), 0644) == 0;
+      case Kind::kFolder: return mkdir(path.c_str(), 0755) == 0;
+      case Kind::kLinkToPipe:
+        return mkfifo((path + ".pipe").c_str(), 0644) == 0 &&
+               symlink((path + ".pipe").c_str(), path.c_str()) == 0;
+    }
+    return false;
+  };
+  const auto start = [this] {
+    m_host.calls.clear();
+    gbInitDone = 0;
+    dictionary.InitFirst();
+    dictionary.InitDictionary();
+    dictionary.m_strKeySeq.Empty();
+  };
+  for (const auto& f : files) {
+    for (const auto& k : kinds) {
+      for (const bool running : {false, true}) {
+        SCOPED_TRACE(std::string(f.file) + ": " + k.name +
+                     (running ? " while kvr runs" : " at the start"));
+        const std::string path = Path(f.file);
+        restore();
+        if (!running) {
+          ASSERT_TRUE(place(path, k.kind));
+        }
+        start();
+        if (running) {
+          ASSERT_TRUE(place(path, k.kind));
+        }
+        Add("中国");
+        // The session ends: the queue is filed and everything saved.
+        dictionary.CloseDictionary();
+        const std::vector<std::string> session = m_host.Calls("diag ");
+        std::vector<std::string> said = session;
+        EXPECT_TRUE(m_host.Calls("note ").empty()) << "a box, though nothing will be tried again";
+        EXPECT_FALSE(StrayTemp());
+        struct stat st {};
+        ASSERT_EQ(lstat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, k.type) << "not left as it was";
+        if (running && std::string(f.file) != lexsums::kFileName) {
+          // The save's one line, naming the file once.
+          size_t naming = 0;
+          for (const std::string& line : said) naming += line.find(path) != std::string::npos;
+          EXPECT_EQ(naming, 1u) << testing::PrintToString(said);
+        }
+        // Started again with it still in place.
+        start();
+        const bool typed = lookuptest::Contains(Lookup("zhongguo"), "中国");
+        dictionary.m_strKeySeq.Empty();
+        for (const std::string& line : m_host.Calls("diag ")) said.push_back(line);
+        bool told = false;
+        for (const std::string& line : said)
+          for (const char* words : notKept)
+            told = told ||
+                   (line.find(path) != std::string::npos && line.find(words) != std::string::npos);
+        EXPECT_TRUE(typed || told) << "lost in silence: " << testing::PrintToString(said);
+        EXPECT_EQ(typed, f.typedAgain) << testing::PrintToString(said);
+        if (running && !f.typedAgain) {
+          // Said in the session that found it, not only at the next start.
+          bool then = false;
+          for (const std::string& line : session)
+            then = then || (line.find(path) != std::string::npos &&
+                            line.find("kept for this session only") != std::string::npos);
+          EXPECT_TRUE(then) << testing::PrintToString(session);
+        }
+        // Its own bytes back in its place: the set is whole.
+        dictionary.CloseDictionary();
+        clear(path);
+        if (shipped.at(f.file) != "<missing>") WriteBytes(path, shipped.at(f.file));
+        start();
+        for (const std::string& line : m_host.Calls("diag ")) {
+          EXPECT_EQ(line.find("damaged"), std::string::npos) << line;
+          EXPECT_EQ(line.find("does not fit"), std::string::npos) << line;
+        }
+        dictionary.CloseDictionary();
+      }
+    }
+  }
+  restore();
+  start();
 }
 
 // The last commit before a rest has no next key to close its cycle: what
