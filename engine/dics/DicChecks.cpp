@@ -169,7 +169,9 @@ Read ReadFile(const char* path, size_t maxBytes, std::vector<uint8_t>& out, std:
     why = "it grew far past any sound size";
     result = Read::kTooLarge;
   }
-  if (result == Read::kRead) {
+  // An empty file is named as such by its loader, which says it plainer
+  // than a size the sums list.
+  if (result == Read::kRead && have > 0) {
     why = ShippedSumFault(path, out);
     if (!why.empty()) result = Read::kDamaged;
   }

@@ -202,7 +202,7 @@ TEST_F(RealTyping, PhraseBuildingNeedsNoStrokeTable) {
       {"empty", [](const std::string& p) { std::ofstream(p, std::ios::trunc); },
        "is damaged (it is empty)"},
       {"cut to 1000 bytes", [](const std::string& p) { truncate(p.c_str(), 1000); },
-       "is damaged (syllable "},
+       "is damaged (1000 bytes where dics.sums lists "},
       {"random bytes",
        [](const std::string& p) {
          std::mt19937 rng(665);
