@@ -38,6 +38,7 @@
 #include "engine/formats/LexiconSums.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileText.h"
+#include "tests/support/FileTimes.h"
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
 #include "tests/support/ScreenDialogs.h"
@@ -45,21 +46,8 @@
 
 namespace {
 
-// The wall clock as file times are stamped (the kernel's coarse clock), in
-// milliseconds.
-int64_t WallMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME_COARSE, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-// When path was last written, in milliseconds of the wall clock; 0 when
-// it is not there.
-int64_t WrittenMs(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return 0;
-  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-}
+using kvrtest::WallMs;
+using kvrtest::WrittenMs;
 
 struct Kind {
   const char* name;
