@@ -33,6 +33,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileText.h"
+#include "tests/support/FileTimes.h"
 #include "tests/support/KvrClients.h"
 #include "tests/support/KvrProcess.h"
 #include "tests/support/ScreenDialogs.h"
@@ -45,28 +46,14 @@ namespace {
 using kvrtest::ChildProcess;
 using kvrtest::ReportLine;
 using kvrtest::ScriptKey;
+using kvrtest::WallMs;
+using kvrtest::WrittenMs;
 using kvrtest::XimTestClient;
 
 // The promise: on disk no later than this after the commit.
 constexpr int64_t kLatestMs = 7000;
 // The kill comes this long after the commit.
 constexpr int64_t kKillMs = 7500;
-
-// The wall clock as file times are stamped (the kernel's coarse clock), in
-// milliseconds.
-int64_t WallMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME_COARSE, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-// When path was last written, in milliseconds of the wall clock; 0 when
-// it is not there.
-int64_t WrittenMs(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return 0;
-  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-}
 
 struct Word {
   const char* name;

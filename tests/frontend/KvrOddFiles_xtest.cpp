@@ -277,4 +277,50 @@ TEST(KvrOddFiles, ASignalAtAnyMomentOfTheStartEndsKvr) {
   XCloseDisplay(dpy);
 }
 
+// A link to a pipe put in the place of a file of the lexicon while kvr
+// runs, the pipe in a folder of its own, then a phrase built (wokuai
+// Return Space Space: 我快): what kvr says of the file names kvr's own
+// file, the link, as the user knows it, never the pipe it points to; the
+// link is left as it was. Before, a save's line named where the link
+// pointed.
+TEST(KvrOddFiles, ALinkToAPipeInTheLexiconIsNamedAsKvrsOwnFile) {
+  int n = 0;
+  for (const char* file : {"depend1.map", "ciku.sums", "CiZuFlat.igb"}) {
+    SCOPED_TRACE(file);
+    kvrtest::KvrProcess kvr;
+    ASSERT_TRUE(kvr.Start(kvrtest::UniqueImName("KvrOddLink" + std::to_string(++n)), 30000))
+        << kvr.Log();
+    const std::string path = kvr.File(file);
+    kvrtest::ScratchDir elsewhere;
+    const std::string pipe = elsewhere.File("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    unlink(path.c_str());  // depend1.map comes with the first save
+    ASSERT_EQ(symlink(pipe.c_str(), path.c_str()), 0);
+    const kvrtest::Typed built = kvrtest::TypeInto(kvrtest::ClientKind::XlibUtf8, kvr.Name(),
+                                                   "<C-space>wokuai<Return><space><space>"
+                                                   "<C-space>");
+    ASSERT_TRUE(built.ok) << built.diagnosis;
+    EXPECT_EQ(kvrtest::Escaped(built.bytes), kvrtest::Escaped("\xe6\x88\x91\xe5\xbf\xab"));
+    // The save as the keys rest, or the one at the end, says it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (kvr.Log().find(path) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int status = kvr.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string log = kvrtest::WithoutSuppressionsNote(kvr.Log());
+    ExpectOneForm(log);
+    int naming = 0;
+    for (const std::string& line : Lines(log)) {
+      if (line.find(path) != std::string::npos) ++naming;
+      EXPECT_EQ(line.find(pipe), std::string::npos) << "names the pipe: " << line;
+    }
+    EXPECT_GE(naming, 1) << "said nothing of " << path << "\n" << log;
+    struct stat st {};
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat(pipe.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  }
+}
+
 }  // namespace
