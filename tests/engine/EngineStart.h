@@ -45,25 +45,9 @@ inline void StartEngine(RecordingHost& host, const typInputSettings& settings) {
   dictionary.InitDictionary();
 }
 
-// The settings kvr ships with: what a profile without [Config] gives (the
-// defaults of frontend/Settings.cpp, fuzzy pinyin off).
-inline typInputSettings ShippedSettings() {
-  typInputSettings c{};
-  c.InputMthd = kPinYin;
-  c.StdPinYin = 1;
-  c.NumberOfCandidatesShown = 10;
-  c.useCizu = 1;
-  c.ShowTip = c.ShowTipOnStatusbar = c.useFloatPromptPane = c.useZiCiForecast = 1;
-  c.ExcludeLevel = 1000;
-  c.UseChnPunctMark = c.FullSize = 1;
-  c.ChnUI = 1;
-  c.TipAtStart = 1;
-  c.chc_fuzzy = c.zhz_fuzzy = c.shs_fuzzy = 1;
-  return c;
-}
-
-// Full pinyin with phrases, fuzzy pinyin off: what a profile without
-// [Config] gives, with the fuzzy master switch off.
+// Full pinyin with phrases, fuzzy pinyin off, and without the tips, the
+// forecasts, full width and Chinese punctuation, which many cases leave
+// out to see the candidates alone.
 inline typInputSettings PinYinSettings() {
   typInputSettings c{};
   c.InputMthd = kPinYin;
@@ -73,6 +57,16 @@ inline typInputSettings PinYinSettings() {
   c.ExcludeLevel = 1000;
   c.chc_fuzzy = c.zhz_fuzzy = c.shs_fuzzy = 1;
   c.ChnUI = 1;  // the simplified Chinese UI, whose tips are Chinese
+  return c;
+}
+
+// The settings kvr ships with: what a profile without [Config] gives (the
+// defaults of frontend/Settings.cpp, checked by the front end's tests).
+inline typInputSettings ShippedSettings() {
+  typInputSettings c = PinYinSettings();
+  c.ShowTip = c.ShowTipOnStatusbar = c.useFloatPromptPane = c.useZiCiForecast = 1;
+  c.UseChnPunctMark = c.FullSize = 1;
+  c.TipAtStart = 1;
   return c;
 }
 
