@@ -428,6 +428,15 @@ void RaiseUnderPanes(unsigned long window) {
   panes::RaiseStack(stack);
 }
 
+void RaiseBarUnderPanes() {
+  if (!ghMainePane) return;
+  std::vector<unsigned long> stack = PaneStack();
+  for (unsigned long w : {ghToolTip, ghStatusWnd})
+    if (w && IsWinShown(w)) stack.push_back(w);
+  stack.push_back(ghMainePane);
+  panes::RaiseStack(stack);
+}
+
 // ---- Contents and sizes ---------------------------------------------------
 
 void SetKeyPane() {

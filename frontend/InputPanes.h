@@ -96,6 +96,10 @@ std::vector<CRect> ShownPaneRects();
 // none of kvr's windows ever covers a pane. Windows already in that order
 // are not restacked (no Expose, nothing drawn again).
 void RaiseUnderPanes(unsigned long window);
+// The bar's raise: the bar over every other window but the shown panes,
+// with its status tip and tool tip, where shown, over it. Raised alone,
+// the bar would leave its tip under a window that had come over both.
+void RaiseBarUnderPanes();
 
 // ---- Contents and sizes
 // Rebuilds, sizes, places and shows the keys pane from the engine's typed

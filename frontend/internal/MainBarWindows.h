@@ -28,8 +28,9 @@ void OnBarCreate(unsigned long window);
 void PlaceStatusWindow();
 // Message 1000 of the bar with the timer's slot.
 void OnBarTimer(int slot);
-// Raises the bar above its siblings but the shown panes (RaiseUnderPanes)
-// without moving, mapping or unmapping it.
+// Raises the bar, and its shown status tip and tool tip over it, above
+// their siblings but the shown panes (RaiseBarUnderPanes) without moving,
+// mapping or unmapping them.
 void RaiseBarKeepingState();
 // While the keyboard focus follows the pointer (no window manager) and the
 // pointer rests on the bar, the focus goes to the window the keys would

@@ -115,6 +115,6 @@ int ToolTipWndProc(XEvent* event) {
 }
 
 void RaiseBarKeepingState() {
-  // Over other programs' windows, under the panes.
-  if (dsply && ghMainePane) RaiseUnderPanes(ghMainePane);
+  // Over other programs' windows, under the panes, with its tips.
+  if (dsply) RaiseBarUnderPanes();
 }

@@ -652,6 +652,11 @@ TEST_P(PanesAtTheCaretOverTheBar, NoWindowOfKvrCoversAPane) {
         << "the pane " << Where(pane->attr) << " lies under the other program's window";
     EXPECT_EQ(CoveredBy(shown, *pane), "") << "after the bar was raised";
   }
+  // The bar's status tip comes over the window with the bar: a strip
+  // left under it would be a tip the user no longer sees.
+  for (const kvrtest::ShownPopup& p : shown)
+    EXPECT_TRUE(overCover(p.window))
+        << "kvr's window " << Where(p.attr) << " lies under the other program's window";
   for (const kvrtest::ShownPopup& p : shown) {
     SCOPED_TRACE(Where(p.attr));
     EXPECT_GE(p.attr.x, 0);
