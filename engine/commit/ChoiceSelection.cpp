@@ -147,17 +147,21 @@ CString FullPinyinLetters(CChnChars& e, const CString& keys) {
   return full;
 }
 
+// Whether the keys typed are ShuangPin's, two a syllable (the setting is
+// kept while another input method is used).
+bool ShuangPinKeys() { return cfgInputManager.IsPinYinMethod() && cfgInputManager.ShuangPin != 0; }
+
 }  // namespace
 
 int CChnChars::LookupLettersOf(const CString& keys) {
-  if (cfgInputManager.ShuangPin) return FullPinyinLetters(*this, keys).GetLength();
+  if (ShuangPinKeys()) return FullPinyinLetters(*this, keys).GetLength();
   CString letters = keys;
   letters.Remove('\'');
   return letters.GetLength();
 }
 
 int CChnChars::KeyPosAfterLookupLetters(const CString& keys, int n) {
-  if (!cfgInputManager.ShuangPin) return KeyPosAfterLetters(keys, n);
+  if (!ShuangPinKeys()) return KeyPosAfterLetters(keys, n);
   // Whole syllables from the front: the shortest beginning of the keys
   // that ends a syllable of the lookup key and spells at least n letters.
   CString whole = keys;

@@ -12,7 +12,6 @@
 #include "engine/PaneGlobals.h"
 #include "engine/TipText.h"
 #include "engine/commit/CommitText.h"
-#include "engine/internal/ChoiceHelpers.h"
 #include "framework/KeySyms.h"
 #include "framework/UIStrings.h"
 
@@ -312,20 +311,12 @@ void CChnChars::ReChooseZuCiSegment(const CString& text, int oldIndex) {
     // ends move between the segment and the keys after it.
     const int base = seg > 0 ? m_arrZuCiSegs[seg - 1].keyEnd : 0;
     const int oldEnd = m_arrZuCiSegs[seg].keyEnd;
-    // ShuangPin counts the letters of the full pinyin its keys spell.
-    const bool shuangPin = cfgInputManager.IsPinYinMethod() && cfgInputManager.ShuangPin;
-    CString segKeys = m_strZuCiKeys.Mid(base, oldEnd - base);
-    const CString from = m_strZuCiKeys.Mid(base);
-    int letters = 0, after = 0;
-    if (shuangPin) {
-      letters = LookupLettersOf(segKeys) + d;
-      after = KeyPosAfterLookupLetters(from, letters);
-    } else {
-      segKeys.Remove('\'');
-      letters = segKeys.GetLength() + d;
-      after = choicehelp::KeyPosAfterLetters(from, letters);
-    }
-    const int moved = d == 0 || letters <= 0 ? 0 : base + after - oldEnd;
+    // (ShuangPin counts the letters of the full pinyin its keys spell.)
+    const int letters = LookupLettersOf(m_strZuCiKeys.Mid(base, oldEnd - base)) + d;
+    const int moved =
+        d == 0 || letters <= 0
+            ? 0
+            : base + KeyPosAfterLookupLetters(m_strZuCiKeys.Mid(base), letters) - oldEnd;
     if (moved > 0 && moved <= m_strKeySeq.GetLength()) {
       m_arrZuCiSegs[seg].keyEnd += moved;
       m_strKeySeq.DeleteLeft(moved);

@@ -590,6 +590,30 @@ TEST_F(RealTyping, ShuangPinLowerCaseVIsNeverTheVMode) {
   }
 }
 
+// ShuangPin types two keys a syllable while candidates count the letters
+// of the full pinyin they spell: a count turns into typed keys after whole
+// syllables (vs go rf spells zhong guo ren), so that a pick of part of the
+// keys splits between syllables and never inside one.
+TEST_F(RealTyping, ShuangPinCountsSplitAfterWholeSyllables) {
+  cfgInputManager.ShuangPin = 1;
+  cfgInputManager.ShuangPinScheme = 0;
+  EXPECT_EQ(dictionary.LookupLettersOf("vsgorf"), 11);
+  EXPECT_EQ(dictionary.LookupLettersOf("vs'go"), 8);
+  const struct {
+    const char* keys;
+    int letters;
+    int pos;
+  } cases[] = {{"vsgorf", 5, 2},  {"vsgorf", 8, 4},  {"vsgorf", 6, 4}, {"vsgorf", 1, 2},
+               {"vsgorf", 11, 6}, {"vs'gorf", 5, 3}, {"vs'gorf", 8, 5}};
+  for (const auto& c : cases)
+    EXPECT_EQ(dictionary.KeyPosAfterLookupLetters(c.keys, c.letters), c.pos)
+        << c.keys << " " << c.letters;
+  // Full pinyin counts letters as typed, apostrophes aside.
+  cfgInputManager.ShuangPin = 0;
+  EXPECT_EQ(dictionary.LookupLettersOf("xi'an"), 4);
+  EXPECT_EQ(dictionary.KeyPosAfterLookupLetters("xi'anwo", 4), 5);
+}
+
 // The paging hint is left out for V-mode keys only: in ShuangPin a list of
 // zh syllables (typed with 'v') has pages like any other.
 TEST_F(RealTyping, ShuangPinZhListsGetThePagingHint) {
